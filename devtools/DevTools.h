@@ -1,0 +1,15 @@
+#pragma once
+// The developer aids' state.
+namespace qrl {
+
+class Engine;
+
+class DevTools {
+ public:
+  explicit DevTools(Engine& engine) : engine_(engine) {}
+
+ private:
+  [[maybe_unused]] Engine& engine_;
+};
+
+}  // namespace qrl

@@ -1,0 +1,60 @@
+#pragma once
+// A 24-bit BGR picture: rows of 3 bytes a pixel, stride = width * 3, no padding.
+// Every copy clips to both the source and the destination.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace qrl {
+
+struct Bgr {
+  uint8_t b = 0, g = 0, r = 0;
+  bool operator==(const Bgr&) const = default;
+};
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+class Bitmap {
+ public:
+  Bitmap() = default;
+  Bitmap(int width, int height);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool empty() const { return width_ <= 0 || height_ <= 0; }
+  size_t stride() const { return static_cast<size_t>(width_) * 3; }
+  size_t byteSize() const { return pixels_.size(); }
+
+  uint8_t* data() { return pixels_.data(); }
+  const uint8_t* data() const { return pixels_.data(); }
+  uint8_t* row(int y) { return pixels_.data() + stride() * static_cast<size_t>(y); }
+  const uint8_t* row(int y) const { return pixels_.data() + stride() * static_cast<size_t>(y); }
+
+  // Changes the size; the kept area keeps its pixels, new area is black.
+  void resize(int width, int height);
+
+  Bgr pixel(int x, int y) const;
+  void setPixel(int x, int y, Bgr c);
+  void fill(Bgr c);
+  void fillRect(Rect r, Bgr c);
+
+  // BitBlt with source copy: copies w x h pixels from src(sx, sy) to (dx, dy), clipped to both.
+  void copyFrom(const Bitmap& src, int dx, int dy, int sx, int sy, int w, int h);
+  // Copies the whole source to (dx, dy).
+  void copyFrom(const Bitmap& src, int dx = 0, int dy = 0) {
+    copyFrom(src, dx, dy, 0, 0, src.width(), src.height());
+  }
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<uint8_t> pixels_;
+};
+
+// Clips a copy of w x h pixels from (sx, sy) in a source of sw x sh to (dx, dy) in a
+// destination of dw x dh. Returns false when nothing is left.
+bool ClipCopy(int sw, int sh, int dw, int dh, int& dx, int& dy, int& sx, int& sy, int& w, int& h);
+
+}  // namespace qrl

@@ -1,0 +1,44 @@
+#pragma once
+// Tick counts and sleeping: GetTickCount/timeGetTime, Sleep and the time of day.
+#include <cstdint>
+
+namespace qrl {
+
+struct TimeOfDay {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, dayOfWeek = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Milliseconds since an arbitrary start; wraps like a 32-bit tick count.
+  virtual uint32_t tickCount() = 0;
+  virtual void sleep(uint32_t ms) = 0;
+  virtual TimeOfDay now() = 0;
+};
+
+class SystemClock final : public Clock {
+ public:
+  uint32_t tickCount() override;
+  void sleep(uint32_t ms) override;
+  TimeOfDay now() override;
+};
+
+// Time moves only when a test advances it or the code under test sleeps.
+class FakeClock final : public Clock {
+ public:
+  explicit FakeClock(uint32_t start = 1000) : ticks_(start) {}
+  uint32_t tickCount() override { return ticks_; }
+  void sleep(uint32_t ms) override { ticks_ += ms; ++sleeps_; }
+  TimeOfDay now() override { return timeOfDay; }
+
+  void advance(uint32_t ms) { ticks_ += ms; }
+  int sleepCalls() const { return sleeps_; }
+  TimeOfDay timeOfDay{2026, 1, 1, 12, 0, 0, 4};
+
+ private:
+  uint32_t ticks_;
+  int sleeps_ = 0;
+};
+
+}  // namespace qrl

@@ -1,0 +1,43 @@
+#pragma once
+// File names and whole-file reads and writes. Names from game data may differ in
+// letter case from the files on disk, so lookups ignore case.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qrl {
+
+using Bytes = std::vector<uint8_t>;
+
+namespace files {
+
+// Joins with exactly one "/" between the parts, whether or not `folder` ends in one.
+std::string Join(std::string_view folder, std::string_view name);
+
+// The path of `name` inside `folder`: the exact name when it exists, else the first entry
+// whose name equals it without regard to ASCII case. `name` may hold "/"-separated parts;
+// each is matched in turn. Returns the joined path unchanged when nothing matches.
+std::string Resolve(std::string_view folder, std::string_view name);
+
+bool Exists(const std::string& path);
+bool IsDirectory(const std::string& path);
+std::optional<uint64_t> FileSize(const std::string& path);
+
+std::optional<Bytes> ReadAll(const std::string& path);
+// Reads `size` bytes at `offset`; nullopt on a short read.
+std::optional<Bytes> ReadRange(const std::string& path, uint64_t offset, uint64_t size);
+
+// Writes to a temporary file beside `path`, syncs it and renames it over `path`, so a crash
+// or a full disk never leaves a half-written file. Returns false (old file intact) on failure.
+bool WriteAtomic(const std::string& path, const uint8_t* data, size_t size);
+inline bool WriteAtomic(const std::string& path, const Bytes& bytes) {
+  return WriteAtomic(path, bytes.data(), bytes.size());
+}
+
+// The folder of the running executable.
+std::string ProgramFolder();
+
+}  // namespace files
+}  // namespace qrl

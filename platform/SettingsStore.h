@@ -1,0 +1,58 @@
+#pragma once
+// The settings store that stands in for the registry: one INI-style file shared by every
+// program, one section per key path + section name ("[Software\Maker\Game]"). Key paths and
+// value names match without regard to case and keep the case first written. Values are kept
+// byte for byte (CP932). Every write re-reads the file under an exclusive lock and replaces it
+// atomically, so concurrent programs never lose each other's values.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qrl {
+
+class SettingsStore {
+ public:
+  // $XDG_CONFIG_HOME/qrl/registry.ini, ~/.config when unset.
+  static std::string DefaultPath();
+
+  explicit SettingsStore(std::string path = DefaultPath());
+
+  const std::string& path() const { return path_; }
+
+  std::optional<std::string> readString(std::string_view key, std::string_view section,
+                                        std::string_view name) const;
+  std::string readString(std::string_view key, std::string_view section, std::string_view name,
+                         std::string_view fallback) const;
+  // A missing value or one that is not a decimal integer yields the default.
+  int readInt(std::string_view key, std::string_view section, std::string_view name,
+              int fallback) const;
+
+  bool writeString(std::string_view key, std::string_view section, std::string_view name,
+                   std::string_view value);
+  bool writeInt(std::string_view key, std::string_view section, std::string_view name, int value);
+
+  bool eraseValue(std::string_view key, std::string_view section, std::string_view name);
+  bool eraseSection(std::string_view key, std::string_view section);
+  // Removes the key and every key below it.
+  bool eraseKey(std::string_view key);
+  // True when the key or any key below it holds a section.
+  bool keyExists(std::string_view key) const;
+
+  struct Value {
+    std::string name, value;
+  };
+  struct Section {
+    std::string path;  // key path + "\" + section name
+    std::vector<Value> values;
+  };
+
+ private:
+  std::vector<Section> load() const;
+  template <typename Edit>
+  bool modify(Edit edit);
+
+  std::string path_;
+};
+
+}  // namespace qrl

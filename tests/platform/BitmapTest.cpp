@@ -1,0 +1,66 @@
+#include "platform/Bitmap.h"
+
+#include <gtest/gtest.h>
+
+namespace qrl {
+namespace {
+
+Bitmap Numbered(int w, int h) {
+  Bitmap b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b.setPixel(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7});
+  return b;
+}
+
+struct CopyCase {
+  int dx, dy, sx, sy, w, h;
+  Rect written;  // area of the 4x4 destination that must hold source pixels
+  int shiftX, shiftY;  // destination x - source x, y - source y
+};
+
+class BitmapCopy : public testing::TestWithParam<CopyCase> {};
+
+TEST_P(BitmapCopy, ClipsToSourceAndDestination) {
+  const CopyCase c = GetParam();
+  const Bitmap src = Numbered(3, 3);
+  Bitmap dst(4, 4);
+  dst.fill({200, 200, 200});
+  dst.copyFrom(src, c.dx, c.dy, c.sx, c.sy, c.w, c.h);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      const bool inside = x >= c.written.x && x < c.written.x + c.written.w && y >= c.written.y &&
+                          y < c.written.y + c.written.h;
+      const Bgr expect = inside ? src.pixel(x - c.shiftX, y - c.shiftY) : Bgr{200, 200, 200};
+      EXPECT_EQ(dst.pixel(x, y), expect) << x << "," << y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BitmapCopy,
+                         testing::Values(CopyCase{0, 0, 0, 0, 3, 3, {0, 0, 3, 3}, 0, 0},
+                                         CopyCase{2, 2, 0, 0, 3, 3, {2, 2, 2, 2}, 2, 2},
+                                         CopyCase{-1, -1, 0, 0, 3, 3, {0, 0, 2, 2}, -1, -1},
+                                         CopyCase{0, 0, -1, 0, 3, 3, {1, 0, 2, 3}, 1, 0},
+                                         CopyCase{0, 0, 1, 1, 10, 10, {0, 0, 2, 2}, -1, -1},
+                                         CopyCase{5, 0, 0, 0, 3, 3, {0, 0, 0, 0}, 0, 0},
+                                         CopyCase{0, 0, 0, 0, -2, 3, {0, 0, 0, 0}, 0, 0}));
+
+TEST(Bitmap, ResizeKeepsOverlapAndZeroesNewArea) {
+  Bitmap b = Numbered(2, 2);
+  b.resize(3, 1);
+  EXPECT_EQ(b.pixel(1, 0), (Bgr{1, 0, 7}));
+  EXPECT_EQ(b.pixel(2, 0), (Bgr{}));
+  EXPECT_EQ(b.byteSize(), 9u);
+  b.resize(-5, 4);
+  EXPECT_TRUE(b.empty());
+}
+
+TEST(Bitmap, OverlappingCopyWithinOnePicture) {
+  Bitmap b = Numbered(3, 3);
+  b.copyFrom(b, 0, 1, 0, 0, 3, 2);
+  EXPECT_EQ(b.pixel(2, 1), (Bgr{2, 0, 7}));
+  EXPECT_EQ(b.pixel(2, 2), (Bgr{2, 1, 7}));
+}
+
+}  // namespace
+}  // namespace qrl
