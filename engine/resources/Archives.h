@@ -1,15 +1,79 @@
 #pragma once
 // The resource archives: their indexes, the script and picture loaders.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "platform/Files.h"
+
 namespace qrl {
 
 class Engine;
+
+// One archive's index. Names are upper-cased; lookups take the first entry of a name.
+struct TArchiveIndex {
+  std::vector<std::string> names;
+  std::vector<uint32_t> offsets;
+  std::vector<uint32_t> sizes;
+  int nameWidth = 0;
+  int count = 0;
+  std::string path;  // "" when the archive was found nowhere
+
+  // The entry number of an upper-cased name, or -1.
+  int find(std::string_view upperName) const;
+  // Reads entry `k` from the archive file; nullopt when it cannot be read whole.
+  std::optional<Bytes> read(int k) const;
+
+  std::unordered_map<std::string, int> lookup;  // name -> first entry number
+};
+
+// A loaded script: NUL-terminated lines in a buffer of 0x40000 bytes.
+struct TScriptBuffer {
+  static constexpr uint32_t kCapacity = 0x40000;
+  std::vector<char> text = std::vector<char>(kCapacity + 1, '\0');  // one spare NUL ends any line
+  uint32_t length = 0;
+  uint32_t position = 0;
+};
 
 class Archives {
  public:
   explicit Archives(Engine& engine) : engine_(engine) {}
 
+  void LoadDataArchiveIndex();
+  void LoadArchiveIndexes();
+
+  // mode 1: the main buffer (ScriptText), mode 2: the auxiliary buffer (AuxScriptText).
+  bool LoadScript(std::string_view name, int mode);
+  bool LoadPicture(std::string_view name, Bitmap& bitmap);
+  bool PictureExists(std::string_view name) const;
+
+  // The NUL-terminated line of AuxScriptText at `position`; advances past it.
+  std::string ReadAuxLine(uint32_t& position) const;
+
+  TArchiveIndex ScriptArchiveIndex, ScriptArchive2Index;
+  TArchiveIndex PictureArchiveIndexes[3];
+  TArchiveIndex JpegPictureIndex;
+  TArchiveIndex WavArchiveIndexes[5];
+  TArchiveIndex SeArchiveIndexes[3];
+  TArchiveIndex OggVoiceIndexes[3];
+  TArchiveIndex BgmArchiveIndex;
+  TArchiveIndex AnimArchiveIndex, AnimArchive2Index;
+
+  TScriptBuffer ScriptText;     // the main script, run by the interpreter
+  TScriptBuffer AuxScriptText;  // definition scripts
+  std::string LoadedScriptName;
+
  private:
   [[maybe_unused]] Engine& engine_;
 };
+
+// Field n (from 0) of a text split at "," or ":"; empty when there are fewer fields.
+std::string GetField(std::string_view text, int n);
+// The same with "," as the only separator.
+std::string GetCommaField(std::string_view text, int n);
 
 }  // namespace qrl

@@ -1,7 +1,51 @@
 #pragma once
-// TUserSettings: the player's settings as read from and written to the settings store.
+// TUserSettings: the player's settings, kept in the settings store under the game's key
+// (_config MAKER_REG) and section (_config GAME_ID).
+#include <array>
+#include <cstdint>
+#include <string>
+
 namespace qrl {
 
-struct TUserSettings {};
+class Engine;
+
+struct TUserSettings {
+  std::string CdFolder = "NULL";  // "CDDir" without a trailing separator
+  uint8_t CdFolderIsDisc = 0;
+  int32_t WindowLeft = 0, WindowTop = 0;
+  // [0] master volume (sound engine), [1..4] volumes, [8] DirectSoundGlobal, [9..10] voice classes,
+  // [11] music on, [12] effects on, [13..17] effect classes, [18..22] effect levels.
+  std::array<int32_t, 23> SoundSettings{};
+  int32_t TextDelayOn = 0;
+  int32_t GraphicsMode = 0;
+  int32_t FullScreenSetting = 0;
+  int32_t FullScreenActive = 0;
+  int32_t ClearCount = 0;
+  int32_t StopSkipAtUnread = 0;
+  int32_t SkipModeSetting = 0;
+  int32_t BreakOnSelect = 0;
+  int32_t MemorySaveMode = 0;
+  std::string MessageFontName;
+  int32_t AnimQuality = 0;
+  int32_t RightClickMode = 0;
+  int32_t WheelMode = 0;
+  int32_t CtrlShiftSwap = 0;
+  int32_t EffectCutOnSkip = 0;
+  int32_t UseConfigDialog = 0;
+  int32_t VoiceThrough = 0;
+  int32_t FontAntialias = 0;
+  int32_t FontSizeSetting = 0;
+  int32_t FontBold = 0;
+  std::array<std::string, 3> PlayerNames;
+  int32_t LastSaveSlot = 0;
+  struct Color {
+    int32_t r = 0, g = 0, b = 0, a = 0;
+  } TextBackColor;
+  int32_t NovelBackAlpha = 0;
+};
+
+// Start-up's reads of the settings store, in the order of the settings table.
+void ReadCdFolderSetting(Engine& engine);
+void ReadUserSettings(Engine& engine);
 
 }  // namespace qrl
