@@ -5,7 +5,9 @@
 
 namespace qrl {
 
-Bitmap::Bitmap(int width, int height) { resize(width, height); }
+Bitmap::Bitmap(int width, int height) {
+  resize(width, height);
+}
 
 void Bitmap::resize(int width, int height) {
   width = std::max(width, 0);
@@ -14,7 +16,7 @@ void Bitmap::resize(int width, int height) {
   std::vector<uint8_t> next(static_cast<size_t>(width) * 3 * static_cast<size_t>(height));
   const int keepW = std::min(width, width_);
   const int keepH = std::min(height, height_);
-  for (int y = 0; y < keepH; ++y) {
+  for (int y = 0; keepW > 0 && y < keepH; ++y) {
     std::memcpy(next.data() + static_cast<size_t>(y) * width * 3, row(y),
                 static_cast<size_t>(keepW) * 3);
   }
@@ -37,7 +39,9 @@ void Bitmap::setPixel(int x, int y, Bgr c) {
   p[2] = c.r;
 }
 
-void Bitmap::fill(Bgr c) { fillRect({0, 0, width_, height_}, c); }
+void Bitmap::fill(Bgr c) {
+  fillRect({0, 0, width_, height_}, c);
+}
 
 void Bitmap::fillRect(Rect r, Bgr c) {
   const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
@@ -55,10 +59,26 @@ void Bitmap::fillRect(Rect r, Bgr c) {
 
 bool ClipCopy(int sw, int sh, int dw, int dh, int& dx, int& dy, int& sx, int& sy, int& w, int& h) {
   // Trim the left/top edges against both rectangles, then the right/bottom edges.
-  if (sx < 0) { w += sx; dx -= sx; sx = 0; }
-  if (sy < 0) { h += sy; dy -= sy; sy = 0; }
-  if (dx < 0) { w += dx; sx -= dx; dx = 0; }
-  if (dy < 0) { h += dy; sy -= dy; dy = 0; }
+  if (sx < 0) {
+    w += sx;
+    dx -= sx;
+    sx = 0;
+  }
+  if (sy < 0) {
+    h += sy;
+    dy -= sy;
+    sy = 0;
+  }
+  if (dx < 0) {
+    w += dx;
+    sx -= dx;
+    dx = 0;
+  }
+  if (dy < 0) {
+    h += dy;
+    sy -= dy;
+    dy = 0;
+  }
   w = std::min({w, sw - sx, dw - dx});
   h = std::min({h, sh - sy, dh - dy});
   return w > 0 && h > 0;
@@ -69,7 +89,8 @@ void Bitmap::copyFrom(const Bitmap& src, int dx, int dy, int sx, int sy, int w, 
   const size_t bytes = static_cast<size_t>(w) * 3;
   if (&src == this && dy > sy) {
     // Overlapping copy within one picture: walk rows bottom-up.
-    for (int y = h - 1; y >= 0; --y) std::memmove(row(dy + y) + dx * 3, src.row(sy + y) + sx * 3, bytes);
+    for (int y = h - 1; y >= 0; --y)
+      std::memmove(row(dy + y) + dx * 3, src.row(sy + y) + sx * 3, bytes);
     return;
   }
   for (int y = 0; y < h; ++y) std::memmove(row(dy + y) + dx * 3, src.row(sy + y) + sx * 3, bytes);

@@ -29,7 +29,10 @@ class FakeClock final : public Clock {
  public:
   explicit FakeClock(uint32_t start = 1000) : ticks_(start) {}
   uint32_t tickCount() override { return ticks_; }
-  void sleep(uint32_t ms) override { ticks_ += ms; ++sleeps_; }
+  void sleep(uint32_t ms) override {
+    ticks_ += ms;
+    ++sleeps_;
+  }
   TimeOfDay now() override { return timeOfDay; }
 
   void advance(uint32_t ms) { ticks_ += ms; }

@@ -36,8 +36,9 @@ class ScriptedDialogs final : public Dialogs {
       answers.pop_front();
       return r;
     }
-    return buttons == DialogButtons::YesNo || buttons == DialogButtons::YesNoCancel ? DialogResult::Yes
-                                                                                   : DialogResult::Ok;
+    return buttons == DialogButtons::YesNo || buttons == DialogButtons::YesNoCancel
+               ? DialogResult::Yes
+               : DialogResult::Ok;
   }
 
   std::deque<DialogResult> answers;

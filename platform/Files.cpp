@@ -2,13 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <strings.h>
 
 namespace qrl::files {
 namespace {
@@ -50,7 +50,8 @@ std::string Resolve(std::string_view folder, std::string_view name) {
   size_t start = 0;
   while (start <= name.size()) {
     const size_t slash = name.find('/', start);
-    const std::string part(name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+    const std::string part(name.substr(
+        start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
     if (!part.empty()) current = Join(current, FindNoCase(current, part));
     if (slash == std::string_view::npos) break;
     start = slash + 1;
@@ -59,17 +60,17 @@ std::string Resolve(std::string_view folder, std::string_view name) {
 }
 
 bool Exists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
 }
 
 bool IsDirectory(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::optional<uint64_t> FileSize(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   return static_cast<uint64_t>(st.st_size);
 }
@@ -77,14 +78,15 @@ std::optional<uint64_t> FileSize(const std::string& path) {
 std::optional<Bytes> ReadRange(const std::string& path, uint64_t offset, uint64_t size) {
   FdCloser f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (f.fd < 0) return std::nullopt;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   const auto fileSize = static_cast<uint64_t>(st.st_size);
   if (offset > fileSize || size > fileSize - offset) return std::nullopt;
   Bytes out(size);
   size_t done = 0;
   while (done < size) {
-    const ssize_t n = ::pread(f.fd, out.data() + done, size - done, static_cast<off_t>(offset + done));
+    const ssize_t n =
+        ::pread(f.fd, out.data() + done, size - done, static_cast<off_t>(offset + done));
     if (n <= 0) return std::nullopt;
     done += static_cast<size_t>(n);
   }

@@ -37,7 +37,8 @@ std::string Escape(std::string_view s, bool isName) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
-    const bool special = c < 0x20 || c == 0x7F || c == '%' || (isName && (c == '=' || (i == 0 && c == '['))) ||
+    const bool special = c < 0x20 || c == 0x7F || c == '%' ||
+                         (isName && (c == '=' || (i == 0 && c == '['))) ||
                          (c == ' ' && (i == 0 || i + 1 == s.size()));
     if (special) {
       out.push_back('%');
@@ -96,21 +97,24 @@ std::string Serialise(const std::vector<SettingsStore::Section>& sections) {
   for (const auto& s : sections) {
     if (s.values.empty()) continue;
     out += "[" + Escape(s.path, false) + "]\n";
-    for (const auto& v : s.values) out += Escape(v.name, true) + "=" + Escape(v.value, false) + "\n";
+    for (const auto& v : s.values)
+      out += Escape(v.name, true) + "=" + Escape(v.value, false) + "\n";
     out += "\n";
   }
   return out;
 }
 
 void MakeParents(const std::string& path) {
-  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
     ::mkdir(path.substr(0, slash).c_str(), 0700);
   }
 }
 
 class FileLock {
  public:
-  FileLock(const std::string& path, int mode) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+  FileLock(const std::string& path, int mode)
+      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
     if (fd_ >= 0) ::flock(fd_, mode);
   }
   ~FileLock() {
@@ -123,7 +127,8 @@ class FileLock {
   int fd_;
 };
 
-SettingsStore::Section* FindSection(std::vector<SettingsStore::Section>& all, std::string_view path) {
+SettingsStore::Section* FindSection(std::vector<SettingsStore::Section>& all,
+                                    std::string_view path) {
   for (auto& s : all)
     if (EqualNoCase(s.path, path)) return &s;
   return nullptr;
@@ -171,8 +176,8 @@ std::optional<std::string> SettingsStore::readString(std::string_view key, std::
   return std::nullopt;
 }
 
-std::string SettingsStore::readString(std::string_view key, std::string_view section, std::string_view name,
-                                      std::string_view fallback) const {
+std::string SettingsStore::readString(std::string_view key, std::string_view section,
+                                      std::string_view name, std::string_view fallback) const {
   auto v = readString(key, section, name);
   return v ? *v : std::string(fallback);
 }
@@ -190,8 +195,8 @@ int SettingsStore::readInt(std::string_view key, std::string_view section, std::
   return result;
 }
 
-bool SettingsStore::writeString(std::string_view key, std::string_view section, std::string_view name,
-                                std::string_view value) {
+bool SettingsStore::writeString(std::string_view key, std::string_view section,
+                                std::string_view name, std::string_view value) {
   const std::string path = SectionPath(key, section);
   return modify([&](std::vector<Section>& all) {
     Section* s = FindSection(all, path);
@@ -211,11 +216,13 @@ bool SettingsStore::writeString(std::string_view key, std::string_view section, 
   });
 }
 
-bool SettingsStore::writeInt(std::string_view key, std::string_view section, std::string_view name, int value) {
+bool SettingsStore::writeInt(std::string_view key, std::string_view section, std::string_view name,
+                             int value) {
   return writeString(key, section, name, std::to_string(value));
 }
 
-bool SettingsStore::eraseValue(std::string_view key, std::string_view section, std::string_view name) {
+bool SettingsStore::eraseValue(std::string_view key, std::string_view section,
+                               std::string_view name) {
   const std::string path = SectionPath(key, section);
   return modify([&](std::vector<Section>& all) {
     Section* s = FindSection(all, path);
@@ -256,7 +263,8 @@ bool SettingsStore::eraseKey(std::string_view key) {
 
 bool SettingsStore::keyExists(std::string_view key) const {
   const auto all = load();
-  return std::any_of(all.begin(), all.end(), [&](const Section& s) { return UnderKey(s.path, key); });
+  return std::any_of(all.begin(), all.end(),
+                     [&](const Section& s) { return UnderKey(s.path, key); });
 }
 
 }  // namespace qrl

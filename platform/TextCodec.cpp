@@ -44,7 +44,8 @@ std::string Convert(const char* to, const char* from, std::string_view in, bool 
     char* outPtr = buf;
     size_t outLeft = sizeof buf;
     iconv(static_cast<iconv_t>(cd.get()), nullptr, nullptr, nullptr, nullptr);
-    if (iconv(static_cast<iconv_t>(cd.get()), &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) ||
+    if (iconv(static_cast<iconv_t>(cd.get()), &inPtr, &inLeft, &outPtr, &outLeft) ==
+            static_cast<size_t>(-1) ||
         inLeft != 0) {
       out.push_back('?');
     } else {
@@ -57,8 +58,12 @@ std::string Convert(const char* to, const char* from, std::string_view in, bool 
 
 }  // namespace
 
-std::string Cp932ToUtf8(std::string_view cp932) { return Convert("UTF-8", "CP932", cp932, true); }
-std::string Utf8ToCp932(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8, false); }
+std::string Cp932ToUtf8(std::string_view cp932) {
+  return Convert("UTF-8", "CP932", cp932, true);
+}
+std::string Utf8ToCp932(std::string_view utf8) {
+  return Convert("CP932", "UTF-8", utf8, false);
+}
 
 std::string UpperCp932(std::string_view s) {
   std::string out(s);

@@ -7,7 +7,9 @@
 namespace qrl {
 
 // True for a CP932 lead byte (the first byte of a double-byte character).
-constexpr bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+constexpr bool IsLeadByte(unsigned char c) {
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 // Unconvertible characters become '?'.
 std::string Cp932ToUtf8(std::string_view cp932);

@@ -1,6 +1,6 @@
-#include "platform/Bitmap.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/Bitmap.h"
 
 namespace qrl {
 namespace {
@@ -8,13 +8,14 @@ namespace {
 Bitmap Numbered(int w, int h) {
   Bitmap b(w, h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b.setPixel(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7});
+    for (int x = 0; x < w; ++x)
+      b.setPixel(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7});
   return b;
 }
 
 struct CopyCase {
   int dx, dy, sx, sy, w, h;
-  Rect written;  // area of the 4x4 destination that must hold source pixels
+  Rect written;        // area of the 4x4 destination that must hold source pixels
   int shiftX, shiftY;  // destination x - source x, y - source y
 };
 
@@ -43,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BitmapCopy,
                                          CopyCase{0, 0, -1, 0, 3, 3, {1, 0, 2, 3}, 1, 0},
                                          CopyCase{0, 0, 1, 1, 10, 10, {0, 0, 2, 2}, -1, -1},
                                          CopyCase{5, 0, 0, 0, 3, 3, {0, 0, 0, 0}, 0, 0},
-                                         CopyCase{0, 0, 0, 0, -2, 3, {0, 0, 0, 0}, 0, 0}));
+                                         CopyCase{0, 0, 0, 0, -2, 3, {0, 0, 0, 0}, 0, 0}),
+                         [](const auto& info) { return std::to_string(info.index); });
 
 TEST(Bitmap, ResizeKeepsOverlapAndZeroesNewArea) {
   Bitmap b = Numbered(2, 2);

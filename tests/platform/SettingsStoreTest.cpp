@@ -1,7 +1,6 @@
-#include "platform/SettingsStore.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/SettingsStore.h"
 #include "tests/support/TempDir.h"
 
 namespace qrl {
@@ -21,7 +20,8 @@ TEST(SettingsStore, NamesIgnoreCaseAndKeepFirstSpelling) {
 TEST(SettingsStore, ValuesAreKeptByteForByte) {
   test::TempDir dir;
   SettingsStore store(dir.file("registry.ini"));
-  const std::string values[] = {"\x83\x5C\x95\x5C", " lead and trail ", "a=b%c\nd\r[e]", "", "\x7F\x01"};
+  const std::string values[] = {"\x83\x5C\x95\x5C", " lead and trail ", "a=b%c\nd\r[e]", "",
+                                "\x7F\x01"};
   int i = 0;
   for (const auto& v : values) {
     const std::string name = "v" + std::to_string(i++);

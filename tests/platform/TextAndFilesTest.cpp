@@ -16,11 +16,11 @@ TEST(TextCodec, Cp932RoundTripsWindowsTable) {
     std::string cp932, utf8;
   };
   const Case cases[] = {
-      {"\x5C", "\\"},                 // backslash, not a yen sign
-      {"\x81\x60", "\xEF\xBD\x9E"},   // wave dash as U+FF5E
-      {"\x82\xA0", "\xE3\x81\x82"},   // hiragana a
-      {"\x83\x5C", "\xE3\x82\xBD"},   // trail byte 0x5C
-      {"\x87\x40", "\xE2\x91\xA0"},   // circled 1
+      {"\x5C", "\\"},                // backslash, not a yen sign
+      {"\x81\x60", "\xEF\xBD\x9E"},  // wave dash as U+FF5E
+      {"\x82\xA0", "\xE3\x81\x82"},  // hiragana a
+      {"\x83\x5C", "\xE3\x82\xBD"},  // trail byte 0x5C
+      {"\x87\x40", "\xE2\x91\xA0"},  // circled 1
       {"A\x93\xFA", "A\xE6\x97\xA5"},
   };
   for (const auto& c : cases) {

@@ -4,6 +4,8 @@
 
 namespace qrl::test {
 
-TestPlatform::TestPlatform() { std::filesystem::create_directories(platform.gameFolder); }
+TestPlatform::TestPlatform() {
+  std::filesystem::create_directories(platform.gameFolder);
+}
 
 }  // namespace qrl::test
