@@ -15,6 +15,8 @@ class Clock {
   virtual uint32_t tickCount() = 0;
   virtual void sleep(uint32_t ms) = 0;
   virtual TimeOfDay now() = 0;
+  // Seconds since 1970, as time() gives them.
+  virtual int64_t epochSeconds() = 0;
 };
 
 class SystemClock final : public Clock {
@@ -22,6 +24,7 @@ class SystemClock final : public Clock {
   uint32_t tickCount() override;
   void sleep(uint32_t ms) override;
   TimeOfDay now() override;
+  int64_t epochSeconds() override;
 };
 
 // Time moves only when a test advances it or the code under test sleeps.
@@ -34,10 +37,12 @@ class FakeClock final : public Clock {
     ++sleeps_;
   }
   TimeOfDay now() override { return timeOfDay; }
+  int64_t epochSeconds() override { return epoch; }
 
   void advance(uint32_t ms) { ticks_ += ms; }
   int sleepCalls() const { return sleeps_; }
   TimeOfDay timeOfDay{2026, 1, 1, 12, 0, 0, 4};
+  int64_t epoch = 1767268800;
 
  private:
   uint32_t ticks_;

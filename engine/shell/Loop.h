@@ -1,7 +1,12 @@
 #pragma once
-// The mode words and state words shared by the main loop, input routing and the screens.
-// All start at zero.
+// The main loop: one idle pass and one 55 ms tick at a time, the start of the game, the
+// close question, and the mode words and state words shared by the loop, input and screens.
+// All state starts at zero.
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/shell/WindowHost.h"
 
 namespace qrl {
 
@@ -10,6 +15,29 @@ class Engine;
 class Loop {
  public:
   explicit Loop(Engine& engine) : engine_(engine) {}
+
+  static constexpr int kPassFloorMs = 20;
+  static constexpr int kTickMs = 55;
+
+  // The host runs these; each returns to the event loop quickly.
+  void FormCreate(const std::string& startFolder, const std::vector<std::string>& args);
+  // One pass of the main loop; returns the milliseconds until the next pass is due.
+  int AppIdle();
+  void Timer1Timer();
+  // Re-presents the screen after the window was exposed.
+  void PBPaint();
+  // True when the window may close.
+  bool FormCloseQuery();
+  void FormDestroy();
+  void FormResize();
+
+  void InitEngine();
+  void StartGame();
+  void ResetRunState();
+  void SeedRandom();
+  void EndChoiceReplay();
+
+  WindowHost* window = &nullWindow_;
 
   // Which screen owns input and the idle and tick steps (0 = the story).
   int32_t ScreenMode = 0;
@@ -37,9 +65,15 @@ class Loop {
   uint8_t StartPending = 0;
   int32_t DeferredBgmState = 0;
   int32_t DeferredBgmNumber = 0;
+  uint8_t CommandLineR = 0;  // "-R" was given; nothing uses it
 
  private:
-  [[maybe_unused]] Engine& engine_;
+  void StoryPass(uint32_t passStart, int& result);
+  bool StoryTick();
+  void BackgroundAnimationStep();
+
+  Engine& engine_;
+  WindowHost nullWindow_;
 };
 
 }  // namespace qrl

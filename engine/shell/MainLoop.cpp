@@ -1,0 +1,204 @@
+// The idle pass, the 55 ms tick, painting and closing.
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/shell/Texts.h"
+
+namespace qrl {
+namespace {
+
+// S026: the auto-mode level. Scripts may store any value, so the pace it gives is bounded:
+// a huge one would stall the story for seconds a pass, a negative one would spin.
+constexpr int kMaxAutoPaceMs = 4 * 100 + 15;
+
+int AutoPaceMs(int32_t autoLevel) {
+  const int64_t pace = 4 * static_cast<int64_t>(autoLevel) + 15;
+  return static_cast<int>(std::clamp<int64_t>(pace, 15, kMaxAutoPaceMs));
+}
+
+int TimeLeft(Clock& clock, uint32_t passStart, int length) {
+  const auto elapsed = static_cast<int64_t>(clock.tickCount() - passStart);
+  return static_cast<int>(std::max<int64_t>(0, length - elapsed));
+}
+
+}  // namespace
+
+int Loop::AppIdle() {
+  Engine& e = engine_;
+  ++IdlePassCount;
+  const uint32_t passStart = e.platform.clock.tickCount();
+  if (ClickDebounce != 0) --ClickDebounce;
+
+  if (e.screens.BacklogShown) {
+    e.screens.BacklogAutoRepeatStep();
+    return TimeLeft(e.platform.clock, passStart, kPassFloorMs);
+  }
+  if (PromptKind != 0 || e.screens.ConfigScreenOpen) return TimeLeft(e.platform.clock, passStart, kPassFloorMs);
+
+  switch (ScreenMode) {
+    case 0: {
+      int result = -1;
+      StoryPass(passStart, result);
+      if (result >= 0) return result;
+      break;
+    }
+    case 3: e.screens.RollIdleStep(); break;
+    case 4: e.screens.MapIdleStep(); break;
+    case 6: e.screens.GalleryHighlightStep(); break;
+    default: break;
+  }
+  BackgroundAnimationStep();
+  return TimeLeft(e.platform.clock, passStart, kPassFloorMs);
+}
+
+// Step 6 of the pass. Sets `result` when the pass ends here.
+void Loop::StoryPass(uint32_t passStart, int& result) {
+  Engine& e = engine_;
+  auto& s = e.script;
+  if (StartPending) {
+    StartGame();
+    StartPending = 0;
+    result = TimeLeft(e.platform.clock, passStart, kPassFloorMs);
+    return;
+  }
+  if (InputLocked) {
+    result = TimeLeft(e.platform.clock, passStart, kPassFloorMs);
+    return;
+  }
+  e.platform.random.rand();  // the generator advances once a pass
+  if (QuitWithoutAsking) window->RequestClose();
+  if (Skipping != 0) {
+    if (WaitKind == 1 || WaitKind == 4 || WaitKind == 5) s.StartNewPage();
+    WaitKind = 0;
+  }
+  if (SelectMode != 0 || s.TextWaitTicks != 0 || WaitKind != 0 || s.VoiceWait) return;
+  if (s.WaitCounter != 0) {
+    if (s.WaitCounter > 0) --s.WaitCounter;  // a negative count waits for a click
+    return;
+  }
+  if (InterpreterEnabled == 1) s.RunScript();
+  if (const int32_t autoLevel = s.vars.S(26); autoLevel != 0) {
+    result = TimeLeft(e.platform.clock, passStart, AutoPaceMs(autoLevel));
+  }
+}
+
+void Loop::BackgroundAnimationStep() { engine_.stage.StepBackgroundAnimation(); }
+
+void Loop::Timer1Timer() {
+  Engine& e = engine_;
+  ++TimerTicks;
+  e.sound.PumpBgmStream();
+  if (e.stage.VideoTag != 0) {
+    if (e.stage.VideoTag > 1) {
+      --e.stage.VideoTag;
+    } else if (!e.stage.VideoPlaying()) {
+      e.stage.Panel2Click();
+    }
+    return;
+  }
+  if (e.screens.ConfigScreenOpen) return;
+  e.dev.RefreshWatchList();
+  e.stage.StepSymbolAnimation();
+  switch (ScreenMode) {
+    case 3: e.screens.RollTickStep(); return;
+    case 8: e.screens.TickRecollectionDoubleClick(); return;
+    case 10: return;
+    default: break;
+  }
+  if (e.screens.BacklogShown || InputLocked || ScreenMode != 0) return;
+  if (SelectMode != 0 && PromptKind == 0) {
+    e.script.SelectionTimerStep();
+    return;
+  }
+  StoryTick();
+}
+
+// Steps 9 to 16 of the tick: the story's waits.
+bool Loop::StoryTick() {
+  Engine& e = engine_;
+  auto& s = e.script;
+  const bool voicePlaying = e.sound.VoiceOrEffectPlaying();
+  if (!voicePlaying) s.VoiceWait = 0;
+  if (s.TextWaitTicks != 0) {
+    --s.TextWaitTicks;
+    return false;
+  }
+  if (HoverCheckPending && e.stage.HoverControlChanged()) {
+    e.stage.ResetQuickButtonHover();
+    HoverCheckPending = 0;
+  }
+  switch (DeferredBgmState) {
+    case 1:
+      DeferredBgmState = 0;
+      e.sound.PlayBgm(DeferredBgmNumber);
+      break;
+    case 2: DeferredBgmState = 1; break;
+    case 3: DeferredBgmState = 2; break;
+    default: break;
+  }
+  if (WaitKind == 0 || InputLocked || ScreenMode != 0) return false;
+  if (s.vars.S(26) == 0) {
+    if (WaitKind != 5) e.stage.AnimateClickWaitCursor();
+    return false;
+  }
+  if (s.AutoAdvanceTicks != 0) {
+    --s.AutoAdvanceTicks;
+    if (s.AutoAdvanceTicks == 0 && voicePlaying) s.AutoAdvanceTicks = 1;
+  } else if (voicePlaying) {
+    s.AutoAdvanceTicks = 1;
+  }
+  if (s.AutoAdvanceTicks != 0) return false;
+  if ((WaitKind == 1 || WaitKind == 4 || WaitKind == 5) && MessageWindowShown) s.StartNewPage();
+  WaitKind = 0;
+  return true;
+}
+
+void Loop::PBPaint() {
+  Engine& e = engine_;
+  if (ScreenMode == 4) {
+    e.screens.RepaintMap();
+  } else {
+    const Bitmap& source = ScreenMode == 1 ? e.stage.SceneImage : e.stage.ScreenImage;
+    e.PB.picture().copyFrom(source);
+    e.PB.present();
+  }
+  e.sound.ApplyVolumes();
+}
+
+bool Loop::FormCloseQuery() {
+  Engine& e = engine_;
+  if (QuitWithoutAsking) return true;
+  e.screens.SyncSystemData(0);
+  bool canClose = true;
+  if (AnimationRunning) {
+    AbortRequest = 2;
+    canClose = false;
+  }
+  if (InputLocked) return false;
+  InterpreterEnabled = 0;
+  e.screens.StaffRollRequest(2);
+  const DialogResult answer =
+      e.platform.dialogs.message(texts::kQuitQuestion, e.config.GameTitle, DialogIcon::Question,
+                                 DialogButtons::OkCancel);
+  if (answer == DialogResult::Ok) {
+    AbortRequest = 1;
+    e.screens.StaffRollRequest(1);
+  } else {
+    canClose = false;
+  }
+  e.screens.StaffRollRequest(3);
+  PBPaint();
+  InterpreterEnabled = 1;
+  return canClose;
+}
+
+void Loop::FormDestroy() {
+  engine_.sound.ChangeBgm(0);
+  if (engine_.settings.FullScreenActive) ForceWindowed();
+}
+
+void Loop::FormResize() {
+  if (engine_.settings.FullScreenActive) ForceWindowed();
+}
+
+}  // namespace qrl

@@ -1,0 +1,134 @@
+// From a fresh engine to the state in which the first idle pass starts the game.
+#include "engine/Engine.h"
+#include "engine/shell/Texts.h"
+#include "platform/Files.h"
+
+namespace qrl {
+
+void Loop::FormCreate(const std::string& startFolder, const std::vector<std::string>& args) {
+  QuitWithoutAsking = 0;
+  if (engine_.HandOffToSetup(startFolder)) {
+    QuitWithoutAsking = 1;
+    window->RequestClose();
+  }
+  InitEngine();
+  if (!args.empty() && args.front() == "-R") CommandLineR = 1;
+  window->SetCaption(engine_.config.GameTitle);
+}
+
+void Loop::SeedRandom() {
+  engine_.platform.random.seed(static_cast<uint32_t>(engine_.platform.clock.epochSeconds()));
+}
+
+void Loop::ResetRunState() {
+  auto& s = engine_.script;
+  s.CharDelay = 1;
+  s.FinishTextNow = 0;
+  WaitKind = 0;
+  s.TextWaitTicks = 0;
+  SelectMode = 0;
+  s.TextCursorRow = 0;
+  s.TextCursorColumn = 0;
+}
+
+void Loop::EndChoiceReplay() {
+  auto& v = engine_.script.vars;
+  v.S(161) = 1;
+  v.S(162) = v.S(163);
+}
+
+void Loop::InitEngine() {
+  Engine& e = engine_;
+  auto& v = e.script.vars;
+  const std::string& folder = e.platform.gameFolder;
+
+  e.stage.CpuLevel = 2;
+  SeedRandom();
+  for (int n = 0; n < 200; ++n) v.S(n) = 0;
+  AudioPresent = e.sound.DeviceCount() != 0;
+  if (!files::Exists(files::Resolve(folder, "zv_data.qrl"))) {
+    e.platform.dialogs.message(texts::kGameDataMissing, texts::kErrorCaption, DialogIcon::Error,
+                               DialogButtons::Ok);
+    QuitWithoutAsking = 1;
+  }
+  e.archives.LoadDataArchiveIndex();
+  e.dev.CreateAliasLists();
+  ParseConfigScript(e);
+  ReadCdFolderSetting(e);
+  window->SetCaption(e.config.GameTitle);
+  ReadUserSettings(e);
+  window->MoveTo(e.settings.WindowLeft, e.settings.WindowTop);
+  e.stage.CreateLayers();
+  e.PB.picture().fill({});
+  e.archives.LoadArchiveIndexes();
+  if (e.archives.PictureArchiveIndexes[0].path.empty()) {
+    e.platform.dialogs.message(texts::kGameDataMissing, texts::kErrorCaption, DialogIcon::Error,
+                               DialogButtons::Ok);
+    QuitWithoutAsking = 1;
+  }
+  e.stage.LoadNamePlates();
+  e.stage.CreateWindowLayers();
+  e.stage.BuildWindowSkin();
+  e.script.LoadChoicePictures();
+  e.stage.InitGlyphRenderer();
+  e.stage.LoadQuickButtons();
+  e.stage.LoadAutoGauge();
+  e.stage.LoadClickWaitCursor();
+  e.script.LoadPromptPanel();
+  ResetRunState();
+  e.script.ClearFlagsAndVariables();
+  v.S(100) = e.settings.ClearCount;
+  if (!QuitWithoutAsking) {
+    e.screens.LoadRecollectionFile();
+    e.screens.SyncSystemData(1);
+  }
+  e.script.ClearBacklog();
+  v.S(0) = 3;
+  v.S(5) = 0;
+  v.S(8) = 8;
+  UpdateMenuState();
+  v.S(20) = 250;
+  v.S(21) = 550;
+  v.S(27) = 5;
+  v.S(32) = 520;
+  v.S(33) = 30;
+  v.S(37) = 0xFFFFFF;
+  e.stage.SelectTextColor(1);
+  e.stage.SelectTextColor(0);
+  e.script.TextGridEmpty = 1;
+  e.stage.BackgroundName.clear();
+  e.stage.SpriteListText.clear();
+  e.stage.MoveSprites("INIT");
+  MessageWindowShown = 0;
+  v.S(160) = 0;
+  PromptKind = 0;
+  e.screens.BacklogShown = 0;
+  v.S(161) = v.S(162) = v.S(163) = 0;
+  e.screens.PageHistoryCount = 0;
+  AnimationRunning = 0;
+  AbortRequest = 0;
+  e.script.SetPlayerNamesIntoStrings();
+  v.S(31) = 0;
+  StartPending = 1;
+  e.stage.ResetObjects();
+  e.screens.LoadStartupDefinitions();
+  e.stage.LoadStartupDefinitions();
+}
+
+void Loop::StartGame() {
+  Engine& e = engine_;
+  if (QuitWithoutAsking) {
+    window->RequestClose();
+    return;
+  }
+  e.PB.picture().fill({});
+  e.PB.present();
+  e.stage.ScreenImage.copyFrom(e.PB.picture());
+  if (e.settings.FullScreenSetting != 0) EnterFullScreen();
+  e.script.CallDepth = 0;
+  e.script.ScriptName = "main";
+  e.archives.LoadScript("main", 1);
+  e.sound.InitSound();
+}
+
+}  // namespace qrl

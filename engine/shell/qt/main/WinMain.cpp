@@ -1,0 +1,55 @@
+// The engine program: one instance per user, the forms in their order, the event loop.
+#include <QApplication>
+#include <filesystem>
+#include <memory>
+
+#include "devtools/qt/TForm3.h"
+#include "devtools/qt/TForm4.h"
+#include "devtools/qt/TForm5.h"
+#include "devtools/qt/TForm7.h"
+#include "engine/Engine.h"
+#include "engine/shell/qt/QtEventPump.h"
+#include "engine/shell/qt/TForm1.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/InstanceGuard.h"
+#include "platform/qt/QtDialogs.h"
+#include "screens/qt/TForm11.h"
+#include "screens/qt/TForm2.h"
+#include "screens/qt/TForm6.h"
+#include "screens/qt/TForm9.h"
+
+int main(int argc, char** argv) {
+  using namespace qrl;
+  InstanceGuard mutex("DUVEREDUZEDI");
+  if (!mutex.acquired()) return 1;
+
+  std::error_code ec;
+  const std::string startFolder = std::filesystem::current_path(ec).string();
+  std::vector<std::string> args(argv + 1, argv + argc);
+
+  QApplication app(argc, argv);
+  SystemClock clock;
+  Random random;
+  QtEventPump pump;
+  SettingsStore store;
+  QtDialogs dialogs;
+  Platform platform{clock, random, pump, store, dialogs, files::ProgramFolder()};
+  Engine engine(platform);
+
+  TForm1 form1(engine, pump);
+  dialogs.setParent(&form1);
+  TForm2 form2(&form1);
+  TForm4 form4(&form1);
+  TForm6 form6(&form1);
+  TForm5 form5(&form1);
+  TForm9 form9(&form1);
+  TForm11 form11(&form1);
+  TForm3 form3(&form1);
+  TForm7 form7(&form1);
+
+  form1.FormCreate(startFolder, args);
+  form1.show();
+  app.exec();
+  return 0;
+}
