@@ -26,7 +26,9 @@ std::string_view Field(std::string_view text, int n) {
   return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
-int32_t FieldNumber(std::string_view text, int n) { return ConfigNumber(Field(text, n)); }
+int32_t FieldNumber(std::string_view text, int n) {
+  return ConfigNumber(Field(text, n));
+}
 
 Handler Text(std::string TGameConfig::*member) {
   return [member](TGameConfig& c, std::string_view v) { c.*member = std::string(v); };
@@ -72,9 +74,8 @@ Handler PanelPoint(TPromptPanel::Point TPromptPanel::*member) {
 }
 
 Handler LogInt(int32_t TBacklogLayout::*member) {
-  return [member](TGameConfig& c, std::string_view v) {
-    c.BacklogLayout.*member = FieldNumber(v, 0);
-  };
+  return
+      [member](TGameConfig& c, std::string_view v) { c.BacklogLayout.*member = FieldNumber(v, 0); };
 }
 
 // Column 0 is the button's kind; the other columns are only taken for a button that has one.
@@ -191,7 +192,8 @@ const std::unordered_map<std::string, Handler>& KeyTable() {
       {"VOLUME4", Layout(lv::VOLUME4)},
       // Sprites and prompt panel.
       {"TACHI_TYPE", [](TGameConfig& c, std::string_view v) { c.TachiType = ConfigNumber(v); }},
-      {"PANEL_USE", [](TGameConfig& c, std::string_view v) { c.PromptPanel.Use = ConfigNumber(v); }},
+      {"PANEL_USE",
+       [](TGameConfig& c, std::string_view v) { c.PromptPanel.Use = ConfigNumber(v); }},
       {"PANEL_BASE", PanelPoint(&TPromptPanel::Base)},
       {"PANEL_YES", PanelPoint(&TPromptPanel::Yes)},
       {"PANEL_NO", PanelPoint(&TPromptPanel::No)},
@@ -280,7 +282,9 @@ void ParseConfigLine(TGameConfig& config, std::string_view line) {
 
 }  // namespace
 
-size_t ConfigKeyCount() { return KeyTable().size(); }
+size_t ConfigKeyCount() {
+  return KeyTable().size();
+}
 
 int32_t ConfigNumber(std::string_view text) {
   size_t i = 0;

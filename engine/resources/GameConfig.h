@@ -27,8 +27,7 @@ inline constexpr int TX2_OFS_X = 64, TX2_OFS_Y = 65, TX2_PITCH_X = 66, TX2_PITCH
 inline constexpr int NP_SZ_X = 70, NP_SZ_Y = 71, NP_OFS_X = 72, NP_OFS_Y = 73, NP_TYPE = 74;
 inline constexpr int SPD_OFS_X = 75, SPD_OFS_Y = 76, SPD_MAX = 77, SPD_DIR = 78, SPD_TW = 79,
                      SPD_DOT_OFS_X = 80, SPD_DOT_OFS_Y = 81, SPD_DOT_SIZE = 82;
-inline constexpr int SELECT_Y_POS = 83, SELECT_Y_PITCH = 84, SELECT_EXPAND = 85,
-                     SELECT_TXT_OY = 86;
+inline constexpr int SELECT_Y_POS = 83, SELECT_Y_PITCH = 84, SELECT_EXPAND = 85, SELECT_TXT_OY = 86;
 inline constexpr int FONT_NAME = 87, FONT_SIZE = 88, GAIJI = 89;  // 87 and 89 are texts
 inline constexpr int CLICK_WAIT_OFS_X = 90, CLICK_WAIT_OFS_Y = 91, CLICK_WAIT_SIZE_X = 92,
                      CLICK_WAIT_SIZE_Y = 93, CLICK_WAIT_PAT = 94, CLICK_WAIT_TIMING = 95;
@@ -54,8 +53,8 @@ struct TConfigScreenLayout {
   std::array<std::string, 2> Gra;  // CFG_GRA fields 0 and 1
   std::string VolKnob;             // CFG_VOL_KNOB
   std::string AutoKnob;            // CFG_AUTO_KNOB
-  Int4 WmWin{}, WmFull{}, GmNormal{}, GmFast{}, TmNormal{}, TmFast{}, MsStop{}, MsNone{},
-      MwScene{}, MwLog{}, Close{}, Detail{}, VolCvTest{}, VolDefault{}, Default{};
+  Int4 WmWin{}, WmFull{}, GmNormal{}, GmFast{}, TmNormal{}, TmFast{}, MsStop{}, MsNone{}, MwScene{},
+      MwLog{}, Close{}, Detail{}, VolCvTest{}, VolDefault{}, Default{};
   Int2 VolBar{};
   // CFG_VOL1..4: field 0 goes to VolFirst[k - 1], field 1 to VolSecond[k - 1].
   Int4 VolFirst{}, VolSecond{};

@@ -25,7 +25,9 @@ struct GameSettings {
   }
 };
 
-GameSettings Settings(Engine& engine) { return {engine.platform.store, engine.config}; }
+GameSettings Settings(Engine& engine) {
+  return {engine.platform.store, engine.config};
+}
 
 // A stored volume (-3000..0 on the settings scale) times 2.5, truncated toward zero. Computed
 // wide and kept to the range the sound device accepts, so no stored value can overflow it.
@@ -34,7 +36,9 @@ int32_t ScaleVolume(int stored) {
   return static_cast<int32_t>(std::clamp<int64_t>(scaled, kMinVolume, kMaxVolume));
 }
 
-int ColorByte(int value) { return std::clamp(value, 0, 255); }
+int ColorByte(int value) {
+  return std::clamp(value, 0, 255);
+}
 
 // Undoes the octal escapes (\040 for a blank) of a /proc/self/mounts field.
 std::string UnescapeMountField(std::string_view field) {
@@ -42,8 +46,7 @@ std::string UnescapeMountField(std::string_view field) {
   for (size_t i = 0; i < field.size(); ++i) {
     if (field[i] == '\\' && i + 3 < field.size()) {
       const std::string_view digits = field.substr(i + 1, 3);
-      if (std::all_of(digits.begin(), digits.end(),
-                                            [](char c) { return c >= '0' && c <= '7'; })) {
+      if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; })) {
         out += static_cast<char>(((digits[0] - '0') << 6) | ((digits[1] - '0') << 3) |
                                  (digits[2] - '0'));
         i += 3;
@@ -99,7 +102,9 @@ bool FolderIsOnDisc(std::string_view folder, std::string_view mountsText) {
   return bestIsDisc;
 }
 
-void ReadCdFolderSetting(Engine& engine) { ReadCdFolderSetting(engine, ReadMounts()); }
+void ReadCdFolderSetting(Engine& engine) {
+  ReadCdFolderSetting(engine, ReadMounts());
+}
 
 void ReadCdFolderSetting(Engine& engine, std::string_view mountsText) {
   auto& s = engine.settings;
@@ -116,7 +121,9 @@ void ReadCdFolderSetting(Engine& engine, std::string_view mountsText) {
   s.CdFolderIsDisc = FolderIsOnDisc(error ? folder : real.string(), mountsText) ? 1 : 0;
 }
 
-void ReadUserSettings(Engine& engine) { ReadUserSettings(engine, ScreenGeometry{}); }
+void ReadUserSettings(Engine& engine) {
+  ReadUserSettings(engine, ScreenGeometry{});
+}
 
 void ReadUserSettings(Engine& engine, const ScreenGeometry& screen) {
   const GameSettings store = Settings(engine);
