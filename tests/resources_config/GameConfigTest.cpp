@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/resources/GameConfig.h"
+#include "platform/Files.h"
+#include "platform/TextCodec.h"
 #include "tests/support/TestPlatform.h"
 
 namespace qrl {
@@ -191,6 +195,28 @@ TEST(GameConfig, MissingScriptLeavesEverythingEmpty) {
   ParseConfigScript(t.e);
   EXPECT_EQ(t.e.config.GameTitle, "");
   EXPECT_EQ(t.e.config.layout(lv::FONT_SIZE), 0);
+}
+
+// The demo game's definition, as the build stores it: CP932 lines ended by NUL.
+TEST(GameConfig, DemoDefinition) {
+  const auto path = std::filesystem::path(__FILE__).parent_path() / "../../demo/_config";
+  const auto bytes = files::ReadAll(path.string());
+  ASSERT_TRUE(bytes);
+  std::string text = Utf8ToCp932(std::string(bytes->begin(), bytes->end()));
+  std::replace(text.begin(), text.end(), '\n', '\0');
+  TGameConfig c;
+  ParseConfigText(c, text);
+  EXPECT_EQ(Cp932ToUtf8(c.GameTitle), "はじまりの朝");
+  EXPECT_EQ(c.RegistryKeyPath, "Software\\QrlDemo");
+  EXPECT_EQ(c.RegistrySection, "demo");
+  EXPECT_EQ(c.FontName, "IPAGothic");
+  EXPECT_EQ(c.layout(lv::FONT_SIZE), 22);
+  EXPECT_EQ(c.layout(lv::TXW_SIZE_X), 760);
+  EXPECT_EQ(c.layout(lv::TXW_SIZE_Y), 160);
+  EXPECT_EQ(c.layout(lv::TXW_OFS_Y) + c.layout(lv::TXW_SIZE_Y), 580);
+  EXPECT_EQ(Cp932ToUtf8(c.SpeakerTable.names[0]), "葵");
+  EXPECT_EQ(c.SpeakerTable.colors[1], 0xF0C080);
+  EXPECT_EQ(c.layout(lv::VOLUME3), -900);
 }
 
 }  // namespace
