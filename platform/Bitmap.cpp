@@ -14,7 +14,7 @@ void Bitmap::resize(int width, int height) {
   std::vector<uint8_t> next(static_cast<size_t>(width) * 3 * static_cast<size_t>(height));
   const int keepW = std::min(width, width_);
   const int keepH = std::min(height, height_);
-  for (int y = 0; y < keepH; ++y) {
+  for (int y = 0; keepW > 0 && y < keepH; ++y) {  // no copy into an empty picture
     std::memcpy(next.data() + static_cast<size_t>(y) * width * 3, row(y),
                 static_cast<size_t>(keepW) * 3);
   }
