@@ -16,7 +16,8 @@ std::vector<int16_t> Mix(SoundDevice& d, size_t frames) {
 // A mono buffer at the output rate holding `values`, playing.
 std::unique_ptr<SoundBuffer> MonoBuffer(SoundDevice& d, const std::vector<int16_t>& values,
                                         bool looping = false) {
-  auto b = d.CreateSoundBuffer(WaveFormat::Pcm16(1, 44100), static_cast<uint32_t>(values.size() * 2));
+  auto b =
+      d.CreateSoundBuffer(WaveFormat::Pcm16(1, 44100), static_cast<uint32_t>(values.size() * 2));
   EXPECT_TRUE(b);
   EXPECT_TRUE(b->Write(0, values.data(), b->size()));
   b->Play(looping);
@@ -82,7 +83,7 @@ TEST(Mixer, FrequencyResamples) {
   b->SetFrequency(88200);  // twice the speed: every other frame
   EXPECT_EQ(Left(Mix(d, 4)), (std::vector<int16_t>{0, 200, 400, 600}));
   EXPECT_EQ(b->GetCurrentPosition(), 0u);  // wrapped to the start
-  b->SetFrequency(22050);  // half the speed: halfway frames are interpolated
+  b->SetFrequency(22050);                  // half the speed: halfway frames are interpolated
   EXPECT_EQ(Left(Mix(d, 5)), (std::vector<int16_t>{0, 50, 100, 150, 200}));
   b->SetFrequency(0);  // back to the buffer's own rate
   EXPECT_EQ(b->GetFrequency(), 44100u);
