@@ -10,6 +10,7 @@ size_t OggMemRead(void* buffer, size_t size, size_t count, void* stream) {
   auto* s = static_cast<OggMemStream*>(stream);
   if (size == 0 || count == 0) return 0;
   const size_t items = std::min(count, (s->size - s->position) / size);
+  if (items == 0) return 0;
   std::memcpy(buffer, s->data + s->position, items * size);
   s->position += items * size;
   return items;
