@@ -8,6 +8,7 @@
 #include "platform/EventPump.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
+#include "platform/SoundDevice.h"
 
 namespace qrl {
 
@@ -19,6 +20,8 @@ struct Platform {
   Dialogs& dialogs;
   // The game folder: archives are read from it, saves are written into it.
   std::string gameFolder;
+  // The sound output (unavailable when no audio device opened).
+  SoundDevice& sound;
 };
 
 }  // namespace qrl

@@ -1,18 +1,98 @@
 #pragma once
 // TGameConfig: everything the game definition script "_config" sets. Unset values are 0 or empty.
+// Texts are CP932 bytes as written in the script.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qrl {
 
 class Engine;
 
+// A colour with red in the low byte, green in the next and blue in the third (0x0000FF is red).
+using TColor = int32_t;
+
+// Indexes of LayoutValues, named by their "_config" keys. 51 and 52 are the message window
+// position, set from TXW_OFS_X and TXW_OFS_Y by the message window.
+namespace lv {
+inline constexpr int MessageWindowPosX = 51, MessageWindowPosY = 52;
+inline constexpr int TXW_OFS_X = 53, TXW_OFS_Y = 54, TXW_OFS_Y2 = 55, TXW_SIZE_X = 56,
+                     TXW_SIZE_Y = 57;
+inline constexpr int TX_OFS_X = 58, TX_OFS_Y = 59, TX_PITCH_X = 60, TX_PITCH_Y = 61,
+                     MOJI_MAX_X = 62, MOJI_MAX_Y = 63;
+inline constexpr int TX2_OFS_X = 64, TX2_OFS_Y = 65, TX2_PITCH_X = 66, TX2_PITCH_Y = 67,
+                     MOJI_MAX2_X = 68, MOJI_MAX2_Y = 69;
+inline constexpr int NP_SZ_X = 70, NP_SZ_Y = 71, NP_OFS_X = 72, NP_OFS_Y = 73, NP_TYPE = 74;
+inline constexpr int SPD_OFS_X = 75, SPD_OFS_Y = 76, SPD_MAX = 77, SPD_DIR = 78, SPD_TW = 79,
+                     SPD_DOT_OFS_X = 80, SPD_DOT_OFS_Y = 81, SPD_DOT_SIZE = 82;
+inline constexpr int SELECT_Y_POS = 83, SELECT_Y_PITCH = 84, SELECT_EXPAND = 85, SELECT_TXT_OY = 86;
+inline constexpr int FONT_NAME = 87, FONT_SIZE = 88, GAIJI = 89;  // 87 and 89 are texts
+inline constexpr int CLICK_WAIT_OFS_X = 90, CLICK_WAIT_OFS_Y = 91, CLICK_WAIT_SIZE_X = 92,
+                     CLICK_WAIT_SIZE_Y = 93, CLICK_WAIT_PAT = 94, CLICK_WAIT_TIMING = 95;
+inline constexpr int TXW_COLOR_R = 96, TXW_COLOR_G = 97, TXW_COLOR_B = 98, TXW_ALPHA = 99,
+                     TXW_ALPHA2 = 100;
+inline constexpr int ZVD_GRA = 101, ZVD_GJP = 102, ZVD_GDT = 103, ZVD_WAV = 104, ZVD_OGG = 105,
+                     ZVD_SE = 106, ZVD_ANIM = 107;
+inline constexpr int VOLUME1 = 108, VOLUME2 = 109, VOLUME3 = 110, VOLUME4 = 111;
+}  // namespace lv
+
+// NAME: the speakers' names and the colours their names are drawn in.
+struct TSpeakerTable {
+  static constexpr int kCount = 60;
+  std::array<std::string, kCount> names;
+  std::array<TColor, kCount> colors{};
+  std::array<int32_t, kCount> defined{};
+};
+
+// CFG_*: the graphical settings screen, in storage order.
+struct TConfigScreenLayout {
+  using Int2 = std::array<int32_t, 2>;
+  using Int4 = std::array<int32_t, 4>;
+  std::array<std::string, 2> Gra;  // CFG_GRA fields 0 and 1
+  std::string VolKnob;             // CFG_VOL_KNOB
+  std::string AutoKnob;            // CFG_AUTO_KNOB
+  Int4 WmWin{}, WmFull{}, GmNormal{}, GmFast{}, TmNormal{}, TmFast{}, MsStop{}, MsNone{}, MwScene{},
+      MwLog{}, Close{}, Detail{}, VolCvTest{}, VolDefault{}, Default{};
+  Int2 VolBar{};
+  // CFG_VOL1..4: field 0 goes to VolFirst[k - 1], field 1 to VolSecond[k - 1].
+  Int4 VolFirst{}, VolSecond{};
+  Int4 Auto{};
+  std::array<int32_t, 12> RightClick{};
+  std::array<int32_t, 12> Hse{};
+  std::array<int32_t, 10> Sound{};
+  Int2 ShaselSize{};
+  std::array<std::array<int32_t, 6>, 3> Shasel{};  // CFG_SHASEL1..3
+  std::array<int32_t, 6> Voice{};
+};
+
+// PANEL_*: the skinned yes/no prompt.
+struct TPromptPanel {
+  struct Point {
+    int32_t x = 0, y = 0;
+  };
+  int32_t Use = 0;
+  Point Base, Yes, No;
+};
+
+// LOG_*: the backlog screen.
+struct TBacklogLayout {
+  using Int4 = std::array<int32_t, 4>;
+  Int4 Bar{}, BarInside{}, BarUp{}, BarDown{}, Window{};
+  int32_t FontSize = 0, Pitch = 0, Lines = 0;
+};
+
+// QB_*: 7 columns of 20 rows, one row per quick button; [column][row]. Column 0 is the kind.
+using TQuickButtonTable = std::array<std::array<int32_t, 20>, 7>;
+
 struct TGameConfig {
-  // Indexes 51..111 are used (see the key table of the reader); 87 and 89 are texts, kept below.
+  // Indexes 51..111 are used (names in lv::); 87 and 89 are texts, kept below.
   std::array<int32_t, 112> LayoutValues{};
   std::string FontName;  // FONT_NAME [87]
-  std::string Gaiji;     // GAIJI [89]
+  std::string Gaiji;     // GAIJI [89], field 0 of the value
+
+  TSpeakerTable SpeakerTable;
 
   std::string RegistrySection;  // GAME_ID
   std::string MakerName;        // MAKER
@@ -20,11 +100,28 @@ struct TGameConfig {
   std::string GameTitle;        // TITLE
   std::array<std::string, 4> DefaultPlayerNames;
 
-  // Filled by the reader of "_config"; the remaining members (speakers, settings-screen and
-  // backlog layouts, quick buttons, prompt panel) are added with it.
+  TConfigScreenLayout ConfigScreenLayout;
+  TPromptPanel PromptPanel;
+  int32_t TachiType = 0;  // 1: sprite picture and mask side by side
+  TBacklogLayout BacklogLayout;
+  TQuickButtonTable QuickButtonTable{};
+
+  int32_t layout(int index) const {
+    return index >= 0 && index < static_cast<int>(LayoutValues.size()) ? LayoutValues[index] : 0;
+  }
 };
 
-// Reads "_config" into engine.config.
+// Reads "_config" into engine.config. A missing "_config" leaves everything as it was.
 void ParseConfigScript(Engine& engine);
+
+// The reader itself, over a script's text: NUL-terminated lines (the last NUL may be missing).
+void ParseConfigText(TGameConfig& config, std::string_view text);
+
+// The text of a _config number: optional leading blanks, an optional sign and decimal digits.
+// Anything else, and a value outside int32, is 0.
+int32_t ConfigNumber(std::string_view text);
+
+// How many keys the reader accepts.
+size_t ConfigKeyCount();
 
 }  // namespace qrl

@@ -1,11 +1,212 @@
 #include "engine/resources/UserSettings.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "engine/Engine.h"
+#include "platform/TextCodec.h"
 
 namespace qrl {
+namespace {
 
-// Not built yet: the settings store reads.
-void ReadCdFolderSetting(Engine&) {}
-void ReadUserSettings(Engine&) {}
+// The settings of this game: the store under `_config` MAKER_REG and GAME_ID.
+struct GameSettings {
+  SettingsStore& store;
+  const TGameConfig& config;
+
+  int Int(std::string_view name, int fallback) const {
+    return store.readInt(config.RegistryKeyPath, config.RegistrySection, name, fallback);
+  }
+  std::string Text(std::string_view name, std::string_view fallback) const {
+    return store.readString(config.RegistryKeyPath, config.RegistrySection, name, fallback);
+  }
+};
+
+GameSettings Settings(Engine& engine) {
+  return {engine.platform.store, engine.config};
+}
+
+// A stored volume (-3000..0 on the settings scale) times 2.5, truncated toward zero. Computed
+// wide and kept to the range the sound device accepts, so no stored value can overflow it.
+int32_t ScaleVolume(int stored) {
+  const int64_t scaled = static_cast<int64_t>(stored) * 5 / 2;
+  return static_cast<int32_t>(std::clamp<int64_t>(scaled, kMinVolume, kMaxVolume));
+}
+
+int ColorByte(int value) {
+  return std::clamp(value, 0, 255);
+}
+
+// Undoes the octal escapes (\040 for a blank) of a /proc/self/mounts field.
+std::string UnescapeMountField(std::string_view field) {
+  std::string out;
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size()) {
+      const std::string_view digits = field.substr(i + 1, 3);
+      if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; })) {
+        out += static_cast<char>(((digits[0] - '0') << 6) | ((digits[1] - '0') << 3) |
+                                 (digits[2] - '0'));
+        i += 3;
+        continue;
+      }
+    }
+    out += field[i];
+  }
+  return out;
+}
+
+bool PathIsUnder(std::string_view path, std::string_view mountPoint) {
+  if (mountPoint == "/") return !path.empty() && path[0] == '/';
+  if (path.substr(0, mountPoint.size()) != mountPoint) return false;
+  return path.size() == mountPoint.size() || path[mountPoint.size()] == '/';
+}
+
+// True when the last byte of `text` is a character of its own, not the second byte of a
+// double-byte character (0x5C, the backslash, is a valid second byte in CP932).
+bool LastByteIsCharacter(std::string_view text) {
+  size_t i = 0;
+  while (i + 1 < text.size()) i += IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+  return i == text.size() - 1;
+}
+
+std::string ReadMounts() {
+  std::ifstream in("/proc/self/mounts");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+bool FolderIsOnDisc(std::string_view folder, std::string_view mountsText) {
+  if (folder.empty() || folder[0] != '/') return false;
+  size_t bestLength = 0;
+  bool bestIsDisc = false;
+  std::istringstream lines{std::string(mountsText)};
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string device, mountPoint, type;
+    if (!(fields >> device >> mountPoint >> type)) continue;
+    mountPoint = UnescapeMountField(mountPoint);
+    if (!PathIsUnder(folder, mountPoint)) continue;
+    // The deepest mount holding the folder decides; of equal ones the later covers the earlier.
+    if (mountPoint.size() >= bestLength) {
+      bestLength = mountPoint.size();
+      bestIsDisc = type == "iso9660" || type == "udf";
+    }
+  }
+  return bestIsDisc;
+}
+
+void ReadCdFolderSetting(Engine& engine) {
+  ReadCdFolderSetting(engine, ReadMounts());
+}
+
+void ReadCdFolderSetting(Engine& engine, std::string_view mountsText) {
+  auto& s = engine.settings;
+  std::string folder = Settings(engine).Text("CDDir", "NULL");
+  // One trailing separator goes; a root folder keeps its only one.
+  if (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\') &&
+      LastByteIsCharacter(folder))
+    folder.pop_back();
+  s.CdFolder = folder;
+  s.CdFolderIsDisc = 0;
+  if (folder.empty() || folder[0] != '/') return;
+  std::error_code error;
+  const auto real = std::filesystem::weakly_canonical(folder, error);
+  s.CdFolderIsDisc = FolderIsOnDisc(error ? folder : real.string(), mountsText) ? 1 : 0;
+}
+
+void ReadUserSettings(Engine& engine) {
+  ReadUserSettings(engine, ScreenGeometry{});
+}
+
+void ReadUserSettings(Engine& engine, const ScreenGeometry& screen) {
+  const GameSettings store = Settings(engine);
+  const TGameConfig& c = engine.config;
+  TUserSettings& s = engine.settings;
+  ScriptVariables& vars = engine.script.vars;
+  auto& sound = s.SoundSettings;
+
+  const bool screenKnown = screen.screenWidth > 0 && screen.screenHeight > 0;
+  s.WindowLeft = store.Int("Left", screenKnown ? (screen.screenWidth - screen.windowWidth) / 2 : 0);
+  s.WindowTop = store.Int("Top", screenKnown ? (screen.screenHeight - screen.windowHeight) / 2 : 0);
+  sound[11] = store.Int("BGM_ENA", 1);
+  sound[12] = store.Int("SE_ENA", 1);
+  s.TextDelayOn = store.Int("Delay", 0) == 0 ? 1 : 0;
+  s.GraphicsMode = store.Int("GMode", 0);
+  s.FullScreenSetting = store.Int("SMode", 0);
+  s.FullScreenActive = 0;
+  // A screen too small for the 800 x 600 window starts in full screen.
+  if (s.FullScreenSetting == 0 && screenKnown && screen.screenWidth <= 600) s.FullScreenSetting = 2;
+  s.ClearCount = store.Int("Clear", 0);
+  s.StopSkipAtUnread = store.Int("Seen", 1) != 0;
+  s.SkipModeSetting = store.Int("SkipMode", 0);
+  s.BreakOnSelect = store.Int("BreakonSelect", 1) != 0;
+  s.MemorySaveMode = store.Int("MemorySaveMode", 0) != 0;
+  s.MessageFontName = store.Text("FontName", c.FontName);
+  sound[8] = store.Int("DirectSoundGlobal", 0);
+  s.AnimQuality = store.Int("AnimQuality", 0) != 0;
+  s.RightClickMode = store.Int("RC_MODE", 0);
+  s.WheelMode = store.Int("WHEEL_MODE", 0);
+  s.CtrlShiftSwap = store.Int("CS_SWAP", 0);
+  s.EffectCutOnSkip = store.Int("EFX_CUT", 1);
+  s.UseConfigDialog = store.Int("CONFIG_MODE", 0);
+  vars.S(50) = store.Int("DatePanel", 1);
+  vars.S(51) = store.Int("TXWStyle", 1);
+  s.VoiceThrough = store.Int("CV_THROUGH", 0) != 0;
+  sound[9] = store.Int("CV1", 1);
+  sound[10] = store.Int("CV2", 1);
+  char name[16];
+  for (int i = 0; i < 5; ++i) {
+    std::snprintf(name, sizeof name, "SE%d", i);
+    sound[13 + i] = store.Int(name, 1);
+  }
+  for (int i = 0; i < 5; ++i) {
+    std::snprintf(name, sizeof name, "SE_LVL%d", i);
+    sound[18 + i] = store.Int(name, 0);
+  }
+  for (int i = 0; i < 4; ++i) {
+    std::snprintf(name, sizeof name, "Vol%d", i + 1);
+    sound[1 + i] = ScaleVolume(store.Int(name, c.layout(lv::VOLUME1 + i)));
+  }
+  s.FontAntialias = store.Int("FONTAA", 0);
+  s.FontSizeSetting =
+      std::clamp(store.Int("FONTSIZE", c.layout(lv::FONT_SIZE)), kMinFontSize, kMaxFontSize);
+  s.FontBold = store.Int("FONTBold", 0);
+  static constexpr const char* kPlayerNameValues[3] = {"PlayerName", "PlayerName2", "PlayerName3"};
+  bool namesChanged = false;
+  for (int i = 0; i < 3; ++i) {
+    s.PlayerNames[i] = store.Text(kPlayerNameValues[i], c.DefaultPlayerNames[i]);
+    namesChanged = namesChanged || s.PlayerNames[i] != c.DefaultPlayerNames[i];
+  }
+  vars.S(6) = namesChanged ? 1 : 0;
+  // A slot number outside the save slots is no slot: it falls back to the default.
+  s.LastSaveSlot = store.Int("LastSaveSlot", 0);
+  if (s.LastSaveSlot < 0 || s.LastSaveSlot > kMaxSaveSlot) s.LastSaveSlot = 0;
+  for (int i = 0; i < 10; ++i) {
+    std::snprintf(name, sizeof name, "GV%02d", i);
+    vars.G(i) = store.Int(name, 0);
+  }
+  s.TextBackColor.r = ColorByte(store.Int("TXBG_R", c.layout(lv::TXW_COLOR_R)));
+  s.TextBackColor.g = ColorByte(store.Int("TXBG_G", c.layout(lv::TXW_COLOR_G)));
+  s.TextBackColor.b = ColorByte(store.Int("TXBG_B", c.layout(lv::TXW_COLOR_B)));
+  s.TextBackColor.a = ColorByte(store.Int("TXBG_A", c.layout(lv::TXW_ALPHA)));
+  s.NovelBackAlpha = ColorByte(store.Int("TXBG_A2", c.layout(lv::TXW_ALPHA2)));
+}
+
+bool WriteSetting(Engine& engine, std::string_view name, int value) {
+  const TGameConfig& c = engine.config;
+  return engine.platform.store.writeInt(c.RegistryKeyPath, c.RegistrySection, name, value);
+}
+
+bool WriteSettingText(Engine& engine, std::string_view name, std::string_view value) {
+  const TGameConfig& c = engine.config;
+  return engine.platform.store.writeString(c.RegistryKeyPath, c.RegistrySection, name, value);
+}
 
 }  // namespace qrl

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qrl {
 
@@ -44,8 +45,33 @@ struct TUserSettings {
   int32_t NovelBackAlpha = 0;
 };
 
+// What start-up knows of the screen when it reads the settings. A width or height of 0 means
+// unknown: the window then defaults to (0, 0) and the narrow-screen rule of "SMode" is not applied.
+struct ScreenGeometry {
+  int screenWidth = 0, screenHeight = 0;
+  int windowWidth = 808, windowHeight = 604;
+};
+
 // Start-up's reads of the settings store, in the order of the settings table.
+// "CDDir" -> CdFolder and CdFolderIsDisc; the disc test reads /proc/self/mounts.
 void ReadCdFolderSetting(Engine& engine);
+void ReadCdFolderSetting(Engine& engine, std::string_view mountsText);
+// Every other value; also sets G0..G9, S006, S050 and S051.
 void ReadUserSettings(Engine& engine);
+void ReadUserSettings(Engine& engine, const ScreenGeometry& screen);
+
+// True when `folder` (an absolute path) lies on a mounted iso9660 or udf file system, as listed
+// in the text of /proc/self/mounts.
+bool FolderIsOnDisc(std::string_view folder, std::string_view mountsText);
+
+// The settings writers: one value under the game's key and section. False when the store
+// could not be written.
+bool WriteSetting(Engine& engine, std::string_view name, int value);
+bool WriteSettingText(Engine& engine, std::string_view name, std::string_view value);
+
+// Ranges the readers keep values to, so later users can rely on them.
+inline constexpr int kMinVolume = -10000, kMaxVolume = 0;  // hundredths of a dB, after scaling
+inline constexpr int kMinFontSize = 8, kMaxFontSize = 72;
+inline constexpr int kMaxSaveSlot = 99;
 
 }  // namespace qrl

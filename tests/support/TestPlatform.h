@@ -8,6 +8,7 @@
 #include "platform/EventPump.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
+#include "platform/SoundDevice.h"
 #include "tests/support/TempDir.h"
 
 namespace qrl::test {
@@ -19,7 +20,9 @@ struct TestPlatform {
   FakeEventPump pump;
   SettingsStore store{dir.file("config/registry.ini")};
   ScriptedDialogs dialogs;
-  Platform platform{clock, random, pump, store, dialogs, dir.file("game")};
+  // A device with no output thread: tests mix its samples by hand.
+  SoundDevice sound;
+  Platform platform{clock, random, pump, store, dialogs, dir.file("game"), sound};
 
   TestPlatform();
 };

@@ -1,0 +1,39 @@
+#pragma once
+// Encoding sounds for the engine: WAV files in, "VIRI" effects and music, Ogg Vorbis voices out.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/Files.h"
+
+namespace qrl::gamedata {
+
+// 16-bit PCM, interleaved.
+struct PcmSound {
+  uint16_t channels = 1;
+  uint32_t rate = 44100;
+  std::vector<int16_t> samples;
+  size_t frames() const { return channels ? samples.size() / channels : 0; }
+};
+
+// A RIFF WAVE file of 8- or 16-bit PCM, mono or stereo; nullopt otherwise.
+std::optional<PcmSound> ReadWav(std::span<const uint8_t> file);
+Bytes WriteWav(const PcmSound& sound);
+
+// An effect in the ramp codec (played whole, once or looping).
+std::optional<Bytes> EncodeViriEffect(const PcmSound& sound);
+// Music in the delta codec, streamed: it plays once, then loops from `loopStartFrame`.
+// `samplesPerSegment` 0 picks half a second (within the engine's one-second limit).
+std::optional<Bytes> EncodeViriMusic(const PcmSound& sound, uint32_t loopStartFrame = 0,
+                                     uint32_t samplesPerSegment = 0, uint8_t multiplier = 8);
+// An Ogg Vorbis stream (voices), quality -0.1 .. 1.
+std::optional<Bytes> EncodeOggVorbis(const PcmSound& sound, float quality = 0.3f);
+
+// A sine tone, for test fixtures and the demo's sounds.
+PcmSound SynthesizeTone(uint16_t channels, uint32_t rate, uint32_t frames, double hz,
+                        int16_t amplitude);
+// A short voice-like phrase: a pitch-gliding buzz through vowel formants, one vowel a syllable.
+PcmSound SynthesizeVoice(uint32_t rate, int syllables);
+
+}  // namespace qrl::gamedata
