@@ -66,6 +66,8 @@ class Loop {
   int32_t DeferredBgmState = 0;
   int32_t DeferredBgmNumber = 0;
   uint8_t CommandLineR = 0;  // "-R" was given; nothing uses it
+  uint8_t AudioPresent = 0;
+  int32_t CpuLevel = 0;
 
  private:
   void StoryPass(uint32_t passStart, int& result);

@@ -117,7 +117,7 @@ void Loop::Timer1Timer() {
 bool Loop::StoryTick() {
   Engine& e = engine_;
   auto& s = e.script;
-  const bool voicePlaying = e.sound.VoiceOrEffectPlaying();
+  const bool voicePlaying = e.sound.IsVoicePlaying();
   if (!voicePlaying) s.VoiceWait = 0;
   if (s.TextWaitTicks != 0) {
     --s.TextWaitTicks;

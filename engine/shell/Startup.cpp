@@ -42,10 +42,10 @@ void Loop::InitEngine() {
   auto& v = e.script.vars;
   const std::string& folder = e.platform.gameFolder;
 
-  e.stage.CpuLevel = 2;
+  CpuLevel = 2;
   SeedRandom();
   for (int n = 0; n < 200; ++n) v.S(n) = 0;
-  AudioPresent = e.sound.DeviceCount() != 0;
+  AudioPresent = e.platform.sound.available() ? 1 : 0;
   if (!files::Exists(files::Resolve(folder, "zv_data.qrl"))) {
     e.platform.dialogs.message(texts::kGameDataMissing, texts::kErrorCaption, DialogIcon::Error,
                                DialogButtons::Ok);

@@ -27,6 +27,9 @@ TForm1::TForm1(Engine& engine, QtEventPump& pump) : engine_(engine), pump_(pump)
   Timer1.setTimerType(Qt::PreciseTimer);
   Timer1.setInterval(55);
   connect(&Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    guarded([&] { engine_.sound.SetApplicationActive(state == Qt::ApplicationActive); });
+  });
 }
 
 TForm1::~TForm1() {

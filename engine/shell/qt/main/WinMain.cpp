@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/InstanceGuard.h"
+#include "platform/SoundDevice.h"
 #include "platform/qt/QtDialogs.h"
 #include "screens/qt/TForm11.h"
 #include "screens/qt/TForm2.h"
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
   QtEventPump pump;
   SettingsStore store;
   QtDialogs dialogs;
-  Platform platform{clock, random, pump, store, dialogs, files::ProgramFolder()};
+  SdlSoundOutput soundOutput;
+  Platform platform{clock, random, pump, store, dialogs, files::ProgramFolder(), soundOutput.device()};
   Engine engine(platform);
 
   TForm1 form1(engine, pump);
