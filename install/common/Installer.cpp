@@ -173,3 +173,11 @@ bool HandOffToLauncher(SettingsStore& store, Shell& shell, const std::string& se
 }
 
 }  // namespace qrl
+
+namespace qrl {
+std::string SelfProgramPath() {
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+}  // namespace qrl

@@ -58,3 +58,8 @@ bool StartGame(const SetupState& state, Shell& shell);
 bool HandOffToLauncher(SettingsStore& store, Shell& shell, const std::string& selfProgram);
 
 }  // namespace qrl
+
+namespace qrl {
+// The path of the running program ("" when unknown).
+std::string SelfProgramPath();
+}  // namespace qrl
