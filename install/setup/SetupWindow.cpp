@@ -28,8 +28,12 @@
 namespace qrl::setup {
 namespace {
 
-QString Q(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
-std::string S(const QString& s) { return s.toStdString(); }
+QString Q(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+std::string S(const QString& s) {
+  return s.toStdString();
+}
 
 template <typename W>
 W* Place(W* widget, QWidget* parent, int x, int y, int w, int h) {
@@ -117,7 +121,8 @@ QWidget* TForm1::buildControls() {
   const int lefts[] = {16, 80, 136, 176, 192}, widths[] = {49, 49, 41, 49, 57};
   const auto groups = ComponentArchives();
   for (size_t i = 0; i < kComponentCount; ++i) {
-    ComponentBoxes[i] = Place(new QCheckBox(Q(groups[i].caption)), group, lefts[i], 112, widths[i], 17);
+    ComponentBoxes[i] =
+        Place(new QCheckBox(Q(groups[i].caption)), group, lefts[i], 112, widths[i], 17);
     ComponentBoxes[i]->setChecked(true);
     ComponentBoxes[i]->setProperty("Tag", 1);
     ComponentBoxes[i]->hide();
@@ -138,9 +143,12 @@ QWidget* TForm1::buildControls() {
   CheckBox7 = Place(new QCheckBox(Q("ゲーム削除時セーブデータを残す")), this, 328, 419, 201, 38);
   CheckBox8 = Place(new QCheckBox(Q("CopyMode2")), this, 328, 459, 81, 17);
 
-  connect(RadioButton1, &QRadioButton::clicked, this, [this] { run([this] { RadioButton1Click(); }); });
-  connect(RadioButton2, &QRadioButton::clicked, this, [this] { run([this] { RadioButton2Click(); }); });
-  connect(DriveComboBox1, &QComboBox::activated, this, [this] { run([this] { DriveComboBox1Change(); }); });
+  connect(RadioButton1, &QRadioButton::clicked, this,
+          [this] { run([this] { RadioButton1Click(); }); });
+  connect(RadioButton2, &QRadioButton::clicked, this,
+          [this] { run([this] { RadioButton2Click(); }); });
+  connect(DriveComboBox1, &QComboBox::activated, this,
+          [this] { run([this] { DriveComboBox1Change(); }); });
   connect(Button6, &QPushButton::clicked, this, [this] { run([this] { Button6Click(); }); });
   connect(CheckBox1, &QCheckBox::clicked, this, [this] { run([this] { CheckBox1Click(); }); });
   connect(Button1, &QPushButton::clicked, this, [this] { run([this] { Button1Click(); }); });
@@ -267,7 +275,8 @@ void TForm1::UpdateFreeSpace() {
 }
 
 void TForm1::UpdateRequiredSpace() {
-  for (size_t i = 0; i < kComponentCount; ++i) state_.Components[i] = ComponentBoxes[i]->isChecked();
+  for (size_t i = 0; i < kComponentCount; ++i)
+    state_.Components[i] = ComponentBoxes[i]->isChecked();
   state_.RequiredSpaceMB = RequiredSpaceMB(state_.SourceDir, state_.Components);
   Label3->setText(Q(std::string(texts::kRequired) + std::to_string(state_.RequiredSpaceMB) + "MB"));
   UpdateInstallButton();
@@ -281,8 +290,9 @@ void TForm1::UpdateInstallButton() {
 }
 
 void TForm1::setInstallControlsEnabled(bool enabled) {
-  for (QWidget* w : std::initializer_list<QWidget*>{Button2, Button3, Button4, Button5, Button6, CheckBox1,
-                                                    RadioButton1, RadioButton2, DriveComboBox1, CheckBox8}) {
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{Button2, Button3, Button4, Button5, Button6, CheckBox1,
+                                       RadioButton1, RadioButton2, DriveComboBox1, CheckBox8}) {
     w->setEnabled(enabled);
   }
   for (QCheckBox* box : ComponentBoxes) box->setEnabled(enabled);
@@ -345,16 +355,25 @@ void TForm1::Button4Click() {
   viewer->show();
 }
 
-void TForm1::Button5Click() { close(); }
+void TForm1::Button5Click() {
+  close();
+}
 
-void TForm1::setProgressMax(int max) { ProgressBar1->setRange(0, std::max(max, 1)); }
+void TForm1::setProgressMax(int max) {
+  ProgressBar1->setRange(0, std::max(max, 1));
+}
 void TForm1::setProgress(int position) {
   ProgressBar1->setValue(std::clamp(position, ProgressBar1->minimum(), ProgressBar1->maximum()));
 }
 void TForm1::stepProgress() {
-  if (ProgressBar1->value() < ProgressBar1->maximum()) ProgressBar1->setValue(ProgressBar1->value() + 1);
+  if (ProgressBar1->value() < ProgressBar1->maximum())
+    ProgressBar1->setValue(ProgressBar1->value() + 1);
 }
-void TForm1::processEvents() { QCoreApplication::processEvents(); }
-void TForm1::setCaption(const std::string& caption) { setWindowTitle(Q(caption)); }
+void TForm1::processEvents() {
+  QCoreApplication::processEvents();
+}
+void TForm1::setCaption(const std::string& caption) {
+  setWindowTitle(Q(caption));
+}
 
 }  // namespace qrl::setup

@@ -14,7 +14,9 @@
 namespace qrl::unplace {
 namespace {
 
-QString Q(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+QString Q(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 template <typename W>
 W* Place(W* widget, QWidget* parent, int x, int y, int w, int h) {
@@ -30,20 +32,24 @@ TForm1::TForm1(UnplaceServices services, const ProductSetting& product, QWidget*
   setWindowTitle(Q("アンインストーラー"));
   setFont(InstallFont());
   setFixedSize(565, 125);
-  RadioButton1 = Place(
-      new QRadioButton(Q("簡易アンインストール（ディスク不要ですが、この実行ファイルだけが残ります）")), this,
-      16, 16, 409, 17);
+  RadioButton1 =
+      Place(new QRadioButton(
+                Q("簡易アンインストール（ディスク不要ですが、この実行ファイルだけが残ります）")),
+            this, 16, 16, 409, 17);
   RadioButton1->setAutoExclusive(false);
   RadioButton1->setChecked(true);
-  RadioButton2 = Place(new QRadioButton(Q("完全アンインストール（製品ディスクのセットアッププログラムから完全"
-                                          "なアンインストールを行います）")),
-                       this, 16, 40, 537, 17);
+  RadioButton2 =
+      Place(new QRadioButton(Q("完全アンインストール（製品ディスクのセットアッププログラムから完全"
+                               "なアンインストールを行います）")),
+            this, 16, 40, 537, 17);
   RadioButton2->setAutoExclusive(false);
   Button1 = Place(new QPushButton(Q("実行")), this, 256, 72, 113, 41);
   Button2 = Place(new QPushButton(Q("終了")), this, 400, 72, 113, 41);
   CheckBox1 = Place(new QCheckBox(Q("セーブデータを残す")), this, 56, 80, 161, 17);
-  connect(RadioButton1, &QRadioButton::clicked, this, [this] { run([this] { RadioButton1Click(); }); });
-  connect(RadioButton2, &QRadioButton::clicked, this, [this] { run([this] { RadioButton2Click(); }); });
+  connect(RadioButton1, &QRadioButton::clicked, this,
+          [this] { run([this] { RadioButton1Click(); }); });
+  connect(RadioButton2, &QRadioButton::clicked, this,
+          [this] { run([this] { RadioButton2Click(); }); });
   connect(Button1, &QPushButton::clicked, this, [this] { run([this] { Button1Click(); }); });
   connect(Button2, &QPushButton::clicked, this, [this] { run([this] { Button2Click(); }); });
   run([this] { FormCreate(); });
@@ -101,6 +107,8 @@ void TForm1::Button1Click() {
   close();
 }
 
-void TForm1::Button2Click() { close(); }
+void TForm1::Button2Click() {
+  close();
+}
 
 }  // namespace qrl::unplace

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,7 +63,8 @@ TEST_F(CopyTest, ChunksStepsAndEventsFollowTheFileSize) {
     size_t size;
     int steps, pumps;
   };
-  for (const Case c : {Case{0, 0, 0}, Case{1, 1, 0}, Case{32, 2, 2}, Case{33, 3, 2}, Case{16 * 9, 9, 9}}) {
+  for (const Case c :
+       {Case{0, 0, 0}, Case{1, 1, 0}, Case{32, 2, 2}, Case{33, 3, 2}, Case{16 * 9, 9, 9}}) {
     std::string data(c.size, '\0');
     for (size_t i = 0; i < c.size; ++i) data[i] = static_cast<char>(i * 7);
     WriteFile(source, data);
@@ -91,8 +91,8 @@ TEST_F(CopyTest, ReadOrWriteFaultsFailWithAMessage) {
   const Case cases[] = {
       {1, false, false, true, ""},                    // one failed read is read again
       {kReadTries, false, false, false, readFailed},  // ten failed reads fail the copy
-      {0, true, false, false, writeFailed},    // a write that stops
-      {0, false, true, true, ""},              // a partial write is carried on
+      {0, true, false, false, writeFailed},           // a write that stops
+      {0, false, true, true, ""},                     // a partial write is carried on
   };
   for (const Case& c : cases) {
     dialogs.shown.clear();
@@ -132,7 +132,9 @@ TEST_F(CopyTest, FullDiskFailsInsteadOfReportingSuccess) {
     ~FullDiskCopier() override { ::close(full); }
 
    protected:
-    ssize_t writeSome(int, const void* buf, size_t size) override { return ::write(full, buf, size); }
+    ssize_t writeSome(int, const void* buf, size_t size) override {
+      return ::write(full, buf, size);
+    }
   } copier(dialogs, ui, abort, 16);
   EXPECT_FALSE(copier.copyChunked(source, target, "src", 0644));
   ASSERT_EQ(dialogs.shown.size(), 1u);

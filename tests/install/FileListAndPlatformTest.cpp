@@ -17,7 +17,8 @@ namespace {
 TEST(ManualFileList, EntriesThatLeaveTheManualFolderAreDropped) {
   const auto entries = ParseManualFileList(
       "a.html\r\nimg\\b.png\n../up.txt\n/etc/passwd\nimg/../../up2.txt\n..\\..\\x.txt\n"
-      "C:\\win.txt\n\nsub//./c.txt\nbad\x01name.txt\n\x83\x7d\x83\x6a\x83\x85\x83\x41\x83\x8b.txt\n");
+      "C:\\win.txt\n\nsub//./"
+      "c.txt\nbad\x01name.txt\n\x83\x7d\x83\x6a\x83\x85\x83\x41\x83\x8b.txt\n");
   const std::vector<std::string> expected{"a.html", "img/b.png", "sub/c.txt", "マニュアル.txt"};
   EXPECT_EQ(entries, expected);
 }
@@ -45,7 +46,7 @@ TEST(ManualFileList, AMaliciousListDeletesNothingOutsideTheManualFolder) {
   EXPECT_FALSE(Exists(game + "/manual/index.html"));
   EXPECT_FALSE(Exists(game + "/manual/IMG"));
   EXPECT_FALSE(Exists(game + "/manual/victim-link.txt"));  // the link itself goes, not its target
-  EXPECT_TRUE(Exists(game + "/manual/link"));               // a link is no folder to remove
+  EXPECT_TRUE(Exists(game + "/manual/link"));              // a link is no folder to remove
 }
 
 TEST(ManualFileList, AMissingListDoesNothing) {
@@ -112,7 +113,9 @@ TEST(FullUninstall, WithoutADiscItExplains) {
 TEST(HandOff, StartsOnlyALauncherInTheRecordedFolder) {
   InstallFixture f;
   RecordingShell shell;
-  const auto test = [&] { return f.store.readString(kLauncherRegistryKey, kLauncherSection, "TEST", ""); };
+  const auto test = [&] {
+    return f.store.readString(kLauncherRegistryKey, kLauncherSection, "TEST", "");
+  };
 
   EXPECT_FALSE(HandOffToLauncher(f.store, shell, "/proc/self/exe"));  // no "CDPath"
   EXPECT_EQ(test(), "setup -DelReq");
@@ -144,7 +147,8 @@ TEST(InstanceGuard, OnlyOneHolderAtATime) {
 TEST(Shell, OnlyWebAddressesAndAbsoluteProgramsAreAccepted) {
   EXPECT_TRUE(IsWebUrl("https://example.org/a"));
   EXPECT_TRUE(IsWebUrl("HTTP://example.org"));
-  for (const char* bad : {"file:///etc/passwd", "javascript:x", "http://", "https://a b", "-x", ""}) {
+  for (const char* bad :
+       {"file:///etc/passwd", "javascript:x", "http://", "https://a b", "-x", ""}) {
     EXPECT_FALSE(IsWebUrl(bad)) << bad;
   }
   PosixShell shell;

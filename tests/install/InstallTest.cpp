@@ -11,7 +11,7 @@ namespace qrl::test {
 namespace {
 
 mode_t ModeOf(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   ::stat(path.c_str(), &st);
   return st.st_mode & 0777;
 }
@@ -31,7 +31,8 @@ TEST_F(InstallTest, InstallsFilesValuesAndMenuEntries) {
   ASSERT_EQ(Install(), InstallOutcome::Completed);
 
   const std::string f = target + "/";
-  for (const char* name : {"zv_bgm.qrl", "zv_gra.qrl", "zv_ogg1.qrl", "zv_data.qrl", "readme.txt"}) {
+  for (const char* name :
+       {"zv_bgm.qrl", "zv_gra.qrl", "zv_ogg1.qrl", "zv_data.qrl", "readme.txt"}) {
     EXPECT_TRUE(Exists(f + name)) << name;
     EXPECT_EQ(ModeOf(f + name), 0644u) << name;
   }
@@ -48,7 +49,8 @@ TEST_F(InstallTest, InstallsFilesValuesAndMenuEntries) {
   EXPECT_EQ(state.InstallDir, f);
   EXPECT_TRUE(state.IsInstalled);
 
-  const std::string main = ReadText(menuFolder() + "/" + std::string(product.ProductTitle) + ".desktop");
+  const std::string main =
+      ReadText(menuFolder() + "/" + std::string(product.ProductTitle) + ".desktop");
   EXPECT_NE(main.find("Exec=\"" + f + "qrl\"\n"), std::string::npos) << main;
   EXPECT_NE(main.find("Path=" + f + "\n"), std::string::npos);
   EXPECT_NE(main.find("Name=Tamsivelle TRIAL EDITION\n"), std::string::npos);
@@ -82,7 +84,8 @@ TEST_F(InstallTest, FailedInstallKeepsTheKnownInstallation) {
   state = NewState();
   std::filesystem::remove(disc + "/README.TXT");
   EXPECT_EQ(Install(), InstallOutcome::Failed);
-  EXPECT_EQ(dialogs.shown.back().text, Utf8ToCp932(std::string(texts::kDiscReadFailed) + "readme.txt"));
+  EXPECT_EQ(dialogs.shown.back().text,
+            Utf8ToCp932(std::string(texts::kDiscReadFailed) + "readme.txt"));
   EXPECT_EQ(state.InstallDir, "/old/place/");
   EXPECT_TRUE(state.IsInstalled);
   EXPECT_EQ(storeValue("GameDir"), "/old/place/");
@@ -92,7 +95,8 @@ TEST_F(InstallTest, FailedInstallKeepsTheKnownInstallation) {
 // Aborts after the first chunk of the first archive.
 class AbortingCopier : public FileCopier {
  public:
-  AbortingCopier(Dialogs& d, InstallUi& ui, bool& abort) : FileCopier(d, ui, abort, 1024), abort_(abort) {}
+  AbortingCopier(Dialogs& d, InstallUi& ui, bool& abort)
+      : FileCopier(d, ui, abort, 1024), abort_(abort) {}
 
  protected:
   ssize_t writeSome(int fd, const void* buf, size_t size) override {
@@ -168,7 +172,8 @@ TEST_P(RemovalTest, RemovesWhatTheProceduresSay) {
   ASSERT_TRUE(ConfirmRemoval(dialogs, product));
   RemoveInstallation(r, product, store);
 
-  for (const char* name : {"qrl", "readme.txt", "zv_bgm.qrl", "zv_gra.qrl", "zv_data.qrl", "manual"}) {
+  for (const char* name :
+       {"qrl", "readme.txt", "zv_bgm.qrl", "zv_gra.qrl", "zv_data.qrl", "manual"}) {
     EXPECT_FALSE(Exists(f + name)) << name;
   }
   EXPECT_EQ(Exists(f + "unplace"), c.variant == RemovalVariant::Unplace);
@@ -205,8 +210,8 @@ TEST_F(InstallTest, FolderNotNamedAfterTheProductIsLeftAlone) {
   WriteFile(home + "/readme.txt", "the player's own");
   WriteFile(home + "/save0.dat", "the player's own");
   WriteFile(home + "/manual/index.html", "the player's own");
-  for (const std::string& folder : {home + "/", home, std::string("/"), std::string("relative/") +
-                                                                          std::string(product.ProductTitle)}) {
+  for (const std::string& folder : {home + "/", home, std::string("/"),
+                                    std::string("relative/") + std::string(product.ProductTitle)}) {
     RemovalRequest r{RemovalVariant::Unplace, folder, home, false, apps, {}};
     RemoveInstallation(r, product, store);
   }

@@ -33,6 +33,8 @@ ReadmeViewer::ReadmeViewer(const std::string& path, QWidget* parent)
   resize(640, 480);
 }
 
-QString ReadmeViewer::text() const { return edit_->toPlainText(); }
+QString ReadmeViewer::text() const {
+  return edit_->toPlainText();
+}
 
 }  // namespace qrl
