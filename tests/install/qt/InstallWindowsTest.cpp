@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "install/common/Texts.h"
+#include "install/common/qt/ReadmeViewer.h"
 #include "install/setup/SetupWindow.h"
 #include "install/unplace/UnplaceWindow.h"
 #include "platform/TextCodec.h"
@@ -100,6 +101,20 @@ TEST_F(WindowsTest, FullModeWithoutDiscStaysOpenOnCancel) {
   u->Button1->click();  // OK this time
   EXPECT_FALSE(u->isVisible());
   EXPECT_TRUE(shell.started.empty());
+}
+
+}  // namespace
+}  // namespace qrl::test
+
+namespace qrl::test {
+namespace {
+
+TEST_F(WindowsTest, ReadmeShowsTheDiscReadmeDecodedFromCp932) {
+  auto s = NewSetup();
+  s->Button4->click();
+  const auto viewers = s->findChildren<ReadmeViewer*>();
+  ASSERT_EQ(viewers.size(), 1);
+  EXPECT_EQ(viewers[0]->text().toStdString(), "お読みください");
 }
 
 }  // namespace
