@@ -1,0 +1,24 @@
+#pragma once
+// A named lock that only one process at a time can hold (the named mutex of the original):
+// an flock on $XDG_RUNTIME_DIR/<name>.lock, or a per-user folder in /tmp when that is unset.
+// The kernel drops the lock when the process ends, so a crash leaves nothing stale.
+#include <string>
+
+namespace qrl {
+
+class InstanceGuard {
+ public:
+  // `folder` empty: the runtime folder described above.
+  explicit InstanceGuard(const std::string& name, std::string folder = {});
+  ~InstanceGuard();
+  InstanceGuard(const InstanceGuard&) = delete;
+  InstanceGuard& operator=(const InstanceGuard&) = delete;
+
+  // False when another process holds the lock or the lock file could not be made.
+  bool acquired() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace qrl
