@@ -8,28 +8,30 @@
 #include <cstdlib>
 
 namespace qrl {
+namespace {
 
-std::string InstanceGuard::DefaultFolder() {
-  if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run == '/') return run;
-  const std::string folder = "/tmp/qrl-" + std::to_string(::getuid());
+std::string RuntimeFolder() {
+  if (const char* r = std::getenv("XDG_RUNTIME_DIR"); r && *r == '/') return r;
+  std::string folder = "/tmp/qrl-" + std::to_string(::getuid());
   ::mkdir(folder.c_str(), 0700);
-  struct stat st{};
-  // Refuse a folder someone else made for us: it could let them hold our lock.
-  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return {};
+  struct stat st {};
+  // Refuse a folder that someone else made for us.
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+    return {};
   return folder;
 }
 
-InstanceGuard::InstanceGuard(std::string_view name, std::string folder) {
-  if (folder.empty()) folder = DefaultFolder();
+}  // namespace
+
+InstanceGuard::InstanceGuard(const std::string& name, std::string folder) {
+  if (folder.empty()) folder = RuntimeFolder();
   if (folder.empty()) return;
-  const std::string path = folder + "/" + std::string(name) + ".lock";
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return;
+  const std::string path = folder + "/" + name + ".lock";
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd_);
+    fd_ = -1;
   }
-  fd_ = fd;
 }
 
 InstanceGuard::~InstanceGuard() {

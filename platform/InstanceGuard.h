@@ -1,23 +1,21 @@
 #pragma once
-// A per-user named lock that stands in for a named mutex: the first process to take it
-// holds it until it exits; a second one is told at once.
+// A named lock that only one process at a time can hold (the named mutex of the original):
+// an flock on $XDG_RUNTIME_DIR/<name>.lock, or a per-user folder in /tmp when that is unset.
+// The kernel drops the lock when the process ends, so a crash leaves nothing stale.
 #include <string>
-#include <string_view>
 
 namespace qrl {
 
 class InstanceGuard {
  public:
-  // Locks "<folder>/<name>.lock"; the folder defaults to $XDG_RUNTIME_DIR, or a private
-  // per-user folder in /tmp when that is unset.
-  explicit InstanceGuard(std::string_view name, std::string folder = {});
+  // `folder` empty: the runtime folder described above.
+  explicit InstanceGuard(const std::string& name, std::string folder = {});
   ~InstanceGuard();
   InstanceGuard(const InstanceGuard&) = delete;
   InstanceGuard& operator=(const InstanceGuard&) = delete;
 
+  // False when another process holds the lock or the lock file could not be made.
   bool acquired() const { return fd_ >= 0; }
-
-  static std::string DefaultFolder();
 
  private:
   int fd_ = -1;

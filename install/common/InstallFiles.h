@@ -1,0 +1,39 @@
+#pragma once
+// What an installation consists of: the archives of each component, the core files, and the
+// names the abort clean-up and the two removal procedures delete.
+#include <array>
+#include <span>
+#include <string_view>
+
+namespace qrl {
+
+struct ComponentArchive {
+  std::string_view name;
+  bool always;  // copied whether or not it exists (a missing one fails the install)
+};
+
+struct ComponentGroup {
+  std::string_view caption;
+  std::span<const ComponentArchive> archives;
+};
+
+inline constexpr size_t kComponentCount = 5;
+// In copy order: "BGM", voices, pictures, movies (none), others.
+std::span<const ComponentGroup> ComponentArchives();
+
+// Copied after the components, in this order; "panic.bmp" only when present on the disc.
+// The sound libraries of the original come from the system here.
+inline constexpr std::array<std::string_view, 5> kCoreFiles{"zv_data.qrl", "qrl", "unplace.dat",
+                                                            "readme.txt", "panic.bmp"};
+inline constexpr std::string_view kOptionalCoreFile = "panic.bmp";
+
+// Names the abort clean-up deletes in the target, in order.
+std::span<const std::string_view> AbortCleanupNames();
+
+// Removal list rows (see Removal.h).
+std::span<const std::string_view> RemovalProgramNames();              // row 1
+std::span<const std::string_view> RemovalArchiveNames(bool unplace);  // row 2
+std::span<const std::string_view> RemovalSaveNames();                 // row 3
+std::span<const std::string_view> RemovalLibraryNames();              // row 4
+
+}  // namespace qrl

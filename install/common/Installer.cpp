@@ -1,0 +1,183 @@
+#include "install/common/Installer.h"
+
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "install/common/InstallFiles.h"
+#include "install/common/ManualFileList.h"
+#include "install/common/Shortcuts.h"
+#include "install/common/Texts.h"
+#include "platform/Files.h"
+
+namespace qrl {
+namespace {
+
+bool IsProgram(std::string_view name) {
+  return name == kGameProgram || name == kUninstallerOnDisc;
+}
+
+bool Copy(SetupState& state, FileCopier& copier, const std::string& targetFolder,
+          std::string_view name) {
+  const std::string source = files::Resolve(state.SourceDir, name);
+  const std::string target = files::Join(targetFolder, name);
+  // Files from a disc arrive read-only; installed ones belong to the player.
+  const mode_t mode = IsProgram(name) ? 0755 : 0644;
+  return state.CopyMode2 ? copier.copyWhole(source, target, std::string(name), mode)
+                         : copier.copyChunked(source, target, std::string(name), mode);
+}
+
+bool SourceExists(const SetupState& state, std::string_view name) {
+  return files::FileSize(files::Resolve(state.SourceDir, name)).has_value();
+}
+
+bool CopyAll(SetupState& state, FileCopier& copier, const std::string& targetFolder) {
+  const auto groups = ComponentArchives();
+  for (size_t g = 0; g < groups.size(); ++g) {
+    if (!state.Components[g]) continue;
+    for (const ComponentArchive& a : groups[g].archives) {
+      if (!a.always && !SourceExists(state, a.name)) continue;
+      if (!Copy(state, copier, targetFolder, a.name)) return false;
+    }
+  }
+  for (const std::string_view name : kCoreFiles) {
+    if (name == kOptionalCoreFile && !SourceExists(state, name)) continue;
+    if (!Copy(state, copier, targetFolder, name)) return false;
+  }
+  return true;
+}
+
+// A target the window may offer: absolute, of a sane length, without control characters.
+bool UsableTarget(const std::string& target) {
+  if (target.empty() || target.front() != '/' || target.size() >= PATH_MAX - 64) return false;
+  for (const unsigned char c : target) {
+    if (c < 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
+bool AskYesNo(Dialogs& dialogs, std::string_view pattern, const std::string& target,
+              DialogIcon icon) {
+  return texts::Show(dialogs, texts::Format(pattern, target), texts::kConfirm, icon,
+                     DialogButtons::YesNo) == DialogResult::Yes;
+}
+
+InstallOutcome Failed(SetupState& state, SetupEnv& env, InstallUi& ui,
+                      const std::string& targetFolder) {
+  if (!state.CopyAbortRequested) return InstallOutcome::Failed;
+  state.IsInstalled = false;
+  ui.setProgress(0);
+  if (texts::Show(env.dialogs, texts::kInstallAborted, texts::kAborted, DialogIcon::Information,
+                  DialogButtons::OkCancel) == DialogResult::Ok) {
+    AbortCleanup(state.SourceDir, targetFolder);
+  }
+  return InstallOutcome::Aborted;
+}
+
+}  // namespace
+
+void LoadSetupState(SetupState& state, SettingsStore& store, const ProductSetting& product) {
+  state.InstallDir = store.readString(kProductRegistryKey, product.ProductId, "GameDir", "");
+  state.IsInstalled = !state.InstallDir.empty();
+  store.writeString(kProductRegistryKey, product.ProductId, "CDDir", state.SourceDir);
+}
+
+std::string DefaultTarget(const std::string& base, const ProductSetting& product) {
+  return files::Join(files::Join(base, kBrand), product.ProductTitle);
+}
+
+InstallOutcome InstallGame(SetupState& state, SetupEnv& env, InstallUi& ui,
+                           const std::string& target, bool pathMode, const ProductSetting& product,
+                           FileCopier* copier) {
+  state.CopyAbortRequested = false;
+  std::error_code ec;
+  if (std::filesystem::is_directory(target, ec)) {
+    if (!AskYesNo(env.dialogs, texts::kOverwrite, target, DialogIcon::Warning))
+      return InstallOutcome::Declined;
+  } else {
+    if (!AskYesNo(env.dialogs, texts::kCreate, target, DialogIcon::Question))
+      return InstallOutcome::Declined;
+    const bool made = UsableTarget(target) && std::filesystem::create_directories(target, ec);
+    if (!made && (pathMode || !UsableTarget(target))) {
+      texts::Show(env.dialogs, texts::Format(texts::kCreateFailed, target), texts::kError,
+                  DialogIcon::Error);
+      return InstallOutcome::CreateFailed;
+    }
+  }
+  const std::string targetFolder = target.back() == '/' ? target : target + "/";
+  ::mkdir(files::Join(targetFolder, "save").c_str(), 0755);
+  ui.setProgress(0);
+  const int progressMax =
+      static_cast<int>(std::clamp<int64_t>(state.RequiredSpaceMB / 4, 0, INT_MAX));
+  ui.setProgressMax(progressMax);
+
+  FileCopier ownCopier(env.dialogs, ui, state.CopyAbortRequested);
+  if (!CopyAll(state, copier ? *copier : ownCopier, targetFolder)) {
+    return Failed(state, env, ui, targetFolder);
+  }
+  // The uninstaller gets its working name; an older one makes way first.
+  const std::string uninstaller = files::Join(targetFolder, kUninstaller);
+  ::unlink(files::Resolve(targetFolder, kUninstaller).c_str());
+  if (::rename(files::Join(targetFolder, kUninstallerOnDisc).c_str(), uninstaller.c_str()) != 0) {
+    texts::Show(env.dialogs, texts::kWriteFailed, texts::kError, DialogIcon::Warning);
+    ui.setProgress(0);
+    return InstallOutcome::Failed;
+  }
+
+  state.InstallDir = targetFolder;
+  env.store.writeString(kProductRegistryKey, product.ProductId, "GameDir", state.InstallDir);
+  env.store.writeString(kProductRegistryKey, product.ProductId, "INSTALL_SAVE",
+                        files::Join(state.InstallDir, "save/"));
+  CreateProductShortcuts(env.applications, state.InstallDir, product);
+
+  ui.setProgress(progressMax);
+  texts::Show(env.dialogs, texts::kInstallDone, texts::kOk, DialogIcon::Information);
+  ui.setProgress(0);
+  state.IsInstalled = true;
+  return InstallOutcome::Completed;
+}
+
+void AbortCleanup(const std::string& sourceFolder, const std::string& targetFolder) {
+  for (const std::string_view name : AbortCleanupNames()) {
+    const std::string path = files::Join(targetFolder, name);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(path.c_str());
+  }
+  // A copy that stopped half-way leaves the uninstaller under its disc name.
+  ::unlink(files::Join(targetFolder, kUninstallerOnDisc).c_str());
+  ApplyManualFileList(sourceFolder, targetFolder);
+}
+
+bool StartGame(const SetupState& state, Shell& shell) {
+  if (state.InstallDir.empty()) return false;
+  return shell.start(files::Join(state.InstallDir, kGameProgram), {}, state.InstallDir);
+}
+
+bool HandOffToLauncher(SettingsStore& store, Shell& shell, const std::string& selfProgram) {
+  const std::string cdPath = store.readString(kLauncherRegistryKey, kLauncherSection, "CDPath", "");
+  const std::string program =
+      cdPath.empty() ? std::string(kSetupProgram) : files::Resolve(cdPath, kSetupProgram);
+  store.writeString(kLauncherRegistryKey, kLauncherSection, "TEST", program + " -DelReq");
+  if (cdPath.empty() || cdPath.front() != '/') return false;
+  struct stat launcher {
+  }, self{};
+  if (::stat(program.c_str(), &launcher) != 0 || !S_ISREG(launcher.st_mode)) return false;
+  if (::stat(selfProgram.c_str(), &self) == 0 && self.st_dev == launcher.st_dev &&
+      self.st_ino == launcher.st_ino) {
+    return false;
+  }
+  return shell.start(program, {"-DelReq"}, cdPath);
+}
+
+}  // namespace qrl
+
+namespace qrl {
+std::string SelfProgramPath() {
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+}  // namespace qrl

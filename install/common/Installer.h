@@ -1,0 +1,65 @@
+#pragma once
+// The install procedure of the installer and the setup state it shares with the window.
+#include <cstdint>
+#include <string>
+
+#include "install/common/Copy.h"
+#include "install/common/ProductSetting.h"
+#include "install/common/Space.h"
+#include "platform/Dialogs.h"
+#include "platform/SettingsStore.h"
+#include "platform/Shell.h"
+
+namespace qrl {
+
+struct SetupState {
+  std::string SourceDir;   // the disc: source of every copy and of the readme
+  std::string InstallDir;  // the known installation, with a trailing "/"; empty when none
+  bool IsInstalled = false;
+  int64_t RequiredSpaceMB = 0;
+  int64_t FreeSpaceMB = -1;
+  bool CopyAbortRequested = false;
+  bool CopyMode2 = false;  // whole-file copies with a retry question
+  ComponentChoice Components{true, true, true, true, true};
+};
+
+struct SetupEnv {
+  SettingsStore& store;
+  Dialogs& dialogs;
+  std::string applications;  // the Start-menu stand-in
+};
+
+// Start of the installer: reads "GameDir" (the known installation) and records the disc as
+// "CDDir" for the engine.
+void LoadSetupState(SetupState& state, SettingsStore& store, const ProductSetting& product);
+
+// base/Halvane/ProductTitle.
+std::string DefaultTarget(const std::string& base, const ProductSetting& product);
+
+enum class InstallOutcome { Declined, CreateFailed, Completed, Failed, Aborted };
+
+// Installs into `target` (a folder path without trailing "/"). `pathMode`: the target was
+// chosen in the folder browser, so a folder that cannot be made is reported at once. The known
+// installation (InstallDir, "GameDir") changes only when the install completes.
+InstallOutcome InstallGame(SetupState& state, SetupEnv& env, InstallUi& ui,
+                           const std::string& target, bool pathMode, const ProductSetting& product,
+                           FileCopier* copier = nullptr);
+
+// Deletes what an aborted install may have copied into `targetFolder`; removes no folder but
+// the manual's.
+void AbortCleanup(const std::string& sourceFolder, const std::string& targetFolder);
+
+// Starts the installed game in its own folder.
+bool StartGame(const SetupState& state, Shell& shell);
+
+// On every close of the installer: records and starts the disc launcher ("setup" in the folder
+// "CDPath" names) with "-DelReq". It is started only when "CDPath" is an absolute folder that
+// holds it, and never when it is our own program. Returns whether it was started.
+bool HandOffToLauncher(SettingsStore& store, Shell& shell, const std::string& selfProgram);
+
+}  // namespace qrl
+
+namespace qrl {
+// The path of the running program ("" when unknown).
+std::string SelfProgramPath();
+}  // namespace qrl

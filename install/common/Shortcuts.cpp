@@ -1,0 +1,101 @@
+#include "install/common/Shortcuts.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "install/common/Texts.h"
+#include "platform/Files.h"
+
+namespace qrl {
+
+std::string ApplicationsFolder() {
+  if (const char* d = std::getenv("XDG_DATA_HOME"); d && *d == '/')
+    return files::Join(d, "applications");
+  const char* home = std::getenv("HOME");
+  return files::Join(home && *home ? home : "/", ".local/share/applications");
+}
+
+std::string BrandMenuFolder(const std::string& applications) {
+  return files::Join(applications, kBrand);
+}
+
+std::string ProductMenuFolder(const std::string& applications, const ProductSetting& product) {
+  return files::Join(BrandMenuFolder(applications), product.ProductTitle);
+}
+
+std::string DesktopExecArgument(std::string_view arg) {
+  // Quoting rule first, then the general string escapes on top of it.
+  std::string quoted = "\"";
+  for (const char c : arg) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted.push_back('\\');
+    quoted.push_back(c);
+    if (c == '%') quoted.push_back('%');
+  }
+  quoted.push_back('"');
+  return DesktopString(quoted);
+}
+
+std::string DesktopString(std::string_view value) {
+  std::string out;
+  for (const char c : value) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out.push_back(c);
+    }
+  }
+  return out;
+}
+
+bool CreateShortcut(const std::string& entryPath, std::string_view name,
+                    const std::vector<std::string>& command, const std::string& workFolder) {
+  std::string exec;
+  for (const std::string& arg : command) {
+    if (!exec.empty()) exec.push_back(' ');
+    exec += DesktopExecArgument(arg);
+  }
+  const std::string text = "[Desktop Entry]\nType=Application\nName=" + DesktopString(name) +
+                           "\nComment=" + std::string(texts::kShortcutComment) + "\nExec=" + exec +
+                           "\nPath=" + DesktopString(workFolder) + "\nTerminal=false\n";
+  return files::WriteAtomic(entryPath, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+std::string MainShortcutFile(const ProductSetting& product) {
+  return std::string(product.ProductTitle) + ".desktop";
+}
+std::string ReadmeShortcutFile() {
+  return std::string(texts::kReadmeShortcut) + ".desktop";
+}
+std::string ManualShortcutFile() {
+  return std::string(texts::kManualShortcut) + ".desktop";
+}
+std::string UninstallShortcutFile() {
+  return std::string(texts::kUninstallShortcut) + ".desktop";
+}
+
+void CreateProductShortcuts(const std::string& applications, const std::string& installFolder,
+                            const ProductSetting& product) {
+  const std::string folder = ProductMenuFolder(applications, product);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  CreateShortcut(files::Join(folder, MainShortcutFile(product)), product.ProductTitle,
+                 {files::Join(installFolder, kGameProgram)}, installFolder);
+  // The readme opens with the desktop's own handler for text files.
+  CreateShortcut(files::Join(folder, ReadmeShortcutFile()), texts::kReadmeShortcut,
+                 {"/usr/bin/xdg-open", files::Join(installFolder, "readme.txt")}, installFolder);
+  CreateShortcut(files::Join(folder, UninstallShortcutFile()), texts::kUninstallShortcut,
+                 {files::Join(installFolder, kUninstaller)}, installFolder);
+}
+
+}  // namespace qrl

@@ -1,0 +1,48 @@
+#include "install/common/Space.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include "platform/Files.h"
+
+namespace qrl {
+
+int64_t GetSourceFileSize(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  return ok ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+int64_t RequiredSpaceMB(const std::string& sourceFolder, const ComponentChoice& groups) {
+  int64_t mb = 30;
+  const auto all = ComponentArchives();
+  for (size_t g = 0; g < all.size(); ++g) {
+    if (!groups[g]) continue;
+    for (const ComponentArchive& a : all[g].archives) {
+      const int64_t size = GetSourceFileSize(files::Resolve(sourceFolder, a.name));
+      if (size > 0) mb += size >> 20;
+    }
+  }
+  return mb;
+}
+
+int64_t FreeSpaceMB(const std::string& target) {
+  if (target.empty() || target.front() != '/') return -1;
+  std::string folder = target;
+  for (;;) {
+    struct statvfs fs {};
+    if (::statvfs(folder.c_str(), &fs) == 0) {
+      return static_cast<int64_t>((static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize) >> 20);
+    }
+    if (folder == "/") return -1;
+    const size_t slash = folder.find_last_of('/');
+    folder = slash == 0 ? "/" : folder.substr(0, slash);
+  }
+}
+
+}  // namespace qrl

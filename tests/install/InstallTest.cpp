@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "install/common/Removal.h"
+#include "install/common/Shortcuts.h"
+#include "install/common/Texts.h"
+#include "platform/TextCodec.h"
+#include "tests/install/InstallFixture.h"
+
+namespace qrl::test {
+namespace {
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_mode & 0777;
+}
+
+struct InstallTest : InstallFixture, testing::Test {
+  InstallUi ui;
+  SetupState state = NewState();
+
+  InstallOutcome Install(FileCopier* copier = nullptr) {
+    SetupEnv env{store, dialogs, apps};
+    return InstallGame(state, env, ui, target, false, product, copier);
+  }
+};
+
+TEST_F(InstallTest, InstallsFilesValuesAndMenuEntries) {
+  EXPECT_EQ(storeValue("CDDir"), disc);
+  ASSERT_EQ(Install(), InstallOutcome::Completed);
+
+  const std::string f = target + "/";
+  for (const char* name :
+       {"zv_bgm.qrl", "zv_gra.qrl", "zv_ogg1.qrl", "zv_data.qrl", "readme.txt"}) {
+    EXPECT_TRUE(Exists(f + name)) << name;
+    EXPECT_EQ(ModeOf(f + name), 0644u) << name;
+  }
+  EXPECT_EQ(ReadText(f + "zv_bgm.qrl"), std::string(3000, 'b'));
+  EXPECT_EQ(ModeOf(f + "qrl"), 0755u);
+  EXPECT_EQ(ReadText(f + "unplace"), "uninstaller");
+  EXPECT_EQ(ModeOf(f + "unplace"), 0755u);
+  EXPECT_FALSE(Exists(f + "unplace.dat"));
+  EXPECT_TRUE(std::filesystem::is_directory(f + "save"));
+  EXPECT_FALSE(Exists(f + "panic.bmp"));  // optional and absent
+
+  EXPECT_EQ(storeValue("GameDir"), f);
+  EXPECT_EQ(storeValue("INSTALL_SAVE"), f + "save/");
+  EXPECT_EQ(state.InstallDir, f);
+  EXPECT_TRUE(state.IsInstalled);
+
+  const std::string main =
+      ReadText(menuFolder() + "/" + std::string(product.ProductTitle) + ".desktop");
+  EXPECT_NE(main.find("Exec=\"" + f + "qrl\"\n"), std::string::npos) << main;
+  EXPECT_NE(main.find("Path=" + f + "\n"), std::string::npos);
+  EXPECT_NE(main.find("Name=Tamsivelle TRIAL EDITION\n"), std::string::npos);
+  EXPECT_TRUE(Exists(menuFolder() + "/お読みください.desktop"));
+  const std::string uninstall = ReadText(menuFolder() + "/アンインストール.desktop");
+  EXPECT_NE(uninstall.find("Exec=\"" + f + "unplace\"\n"), std::string::npos) << uninstall;
+
+  ASSERT_FALSE(dialogs.shown.empty());
+  EXPECT_EQ(dialogs.shown.front().text, Utf8ToCp932(texts::Format(texts::kCreate, target)));
+  EXPECT_EQ(dialogs.shown.back().text, Utf8ToCp932(texts::kInstallDone));
+}
+
+TEST_F(InstallTest, ExistingTargetAsksToOverwriteAndReplacesOldUninstaller) {
+  WriteFile(target + "/unplace", "old");
+  WriteFile(target + "/mine.txt", "kept");
+  ASSERT_EQ(Install(), InstallOutcome::Completed);
+  EXPECT_EQ(dialogs.shown.front().text, Utf8ToCp932(texts::Format(texts::kOverwrite, target)));
+  EXPECT_EQ(ReadText(target + "/unplace"), "uninstaller");
+  EXPECT_EQ(ReadText(target + "/mine.txt"), "kept");
+}
+
+TEST_F(InstallTest, DeclinedCreationChangesNothing) {
+  dialogs.answers = {DialogResult::No};
+  EXPECT_EQ(Install(), InstallOutcome::Declined);
+  EXPECT_FALSE(Exists(target));
+}
+
+// A failed install reports why, and the installation known before stays the known one.
+TEST_F(InstallTest, FailedInstallKeepsTheKnownInstallation) {
+  store.writeString(kProductRegistryKey, product.ProductId, "GameDir", "/old/place/");
+  state = NewState();
+  std::filesystem::remove(disc + "/README.TXT");
+  EXPECT_EQ(Install(), InstallOutcome::Failed);
+  EXPECT_EQ(dialogs.shown.back().text,
+            Utf8ToCp932(std::string(texts::kDiscReadFailed) + "readme.txt"));
+  EXPECT_EQ(state.InstallDir, "/old/place/");
+  EXPECT_TRUE(state.IsInstalled);
+  EXPECT_EQ(storeValue("GameDir"), "/old/place/");
+  EXPECT_FALSE(Exists(menuFolder()));
+}
+
+// Aborts after the first chunk of the first archive.
+class AbortingCopier : public FileCopier {
+ public:
+  AbortingCopier(Dialogs& d, InstallUi& ui, bool& abort)
+      : FileCopier(d, ui, abort, 1024), abort_(abort) {}
+
+ protected:
+  ssize_t writeSome(int fd, const void* buf, size_t size) override {
+    abort_ = true;
+    return FileCopier::writeSome(fd, buf, size);
+  }
+  bool& abort_;
+};
+
+TEST_F(InstallTest, AbortedCopyCleansUpButKeepsFolders) {
+  store.writeString(kProductRegistryKey, product.ProductId, "GameDir", "/old/place/");
+  state = NewState();
+  WriteFile(target + "/manual/index.html", "m");
+  WriteFile(target + "/manual/img/a.png", "p");
+  WriteFile(target + "/save0.dat", "s");
+  WriteFile(target + "/other.txt", "not ours");
+  AbortingCopier copier(dialogs, ui, state.CopyAbortRequested);
+  EXPECT_EQ(Install(&copier), InstallOutcome::Aborted);
+
+  EXPECT_EQ(dialogs.shown.back().text, Utf8ToCp932(texts::kInstallAborted));
+  EXPECT_FALSE(Exists(target + "/zv_bgm.qrl"));  // the half copy is gone
+  EXPECT_FALSE(Exists(target + "/zv_gra.qrl"));  // never copied
+  EXPECT_FALSE(Exists(target + "/save0.dat"));
+  EXPECT_FALSE(Exists(target + "/manual"));
+  EXPECT_TRUE(Exists(target + "/save"));
+  EXPECT_EQ(ReadText(target + "/other.txt"), "not ours");
+  EXPECT_FALSE(state.IsInstalled);
+  EXPECT_EQ(state.InstallDir, "/old/place/");
+  EXPECT_EQ(storeValue("GameDir"), "/old/place/");
+  EXPECT_FALSE(Exists(menuFolder()));
+}
+
+TEST_F(InstallTest, AbortAnsweredCancelKeepsTheCopies) {
+  AbortingCopier copier(dialogs, ui, state.CopyAbortRequested);
+  dialogs.answers = {DialogResult::Yes, DialogResult::Cancel};
+  EXPECT_EQ(Install(&copier), InstallOutcome::Aborted);
+  EXPECT_TRUE(Exists(target + "/zv_bgm.qrl"));
+}
+
+// --- Removal -------------------------------------------------------------------------------
+
+struct RemovalCase {
+  RemovalVariant variant;
+  bool keepSaves;
+};
+
+class RemovalTest : public InstallTest, public testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(RemovalTest, RemovesWhatTheProceduresSay) {
+  const RemovalCase c = GetParam();
+  ASSERT_EQ(Install(), InstallOutcome::Completed);
+  const std::string f = target + "/";
+  // What the game and a manual installer add later.
+  WriteFile(f + "save0.dat", "s");
+  WriteFile(f + "kaiso.dat", "k");
+  WriteFile(f + "save/save01.dat", "1");
+  WriteFile(f + "save/save99.dat", "99");
+  WriteFile(f + "manual/index.html", "m");
+  WriteFile(f + "manual/img/a.png", "p");
+  if (c.variant == RemovalVariant::Unplace) {
+    WriteFile(f + "manual/filelist.txt", "img\nindex.html\nimg/a.png\nfilelist.txt\n");
+  }
+  WriteFile(home + "/Halvane/other game/x", "another product of the brand");
+
+  RemovalRequest r;
+  r.variant = c.variant;
+  r.folder = f;
+  r.listFolder = c.variant == RemovalVariant::Setup ? disc : f;
+  r.keepSaves = c.keepSaves;
+  r.applications = apps;
+  // The running uninstaller is the installed one.
+  if (c.variant == RemovalVariant::Unplace) r.selfProgram = f + "unplace";
+  ASSERT_TRUE(ConfirmRemoval(dialogs, product));
+  RemoveInstallation(r, product, store);
+
+  for (const char* name :
+       {"qrl", "readme.txt", "zv_bgm.qrl", "zv_gra.qrl", "zv_data.qrl", "manual"}) {
+    EXPECT_FALSE(Exists(f + name)) << name;
+  }
+  EXPECT_EQ(Exists(f + "unplace"), c.variant == RemovalVariant::Unplace);
+  EXPECT_EQ(Exists(f + "save0.dat"), c.keepSaves);
+  EXPECT_EQ(Exists(f + "save/save99.dat"), c.keepSaves);
+  EXPECT_EQ(Exists(target), c.keepSaves || c.variant == RemovalVariant::Unplace);
+  EXPECT_TRUE(Exists(home + "/Halvane/other game/x"));
+  EXPECT_EQ(storeValue("GameDir"), "<none>");
+  EXPECT_EQ(storeValue("CDDir"), "<none>");
+  EXPECT_FALSE(Exists(menuFolder()));
+  EXPECT_FALSE(Exists(apps + "/Halvane"));
+  EXPECT_TRUE(Exists(apps));
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, RemovalTest,
+                         testing::Values(RemovalCase{RemovalVariant::Setup, false},
+                                         RemovalCase{RemovalVariant::Setup, true},
+                                         RemovalCase{RemovalVariant::Unplace, false},
+                                         RemovalCase{RemovalVariant::Unplace, true}));
+
+TEST_F(InstallTest, EmptyBrandFolderGoesWithTheLastInstallation) {
+  ASSERT_EQ(Install(), InstallOutcome::Completed);
+  RemovalRequest r{RemovalVariant::Setup, target + "/", disc, false, apps, {}};
+  RemoveInstallation(r, product, store);
+  EXPECT_FALSE(Exists(target));
+  EXPECT_FALSE(Exists(home + "/Halvane"));
+  EXPECT_TRUE(Exists(home));
+}
+
+// "GameDir" or the uninstaller's folder may name any folder: only one named after the product
+// is touched, and its parent is the only folder above it that may go.
+TEST_F(InstallTest, FolderNotNamedAfterTheProductIsLeftAlone) {
+  ASSERT_EQ(Install(), InstallOutcome::Completed);
+  WriteFile(home + "/readme.txt", "the player's own");
+  WriteFile(home + "/save0.dat", "the player's own");
+  WriteFile(home + "/manual/index.html", "the player's own");
+  for (const std::string& folder : {home + "/", home, std::string("/"),
+                                    std::string("relative/") + std::string(product.ProductTitle)}) {
+    RemovalRequest r{RemovalVariant::Unplace, folder, home, false, apps, {}};
+    RemoveInstallation(r, product, store);
+  }
+  EXPECT_TRUE(Exists(home + "/readme.txt"));
+  EXPECT_TRUE(Exists(home + "/save0.dat"));
+  EXPECT_TRUE(Exists(home + "/manual/index.html"));
+  EXPECT_TRUE(Exists(target + "/qrl"));
+  EXPECT_FALSE(IsInstallationFolder(home, product));
+  EXPECT_TRUE(IsInstallationFolder(target + "/", product));
+}
+
+}  // namespace
+}  // namespace qrl::test
