@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/InstanceGuard.h"
+#include "platform/Shell.h"
 #include "platform/SoundDevice.h"
 #include "platform/qt/QtDialogs.h"
 #include "screens/qt/TForm11.h"
@@ -36,7 +37,9 @@ int main(int argc, char** argv) {
   SettingsStore store;
   QtDialogs dialogs;
   SdlSoundOutput soundOutput;
-  Platform platform{clock, random, pump, store, dialogs, files::ProgramFolder(), soundOutput.device()};
+  PosixShell shell;
+  Platform platform{clock,         random, pump, store, dialogs, files::ProgramFolder(),
+                    soundOutput.device(), shell};
   Engine engine(platform);
 
   TForm1 form1(engine, pump);
