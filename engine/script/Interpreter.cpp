@@ -299,8 +299,9 @@ ScriptRuntime::Step ScriptRuntime::SpeakerLine() {
   BacklogText.Append(SpeakerName.view());
   CommitBacklogLine();
   std::string_view name = SpeakerName.view();
-  for (size_t i = 0; i < name.size(); ++i)
-    TextGrid.Put(0, static_cast<int>(i), name[i], static_cast<uint8_t>(TextColorCode));
+  for (size_t i = 0; i <= name.size(); ++i)  // with its NUL
+    TextGrid.Put(0, static_cast<int>(i), i < name.size() ? name[i] : '\0',
+                 static_cast<uint8_t>(TextColorCode));
   engine_.stage.DrawNamePlate(name);
   FetchNextLine = 1;
   return Step::Continue;
