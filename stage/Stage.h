@@ -31,8 +31,13 @@ class Stage {
   void DrawNamePlate(std::string_view name);
   void DrawQuickButtons(int state);
   void DrawMessageWindow();
-  // Canvas text (ruby): drawn on ScreenImage and the paint box, transparent background.
-  void DrawCanvasText(std::string_view text, int x, int y, int height, uint32_t color);
+  // Canvas text: drawn on ScreenImage and the paint box, transparent background; with
+  // rightAligned the text ends at x.
+  void DrawCanvasText(std::string_view text, int x, int y, int height, uint32_t color,
+                      bool rightAligned = false);
+  // Picture commands and transitions.
+  void DrawShakeFrame(int dx, int dy);
+  void SepiaFadeScene();
 
  private:
   [[maybe_unused]] Engine& engine_;

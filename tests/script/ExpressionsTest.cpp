@@ -202,3 +202,32 @@ TEST(FlagBitsTest, BitLayoutAndBoundsOfEverySet) {
 
 }  // namespace
 }  // namespace qrl::test
+
+namespace qrl::test {
+namespace {
+
+TEST(SpecialEffectTest, ClearPercentageCountsTheFixedFlagRanges) {
+  TestEngine t;
+  ScriptRuntime& s = t.e.script;
+  EXPECT_EQ(s.ClearPercentage(), 0);
+  for (int n = 1; n <= 38; ++n) s.SetFlagE(n);
+  s.SetFlagE(0);    // outside every range
+  s.SetFlagE(999);  // the cleared mark does not count
+  EXPECT_EQ(s.ClearPercentage(), 38 * 100 / 228);
+  for (int n = 0; n < 1024; ++n) s.SetFlagE(n);
+  EXPECT_EQ(s.ClearPercentage(), 100);
+}
+
+TEST(SpecialEffectTest, WhiteFlashEndsOnTheFormerPicture) {
+  TestEngine t;
+  t.e.PB.picture().setPixel(5, 5, Bgr{1, 2, 3});
+  t.e.script.RunSpecialEffect("0");
+  EXPECT_EQ(t.e.PB.picture().pixel(5, 5), (Bgr{1, 2, 3}));
+  EXPECT_EQ(t.e.PB.presentCount(), 14);
+  EXPECT_EQ(t.clock.sleepCalls(), 14);
+  t.e.script.RunSpecialEffect("");
+  t.e.script.RunSpecialEffect("9");
+}
+
+}  // namespace
+}  // namespace qrl::test
