@@ -153,3 +153,21 @@ TEST(KinsokuTest, The33CodesAndNothingElse) {
 
 }  // namespace
 }  // namespace qrl::test
+
+namespace qrl::test {
+namespace {
+
+TEST(FixedStrTest, CutsOnACharacterBoundaryAndAlwaysEndsInNul) {
+  FixedStr<20> name(J("あいうえおかきくけこ"));  // 20 bytes into 19
+  EXPECT_EQ(name.size(), 18u);
+  EXPECT_EQ(name, J("あいうえおかきくけ"));
+  FixedStr<6> s("ab");
+  EXPECT_FALSE(s.append(J("かき")));
+  EXPECT_EQ(s, "ab" + J("か"));
+  std::fill(s.data(), s.data() + 6, 'z');  // raw bytes from a save slot
+  s.terminate();
+  EXPECT_EQ(s.size(), 5u);
+}
+
+}  // namespace
+}  // namespace qrl::test
