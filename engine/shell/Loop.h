@@ -38,6 +38,9 @@ class Loop {
   int32_t DeferredBgmState = 0;
   int32_t DeferredBgmNumber = 0;
 
+  // Enables the menu items and the full-screen tool bar for the current state.
+  void UpdateMenuState();
+
  private:
   [[maybe_unused]] Engine& engine_;
 };
