@@ -1,5 +1,8 @@
 #pragma once
 // The stage: layers, scene, transitions, glyphs, message window, effects, movies.
+#include <cstdint>
+#include <string_view>
+
 namespace qrl {
 
 class Engine;
@@ -7,6 +10,34 @@ class Engine;
 class Stage {
  public:
   explicit Stage(Engine& engine) : engine_(engine) {}
+
+  // Scene composition (StageStubs.cpp until built).
+  void ShowPicture(std::string_view arguments);
+  void ShowBackground(std::string_view arguments);
+  void ClearSprites(std::string_view arguments);
+  // The message page's pictures: the novel-mode backdrop into ScreenImage (keeping the old
+  // picture in PreviousScreen when asked), the empty window restored over the page, ScreenImage
+  // copied to the paint box.
+  void ShowNovelBackdrop(bool keepPrevious);
+  void RestoreEmptyWindow();
+  void PresentScreenImage();
+  // Transitions.
+  void CrossFadePreset(int preset);
+  // Glyphs and the message window.
+  void ApplyMessageFont();
+  void SelectTextColor(int code);
+  void PrepareCharGlyph(const char* character);
+  void DrawGlyphOnScreen(int x, int y);
+  void DrawNamePlate(std::string_view name);
+  void DrawQuickButtons(int state);
+  void DrawMessageWindow();
+  // Canvas text: drawn on ScreenImage and the paint box, transparent background; with
+  // rightAligned the text ends at x.
+  void DrawCanvasText(std::string_view text, int x, int y, int height, uint32_t color,
+                      bool rightAligned = false);
+  // Picture commands and transitions.
+  void DrawShakeFrame(int dx, int dy);
+  void SepiaFadeScene();
 
  private:
   [[maybe_unused]] Engine& engine_;

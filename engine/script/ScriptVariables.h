@@ -17,9 +17,62 @@ class ScriptVariables {
   int32_t& G(int n) { return at(kGlobalBase + n); }
   int32_t& at(int i) { return values_[static_cast<size_t>(i >= 0 && i < kCount ? i : kCount)]; }
 
+  static constexpr bool InRange(int64_t i) { return i >= 0 && i < kCount; }
+
+  // The P operand: the element whose index is held in element n. An index outside the array
+  // reads 0 and stores nothing, as a malformed expression does.
+  int32_t ReadIndirect(int n) {
+    if (!InRange(n) || !InRange(at(n))) return 0;
+    return at(at(n));
+  }
+  void StoreIndirect(int n, int32_t value) {
+    if (InRange(n) && InRange(at(n))) at(at(n)) = value;
+  }
+
+  // The raw values, for the save format and the variable editor.
+  int32_t* data() { return values_.data(); }
+
  private:
   // One spare element absorbs out-of-range indexes so no caller can write outside the array.
   std::array<int32_t, kCount + 1> values_{};
 };
+
+// A set of flag bits: bit n is bit (n mod 8) of byte n / 8, least significant bit first, as the
+// save files store them. Indexes outside 0..Bits-1 are ignored and test false.
+template <int Bits, int Bytes = (Bits + 7) / 8>
+class FlagBits {
+  static_assert(Bytes * 8 >= Bits);
+
+ public:
+  static constexpr int kBits = Bits;
+  static constexpr int kBytes = Bytes;
+
+  void Set(int64_t n) {
+    if (Valid(n)) bytes_[n / 8] |= static_cast<uint8_t>(1u << (n % 8));
+  }
+  void Clear(int64_t n) {
+    if (Valid(n)) bytes_[n / 8] &= static_cast<uint8_t>(~(1u << (n % 8)));
+  }
+  bool Test(int64_t n) const { return Valid(n) && (bytes_[n / 8] >> (n % 8) & 1) != 0; }
+  void ClearAll() { bytes_.fill(0); }
+  int Count(int from, int to) const {
+    int count = 0;
+    for (int n = from; n <= to; ++n) count += Test(n) ? 1 : 0;
+    return count;
+  }
+
+  std::array<uint8_t, Bytes>& bytes() { return bytes_; }
+
+ private:
+  static constexpr bool Valid(int64_t n) { return n >= 0 && n < Bits; }
+  std::array<uint8_t, Bytes> bytes_{};
+};
+
+using TFlagBitsF = FlagBits<1024>;
+using TFlagBitsT = FlagBits<10000>;
+using TFlagBitsE = FlagBits<1024>;
+using TCgSeenBits = FlagBits<4000, 512>;
+using TSceneSeenBits = FlagBits<2000, 256>;
+using TReadMarks = FlagBits<80001, 10240>;
 
 }  // namespace qrl

@@ -69,6 +69,9 @@ class Loop {
   uint8_t AudioPresent = 0;
   int32_t CpuLevel = 0;
 
+  // Enables the menu items and the full-screen tool bar for the current state.
+  void UpdateMenuState();
+
  private:
   void StoryPass(uint32_t passStart, int& result);
   bool StoryTick();

@@ -1,0 +1,526 @@
+// The script interpreter: one RunScript call runs lines of the main script until something
+// makes it yield (a wait, the end of a message line, a character delay, a yielding command).
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+
+namespace qrl {
+
+namespace {
+
+constexpr unsigned char kSjisLead = 0x81;
+constexpr unsigned char kPageEndMark = 0xA5;  // ▼
+constexpr unsigned char kNewPageMark = 0xA4;  // ▽
+constexpr unsigned char kClickMark = 0xAC;    // 〓
+constexpr unsigned char kDollarMark = 0x90;   // ＄
+constexpr int kMaxRedispatch = 16;
+
+unsigned char U(char c) {
+  return static_cast<unsigned char>(c);
+}
+bool IsOneByteChar(char c) {
+  return U(c) >= 0x20 && U(c) <= 0x7E;
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The index 0..9 of a full-width digit from its trail byte, or -1.
+int FullWidthDigit(char trail) {
+  return U(trail) >= 0x4F && U(trail) <= 0x58 ? U(trail) - 0x4F : -1;
+}
+
+// Characters drawn on the page but kept out of the backlog: ◆ § √.
+bool IsUnloggedMark(const char* c) {
+  if (U(c[0]) != kSjisLead) return false;
+  return U(c[1]) == 0x9F || U(c[1]) == 0x98 || U(c[1]) == 0xE3;
+}
+
+// A number as commands read them: leading blanks, an optional sign, decimal digits (capped).
+int32_t ReadNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int64_t value = 0;
+  while (i < text.size() && IsDigit(text[i]))
+    value = std::min<int64_t>(value * 10 + (text[i++] - '0'), INT32_MAX);
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+struct Tag {
+  std::string_view name;
+  int separator;  // bytes between the name and the argument
+};
+// In matching order; "cv " carries its blank, "?" and "$" take their argument directly.
+constexpr Tag kTags[] = {{"gra", 1},  {"1", 1},     {"2", 1}, {"col", 1}, {"wait", 1}, {"cv ", 0},
+                         {"clrb", 1}, {"delay", 1}, {"?", 0}, {"$", 0},   {"spr", 1},  {"bg", 1}};
+
+}  // namespace
+
+// ---- Script text and searches ----
+
+void ScriptRuntime::InsertText(std::string_view text) {
+  InsertedText.assign(text.substr(0, Cp932Prefix(text.substr(0, text.find('\0')), 63)));
+  InsertedTextCursor = 0;
+}
+
+int64_t ScriptRuntime::FindLabel(std::string_view label) const {
+  const TScriptBuffer& script = engine_.archives.ScriptText;
+  const char* text = script.text.data();
+  uint32_t length = std::min<uint32_t>(script.length, TScriptBuffer::kCapacity);
+  for (uint32_t p = 0; p < length; ++p) {
+    if (text[p] != ':') continue;
+    std::string_view rest(text + p + 1);  // the buffer keeps a NUL after the text
+    if (EqualNoCase(rest, label)) return p + 1 + static_cast<int64_t>(rest.size()) + 1;
+  }
+  return -1;
+}
+
+void ScriptRuntime::GotoLabel(std::string_view label) {
+  int64_t found = FindLabel(label);
+  if (found < 0) return;
+  engine_.archives.ScriptText.position = static_cast<uint32_t>(found);
+  FetchNextLine = 1;
+}
+
+uint32_t ScriptRuntime::FindLineStart(uint32_t from, char byte) const {
+  const TScriptBuffer& script = engine_.archives.ScriptText;
+  uint32_t length = std::min<uint32_t>(script.length, TScriptBuffer::kCapacity);
+  for (uint32_t p = from; p < length; ++p)
+    if (script.text[p] == byte && (p == 0 || script.text[p - 1] == '\0')) return p;
+  return kNotFound;
+}
+
+uint32_t ScriptRuntime::FindBlockEnd(uint32_t from, std::string_view label) const {
+  label = label.substr(0, label.find('('));
+  const TScriptBuffer& script = engine_.archives.ScriptText;
+  const char* text = script.text.data();
+  uint32_t length = std::min<uint32_t>(script.length, TScriptBuffer::kCapacity);
+  for (uint32_t p = from; p + 1 < length; ++p)
+    if (text[p] == '}' && text[p + 1] == ':' && EqualNoCase(std::string_view(text + p + 2), label))
+      return p;
+  return kNotFound;
+}
+
+uint32_t ScriptRuntime::FindBlockStart(uint32_t from, std::string_view label) const {
+  const TScriptBuffer& script = engine_.archives.ScriptText;
+  const char* text = script.text.data();
+  uint32_t length = std::min<uint32_t>(script.length, TScriptBuffer::kCapacity);
+  for (uint32_t p = from; p + 1 < length; ++p)
+    if (text[p] == '{' && text[p + 1] == ':' &&
+        StartsWithNoCase(std::string_view(text + p + 2), label))
+      return p;
+  return kNotFound;
+}
+
+uint32_t ScriptRuntime::FindByte(uint32_t from, char byte) const {
+  const TScriptBuffer& script = engine_.archives.ScriptText;
+  uint32_t length = std::min<uint32_t>(script.length, TScriptBuffer::kCapacity);
+  for (uint32_t p = from + 1; p < length; ++p)
+    if (script.text[p] == byte) return p;
+  return from;
+}
+
+void ScriptRuntime::StopSkip() {
+  Loop& loop = engine_.loop;
+  vars.S(60) = 0;
+  vars.S(61) = 0;
+  if (loop.MessageWindowShown && loop.ScreenMode == 0) {
+    loop.Skipping = 0;
+    engine_.stage.DrawQuickButtons(1);
+  }
+  loop.Skipping = 0;
+}
+
+void ScriptRuntime::ValidateRestoredState() {
+  CallDepth = std::clamp(CallDepth, 0, kCallStackSize);
+  LineReadIndex = std::clamp(LineReadIndex, 0, kLineMax);
+  LineBuffer[kLineMax] = '\0';
+  TScriptBuffer& script = engine_.archives.ScriptText;
+  script.length = std::min<uint32_t>(script.length, TScriptBuffer::kCapacity);
+  script.position = std::min(script.position, script.length);
+  BacklogText.Validate();
+  if (InsertedText.size() > 63) InsertedText.resize(Cp932Prefix(InsertedText, 63));
+  InsertedTextCursor = std::min(InsertedTextCursor, InsertedText.size());
+  TextWaitTicks = std::max(0, TextWaitTicks);
+  CharDelay = std::max(0, CharDelay);
+}
+
+// ---- The line loop ----
+
+void ScriptRuntime::RunScript() {
+  int traceSteps = 1;
+  for (;;) {
+    if (TraceMode && --traceSteps < 0) {
+      FetchNextLine = 1;
+      WaitCounter = -1;
+      return;
+    }
+    Step step = FetchNextLine == 0 ? Step::Output : FetchAndDispatch();
+    if (step == Step::Return) return;
+    if (step == Step::Output && OutputMessage()) return;
+  }
+}
+
+ScriptRuntime::Step ScriptRuntime::FetchAndDispatch() {
+  TScriptBuffer& script = engine_.archives.ScriptText;
+  SpeakerLineActive = 0;
+  LineStart = static_cast<int32_t>(script.position);
+  LineReadIndex = 0;
+  uint32_t length = std::min<uint32_t>(script.length, TScriptBuffer::kCapacity);
+  if (script.position >= length) {
+    CallDepth = std::clamp(CallDepth, 0, kCallStackSize);
+    if (CallDepth > 0) {
+      --CallDepth;
+      std::string caller = CallStackNames[CallDepth].str();
+      // A caller that cannot be reloaded ends the story as at the top level.
+      if (!engine_.archives.LoadScript(caller, 1)) {
+        CallDepth = 0;
+        return Step::Return;
+      }
+      ScriptName = caller;
+      script.position = static_cast<uint32_t>(std::max(0, CallStackReturns[CallDepth]));
+      FetchNextLine = 1;
+    }
+    return Step::Return;
+  }
+  // Copy one line; a line longer than the buffer is cut at a character boundary and its rest
+  // skipped, and the end of the text ends the last line even without its NUL.
+  const char* start = script.text.data() + script.position;
+  size_t available = length - script.position;
+  size_t size = strnlen(start, available);
+  std::string_view whole(start, size);
+  size_t kept = whole.size() > static_cast<size_t>(kLineMax) ? Cp932Prefix(whole, kLineMax) : size;
+  std::memcpy(LineBuffer.data(), start, kept);
+  std::fill(LineBuffer.begin() + static_cast<ptrdiff_t>(kept), LineBuffer.end(), '\0');
+  script.position += static_cast<uint32_t>(std::min(size + 1, available));
+  return DispatchLine();
+}
+
+ScriptRuntime::Step ScriptRuntime::PageEnd(int kind, bool pushHistory) {
+  CommitBacklogLine();
+  engine_.loop.WaitKind = kind;
+  ComputeAutoDelay();
+  FetchNextLine = 1;
+  FinishTextNow = 0;
+  if (pushHistory) engine_.screens.PushPageHistory();
+  return Step::Return;
+}
+
+ScriptRuntime::Step ScriptRuntime::DispatchLine() {
+  TScriptBuffer& script = engine_.archives.ScriptText;
+  for (int round = 0; round < kMaxRedispatch; ++round) {
+    switch (LineBuffer[0]) {
+      case '\0':
+        ++TextCursorRow;
+        return Step::Continue;
+      case '!':
+        ExecuteAssignments(Line().substr(1));
+        return Step::Continue;
+      case '+':
+        return PageEnd(5, false);
+      case ':':
+      case ';':
+      case '}':
+        return Step::Continue;
+      case '=': {
+        if (engine_.loop.Skipping) return Step::Continue;
+        engine_.loop.WaitKind = 2;
+        ComputeAutoDelay();
+        FetchNextLine = 1;
+        FinishTextNow = 0;
+        Screens& screens = engine_.screens;
+        screens.PushPageHistory();
+        PageProvisional() = 1;
+        screens.PageHistoryCount = std::max(0, screens.PageHistoryCount - 1);
+        return Step::Return;
+      }
+      case '>':
+        return SpeakerLine();
+      case '\\':
+        return PageEnd(1, true);
+      case '~':
+        return PageEnd(4, true);
+      case '{':
+        if (LineBuffer[1] == ':' && LineBuffer[2] != '\0')
+          script.position = FindBlockEnd(script.position, Line().substr(2));
+        else
+          script.position = FindLineStart(script.position, '}');
+        return Step::Continue;
+      case '@':
+      case '*': {
+        int index = FindCommand(Line().substr(1));
+        if (index < 0) return Step::Continue;
+        int result = ExecuteCommand(index, LineBuffer.data());
+        LineBuffer[kLineMax] = '\0';
+        if (result == 2) continue;  // the then-part of an "if" is now the line
+        return result == 1 ? Step::Return : Step::Continue;
+      }
+      default:
+        FetchNextLine = 0;
+        return Step::Output;
+    }
+  }
+  return Step::Continue;
+}
+
+ScriptRuntime::Step ScriptRuntime::SpeakerLine() {
+  if (!engine_.loop.MessageWindowShown && InWindowMode()) StartNewPage();
+  if (!InWindowMode()) {
+    SpeakerLineActive = 1;
+    LineReadIndex = 1;
+    FetchNextLine = 0;
+    return Step::Output;
+  }
+  int index = -1;
+  if (U(LineBuffer[1]) == kSjisLead && U(LineBuffer[2]) == kDollarMark && LineBuffer[3] != '\0')
+    index = FullWidthDigit(LineBuffer[4]);
+  SpeakerName = index >= 0 ? ScriptStrings[index].view() : Line().substr(1);
+  BacklogText.Append(SpeakerName.view());
+  CommitBacklogLine();
+  std::string_view name = SpeakerName.view();
+  for (size_t i = 0; i <= name.size(); ++i)  // with its NUL
+    TextGrid.Put(0, static_cast<int>(i), i < name.size() ? name[i] : '\0',
+                 static_cast<uint8_t>(TextColorCode));
+  engine_.stage.DrawNamePlate(name);
+  FetchNextLine = 1;
+  return Step::Continue;
+}
+
+// ---- Message output ----
+
+// Outputs characters of the current line; true when RunScript must return.
+bool ScriptRuntime::OutputMessage() {
+  Loop& loop = engine_.loop;
+  LineReadIndex = std::clamp(LineReadIndex, 0, kLineMax);
+  for (;;) {
+    char character[3] = {};
+    int width = 1;
+    if (InsertedTextCursor < InsertedText.size()) {
+      // Inserted text is printed as it is: its controls are not interpreted.
+      character[0] = InsertedText[InsertedTextCursor];
+      if (!IsOneByteChar(character[0])) {
+        if (InsertedTextCursor + 1 >= InsertedText.size()) {  // a lone lead byte is dropped
+          InsertedTextCursor = InsertedText.size();
+          continue;
+        }
+        character[1] = InsertedText[InsertedTextCursor + 1];
+        width = 2;
+      }
+      InsertedTextCursor += static_cast<size_t>(width);
+      BacklogText.Append(std::string_view(character, static_cast<size_t>(width)));
+    } else {
+      const char* p = LineBuffer.data() + LineReadIndex;
+      unsigned char c = U(p[0]);
+      if (c == '%') {
+        int32_t n = 0;
+        int digits = 0;
+        while (IsDigit(p[1 + digits]) && digits < 9) n = n * 10 + (p[1 + digits++] - '0');
+        LineReadIndex += 1 + (n != 0 ? digits : 0);
+        if (n == 0) n = 10;
+        // While skipping there is no pause and no yield.
+        if (loop.Skipping) continue;
+        TextWaitTicks = n;
+        return true;
+      }
+      if (c == '\\') {
+        PageEnd(1, true);
+        return true;
+      }
+      if (c == '[') {
+        Step step = InTextTag();
+        if (step == Step::Return) return true;
+        if (step == Step::Continue) return false;
+        continue;
+      }
+      if (c == '<') {
+        if (RubyText() == Step::Continue) return false;
+        continue;
+      }
+      if (c == '\0') {
+        EndOfLine();
+        return !loop.Skipping;
+      }
+      if (c == kSjisLead && U(p[1]) == kPageEndMark) {
+        PageEnd(1, false);
+        return true;
+      }
+      if (c == kSjisLead && U(p[1]) == kNewPageMark) {
+        CommitBacklogLine();
+        StartNewPage();
+        FetchNextLine = 1;
+        return true;
+      }
+      if (c == kSjisLead && U(p[1]) == kClickMark) {
+        loop.WaitKind = 2;
+        ComputeAutoDelay();
+        if (LineReadIndex == 0)
+          FetchNextLine = 1;
+        else
+          LineReadIndex += 2;
+        FinishTextNow = 0;
+        return true;
+      }
+      if (c == kSjisLead && U(p[1]) == kDollarMark) {
+        // Four bytes: the mark and a full-width digit (only its trail byte is read).
+        int consumed = 2;
+        while (consumed < 4 && p[consumed] != '\0') ++consumed;
+        if (consumed == 4 && FullWidthDigit(p[3]) >= 0)
+          InsertText(ScriptStrings[FullWidthDigit(p[3])].view());
+        LineReadIndex += consumed;
+        continue;
+      }
+      character[0] = p[0];
+      if (!IsOneByteChar(p[0])) {
+        if (p[1] == '\0') {  // a lead byte without its trail ends the line
+          ++LineReadIndex;
+          continue;
+        }
+        character[1] = p[1];
+        width = 2;
+      }
+      LineReadIndex += width;
+      if (!IsUnloggedMark(character))
+        BacklogText.Append(std::string_view(character, static_cast<size_t>(width)));
+    }
+    OutputMessageChar(character, width);
+    if (PaceCharacter()) return true;
+  }
+}
+
+// After a character: true when the character delay makes the call return.
+bool ScriptRuntime::PaceCharacter() {
+  Loop& loop = engine_.loop;
+  if (SpeakerLineActive || CharDelay <= 0 || FinishTextNow || loop.Skipping) return false;
+  if (!engine_.settings.TextDelayOn && AutoLevel() == 0) return false;
+  TextWaitTicks = CharDelay == 1 ? 0 : CharDelay - 1;
+  return true;
+}
+
+void ScriptRuntime::EndOfLine() {
+  vars.S(164) = 0;
+  CommitBacklogLine();
+  FetchNextLine = 1;
+  TextCursorColumn = 0;
+  ++TextCursorRow;
+  SpeakerLineActive = 0;
+}
+
+// A tag "[name argument]". Output goes on after the "]" (Output), with the next line when the
+// line ends first (Continue), or the call returns (Return).
+ScriptRuntime::Step ScriptRuntime::InTextTag() {
+  std::string_view rest = Line().substr(static_cast<size_t>(LineReadIndex) + 1);
+  size_t close = rest.find(']');
+  std::string_view body = rest.substr(0, close);  // up to "]" or the end of the line
+  auto skipToClose = [&]() {
+    if (close == std::string_view::npos) {
+      FetchNextLine = 1;
+      return false;
+    }
+    LineReadIndex += static_cast<int32_t>(close) + 2;
+    return true;
+  };
+  const Tag* tag = nullptr;
+  for (const Tag& t : kTags)
+    if (StartsWithNoCase(body, t.name)) {
+      tag = &t;
+      break;
+    }
+  if (!tag) return skipToClose() ? Step::Output : Step::Continue;
+
+  size_t argAt = std::min(body.size(), tag->name.size() + static_cast<size_t>(tag->separator));
+  std::string_view arg = body.substr(argAt);
+  Stage& stage = engine_.stage;
+  std::string_view name = tag->name;
+  if (name == "gra" || name == "spr") {
+    stage.ShowPicture(arg);
+  } else if (name == "1" || name == "2") {
+    WideText = name == "2" ? 1 : 0;
+    stage.ApplyMessageFont();
+  } else if (name == "col") {
+    TextColorCode = std::clamp(ReadNumber(arg), 0, 7);
+    stage.SelectTextColor(TextColorCode);
+  } else if (name == "wait") {
+    if (!engine_.loop.Skipping) TextWaitTicks = std::max(0, ReadNumber(arg));
+    bool closed = skipToClose();
+    if (engine_.loop.Skipping) return closed ? Step::Output : Step::Continue;
+    return Step::Return;
+  } else if (name == "cv ") {
+    FixedStr<30> voice(arg);
+    PlayNamedSound(voice.view());
+    if (PageVoiceNames.size() + voice.size() + 1 <= PageVoiceNames.kCapacity) {
+      PageVoiceNames.append(voice.view());
+      PageVoiceNames.append(" ");
+    }
+    LastVoiceName = voice.view();
+  } else if (name == "clrb") {
+    // ClearSprites updates the screen with the tag's transition; one update is enough.
+    stage.ClearSprites(arg);
+  } else if (name == "delay") {
+    CharDelay = std::max(0, ReadNumber(arg));
+  } else if (name == "?") {
+    InsertText(std::to_string(EvaluateExpression(arg)));
+  } else if (name == "$") {
+    int32_t n = ReadNumber(arg);
+    if (n >= 0 && n <= 9) InsertText(ScriptStrings[n].view());
+  } else if (name == "bg") {
+    stage.ShowBackground(arg);
+  }
+  return skipToClose() ? Step::Output : Step::Continue;
+}
+
+// Ruby "<text>": drawn small above the base text, neither stored on the page nor logged.
+ScriptRuntime::Step ScriptRuntime::RubyText() {
+  const auto& values = engine_.config.LayoutValues;
+  std::string_view rest = Line().substr(static_cast<size_t>(LineReadIndex) + 1);
+  size_t close = rest.find('>');
+  std::string_view ruby = rest.substr(0, close);
+  bool window = InWindowMode();
+  if (window && TextCursorColumn == 0 && TextCursorRow == 0 && !SpeakerLineActive)
+    TextCursorRow = 1;
+  int ofsX = values[window ? layout::kTxOfsX : layout::kTx2OfsX];
+  int ofsY = values[window ? layout::kTxOfsY : layout::kTx2OfsY];
+  int pitchX = values[window ? layout::kTxPitchX : layout::kTx2PitchX];
+  int pitchY = values[window ? layout::kTxPitchY : layout::kTx2PitchY];
+  int limit = values[window ? layout::kMojiMaxX : layout::kMojiMax2X];
+  int baseX = window ? values[layout::kMessageWindowX] : 0;
+  int baseY = window ? values[layout::kMessageWindowY] : 0;
+  int row = TextCursorRow;
+  int column = TextCursorColumn;
+  if (column == limit) {
+    column = 0;
+    ++row;
+  }
+  if (column == 0) column = 2;
+  int x = pitchX * column + ofsX + baseX + 3;
+  int y = pitchY * row + ofsY + baseY - 7;
+  engine_.stage.DrawCanvasText(ruby, x, y, 9, 0xFFFFFF);
+  if (close == std::string_view::npos) {
+    FetchNextLine = 1;
+    return Step::Continue;
+  }
+  LineReadIndex += static_cast<int32_t>(close) + 2;
+  return Step::Output;
+}
+
+}  // namespace qrl

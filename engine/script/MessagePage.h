@@ -1,0 +1,65 @@
+#pragma once
+// The message page's text grid and the backlog lines, with the sizes the save format fixes.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace qrl {
+
+// Indexes of the layout values the page reads (TGameConfig::LayoutValues).
+namespace layout {
+constexpr int kMessageWindowX = 51, kMessageWindowY = 52;
+constexpr int kTxOfsX = 58, kTxOfsY = 59, kTxPitchX = 60, kTxPitchY = 61, kMojiMaxX = 62;
+constexpr int kTx2OfsX = 64, kTx2OfsY = 65, kTx2PitchX = 66, kTx2PitchY = 67, kMojiMax2X = 68;
+constexpr int kSpdMax = 77;
+}  // namespace layout
+
+// Two planes of 20 rows x 100 byte columns: the characters and their colour codes.
+struct TTextGrid {
+  static constexpr int kRows = 20;
+  static constexpr int kColumns = 100;
+  std::array<std::array<char, kColumns>, kRows> chars{};
+  std::array<std::array<uint8_t, kColumns>, kRows> colors{};
+
+  void Clear() {
+    chars = {};
+    colors = {};
+  }
+  // Stores one byte; cells outside the grid are dropped.
+  void Put(int row, int column, char c, uint8_t color) {
+    if (row < 0 || row >= kRows || column < 0 || column >= kColumns) return;
+    chars[row][column] = c;
+    colors[row][column] = color;
+  }
+  // The text of a row up to its first NUL.
+  std::string_view Row(int row) const {
+    if (row < 0 || row >= kRows) return {};
+    std::string_view all(chars[row].data(), kColumns);
+    return all.substr(0, all.find('\0'));
+  }
+};
+
+// 200 kept lines of 70 bytes and the line being written (LineCount, at most 200).
+// Each line holds at most 69 bytes and a NUL; bytes beyond are dropped.
+class TBacklog {
+ public:
+  static constexpr int kKept = 200;
+  static constexpr int kLineSize = 70;
+
+  std::array<char, (kKept + 1) * kLineSize> bytes{};
+  int32_t LineCount = 0;
+  int32_t WritePos = 0;
+
+  // Appends to the current line; returns false when the bytes did not fit.
+  bool Append(std::string_view text);
+  // Ends the current line; at 200 kept lines the oldest is dropped.
+  void Commit();
+  void Clear();
+  std::string_view Line(int n) const;
+  // The bytes already in the line being written.
+  std::string_view Current() const;
+  // Brings LineCount and WritePos back into range after a raw restore.
+  void Validate();
+};
+
+}  // namespace qrl

@@ -1,0 +1,40 @@
+// Script text from outside: any bytes as the main script, run through the interpreter, the
+// page and the expressions. Nothing may read or write outside a buffer or hang.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/Engine.h"
+
+using namespace qrl;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FakeClock clock;
+  Random random;
+  FakeEventPump pump;
+  SettingsStore store("/nonexistent/qrl-fuzz/registry.ini");
+  ScriptedDialogs dialogs;
+  Platform platform{clock, random, pump, store, dialogs, "/nonexistent/qrl-fuzz"};
+  Engine engine(platform);
+  auto& layout = engine.config.LayoutValues;
+  layout[62] = 40;  // MOJI_MAX_X
+  layout[68] = 60;  // MOJI_MAX2_X
+  layout[77] = 5;   // SPD_MAX
+
+  TScriptBuffer& script = engine.archives.ScriptText;
+  size_t n = std::min<size_t>(size, TScriptBuffer::kCapacity);
+  std::copy(data, data + n, script.text.begin());
+  script.length = static_cast<uint32_t>(n);
+  engine.script.FetchNextLine = 1;
+  engine.loop.Skipping = 1;  // run through page waits without clicks
+  for (int call = 0; call < 2000 && script.position < script.length; ++call) {
+    engine.loop.WaitKind = 0;
+    engine.script.TextWaitTicks = 0;
+    engine.script.RunScript();
+  }
+  std::string_view text(reinterpret_cast<const char*>(data), std::min<size_t>(size, 4096));
+  engine.script.EvaluateCondition(text);
+  engine.script.ExecuteAssignments(text);
+  engine.script.SplitArguments(text);
+  return 0;
+}

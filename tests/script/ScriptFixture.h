@@ -1,0 +1,64 @@
+#pragma once
+// An engine with a small page layout and a main script filled straight from lines of text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/script/ScriptRuntime.h"
+#include "platform/TextCodec.h"
+#include "tests/support/TestPlatform.h"
+
+namespace qrl::test {
+
+// UTF-8 test text to the engine's CP932.
+inline std::string J(const std::string& utf8) {
+  return Utf8ToCp932(utf8);
+}
+
+struct ScriptFixture : ::testing::Test {
+  TestEngine t;
+  Engine& e = t.e;
+  ScriptRuntime& s = e.script;
+
+  ScriptFixture() {
+    auto& v = e.config.LayoutValues;
+    v[layout::kMojiMaxX] = 10;
+    v[layout::kMojiMax2X] = 10;
+    v[layout::kTxPitchX] = 12;
+    v[layout::kTxPitchY] = 26;
+    v[layout::kTx2PitchX] = 12;
+    v[layout::kTx2PitchY] = 26;
+    v[layout::kSpdMax] = 5;
+    e.loop.MessageWindowShown = 1;
+    e.loop.InterpreterEnabled = 1;
+  }
+
+  // Lines of CP932 text, each ended by a NUL, as the script loader leaves them.
+  void Load(const std::vector<std::string>& lines) {
+    TScriptBuffer& b = e.archives.ScriptText;
+    std::fill(b.text.begin(), b.text.end(), '\0');
+    uint32_t n = 0;
+    for (const std::string& line : lines) {
+      std::copy(line.begin(), line.end(), b.text.begin() + n);
+      n += static_cast<uint32_t>(line.size()) + 1;
+    }
+    b.length = n;
+    b.position = 0;
+    s.FetchNextLine = 1;
+  }
+
+  void Run(int calls = 1) {
+    for (int i = 0; i < calls; ++i) s.RunScript();
+  }
+
+  // A row of the page with empty cells as blanks and trailing blanks dropped.
+  std::string Row(int row) const {
+    std::string text(s.TextGrid.chars[row].data(), TTextGrid::kColumns);
+    for (char& c : text)
+      if (c == '\0') c = ' ';
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+};
+
+}  // namespace qrl::test
