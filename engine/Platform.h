@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/EventPump.h"
+#include "platform/GlyphSource.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
 
@@ -17,6 +18,7 @@ struct Platform {
   EventPump& pump;
   SettingsStore& store;
   Dialogs& dialogs;
+  GlyphSource& glyphs;
   // The game folder: archives are read from it, saves are written into it.
   std::string gameFolder;
 };

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/EventPump.h"
+#include "platform/GlyphSource.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
 #include "tests/support/TempDir.h"
@@ -19,7 +20,8 @@ struct TestPlatform {
   FakeEventPump pump;
   SettingsStore store{dir.file("config/registry.ini")};
   ScriptedDialogs dialogs;
-  Platform platform{clock, random, pump, store, dialogs, dir.file("game")};
+  FakeGlyphSource glyphs;
+  Platform platform{clock, random, pump, store, dialogs, glyphs, dir.file("game")};
 
   TestPlatform();
 };
