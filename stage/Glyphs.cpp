@@ -38,7 +38,8 @@ void ComputeShadow(const uint8_t* work, int width, int height, Bitmap& shadow) {
     for (int c = 1; c <= width - 2; ++c) {
       const int sum = work[(r - 1) * width + c] + work[r * width + c - 1] +
                       work[r * width + c + 1] + work[(r + 1) * width + c];
-      std::memset(out + 3 * c, sum / 4, 3);
+      const auto v = static_cast<uint8_t>(sum / 4);
+      out[3 * c] = out[3 * c + 1] = out[3 * c + 2] = v;
     }
   }
 }
@@ -46,7 +47,8 @@ void ComputeShadow(const uint8_t* work, int width, int height, Bitmap& shadow) {
 void CopyGrey(const uint8_t* work, int width, int height, Bitmap& cell) {
   for (int r = 0; r < height; ++r) {
     uint8_t* out = cell.row(r);
-    for (int c = 0; c < width; ++c) std::memset(out + 3 * c, work[r * width + c], 3);
+    for (int c = 0; c < width; ++c)
+      out[3 * c] = out[3 * c + 1] = out[3 * c + 2] = work[r * width + c];
   }
 }
 
@@ -54,6 +56,11 @@ int ClampFontSize(int size, int maxSize) {
   // An unset size takes the start-up size of the message font.
   if (size <= 0) return 22;
   return std::clamp(size, GlyphRenderer::kMinFontSize, maxSize);
+}
+
+// The mask blend of one byte.
+inline uint8_t Blend(unsigned dst, unsigned src, unsigned m) {
+  return static_cast<uint8_t>((dst * (255 - m) + src * m) >> 8);
 }
 
 }  // namespace
@@ -80,10 +87,7 @@ void MaskBlendClipped(Bitmap& dst, int x, int y, const uint8_t* src, size_t srcS
       if (groupMask == 0) continue;
       const long from = std::max(g * 8, first);
       const long to = std::min(g * 8 + 8, end);
-      for (long j = from; j < to; ++j) {
-        uint8_t& out = d[start + j];
-        out = static_cast<uint8_t>((out * (255 - m[j]) + s[j] * m[j]) >> 8);
-      }
+      for (long j = from; j < to; ++j) d[start + j] = Blend(d[start + j], s[j], m[j]);
     }
   }
 }
@@ -179,8 +183,8 @@ bool GlyphRenderer::RenderOutline(const FontSpec& font, uint32_t code, int ascen
 
 void GlyphRenderer::RenderGlyph(uint32_t code) {
   if (!ready()) return;
-  GlyphShadowCell.fill({});
-  GlyphCoverageCell.fill({});
+  std::memset(GlyphShadowCell.data(), 0, GlyphShadowCell.byteSize());
+  std::memset(GlyphCoverageCell.data(), 0, GlyphCoverageCell.byteSize());
   const Cell* cell = nullptr;
   for (size_t i = 0; i < cacheCodes_.size(); ++i) {
     if (cacheCodes_[i] == code) {
