@@ -1,6 +1,8 @@
 // The glyph cache and the cells, on a fake glyph source with exact boxes.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "stage/Glyphs.h"
 #include "tests/support/TestPlatform.h"
 
@@ -159,6 +161,10 @@ struct FontCase {
   int expectSize;
 };
 
+void PrintTo(const FontCase& c, std::ostream* os) {
+  *os << "size " << c.size << " bold " << c.bold;
+}
+
 class MessageFontFromSettingsTest : public testing::TestWithParam<FontCase> {};
 
 TEST_P(MessageFontFromSettingsTest, IsTakenAtStartUpAndAtEachReset) {
@@ -196,6 +202,10 @@ struct ColorCase {
   int code;
   Bgr expect;
 };
+
+void PrintTo(const ColorCase& c, std::ostream* os) {
+  *os << "code " << c.code;
+}
 
 class TextColorCodes : public testing::TestWithParam<ColorCase> {};
 
