@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/EventPump.h"
+#include "platform/GlyphSource.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
@@ -19,6 +20,7 @@ struct Platform {
   EventPump& pump;
   SettingsStore& store;
   Dialogs& dialogs;
+  GlyphSource& glyphs;
   // The game folder: archives are read from it, saves are written into it.
   std::string gameFolder;
   // The sound output (unavailable when no audio device opened).

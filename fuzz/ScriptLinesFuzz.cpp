@@ -14,7 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FakeEventPump pump;
   SettingsStore store("/nonexistent/qrl-fuzz/registry.ini");
   ScriptedDialogs dialogs;
-  Platform platform{clock, random, pump, store, dialogs, "/nonexistent/qrl-fuzz"};
+  FakeGlyphSource glyphs;
+  SoundDevice sound(false);
+  RecordingShell shell;
+  Platform platform{clock, random, pump, store, dialogs, glyphs, "/nonexistent/qrl-fuzz", sound, shell};
   Engine engine(platform);
   auto& layout = engine.config.LayoutValues;
   layout[62] = 40;  // MOJI_MAX_X

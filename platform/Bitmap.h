@@ -7,6 +7,9 @@
 
 namespace qrl {
 
+// A colour as the scripts and settings give it: 0x00BBGGRR, red in the low byte.
+using TColor = uint32_t;
+
 struct Bgr {
   uint8_t b = 0, g = 0, r = 0;
   bool operator==(const Bgr&) const = default;

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/Bitmap.h"
+#include "stage/Glyphs.h"
+
 namespace qrl {
 
 class Engine;
@@ -38,6 +41,11 @@ class Stage {
   // Picture commands and transitions.
   void DrawShakeFrame(int dx, int dy);
   void SepiaFadeScene();
+
+  // Glyph renderer: cells, cache and colour; the symbol picture "sys_gaiji" and the name plate.
+  GlyphRenderer glyphs;
+  Bitmap GaijiImage;
+  Bitmap NamePlateImage, NamePlateBackdrop, NamePlatePicture;
 
  private:
   [[maybe_unused]] Engine& engine_;

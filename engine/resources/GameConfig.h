@@ -7,12 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Bitmap.h"
+
 namespace qrl {
 
 class Engine;
 
 // A colour with red in the low byte, green in the next and blue in the third (0x0000FF is red).
-using TColor = int32_t;
 
 // Indexes of LayoutValues, named by their "_config" keys. 51 and 52 are the message window
 // position, set from TXW_OFS_X and TXW_OFS_Y by the message window.

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/EventPump.h"
+#include "platform/GlyphSource.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
@@ -21,10 +22,14 @@ struct TestPlatform {
   FakeEventPump pump;
   SettingsStore store{dir.file("config/registry.ini")};
   ScriptedDialogs dialogs;
+  FakeGlyphSource glyphs;
+  // A device with no output thread: tests mix its samples by hand.
+  SoundDevice sound;
+  FakeGlyphSource glyphs;
   // A device with no output thread: tests mix its samples by hand.
   SoundDevice sound;
   RecordingShell shell;
-  Platform platform{clock, random, pump, store, dialogs, dir.file("game"), sound, shell};
+  Platform platform{clock, random, pump, store, dialogs, glyphs, dir.file("game"), sound, shell};
 
   TestPlatform();
 };

@@ -12,6 +12,7 @@
 #include "engine/shell/qt/TForm1.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/GlyphSource.h"
 #include "platform/InstanceGuard.h"
 #include "platform/Shell.h"
 #include "platform/SoundDevice.h"
@@ -38,8 +39,8 @@ int main(int argc, char** argv) {
   QtDialogs dialogs;
   SdlSoundOutput soundOutput;
   PosixShell shell;
-  Platform platform{clock,         random, pump, store, dialogs, files::ProgramFolder(),
-                    soundOutput.device(), shell};
+  FreeTypeGlyphSource glyphs;
+  Platform platform{clock, random, pump, store, dialogs, glyphs, files::ProgramFolder(), soundOutput.device(), shell};
   Engine engine(platform);
 
   TForm1 form1(engine, pump);
