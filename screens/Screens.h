@@ -1,5 +1,7 @@
 #pragma once
 // The screens beside the story: backlog, history, saves, names, settings, gallery...
+#include <string_view>
+
 namespace qrl {
 
 class Engine;
@@ -7,6 +9,10 @@ class Engine;
 class Screens {
  public:
   explicit Screens(Engine& engine) : engine_(engine) {}
+
+  // Called by LoadScript for every script it loads.
+  void MarkRecollectionSeen(std::string_view upperName);
+  void NoteReplayScene(std::string_view name);
 
  private:
   [[maybe_unused]] Engine& engine_;
