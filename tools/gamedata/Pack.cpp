@@ -67,8 +67,8 @@ Bytes PackFiles(const std::vector<std::string>& paths, IndexLayout layout, int n
     ArchiveEntry entry = EntryFromFile(path, layout);
     // The engine finds only the first entry of a name, so a second one would be dead weight.
     if (!seen.insert(UpperCp932(entry.name)).second) {
-      throw Error(path + ": another file already gives the entry name \"" + BaseName(path).data() +
-                  "\"");
+      throw Error(path + ": another file already gives the entry name \"" +
+                  Cp932ToUtf8(entry.name) + "\"");
     }
     entries.push_back(std::move(entry));
   }
