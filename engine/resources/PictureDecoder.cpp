@@ -40,6 +40,14 @@ void CopyBack(uint8_t* out, size_t pos, size_t distance, size_t length) {
   }
 }
 
+// The most the LZ stage can make of `packed` bytes: a flag byte and eight 3-byte tokens of
+// 4096 bytes each, and a last group cut short.
+uint64_t MaxLzOutput(uint64_t packed) { return (packed / 25 + 1) * 8 * 4096; }
+// The most the RLE stage can make of `input` bytes: 6-byte records of 8192 four-byte units.
+uint64_t MaxRleOutput(uint64_t input) { return (input / 6 + 1) * 8192 * 4; }
+// The longest RLE input that can still be needed for `output` bytes: 3-byte records of one byte.
+uint64_t MaxRleInput(uint64_t output) { return output * 3 + 3; }
+
 // The LZ stage: fills exactly out.size() bytes from `in`, or fails.
 bool DecodeLz(std::span<const uint8_t> in, std::span<uint8_t> out) {
   const uint8_t* src = in.data();
@@ -161,12 +169,15 @@ bool DecodePicture(std::span<const uint8_t> entry, Bitmap& bitmap) {
   const auto packed = entry.subspan(TPictureHeader::kSize, h.packedSize);
   const size_t outSize = size_t{h.width} * h.height * 3;
 
+  // Sizes that the data could not produce are refused before anything is allocated.
+  const bool rle = (h.flags & TPictureHeader::kRleFlag) != 0;
+  const uint64_t lzSize = rle ? h.lzSize : outSize;
+  if (lzSize > MaxLzOutput(h.packedSize)) return false;
+  if (rle && (outSize > MaxRleOutput(h.lzSize) || h.lzSize > MaxRleInput(outSize))) return false;
+
   Bitmap result(h.width, h.height);
   const std::span<uint8_t> pixels(result.data(), outSize);
-  if (h.flags & TPictureHeader::kRleFlag) {
-    // A run record takes at least 3 bytes for up to 8192 units, so a sane R is at most a few
-    // times the output; anything larger is refused before it is allocated.
-    if (h.lzSize > outSize * 4 + 64) return false;
+  if (rle) {
     std::vector<uint8_t> lz(h.lzSize);
     if (!DecodeLz(packed, lz) || !DecodeRle(lz, pixels)) return false;
   } else if (!DecodeLz(packed, pixels)) {
