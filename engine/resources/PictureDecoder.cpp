@@ -2,6 +2,7 @@
 // packed data, nothing written past the output, and no copy reaches before the output start.
 #include "engine/resources/PictureDecoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -42,11 +43,17 @@ void CopyBack(uint8_t* out, size_t pos, size_t distance, size_t length) {
 
 // The most the LZ stage can make of `packed` bytes: a flag byte and eight 3-byte tokens of
 // 4096 bytes each, and a last group cut short.
-uint64_t MaxLzOutput(uint64_t packed) { return (packed / 25 + 1) * 8 * 4096; }
+uint64_t MaxLzOutput(uint64_t packed) {
+  return (packed / 25 + 1) * 8 * 4096;
+}
 // The most the RLE stage can make of `input` bytes: 6-byte records of 8192 four-byte units.
-uint64_t MaxRleOutput(uint64_t input) { return (input / 6 + 1) * 8192 * 4; }
+uint64_t MaxRleOutput(uint64_t input) {
+  return (input / 6 + 1) * 8192 * 4;
+}
 // The longest RLE input that can still be needed for `output` bytes: 3-byte records of one byte.
-uint64_t MaxRleInput(uint64_t output) { return output * 3 + 3; }
+uint64_t MaxRleInput(uint64_t output) {
+  return output * 3 + 3;
+}
 
 // The LZ stage: fills exactly out.size() bytes from `in`, or fails.
 bool DecodeLz(std::span<const uint8_t> in, std::span<uint8_t> out) {
@@ -102,6 +109,23 @@ bool DecodeLz(std::span<const uint8_t> in, std::span<uint8_t> out) {
   return true;
 }
 
+// Fills `total` bytes (a whole number of units) with repeats of a unit, doubling what is
+// already written so long runs cost a few large copies.
+void FillPattern(uint8_t* dst, const uint8_t* unit, size_t unitSize, size_t total) {
+  if (total == 0) return;
+  if (unitSize == 1) {
+    std::memset(dst, *unit, total);
+    return;
+  }
+  std::memcpy(dst, unit, unitSize);
+  size_t done = unitSize;
+  while (done < total) {
+    const size_t n = std::min(done, total - done);
+    std::memcpy(dst + done, dst, n);
+    done += n;
+  }
+}
+
 // The RLE stage: fills exactly out.size() bytes from `in`, or fails.
 bool DecodeRle(std::span<const uint8_t> in, std::span<uint8_t> out) {
   const uint8_t* src = in.data();
@@ -121,12 +145,8 @@ bool DecodeRle(std::span<const uint8_t> in, std::span<uint8_t> out) {
       if (count * unit > outSize - op) count = (outSize - op) / unit;
       const uint8_t* u = src + ip;
       ip += unit;
-      if (unit == 1) {
-        std::memset(dst + op, *u, count);
-        op += count;
-      } else {
-        for (size_t i = 0; i < count; ++i, op += unit) std::memcpy(dst + op, u, unit);
-      }
+      FillPattern(dst + op, u, unit, count * unit);
+      op += count * unit;
     } else {
       const size_t run = (x & 0x7Fu) + 1;
       if (run > inSize - ip || run > outSize - op) return false;
@@ -142,7 +162,13 @@ bool DecodeRle(std::span<const uint8_t> in, std::span<uint8_t> out) {
 // before), running across row ends.
 void UndoDelta(std::span<uint8_t> pixels) {
   uint8_t* p = pixels.data();
-  for (size_t i = 3; i < pixels.size(); ++i) p[i] = static_cast<uint8_t>(p[i] + p[i - 3]);
+  const size_t n = pixels.size() / 3 * 3;  // a whole number of pixels, as the caller gives
+  uint8_t b = 0, g = 0, r = 0;             // three running sums, kept out of memory
+  for (size_t i = 0; i < n; i += 3) {
+    p[i] = b = static_cast<uint8_t>(b + p[i]);
+    p[i + 1] = g = static_cast<uint8_t>(g + p[i + 1]);
+    p[i + 2] = r = static_cast<uint8_t>(r + p[i + 2]);
+  }
 }
 
 }  // namespace
