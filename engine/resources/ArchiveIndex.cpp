@@ -9,7 +9,6 @@
 namespace qrl {
 namespace {
 
-constexpr uint64_t kScriptRecordSize = 64;
 constexpr uint64_t kScriptNameWidth = 56;
 
 uint32_t ReadU32(const uint8_t* p) {
