@@ -1,35 +1,73 @@
+// Start-up's reads of the archive indexes, with the install disc's folder as a fallback.
 #include "engine/resources/Archives.h"
+
+#include <cstdio>
+#include <string>
 
 #include "engine/Engine.h"
 
 namespace qrl {
+namespace {
 
-// Not built yet: the archive readers and loaders.
-int TArchiveIndex::find(std::string_view) const {
-  return -1;
+std::string Numbered(const char* pattern, int n) {
+  char name[32];
+  std::snprintf(name, sizeof name, pattern, n);
+  return name;
 }
-std::optional<Bytes> TArchiveIndex::read(int) const {
-  return std::nullopt;
+
+// The path of an archive: in the game folder, else (when allowed) in the disc folder, else "".
+std::string FindArchive(const Engine& engine, const std::string& file, bool discAllowed) {
+  const std::string& game = engine.platform.gameFolder;
+  std::string path = files::Resolve(game, file);
+  if (files::Exists(path)) return path;
+  const std::string& disc = engine.settings.CdFolder;
+  // "NULL" is the value of a machine the game was never installed on from a disc.
+  if (!discAllowed || disc.empty() || disc == "NULL") return "";
+  // A relative folder is taken from the game folder, the program's current folder.
+  const std::string folder = disc.front() == '/' ? disc : files::Join(game, disc);
+  path = files::Resolve(folder, file);
+  return files::Exists(path) ? path : "";
 }
-void Archives::LoadDataArchiveIndex() {}
-void Archives::LoadArchiveIndexes() {}
-bool Archives::LoadScript(std::string_view, int) {
-  return false;
+
+// An empty index keeps the path it was looked for at, so start-up can tell found from not.
+TArchiveIndex LoadIndex(const std::string& path, IndexLayout layout) {
+  if (path.empty()) return {};
+  auto index = ReadArchiveIndex(path, layout);
+  if (index) return std::move(*index);
+  TArchiveIndex empty;
+  empty.path = path;
+  return empty;
 }
-bool Archives::LoadPicture(std::string_view, Bitmap&) {
-  return false;
+
+}  // namespace
+
+void Archives::LoadDataArchiveIndex() {
+  // Scripts are never taken from the disc.
+  ScriptArchiveIndex = LoadIndex(FindArchive(engine_, "zv_data.qrl", false), IndexLayout::Script);
+  ScriptArchive2Index = LoadIndex(FindArchive(engine_, "zv_data2.qrl", false), IndexLayout::Script);
 }
-bool Archives::PictureExists(std::string_view) const {
-  return false;
-}
-std::string Archives::ReadAuxLine(uint32_t&) const {
-  return {};
-}
-std::string GetField(std::string_view, int) {
-  return {};
-}
-std::string GetCommaField(std::string_view, int) {
-  return {};
+
+void Archives::LoadArchiveIndexes() {
+  const auto& counts = engine_.config.LayoutValues;
+  const int gra = counts[101], gjp = counts[102], wav = counts[104], ogg = counts[105];
+  const int se = counts[106], anim = counts[107];
+  const bool onDisc = engine_.settings.CdFolderIsDisc != 0;
+  auto load = [&](TArchiveIndex& index, const std::string& file, bool discAllowed) {
+    index = LoadIndex(FindArchive(engine_, file, discAllowed), IndexLayout::Resource);
+  };
+  for (int i = 0; i < 3; ++i) {
+    load(PictureArchiveIndexes[i], i == 0 ? "zv_gra.qrl" : Numbered("zv_gra%d.qrl", i + 1),
+         i < gra);
+  }
+  load(JpegPictureIndex, "zv_gjp.qrl", gjp != 0);
+  for (int i = 0; i < 5; ++i) load(WavArchiveIndexes[i], Numbered("zv_wav%d.qrl", i + 1), i < wav);
+  for (int i = 0; i < 3; ++i) load(SeArchiveIndexes[i], Numbered("zv_se%d.qrl", i), i < se);
+  for (int i = 0; i < 3; ++i) {
+    load(OggVoiceIndexes[i], Numbered("zv_ogg%d.qrl", i + 1), i < ogg && onDisc);
+  }
+  load(BgmArchiveIndex, "zv_bgm.qrl", true);
+  load(AnimArchiveIndex, "zv_anim.qrl", anim > 0);
+  load(AnimArchive2Index, "zv_anim2.qrl", anim > 1);
 }
 
 }  // namespace qrl

@@ -2,6 +2,7 @@
 // The resource archives: their indexes, the script and picture loaders.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,6 +31,23 @@ struct TArchiveIndex {
 
   std::unordered_map<std::string, int> lookup;  // name -> first entry number
 };
+
+// The two on-disk index layouts: 64-byte records of scripts, or records with a name width W.
+enum class IndexLayout { Script, Resource };
+
+// The layout the engine uses for an archive file name: "zv_data*.qrl" are script archives.
+IndexLayout LayoutForArchiveName(std::string_view fileName);
+
+// Reads an index from the start of an archive of `fileSize` bytes whose first bytes are
+// `head`. nullopt when the index is truncated or its count or width does not fit the file.
+std::optional<TArchiveIndex> ParseArchiveIndex(std::span<const uint8_t> head, uint64_t fileSize,
+                                               IndexLayout layout);
+// Reads the index of an archive file; nullopt when it cannot be opened or is malformed.
+std::optional<TArchiveIndex> ReadArchiveIndex(const std::string& path, IndexLayout layout);
+
+// The bytes of the first entry of `name` (any letter case); nullopt when it is missing or
+// cannot be read whole. For the sound and movie readers.
+std::optional<Bytes> ReadEntry(const TArchiveIndex& index, std::string_view name);
 
 // A loaded script: NUL-terminated lines in a buffer of 0x40000 bytes.
 struct TScriptBuffer {

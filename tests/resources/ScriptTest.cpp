@@ -1,0 +1,246 @@
+// LoadScript, the auxiliary line reader, the field readers, and packing authored files the way
+// qrltool does, loaded back by the engine.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/TextCodec.h"
+#include "tests/resources/Fixtures.h"
+#include "tools/gamedata/ImageFiles.h"
+#include "tools/gamedata/Pack.h"
+#include "tools/gamedata/PictureEncoder.h"
+#include "tools/gamedata/ScriptCodec.h"
+
+namespace qrl::test {
+namespace {
+
+using gamedata::EncodeScript;
+
+struct ScriptEngine : TestEngine {
+  explicit ScriptEngine(const std::vector<gamedata::ArchiveEntry>& entries,
+                        const std::vector<gamedata::ArchiveEntry>& entries2 = {}) {
+    PutArchive(platform.gameFolder, "zv_data.qrl", IndexLayout::Script, entries);
+    if (!entries2.empty())
+      PutArchive(platform.gameFolder, "zv_data2.qrl", IndexLayout::Script, entries2);
+    e.archives.LoadDataArchiveIndex();
+  }
+};
+
+TEST(LoadScript, MainBufferStartsTheInterpreter) {
+  ScriptEngine t({{"main", EncodeScript("first\nsecond")}});
+  t.e.archives.ScriptText.position = 99;
+  t.e.script.FetchNextLine = 0;
+  t.e.loop.InterpreterEnabled = 0;
+  t.e.script.vars.S(10) = 5;
+  t.e.script.InsertedText = "pending";
+  ASSERT_TRUE(t.e.archives.LoadScript("Main", 1));
+  const TScriptBuffer& s = t.e.archives.ScriptText;
+  EXPECT_EQ(s.length, 13u);
+  EXPECT_EQ(std::string(s.text.data(), 13), std::string("first\0second\0", 13));
+  EXPECT_EQ(s.position, 0u);
+  EXPECT_EQ(t.e.archives.LoadedScriptName, "Main");  // as passed in
+  EXPECT_EQ(t.e.script.FetchNextLine, 1);
+  EXPECT_EQ(t.e.loop.InterpreterEnabled, 1);
+  EXPECT_EQ(t.e.script.vars.S(10), 0);
+  EXPECT_EQ(t.e.script.InsertedText, "");
+}
+
+TEST(LoadScript, AuxiliaryBufferLeavesTheMainScriptAlone) {
+  ScriptEngine t({{"main", EncodeScript("story")}, {"_config", EncodeScript("KEY,1")}});
+  ASSERT_TRUE(t.e.archives.LoadScript("main", 1));
+  t.e.archives.ScriptText.position = 3;
+  t.e.archives.AuxScriptText.position = 7;
+  t.e.loop.InterpreterEnabled = 0;
+  ASSERT_TRUE(t.e.archives.LoadScript("_CONFIG", 2));
+  EXPECT_STREQ(t.e.archives.AuxScriptText.text.data(), "KEY,1");
+  EXPECT_EQ(t.e.archives.AuxScriptText.position, 0u);
+  EXPECT_STREQ(t.e.archives.ScriptText.text.data(), "story");
+  EXPECT_EQ(t.e.archives.ScriptText.position, 3u);
+  EXPECT_EQ(t.e.archives.LoadedScriptName, "main");
+  EXPECT_EQ(t.e.loop.InterpreterEnabled, 0);
+}
+
+TEST(LoadScript, NegationIsUndone) {
+  ScriptEngine t({{"raw", {0x00, 0x01, 0xFF}}});
+  ASSERT_TRUE(t.e.archives.LoadScript("raw", 2));
+  const auto* text = reinterpret_cast<const uint8_t*>(t.e.archives.AuxScriptText.text.data());
+  EXPECT_EQ(Bytes(text, text + 3), (Bytes{0x00, 0xFF, 0x01}));
+}
+
+// A missing or bad script changes nothing but InsertedText, which is emptied before the lookup.
+TEST(LoadScript, MissingOrBadScriptsChangeNothing) {
+  const Bytes biggest(TScriptBuffer::kCapacity, 0xBF);  // 'A' negated
+  const Bytes tooBig(TScriptBuffer::kCapacity + 1, 0xBF);
+  ScriptEngine t({{"main", EncodeScript("story")}, {"big", tooBig}, {"full", biggest}});
+  ASSERT_TRUE(t.e.archives.LoadScript("main", 1));
+  ASSERT_TRUE(t.e.archives.LoadScript("main", 2));
+  t.e.archives.ScriptText.position = 4;
+  t.e.loop.InterpreterEnabled = 0;
+  for (const char* name : {"nothing", "big"}) {
+    for (const int mode : {1, 2}) {
+      t.e.script.InsertedText = "x";
+      EXPECT_FALSE(t.e.archives.LoadScript(name, mode)) << name;
+      EXPECT_EQ(t.e.script.InsertedText, "") << name;
+      EXPECT_STREQ(t.e.archives.ScriptText.text.data(), "story") << name;
+      EXPECT_STREQ(t.e.archives.AuxScriptText.text.data(), "story") << name;
+      EXPECT_EQ(t.e.archives.ScriptText.position, 4u) << name;
+      EXPECT_EQ(t.e.archives.LoadedScriptName, "main") << name;
+      EXPECT_EQ(t.e.loop.InterpreterEnabled, 0) << name;
+    }
+  }
+  // Exactly the buffer's size still loads, and ends in the spare NUL.
+  ASSERT_TRUE(t.e.archives.LoadScript("full", 2));
+  EXPECT_EQ(t.e.archives.AuxScriptText.length, TScriptBuffer::kCapacity);
+  EXPECT_EQ(t.e.archives.AuxScriptText.text[TScriptBuffer::kCapacity - 1], 'A');
+  EXPECT_EQ(t.e.archives.AuxScriptText.text[TScriptBuffer::kCapacity], '\0');
+}
+
+TEST(LoadScript, EntryPastTheFileEndIsMissing) {
+  TestEngine t;
+  Bytes file = gamedata::WriteArchive(IndexLayout::Script, {{"main", EncodeScript("story")}});
+  file.resize(file.size() - 1);  // the entry's last byte is gone
+  PutFile(t.platform.gameFolder, "zv_data.qrl", file);
+  t.e.archives.LoadDataArchiveIndex();
+  EXPECT_EQ(t.e.archives.ScriptArchiveIndex.count, 1);
+  EXPECT_FALSE(t.e.archives.LoadScript("main", 1));
+}
+
+TEST(LoadScript, TruncatedScriptIndexIsEmpty) {
+  TestEngine t;
+  Bytes file = gamedata::WriteArchive(IndexLayout::Script, {{"a", Text("x")}, {"b", Text("y")}});
+  file.resize(4 + 64 + 10);  // the second record is cut
+  PutFile(t.platform.gameFolder, "zv_data.qrl", file);
+  t.e.archives.LoadDataArchiveIndex();
+  EXPECT_EQ(t.e.archives.ScriptArchiveIndex.count, 0);
+  EXPECT_FALSE(t.e.archives.LoadScript("a", 1));
+}
+
+TEST(ReadAuxLine, ReadsLineByLineAndStopsAtTheEnd) {
+  ScriptEngine t({{"long", EncodeScript("a much longer line than the next one")},
+                  {"data", [] {
+                     Bytes b = Text(std::string_view("a\0bc\0\0last", 10));  // no NUL at the end
+                     gamedata::Negate(b);
+                     return b;
+                   }()}});
+  ASSERT_TRUE(t.e.archives.LoadScript("long", 2));
+  ASSERT_TRUE(t.e.archives.LoadScript("data", 2));
+  uint32_t pos = 0;
+  const struct {
+    const char* line;
+    uint32_t next;
+  } steps[] = {{"a", 2}, {"bc", 5}, {"", 6}, {"last", 11}, {"", 11}};
+  for (const auto& s : steps) {
+    EXPECT_EQ(t.e.archives.ReadAuxLine(pos), s.line);
+    EXPECT_EQ(pos, s.next);
+  }
+}
+
+TEST(TextFields, GetFieldAndGetCommaField) {
+  const struct {
+    const char* text;
+    int n;
+    const char* field;
+    const char* commaField;
+  } cases[] = {
+      {"x,y:z", 2, "z", ""},
+      {"x,y:z", 1, "y", "y:z"},
+      {"x,y", 5, "", ""},
+      {"s:l,3", 0, "s", "s:l"},
+      {"s:l,3", 2, "3", ""},
+      {"a,b,", 2, "", ""},
+      {"a,b,", 3, "", ""},
+      {"", 0, "", ""},
+      {",x", 0, "", ""},
+      {"a,b", -1, "", ""},
+      // A double-byte character whose second byte is not a separator is never split.
+      {"\x83\x41,\x82\xa0", 1, "\x82\xa0", "\x82\xa0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GetField(c.text, c.n), c.field) << c.text << " " << c.n;
+    EXPECT_EQ(GetCommaField(c.text, c.n), c.commaField) << c.text << " " << c.n;
+  }
+}
+
+// Files authored as qrltool packs them, read back by the engine.
+TEST(Pack, AuthoredFilesLoadInTheEngine) {
+  TestEngine t;
+  TempDir src;
+  const std::string text = "こんにちは、世界。\r\n@bg room,3\n\\\n";
+  PutFile(src.path(), "Main.txt", Text(text));
+  PutFile(src.path(), "raw.bin", {0x00, 0x01, 0xFF});
+  const Bitmap room = Gradient(40, 30);
+  gamedata::WritePng(src.file("room.png"), room);
+  const Bytes jpeg = gamedata::EncodeJpeg(Gradient(16, 16));
+  PutFile(src.path(), "photo.jpg", jpeg);
+  PutFile(src.path(), "note.dat", Text("as is"));
+
+  PutFile(t.platform.gameFolder, "zv_data.qrl",
+          gamedata::PackFiles({src.file("Main.txt"), src.file("raw.bin")}, IndexLayout::Script));
+  PutFile(
+      t.platform.gameFolder, "zv_gra.qrl",
+      gamedata::PackFiles({src.file("room.png"), src.file("note.dat")}, IndexLayout::Resource, 12));
+  PutFile(t.platform.gameFolder, "zv_gjp.qrl",
+          gamedata::PackFiles({src.file("photo.jpg")}, IndexLayout::Resource));
+  t.e.archives.LoadDataArchiveIndex();
+  t.e.archives.LoadArchiveIndexes();
+
+  ASSERT_TRUE(t.e.archives.LoadScript("main", 2));
+  uint32_t pos = 0;
+  EXPECT_EQ(t.e.archives.ReadAuxLine(pos), Utf8ToCp932("こんにちは、世界。"));
+  EXPECT_EQ(t.e.archives.ReadAuxLine(pos), "@bg room,3");
+  EXPECT_EQ(t.e.archives.ReadAuxLine(pos), "\\");
+  EXPECT_EQ(pos, t.e.archives.AuxScriptText.length);
+  ASSERT_TRUE(t.e.archives.LoadScript("RAW", 2));  // other files are stored as they are
+  EXPECT_EQ(t.e.archives.AuxScriptText.text[1], '\xFF');
+
+  EXPECT_EQ(t.e.archives.PictureArchiveIndexes[0].nameWidth, 12);
+  Bitmap b;
+  ASSERT_TRUE(t.e.archives.LoadPicture("ROOM", b));
+  EXPECT_TRUE(SamePixels(b, room));
+  EXPECT_EQ(ReadEntry(t.e.archives.PictureArchiveIndexes[0], "note"), Text("as is"));
+  EXPECT_EQ(ReadEntry(t.e.archives.JpegPictureIndex, "photo"), jpeg);
+  ASSERT_TRUE(t.e.archives.LoadPicture("photo", b));
+  EXPECT_EQ(b.width(), 16);
+}
+
+TEST(Pack, RefusesWhatTheEngineCouldNotRead) {
+  TempDir src;
+  PutFile(src.path(), "a.txt", Text("x"));
+  PutFile(src.path(), "A.bin", Text("y"));
+  PutFile(src.path(), "bad.txt", Text("emoji \xF0\x9F\x98\x80 here"));
+  PutFile(src.path(), "bad.png", Text("not a png"));
+  const std::string longName(56, 'n');
+  PutFile(src.path(), longName + ".txt", Text("x"));
+  const struct {
+    const char* what;
+    std::vector<std::string> files;
+    IndexLayout layout;
+    int width;
+  } cases[] = {
+      {"two files of one entry name",
+       {src.file("a.txt"), src.file("A.bin")},
+       IndexLayout::Script,
+       0},
+      {"character without a CP932 form", {src.file("bad.txt")}, IndexLayout::Script, 0},
+      {"unreadable PNG", {src.file("bad.png")}, IndexLayout::Resource, 0},
+      {"missing file", {src.file("none.txt")}, IndexLayout::Script, 0},
+      {"name too long for the script layout",
+       {src.file(longName + ".txt")},
+       IndexLayout::Script,
+       0},
+      {"name too long for the name width", {src.file("a.txt")}, IndexLayout::Resource, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_THROW(gamedata::PackFiles(c.files, c.layout, c.width), gamedata::Error) << c.what;
+  }
+}
+
+TEST(ScriptCodec, RoundTrips) {
+  const std::string text = "一行目\n\n@cmd a,b:c\n全角ＡＢＣ～\n";
+  EXPECT_EQ(gamedata::DecodeScript(EncodeScript(text)), text);
+  EXPECT_EQ(gamedata::DecodeScript(EncodeScript("\xEF\xBB\xBFno final newline")),
+            "no final newline\n");
+}
+
+}  // namespace
+}  // namespace qrl::test

@@ -1,0 +1,63 @@
+#include "tools/gamedata/ArchiveWriter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qrl::gamedata {
+namespace {
+
+void PutU32(uint8_t* p, uint64_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+int FitNameWidth(const std::vector<ArchiveEntry>& entries) {
+  size_t longest = 0;
+  for (const auto& e : entries) longest = std::max(longest, e.name.size());
+  return static_cast<int>(std::max<size_t>(32, longest + 1));
+}
+
+Bytes WriteArchive(IndexLayout layout, const std::vector<ArchiveEntry>& entries, int nameWidth) {
+  const bool script = layout == IndexLayout::Script;
+  if (!script && nameWidth == 0) nameWidth = FitNameWidth(entries);
+  if (!script && nameWidth < 1) throw Error("the name width must be at least 1");
+  const size_t width = script ? 56 : static_cast<size_t>(nameWidth);
+  const size_t header = script ? 4 : 8;
+  const size_t record = width + 8;
+  uint64_t total = header + record * entries.size();
+  for (const auto& e : entries) total += e.data.size();
+  if (total > UINT32_MAX) throw Error("the archive would be larger than 4 GiB");
+
+  Bytes out(header + record * entries.size());
+  out.reserve(total);
+  uint64_t offset = out.size();
+  PutU32(out.data(), entries.size());
+  if (!script) PutU32(out.data() + 4, width);
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const ArchiveEntry& e = entries[k];
+    if (e.name.empty() || e.name.size() >= width || e.name.find('\0') != std::string::npos) {
+      throw Error("entry name \"" + e.name + "\" does not fit a name field of " +
+                  std::to_string(width) + " bytes with its NUL");
+    }
+    uint8_t* r = out.data() + header + k * record;
+    std::memcpy(r, e.name.data(), e.name.size());
+    PutU32(r + width, offset);
+    PutU32(r + width + 4, e.data.size());
+    offset += e.data.size();
+  }
+  for (const auto& e : entries) out.insert(out.end(), e.data.begin(), e.data.end());
+  return out;
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes) {
+  if (!files::WriteAtomic(path, bytes)) throw Error("cannot write " + path);
+}
+
+Bytes ReadFile(const std::string& path) {
+  auto bytes = files::ReadAll(path);
+  if (!bytes) throw Error("cannot read " + path);
+  return std::move(*bytes);
+}
+
+}  // namespace qrl::gamedata

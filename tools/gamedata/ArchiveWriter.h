@@ -1,0 +1,29 @@
+#pragma once
+// Archives in either index layout: the index at the start, the entries' data after it.
+#include <string>
+#include <vector>
+
+#include "engine/resources/Archives.h"
+#include "tools/gamedata/GameData.h"
+
+namespace qrl::gamedata {
+
+struct ArchiveEntry {
+  std::string name;  // CP932; the engine finds it in any letter case
+  Bytes data;
+};
+
+// The name width a resource archive needs for these names: the longest name and its NUL,
+// at least 32.
+int FitNameWidth(const std::vector<ArchiveEntry>& entries);
+
+// Builds an archive. `nameWidth` is used by the resource layout only; 0 picks FitNameWidth.
+// Throws when a name does not fit its field (56 bytes with the NUL in the script layout).
+Bytes WriteArchive(IndexLayout layout, const std::vector<ArchiveEntry>& entries, int nameWidth = 0);
+
+// Writes bytes to a file (atomically); throws on failure.
+void WriteFile(const std::string& path, const Bytes& bytes);
+// Reads a whole file; throws on failure.
+Bytes ReadFile(const std::string& path);
+
+}  // namespace qrl::gamedata
