@@ -8,6 +8,9 @@ class DevTools {
  public:
   explicit DevTools(Engine& engine) : engine_(engine) {}
 
+  void CreateAliasLists();
+  void RefreshWatchList();
+
  private:
   [[maybe_unused]] Engine& engine_;
 };

@@ -15,6 +15,25 @@ class Screens {
   int32_t PageHistoryCount = 0;
   void PushPageHistory();
 
+  int32_t BacklogShown = 0;
+  int32_t ConfigScreenOpen = 0;
+  // Idle and tick steps of the screens.
+  void BacklogAutoRepeatStep();
+  void RollIdleStep();
+  void MapIdleStep();
+  void GalleryHighlightStep();
+  void RollTickStep();
+  void TickRecollectionDoubleClick();
+  void RepaintMap();
+  // Staff roll requests: 1 abort, 2 pause, 3 resume.
+  void StaffRollRequest(int request);
+  // Start-up: the recollection playlists, the screens' definition scripts.
+  void LoadRecollectionFile();
+  void LoadStartupDefinitions();
+  // System data and the block of bytes the save slots carry.
+  void SyncSystemData(int mode);
+  void ClearSaveBlock();
+
   // Called by LoadScript for every script it loads.
   void MarkRecollectionSeen(std::string_view upperName);
   void NoteReplayScene(std::string_view name);

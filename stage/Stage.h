@@ -1,6 +1,7 @@
 #pragma once
 // The stage: layers, scene, transitions, glyphs, message window, effects, movies.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/Bitmap.h"
@@ -41,6 +42,33 @@ class Stage {
   // Picture commands and transitions.
   void DrawShakeFrame(int dx, int dy);
   void SepiaFadeScene();
+
+  // Layers composed by the scene and shown by the loop.
+  Bitmap SceneImage{800, 600};
+  Bitmap ScreenImage{800, 600};
+  std::string BackgroundName;
+  std::string SpriteListText;
+  // Start-up: layers and the fixed pictures of the window and its controls.
+  void CreateLayers();
+  void LoadNamePlates();
+  void CreateWindowLayers();
+  void BuildWindowSkin();
+  void LoadQuickButtons();
+  void LoadAutoGauge();
+  void LoadClickWaitCursor();
+  void MoveSprites(std::string_view layout);
+  void ResetObjects();
+  void LoadStartupDefinitions();
+  // Idle and tick steps.
+  void StepBackgroundAnimation();
+  void StepSymbolAnimation();
+  bool HoverControlChanged();
+  void ResetQuickButtonHover();
+  void AnimateClickWaitCursor();
+  // The video player's countdown (20 when a video starts) and its stop.
+  int32_t VideoTag = 0;
+  bool VideoPlaying();
+  void Panel2Click();
 
   // Glyph renderer: cells, cache and colour; the symbol picture "sys_gaiji" and the name plate.
   GlyphRenderer glyphs;

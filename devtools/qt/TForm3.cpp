@@ -2,6 +2,8 @@
 
 namespace qrl {
 
-TForm3::TForm3(QWidget* parent) : QDialog(parent) { setModal(true); }
+TForm3::TForm3(QWidget* parent) : QDialog(parent) {
+  setModal(true);
+}
 
 }  // namespace qrl

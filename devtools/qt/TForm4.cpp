@@ -2,6 +2,8 @@
 
 namespace qrl {
 
-TForm4::TForm4(QWidget* parent) : QDialog(parent) { setModal(true); }
+TForm4::TForm4(QWidget* parent) : QDialog(parent) {
+  setModal(true);
+}
 
 }  // namespace qrl

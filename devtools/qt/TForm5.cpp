@@ -2,6 +2,8 @@
 
 namespace qrl {
 
-TForm5::TForm5(QWidget* parent) : QDialog(parent) { setModal(true); }
+TForm5::TForm5(QWidget* parent) : QDialog(parent) {
+  setModal(true);
+}
 
 }  // namespace qrl

@@ -2,6 +2,8 @@
 
 namespace qrl {
 
-TForm7::TForm7(QWidget* parent) : QDialog(parent) { setModal(true); }
+TForm7::TForm7(QWidget* parent) : QDialog(parent) {
+  setModal(true);
+}
 
 }  // namespace qrl

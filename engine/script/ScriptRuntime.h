@@ -56,6 +56,12 @@ class ScriptRuntime {
   int32_t& PageProvisional() { return vars.S(39); }
   int32_t& NovelMode() { return vars.S(160); }
 
+  // ---- Choices and services the loop and start-up call ----
+  void SelectionTimerStep();
+  void LoadChoicePictures();
+  void LoadPromptPanel();
+  void ChangeBgm(int number);
+
   // ---- Expressions (Expressions.cpp) ----
   int SplitArguments(std::string_view text);
   int32_t EvaluateExpression(std::string_view text);

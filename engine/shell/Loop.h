@@ -37,6 +37,12 @@ class Loop {
   void SeedRandom();
   void EndChoiceReplay();
 
+  // Full screen and the menus' enable states.
+  void EnterFullScreen();
+  void ForceWindowed();
+  // Enables the menu items and the full-screen tool bar for the current state.
+  void UpdateMenuState();
+
   WindowHost* window = &nullWindow_;
 
   // Which screen owns input and the idle and tick steps (0 = the story).
@@ -69,10 +75,10 @@ class Loop {
   uint8_t AudioPresent = 0;
   int32_t CpuLevel = 0;
 
-  // Enables the menu items and the full-screen tool bar for the current state.
-  void UpdateMenuState();
-
  private:
+  void ClearFlagsAndVariables();
+  // Starts the installer when the folder the engine was started in holds it.
+  bool HandOffToSetup(const std::string& startFolder);
   void StoryPass(uint32_t passStart, int& result);
   bool StoryTick();
   void BackgroundAnimationStep();

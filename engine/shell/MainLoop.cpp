@@ -33,7 +33,8 @@ int Loop::AppIdle() {
     e.screens.BacklogAutoRepeatStep();
     return TimeLeft(e.platform.clock, passStart, kPassFloorMs);
   }
-  if (PromptKind != 0 || e.screens.ConfigScreenOpen) return TimeLeft(e.platform.clock, passStart, kPassFloorMs);
+  if (PromptKind != 0 || e.screens.ConfigScreenOpen)
+    return TimeLeft(e.platform.clock, passStart, kPassFloorMs);
 
   switch (ScreenMode) {
     case 0: {
@@ -42,10 +43,17 @@ int Loop::AppIdle() {
       if (result >= 0) return result;
       break;
     }
-    case 3: e.screens.RollIdleStep(); break;
-    case 4: e.screens.MapIdleStep(); break;
-    case 6: e.screens.GalleryHighlightStep(); break;
-    default: break;
+    case 3:
+      e.screens.RollIdleStep();
+      break;
+    case 4:
+      e.screens.MapIdleStep();
+      break;
+    case 6:
+      e.screens.GalleryHighlightStep();
+      break;
+    default:
+      break;
   }
   BackgroundAnimationStep();
   return TimeLeft(e.platform.clock, passStart, kPassFloorMs);
@@ -82,7 +90,9 @@ void Loop::StoryPass(uint32_t passStart, int& result) {
   }
 }
 
-void Loop::BackgroundAnimationStep() { engine_.stage.StepBackgroundAnimation(); }
+void Loop::BackgroundAnimationStep() {
+  engine_.stage.StepBackgroundAnimation();
+}
 
 void Loop::Timer1Timer() {
   Engine& e = engine_;
@@ -100,10 +110,16 @@ void Loop::Timer1Timer() {
   e.dev.RefreshWatchList();
   e.stage.StepSymbolAnimation();
   switch (ScreenMode) {
-    case 3: e.screens.RollTickStep(); return;
-    case 8: e.screens.TickRecollectionDoubleClick(); return;
-    case 10: return;
-    default: break;
+    case 3:
+      e.screens.RollTickStep();
+      return;
+    case 8:
+      e.screens.TickRecollectionDoubleClick();
+      return;
+    case 10:
+      return;
+    default:
+      break;
   }
   if (e.screens.BacklogShown || InputLocked || ScreenMode != 0) return;
   if (SelectMode != 0 && PromptKind == 0) {
@@ -132,9 +148,14 @@ bool Loop::StoryTick() {
       DeferredBgmState = 0;
       e.sound.PlayBgm(DeferredBgmNumber);
       break;
-    case 2: DeferredBgmState = 1; break;
-    case 3: DeferredBgmState = 2; break;
-    default: break;
+    case 2:
+      DeferredBgmState = 1;
+      break;
+    case 3:
+      DeferredBgmState = 2;
+      break;
+    default:
+      break;
   }
   if (WaitKind == 0 || InputLocked || ScreenMode != 0) return false;
   if (s.vars.S(26) == 0) {
@@ -177,9 +198,8 @@ bool Loop::FormCloseQuery() {
   if (InputLocked) return false;
   InterpreterEnabled = 0;
   e.screens.StaffRollRequest(2);
-  const DialogResult answer =
-      e.platform.dialogs.message(texts::kQuitQuestion, e.config.GameTitle, DialogIcon::Question,
-                                 DialogButtons::OkCancel);
+  const DialogResult answer = e.platform.dialogs.message(
+      texts::kQuitQuestion, e.config.GameTitle, DialogIcon::Question, DialogButtons::OkCancel);
   if (answer == DialogResult::Ok) {
     AbortRequest = 1;
     e.screens.StaffRollRequest(1);
@@ -193,7 +213,7 @@ bool Loop::FormCloseQuery() {
 }
 
 void Loop::FormDestroy() {
-  engine_.sound.ChangeBgm(0);
+  engine_.script.ChangeBgm(0);
   if (engine_.settings.FullScreenActive) ForceWindowed();
 }
 

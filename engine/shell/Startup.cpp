@@ -7,7 +7,7 @@ namespace qrl {
 
 void Loop::FormCreate(const std::string& startFolder, const std::vector<std::string>& args) {
   QuitWithoutAsking = 0;
-  if (engine_.HandOffToSetup(startFolder)) {
+  if (HandOffToSetup(startFolder)) {
     QuitWithoutAsking = 1;
     window->RequestClose();
   }
@@ -35,6 +35,23 @@ void Loop::EndChoiceReplay() {
   auto& v = engine_.script.vars;
   v.S(161) = 1;
   v.S(162) = v.S(163);
+}
+
+void Loop::ClearFlagsAndVariables() {
+  auto& s = engine_.script;
+  s.FlagBitsF.ClearAll();
+  s.FlagBitsE.ClearAll();
+  s.CgSeenBits.ClearAll();
+  s.SceneSeenBits.ClearAll();
+  for (int n = 0; n < 1000; ++n) s.vars.V(n) = 0;
+  engine_.screens.ClearSaveBlock();
+}
+
+bool Loop::HandOffToSetup(const std::string& startFolder) {
+  if (startFolder.empty()) return false;
+  const std::string path = files::Resolve(startFolder, "setup");
+  if (!files::FileSize(path)) return false;
+  return engine_.platform.shell.start(path, {}, startFolder);
 }
 
 void Loop::InitEngine() {
@@ -70,19 +87,19 @@ void Loop::InitEngine() {
   e.stage.CreateWindowLayers();
   e.stage.BuildWindowSkin();
   e.script.LoadChoicePictures();
-  e.stage.InitGlyphRenderer();
+  InitGlyphRenderer(e);
   e.stage.LoadQuickButtons();
   e.stage.LoadAutoGauge();
   e.stage.LoadClickWaitCursor();
   e.script.LoadPromptPanel();
   ResetRunState();
-  e.script.ClearFlagsAndVariables();
+  ClearFlagsAndVariables();
   v.S(100) = e.settings.ClearCount;
   if (!QuitWithoutAsking) {
     e.screens.LoadRecollectionFile();
     e.screens.SyncSystemData(1);
   }
-  e.script.ClearBacklog();
+  e.script.BacklogText.Clear();
   v.S(0) = 3;
   v.S(5) = 0;
   v.S(8) = 8;
@@ -93,8 +110,8 @@ void Loop::InitEngine() {
   v.S(32) = 520;
   v.S(33) = 30;
   v.S(37) = 0xFFFFFF;
-  e.stage.SelectTextColor(1);
-  e.stage.SelectTextColor(0);
+  SelectTextColor(e, 1);
+  SelectTextColor(e, 0);
   e.script.TextGridEmpty = 1;
   e.stage.BackgroundName.clear();
   e.stage.SpriteListText.clear();
@@ -107,7 +124,10 @@ void Loop::InitEngine() {
   e.screens.PageHistoryCount = 0;
   AnimationRunning = 0;
   AbortRequest = 0;
-  e.script.SetPlayerNamesIntoStrings();
+  for (auto& entry : e.script.ScriptStrings) entry.clear();
+  for (int i = 0; i < 3; ++i)
+    e.script.ScriptStrings[static_cast<size_t>(i)].assign(
+        e.settings.PlayerNames[static_cast<size_t>(i)]);
   v.S(31) = 0;
   StartPending = 1;
   e.stage.ResetObjects();

@@ -2,6 +2,8 @@
 
 namespace qrl {
 
-TForm11::TForm11(QWidget* parent) : QDialog(parent) { setModal(true); }
+TForm11::TForm11(QWidget* parent) : QDialog(parent) {
+  setModal(true);
+}
 
 }  // namespace qrl

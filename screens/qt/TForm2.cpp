@@ -2,6 +2,8 @@
 
 namespace qrl {
 
-TForm2::TForm2(QWidget* parent) : QDialog(parent) { setModal(true); }
+TForm2::TForm2(QWidget* parent) : QDialog(parent) {
+  setModal(true);
+}
 
 }  // namespace qrl

@@ -2,6 +2,8 @@
 
 namespace qrl {
 
-TForm6::TForm6(QWidget* parent) : QDialog(parent) { setModal(true); }
+TForm6::TForm6(QWidget* parent) : QDialog(parent) {
+  setModal(true);
+}
 
 }  // namespace qrl

@@ -2,6 +2,8 @@
 
 namespace qrl {
 
-TForm9::TForm9(QWidget* parent) : QDialog(parent) { setModal(true); }
+TForm9::TForm9(QWidget* parent) : QDialog(parent) {
+  setModal(true);
+}
 
 }  // namespace qrl

@@ -1,5 +1,3 @@
-#include "platform/InstanceGuard.h"
-
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -7,10 +5,12 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/InstanceGuard.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -34,7 +34,14 @@ TEST(InstanceGuard, SecondHolderIsRefusedUntilTheFirstGoes) {
 
 pid_t Spawn(const std::string& program, const std::vector<std::string>& env) {
   std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
+  auto overridden = [&](std::string_view entry) {
+    for (const auto& e : env)
+      if (entry.substr(0, entry.find('=')) == std::string_view(e).substr(0, e.find('=')))
+        return true;
+    return false;
+  };
+  for (char** e = environ; *e; ++e)
+    if (!overridden(*e)) envStrings.emplace_back(*e);
   for (const auto& e : env) envStrings.push_back(e);
   std::vector<char*> envp;
   for (auto& e : envStrings) envp.push_back(e.data());
@@ -46,21 +53,35 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& env) {
   return pid;
 }
 
+bool HoldsFile(pid_t pid, const std::string& path) {
+  const std::string fdFolder = "/proc/" + std::to_string(pid) + "/fd";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(fdFolder, ec)) {
+    std::error_code linkError;
+    if (std::filesystem::read_symlink(entry.path(), linkError) == path) return true;
+  }
+  return false;
+}
+
 // Two real engine processes: the second ends at once with exit code 1.
 TEST(InstanceGuard, SecondEngineProcessEndsWithExitCodeOne) {
-  const char* bin = std::getenv("QRL_BIN_DIR");
-  if (!bin || !files::Exists(std::string(bin) + "/qrl")) GTEST_SKIP() << "engine program not built";
+  const std::string bin = QRL_BIN_DIR;
+  if (!files::Exists(bin + "/qrl")) GTEST_SKIP() << "engine program not built";
   test::TempDir dir;
-  const std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + dir.path(), "QT_QPA_PLATFORM=offscreen",
+  const std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + dir.path(),
+                                        "QT_QPA_PLATFORM=offscreen",
                                         "XDG_CONFIG_HOME=" + dir.path(), "SDL_AUDIODRIVER=dummy"};
-  const std::string program = std::string(bin) + "/qrl";
+  const std::string program = bin + "/qrl";
   const pid_t first = Spawn(program, env);
   ASSERT_GT(first, 0);
-  // Wait until the first process holds the lock (it takes it before anything else).
+  // Wait until the first process has the lock file open (it locks it before anything else).
+  // Looking at its open files, rather than trying the lock, cannot steal it from a slow start.
+  const std::string lockPath = dir.path() + "/DUVEREDUZEDI.lock";
   bool held = false;
   for (int i = 0; i < 500 && !held; ++i) {
-    InstanceGuard probe("DUVEREDUZEDI", dir.path());
-    held = !probe.acquired();
+    held = HoldsFile(first, lockPath);
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, WNOHANG), 0) << "the first engine ended early: " << status;
     if (!held) usleep(10000);
   }
   ASSERT_TRUE(held);

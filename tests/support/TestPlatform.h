@@ -25,9 +25,6 @@ struct TestPlatform {
   FakeGlyphSource glyphs;
   // A device with no output thread: tests mix its samples by hand.
   SoundDevice sound;
-  FakeGlyphSource glyphs;
-  // A device with no output thread: tests mix its samples by hand.
-  SoundDevice sound;
   RecordingShell shell;
   Platform platform{clock, random, pump, store, dialogs, glyphs, dir.file("game"), sound, shell};
 

@@ -24,7 +24,8 @@ QRect Canvas::pictureRect() const {
 QPoint Canvas::toPicture(QPoint pos) const {
   const QRect r = pictureRect();
   if (r.width() <= 0 || r.height() <= 0) return pos;
-  return {(pos.x() - r.x()) * picture_.width() / r.width(), (pos.y() - r.y()) * picture_.height() / r.height()};
+  return {(pos.x() - r.x()) * picture_.width() / r.width(),
+          (pos.y() - r.y()) * picture_.height() / r.height()};
 }
 
 void Canvas::presentNow() {

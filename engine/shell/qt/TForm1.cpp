@@ -27,9 +27,10 @@ TForm1::TForm1(Engine& engine, QtEventPump& pump) : engine_(engine), pump_(pump)
   Timer1.setTimerType(Qt::PreciseTimer);
   Timer1.setInterval(55);
   connect(&Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
-  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-    guarded([&] { engine_.sound.SetApplicationActive(state == Qt::ApplicationActive); });
-  });
+  connect(qApp, &QGuiApplication::applicationStateChanged, this,
+          [this](Qt::ApplicationState state) {
+            guarded([&] { engine_.sound.SetApplicationActive(state == Qt::ApplicationActive); });
+          });
 }
 
 TForm1::~TForm1() {
@@ -68,17 +69,24 @@ void TForm1::AppIdle() {
   idle_.start(std::max(next, 0));
 }
 
-void TForm1::Timer1Timer() { engine_.loop.Timer1Timer(); }
+void TForm1::Timer1Timer() {
+  engine_.loop.Timer1Timer();
+}
 
-void TForm1::PBPaint() { engine_.loop.PBPaint(); }
+void TForm1::PBPaint() {
+  engine_.loop.PBPaint();
+}
 
 void TForm1::RequestClose() {
   if (closeRequested_) return;
   closeRequested_ = true;
-  QMetaObject::invokeMethod(this, [this] {
-    closeRequested_ = false;
-    close();
-  }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        closeRequested_ = false;
+        close();
+      },
+      Qt::QueuedConnection);
 }
 
 void TForm1::SetCaption(std::string_view cp932) {
@@ -87,7 +95,9 @@ void TForm1::SetCaption(std::string_view cp932) {
   QApplication::setApplicationDisplayName(title);
 }
 
-void TForm1::MoveTo(int left, int top) { move(left, top); }
+void TForm1::MoveTo(int left, int top) {
+  move(left, top);
+}
 
 int TForm1::ScreenWidth() const {
   const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();

@@ -40,7 +40,9 @@ int main(int argc, char** argv) {
   SdlSoundOutput soundOutput;
   PosixShell shell;
   FreeTypeGlyphSource glyphs;
-  Platform platform{clock, random, pump, store, dialogs, glyphs, files::ProgramFolder(), soundOutput.device(), shell};
+  Platform platform{
+      clock, random, pump, store, dialogs, glyphs, files::ProgramFolder(), soundOutput.device(),
+      shell};
   Engine engine(platform);
 
   TForm1 form1(engine, pump);

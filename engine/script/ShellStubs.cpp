@@ -1,0 +1,11 @@
+// Script functions the main loop and start-up call, left empty until their parts are built.
+#include "engine/script/ScriptRuntime.h"
+
+namespace qrl {
+
+void ScriptRuntime::SelectionTimerStep() {}  // not built yet
+void ScriptRuntime::LoadChoicePictures() {}  // not built yet
+void ScriptRuntime::LoadPromptPanel() {}     // not built yet
+void ScriptRuntime::ChangeBgm(int) {}        // not built yet
+
+}  // namespace qrl

@@ -1,0 +1,19 @@
+// Screen functions the main loop and start-up call, left empty until their parts are built.
+#include "screens/Screens.h"
+
+namespace qrl {
+
+void Screens::BacklogAutoRepeatStep() {}        // not built yet
+void Screens::RollIdleStep() {}                 // not built yet
+void Screens::MapIdleStep() {}                  // not built yet
+void Screens::GalleryHighlightStep() {}         // not built yet
+void Screens::RollTickStep() {}                 // not built yet
+void Screens::TickRecollectionDoubleClick() {}  // not built yet
+void Screens::RepaintMap() {}                   // not built yet
+void Screens::StaffRollRequest(int) {}          // not built yet
+void Screens::LoadRecollectionFile() {}         // not built yet
+void Screens::LoadStartupDefinitions() {}       // not built yet
+void Screens::SyncSystemData(int) {}            // not built yet
+void Screens::ClearSaveBlock() {}               // not built yet
+
+}  // namespace qrl

@@ -1,0 +1,291 @@
+// The idle pass, the tick and the close question on the fake clock.
+#include <gtest/gtest.h>
+
+#include "engine/shell/Texts.h"
+#include "tests/support/TestPlatform.h"
+#include "tools/gamedata/ArchiveWriter.h"
+#include "tools/gamedata/ScriptCodec.h"
+
+namespace qrl {
+namespace {
+
+using test::TestEngine;
+
+// A main script of one text line, loaded as the script loader leaves it.
+void LoadLine(Engine& e, std::string_view line) {
+  TScriptBuffer& b = e.archives.ScriptText;
+  std::fill(b.text.begin(), b.text.end(), '\0');
+  std::copy(line.begin(), line.end(), b.text.begin());
+  b.length = static_cast<uint32_t>(line.size() + 1);
+  b.position = 0;
+  e.script.FetchNextLine = 1;
+}
+
+struct LoopFixture : ::testing::Test {
+  TestEngine t;
+  Engine& e = t.e;
+  Loop& loop = e.loop;
+  RecordingWindowHost window;
+
+  LoopFixture() {
+    loop.window = &window;
+    e.config.LayoutValues[62] = 20;  // MOJI_MAX_X
+    e.config.LayoutValues[63] = 3;   // MOJI_MAX_Y
+    e.config.LayoutValues[77] = 5;   // SPD_MAX
+    loop.InterpreterEnabled = 1;
+    loop.MessageWindowShown = 1;
+    LoadLine(e, "abc");
+  }
+  bool ScriptRan() const { return e.archives.ScriptText.position != 0; }
+};
+
+// Which story steps an idle pass takes, by state.
+struct PassCase {
+  const char* name;
+  void (*setup)(Engine&);
+  bool runsScript;
+  int waitKindAfter;
+};
+
+const PassCase kPassCases[] = {
+    {"plain", [](Engine&) {}, true, 0},
+    {"input locked", [](Engine& e) { e.loop.InputLocked = 1; }, false, 0},
+    {"interpreter off", [](Engine& e) { e.loop.InterpreterEnabled = 0; }, false, 0},
+    {"page wait", [](Engine& e) { e.loop.WaitKind = 1; }, false, 1},
+    {"skipping ends a page wait", [](Engine& e) { e.loop.WaitKind = 1, e.loop.Skipping = 1; }, true,
+     0},
+    {"skipping drops a click wait", [](Engine& e) { e.loop.WaitKind = 2, e.loop.Skipping = 1; },
+     true, 0},
+    {"selection open", [](Engine& e) { e.loop.SelectMode = 1; }, false, 0},
+    {"timed text wait", [](Engine& e) { e.script.TextWaitTicks = 2; }, false, 0},
+    {"voice wait", [](Engine& e) { e.script.VoiceWait = 1; }, false, 0},
+    {"sleep countdown", [](Engine& e) { e.script.WaitCounter = 3; }, false, 0},
+    {"backlog open", [](Engine& e) { e.screens.BacklogShown = 1; }, false, 0},
+    {"prompt open", [](Engine& e) { e.loop.PromptKind = 3; }, false, 0},
+    {"other screen", [](Engine& e) { e.loop.ScreenMode = 9; }, false, 0},
+};
+
+TEST_F(LoopFixture, IdlePassStepsByState) {
+  for (const PassCase& c : kPassCases) {
+    TestEngine fresh;
+    Engine& f = fresh.e;
+    f.loop.window = &window;
+    f.config.LayoutValues[62] = 20;
+    f.config.LayoutValues[63] = 3;
+    f.loop.InterpreterEnabled = 1;
+    LoadLine(f, "abc");
+    c.setup(f);
+    f.loop.AppIdle();
+    EXPECT_EQ(f.archives.ScriptText.position != 0, c.runsScript) << c.name;
+    EXPECT_EQ(f.loop.WaitKind, c.waitKindAfter) << c.name;
+  }
+}
+
+TEST_F(LoopFixture, SkippingStartsANewPageOnlyForPageWaits) {
+  for (int kind : {1, 2, 4, 5}) {
+    e.script.TextCursorRow = 2;
+    loop.Skipping = 1;
+    loop.WaitKind = kind;
+    loop.InterpreterEnabled = 0;
+    loop.AppIdle();
+    EXPECT_EQ(loop.WaitKind, 0);
+    EXPECT_EQ(e.script.TextCursorRow, kind == 2 ? 2 : 0) << kind;
+  }
+}
+
+TEST_F(LoopFixture, SleepCountsDownButANegativeOneWaitsForAClick) {
+  e.script.WaitCounter = 2;
+  loop.AppIdle();
+  EXPECT_EQ(e.script.WaitCounter, 1);
+  EXPECT_FALSE(ScriptRan());
+  e.script.WaitCounter = -1;
+  loop.AppIdle();
+  EXPECT_EQ(e.script.WaitCounter, -1);
+}
+
+TEST_F(LoopFixture, PassLengthFloorAndAutoPace) {
+  struct Case {
+    int32_t autoLevel;
+    int expected;
+  };
+  for (Case c : {Case{0, 20}, Case{1, 19}, Case{5, 35}, Case{100000, 415}, Case{-7, 15}}) {
+    LoadLine(e, "abc");
+    e.script.vars.S(26) = c.autoLevel;
+    EXPECT_EQ(loop.AppIdle(), c.expected) << c.autoLevel;
+  }
+  EXPECT_EQ(t.clock.sleepCalls(), 0);  // the pass never sleeps: the host schedules the next one
+}
+
+TEST_F(LoopFixture, EveryStoryPassDrawsOneRandomNumber) {
+  Random copy = t.random;
+  loop.InterpreterEnabled = 0;
+  loop.AppIdle();
+  copy.rand();
+  EXPECT_EQ(t.random.rand(), copy.rand());
+}
+
+TEST_F(LoopFixture, QuitWithoutAskingClosesFromEveryStoryPass) {
+  loop.QuitWithoutAsking = 1;
+  loop.AppIdle();
+  loop.AppIdle();
+  EXPECT_EQ(window.closeRequests, 2);
+}
+
+TEST_F(LoopFixture, TickCountsTextWaitsAndDeferredMusic) {
+  e.script.TextWaitTicks = 2;
+  loop.DeferredBgmState = 3;
+  loop.Timer1Timer();
+  EXPECT_EQ(e.script.TextWaitTicks, 1);
+  EXPECT_EQ(loop.DeferredBgmState, 3);  // a tick that ends early does not advance it
+  loop.Timer1Timer();
+  loop.Timer1Timer();
+  EXPECT_EQ(loop.DeferredBgmState, 2);
+  loop.Timer1Timer();
+  loop.Timer1Timer();
+  EXPECT_EQ(loop.DeferredBgmState, 0);
+  EXPECT_EQ(loop.TimerTicks, 5);
+}
+
+TEST_F(LoopFixture, ATimedChoiceFreezesTheOtherTickSteps) {
+  loop.SelectMode = 1;
+  e.script.TextWaitTicks = 2;
+  loop.DeferredBgmState = 2;
+  loop.Timer1Timer();
+  EXPECT_EQ(e.script.TextWaitTicks, 2);
+  EXPECT_EQ(loop.DeferredBgmState, 2);
+}
+
+TEST_F(LoopFixture, AutoModeEndsAPageWaitAfterItsCountdown) {
+  e.script.vars.S(26) = 3;
+  e.script.TextCursorRow = 2;
+  loop.WaitKind = 1;
+  e.script.AutoAdvanceTicks = 2;
+  loop.Timer1Timer();
+  EXPECT_EQ(loop.WaitKind, 1);
+  loop.Timer1Timer();
+  EXPECT_EQ(loop.WaitKind, 0);
+  EXPECT_EQ(e.script.TextCursorRow, 0);  // a new page
+  // A click wait ends without a new page.
+  e.script.TextCursorRow = 2;
+  loop.WaitKind = 2;
+  loop.Timer1Timer();
+  EXPECT_EQ(loop.WaitKind, 0);
+  EXPECT_EQ(e.script.TextCursorRow, 2);
+}
+
+TEST_F(LoopFixture, CloseQuestion) {
+  struct Case {
+    const char* name;
+    int32_t quit, animation, locked;
+    DialogResult answer;
+    bool closes, asks;
+    int32_t abortAfter;
+  };
+  const Case cases[] = {
+      {"quit without asking", 1, 0, 0, DialogResult::Ok, true, false, 0},
+      {"ok", 0, 0, 0, DialogResult::Ok, true, true, 1},
+      {"cancel", 0, 0, 0, DialogResult::Cancel, false, true, 0},
+      {"animation running", 0, 1, 0, DialogResult::Ok, false, true, 1},
+      {"animation and input locked", 0, 1, 1, DialogResult::Ok, false, false, 2},
+      {"input locked", 0, 0, 1, DialogResult::Ok, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    TestEngine fresh;
+    Loop& l = fresh.e.loop;
+    l.QuitWithoutAsking = c.quit;
+    l.AnimationRunning = c.animation;
+    l.InputLocked = c.locked;
+    l.InterpreterEnabled = 1;
+    fresh.dialogs.answers.push_back(c.answer);
+    EXPECT_EQ(l.FormCloseQuery(), c.closes) << c.name;
+    EXPECT_EQ(fresh.dialogs.shown.empty(), !c.asks) << c.name;
+    if (c.asks) {
+      EXPECT_EQ(fresh.dialogs.shown[0].text, texts::kQuitQuestion) << c.name;
+    }
+    EXPECT_EQ(l.AbortRequest, c.abortAfter) << c.name;
+    EXPECT_EQ(l.InterpreterEnabled, 1) << c.name;
+  }
+}
+
+// Start-up over a game folder.
+struct StartupFixture : ::testing::Test {
+  TestEngine t;
+  Engine& e = t.e;
+  RecordingWindowHost window;
+  StartupFixture() { e.loop.window = &window; }
+
+  void PutScripts() {
+    const std::string title = Utf8ToCp932("テスト");
+    gamedata::WriteFile(
+        files::Join(t.platform.gameFolder, "zv_data.qrl"),
+        gamedata::WriteArchive(IndexLayout::Script,
+                               {{"_config", gamedata::EncodeScript("TITLE:テスト\nFONT_SIZE:22\n")},
+                                {"main", gamedata::EncodeScript("こんにちは\n\\\n")}}));
+  }
+  void PutPictures() {
+    gamedata::WriteFile(files::Join(t.platform.gameFolder, "zv_gra.qrl"),
+                        gamedata::WriteArchive(IndexLayout::Resource, {}));
+  }
+};
+
+TEST_F(StartupFixture, MissingGameDataIsReportedAndTheWindowClosesWithoutAsking) {
+  e.loop.FormCreate(t.dir.path(), {});
+  ASSERT_EQ(t.dialogs.shown.size(), 2u);  // the script archive, then the picture archive
+  EXPECT_EQ(t.dialogs.shown[0].text, texts::kGameDataMissing);
+  EXPECT_EQ(t.dialogs.shown[0].caption, "Error!");
+  EXPECT_EQ(e.loop.QuitWithoutAsking, 1);
+  e.loop.AppIdle();  // the first pass starts the game, which closes at once
+  EXPECT_EQ(window.closeRequests, 1);
+  EXPECT_TRUE(e.loop.FormCloseQuery());
+  EXPECT_EQ(t.dialogs.shown.size(), 2u);
+}
+
+TEST_F(StartupFixture, MissingPictureArchiveAloneIsReported) {
+  PutScripts();
+  e.loop.FormCreate(t.dir.path(), {});
+  ASSERT_EQ(t.dialogs.shown.size(), 1u);
+  EXPECT_EQ(e.loop.QuitWithoutAsking, 1);
+}
+
+TEST_F(StartupFixture, StartUpThenTheFirstPassLoadsMain) {
+  PutScripts();
+  PutPictures();
+  e.loop.FormCreate(t.dir.path(), {"-R"});
+  EXPECT_TRUE(t.dialogs.shown.empty());
+  EXPECT_EQ(window.caption, Utf8ToCp932("テスト"));
+  EXPECT_EQ(e.loop.StartPending, 1);
+  EXPECT_EQ(e.loop.CommandLineR, 1);
+  EXPECT_EQ(e.script.vars.S(0), 3);
+  EXPECT_EQ(e.script.vars.S(21), 550);
+  EXPECT_EQ(e.script.vars.S(37), 0xFFFFFF);
+  EXPECT_EQ(e.loop.InterpreterEnabled, 0);
+  e.loop.AppIdle();
+  EXPECT_EQ(e.loop.StartPending, 0);
+  EXPECT_EQ(e.archives.LoadedScriptName, "main");
+  EXPECT_EQ(e.loop.InterpreterEnabled, 1);
+  e.loop.AppIdle();
+  EXPECT_NE(e.archives.ScriptText.position, 0u);  // the interpreter ran from the next pass
+}
+
+TEST_F(StartupFixture, AnInstallerInTheStartFolderIsStartedAndTheEngineCloses) {
+  PutScripts();
+  PutPictures();
+  gamedata::WriteFile(files::Join(t.dir.path(), "SETUP"), {'#', '!'});
+  e.loop.FormCreate(t.dir.path(), {});
+  ASSERT_EQ(t.shell.started.size(), 1u);
+  EXPECT_EQ(t.shell.started[0].program, files::Join(t.dir.path(), "SETUP"));
+  EXPECT_EQ(e.loop.QuitWithoutAsking, 1);
+  EXPECT_EQ(window.closeRequests, 1);
+  EXPECT_EQ(e.loop.StartPending, 1);  // start-up still ran once
+}
+
+TEST_F(StartupFixture, EndChoiceReplaySwitchesBackToRecording) {
+  e.script.vars.S(161) = 2;
+  e.script.vars.S(163) = 7;
+  e.loop.EndChoiceReplay();
+  EXPECT_EQ(e.script.vars.S(161), 1);
+  EXPECT_EQ(e.script.vars.S(162), 7);
+}
+
+}  // namespace
+}  // namespace qrl
