@@ -13,7 +13,8 @@ void Bitmap::resize(int width, int height) {
   if (width == width_ && height == height_) return;
   std::vector<uint8_t> next(static_cast<size_t>(width) * 3 * static_cast<size_t>(height));
   const int keepW = std::min(width, width_);
-  const int keepH = std::min(height, height_);
+  // A width of 0 on either side leaves nothing to keep (and no buffer to copy into).
+  const int keepH = keepW > 0 ? std::min(height, height_) : 0;
   for (int y = 0; y < keepH; ++y) {
     std::memcpy(next.data() + static_cast<size_t>(y) * width * 3, row(y),
                 static_cast<size_t>(keepW) * 3);
