@@ -5,19 +5,13 @@
 #include <cstdint>
 
 #include "engine/Engine.h"
+#include "tests/support/FakePlatform.h"
 
 using namespace qrl;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FakeClock clock;
-  Random random;
-  FakeEventPump pump;
-  SettingsStore store("/nonexistent/qrl-fuzz/registry.ini");
-  ScriptedDialogs dialogs;
-  FakeGlyphSource glyphs;
-  SoundDevice sound(false);
-  RecordingShell shell;
-  Platform platform{clock, random, pump, store, dialogs, glyphs, "/nonexistent/qrl-fuzz", sound, shell};
+  test::FakePlatform fakes("/nonexistent/qrl-fuzz", "/nonexistent/qrl-fuzz/registry.ini");
+  Platform& platform = fakes.platform;
   Engine engine(platform);
   auto& layout = engine.config.LayoutValues;
   layout[62] = 40;  // MOJI_MAX_X

@@ -15,6 +15,39 @@ class Stage {
  public:
   explicit Stage(Engine& engine) : engine_(engine) {}
 
+  // Layers, 800x600 each; scene composition fills them.
+  static constexpr int kLayerWidth = 800;
+  static constexpr int kLayerHeight = 600;
+  Bitmap SceneImage{kLayerWidth, kLayerHeight};
+  Bitmap ScreenImage{kLayerWidth, kLayerHeight};
+  Bitmap PreviousScreen{kLayerWidth, kLayerHeight};
+  Bitmap WorkImage{kLayerWidth, kLayerHeight};
+  Bitmap WipeMask{kLayerWidth, kLayerHeight};
+
+  // Frame pacer (stage/FramePacer.cpp).
+  uint32_t FramePacerBase = 0;
+  void StartFramePacer();
+  // Waits for the next frame of `period` ms and returns how many periods have passed (>= 1).
+  int WaitFrame(int32_t period);
+  void SleepUntilTick(uint32_t tick);
+
+  // Primitives that use stage state (stage/Blend.h has the pure ones).
+  void SetBlendAlpha(int alpha);
+  void BlendRun(const uint8_t* a, const uint8_t* b, uint8_t* dst, int groups);
+  void BlendBlock(int x, int y, int alpha);
+  void DarkenImage(const Bitmap& src, Bitmap& dst, int v);
+  void DrawSpriteLowerMask(Bitmap& dst, int x, int y, const Bitmap& picture);
+
+  // Transitions (stage/Transitions.cpp).
+  void RunTransition(int32_t n);
+  void CrossFade(int step, int interval);
+  void CrossFadePreset(int type);
+  void DrawMosaic(const Bitmap& bitmap, int size);
+  void SepiaFadeScene();
+  void SepiaCrossFade();
+  int32_t& TransitionSpeed();  // S016
+  int32_t& WaitCutByClick();   // S019
+
   // Scene composition (StageStubs.cpp until built).
   void ShowPicture(std::string_view arguments);
   void ShowBackground(std::string_view arguments);
@@ -25,8 +58,6 @@ class Stage {
   void ShowNovelBackdrop(bool keepPrevious);
   void RestoreEmptyWindow();
   void PresentScreenImage();
-  // Transitions.
-  void CrossFadePreset(int preset);
   // Glyphs and the message window.
   void ApplyMessageFont();
   void SelectTextColor(int code);
@@ -39,13 +70,9 @@ class Stage {
   // rightAligned the text ends at x.
   void DrawCanvasText(std::string_view text, int x, int y, int height, uint32_t color,
                       bool rightAligned = false);
-  // Picture commands and transitions.
+  // Picture commands.
   void DrawShakeFrame(int dx, int dy);
-  void SepiaFadeScene();
 
-  // Layers composed by the scene and shown by the loop.
-  Bitmap SceneImage{800, 600};
-  Bitmap ScreenImage{800, 600};
   std::string BackgroundName;
   std::string SpriteListText;
   // Start-up: layers and the fixed pictures of the window and its controls.
@@ -77,6 +104,7 @@ class Stage {
 
  private:
   [[maybe_unused]] Engine& engine_;
+  int blendAlpha_ = 0;
 };
 
 }  // namespace qrl

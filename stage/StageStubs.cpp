@@ -9,7 +9,6 @@ void Stage::ClearSprites(std::string_view) {}                                   
 void Stage::ShowNovelBackdrop(bool) {}                                          // not built yet
 void Stage::RestoreEmptyWindow() {}                                             // not built yet
 void Stage::PresentScreenImage() {}                                             // not built yet
-void Stage::CrossFadePreset(int) {}                                             // not built yet
 void Stage::ApplyMessageFont() {}                                               // not built yet
 void Stage::SelectTextColor(int) {}                                             // not built yet
 void Stage::PrepareCharGlyph(const char*) {}                                    // not built yet
@@ -19,6 +18,5 @@ void Stage::DrawQuickButtons(int) {}                                            
 void Stage::DrawMessageWindow() {}                                              // not built yet
 void Stage::DrawCanvasText(std::string_view, int, int, int, uint32_t, bool) {}  // not built yet
 void Stage::DrawShakeFrame(int, int) {}                                         // not built yet
-void Stage::SepiaFadeScene() {}                                                 // not built yet
 
 }  // namespace qrl

@@ -1,8 +1,10 @@
-// System services the interpreter calls, left empty until they are built.
+// System services other parts call, left empty until they are built.
 #include "engine/script/ScriptRuntime.h"
+#include "engine/script/ServicesStubs.h"
 
 namespace qrl {
 
 void ScriptRuntime::PlayNamedSound(std::string_view) {}  // not built yet
+void ReportError(Engine&, int, const char*) {}           // not built yet
 
 }  // namespace qrl

@@ -4,7 +4,8 @@
 
 namespace qrl::test {
 
-TestPlatform::TestPlatform() {
+TestPlatform::TestPlatform()
+    : FakePlatform(dir.file("game"), dir.file("config/registry.ini")) {
   std::filesystem::create_directories(platform.gameFolder);
 }
 

@@ -3,31 +3,16 @@
 #include <memory>
 
 #include "engine/Engine.h"
-#include "platform/Clock.h"
-#include "platform/Dialogs.h"
-#include "platform/EventPump.h"
-#include "platform/GlyphSource.h"
-#include "platform/Random.h"
-#include "platform/SettingsStore.h"
-#include "platform/Shell.h"
-#include "platform/SoundDevice.h"
+#include "tests/support/FakePlatform.h"
 #include "tests/support/TempDir.h"
 
 namespace qrl::test {
 
-struct TestPlatform {
+struct TestPlatformBase {
   TempDir dir;
-  FakeClock clock;
-  Random random;
-  FakeEventPump pump;
-  SettingsStore store{dir.file("config/registry.ini")};
-  ScriptedDialogs dialogs;
-  FakeGlyphSource glyphs;
-  // A device with no output thread: tests mix its samples by hand.
-  SoundDevice sound;
-  RecordingShell shell;
-  Platform platform{clock, random, pump, store, dialogs, glyphs, dir.file("game"), sound, shell};
+};
 
+struct TestPlatform : TestPlatformBase, FakePlatform {
   TestPlatform();
 };
 

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "stage/Blend.h"
+
+namespace qrl {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A one-row picture holding the given bytes (a multiple of 3).
+Bitmap Row(const Bytes& bytes) {
+  Bitmap b(static_cast<int>(bytes.size() / 3), 1);
+  std::copy(bytes.begin(), bytes.end(), b.data());
+  return b;
+}
+Bytes BytesOf(const Bitmap& b) {
+  return Bytes(b.data(), b.data() + b.byteSize());
+}
+Bytes Repeat(uint8_t v, size_t n) {
+  return Bytes(n, v);
+}
+
+struct AlphaCase {
+  uint8_t a, b;
+  int alpha;
+  uint8_t run;     // BlendRunAlpha: alpha weights b
+  uint8_t images;  // BlendImages: alpha weights a
+};
+
+TEST(Blend, AlphaFormulasTakeTheirWeightFromOppositeInputs) {
+  const AlphaCase cases[] = {
+      {200, 100, 0, 200, 100},   {200, 100, 256, 100, 200}, {200, 100, 128, 150, 150},
+      {255, 0, 64, 191, 63},     {0, 255, 1, 0, 254},       {255, 255, 255, 255, 255},
+      {200, 100, 300, 100, 200},  // alpha past 256 counts as 256
+      {200, 100, -7, 200, 100},   // and below 0 as 0
+  };
+  for (const AlphaCase& c : cases) {
+    // 48 bytes: one vector block and a tail of two groups.
+    const Bytes a = Repeat(c.a, 48), b = Repeat(c.b, 48);
+    Bytes out(48);
+    BlendRunAlpha(a.data(), b.data(), out.data(), c.alpha, 6);
+    EXPECT_EQ(out, Repeat(c.run, 48)) << int(c.a) << " " << int(c.b) << " " << c.alpha;
+    Bitmap dst(16, 1);
+    BlendImages(Row(a), Row(b), dst, c.alpha);
+    EXPECT_EQ(BytesOf(dst), Repeat(c.images, 48)) << int(c.a) << " " << int(c.b) << " " << c.alpha;
+  }
+}
+
+TEST(Blend, BlendPixelsAlphaWritesWholeGroupsOnly) {
+  const Bytes a = Repeat(0, 30), b = Repeat(200, 30);
+  Bytes out = Repeat(7, 30);
+  BlendPixelsAlpha(a.data(), b.data(), out.data(), 256, 10);
+  EXPECT_EQ(out, [] {
+    Bytes e = Repeat(200, 24);
+    e.resize(30, 7);
+    return e;
+  }());
+}
+
+TEST(Blend, MaskBlendKeepsTransparentGroupsExact) {
+  struct Case {
+    Bytes a, b, mask, expect;
+  };
+  const Case cases[] = {
+      // mask 255 over 255 gives 254
+      {Repeat(0, 8), Repeat(255, 8), Repeat(255, 8), Repeat(254, 8)},
+      // a group of eight zero mask bytes leaves the background as it was
+      {Repeat(255, 8), Repeat(9, 8), Repeat(0, 8), Repeat(255, 8)},
+      // one zero byte inside a covered group: the formula darkens 255 to 254
+      {Repeat(255, 8), Repeat(255, 8), {0, 255, 255, 255, 255, 255, 255, 255}, Repeat(254, 8)},
+      {{100, 100, 100, 100, 100, 100, 100, 100},
+       {200, 200, 200, 200, 200, 200, 200, 200},
+       {128, 64, 1, 0, 0, 0, 0, 0},
+       {149, 124, 100, 99, 99, 99, 99, 99}},
+  };
+  for (const Case& c : cases) {
+    Bytes out(8);
+    MaskBlendRun(c.a.data(), c.b.data(), out.data(), c.mask.data(), 1);
+    EXPECT_EQ(out, c.expect);
+    Bitmap dst(8, 1);
+    const Bytes pad(16, 0);
+    auto widen = [&](Bytes v) {
+      v.insert(v.end(), pad.begin(), pad.end());
+      return v;
+    };
+    MaskBlendImages(Row(widen(c.a)), Row(widen(c.b)), Row(widen(c.mask)), dst);
+    EXPECT_EQ(Bytes(dst.data(), dst.data() + 8), c.expect);
+  }
+}
+
+TEST(Blend, MaskBlendPixelsBlendsTheTailWithoutTheGroupRule) {
+  // 3 pixels: one whole group (zero mask, copied) and one byte by the formula.
+  const Bytes a = Repeat(255, 9), b = Repeat(0, 9), mask = Repeat(0, 9);
+  Bytes out(9);
+  MaskBlendPixels(a.data(), b.data(), out.data(), mask.data(), 3);
+  Bytes expect = Repeat(255, 8);
+  expect.push_back(254);
+  EXPECT_EQ(out, expect);
+}
+
+// The vector kernels against the formulas written once, byte by byte, over odd lengths.
+TEST(Blend, RunsMatchTheFormulaOnRandomBytes) {
+  std::mt19937 gen(7);
+  auto random = [&](size_t n) {
+    Bytes v(n);
+    for (auto& x : v) x = static_cast<uint8_t>(gen());
+    return v;
+  };
+  for (int groups : {1, 3, 4, 5, 37, 300}) {
+    const size_t n = static_cast<size_t>(groups) * 8;
+    const Bytes a = random(n), b = random(n);
+    Bytes mask = random(n);
+    for (size_t g = 0; g < n; g += 24) std::fill_n(mask.begin() + g, 8, 0);  // some clear groups
+    for (int alpha : {0, 1, 77, 255, 256}) {
+      Bytes out(n), in_place = a;
+      BlendRunAlpha(a.data(), b.data(), out.data(), alpha, groups);
+      BlendRunAlpha(in_place.data(), b.data(), in_place.data(), alpha, groups);
+      for (size_t i = 0; i < n; ++i)
+        ASSERT_EQ(out[i], (a[i] * (256 - alpha) + b[i] * alpha) >> 8) << i;
+      EXPECT_EQ(in_place, out);
+    }
+    Bytes out(n);
+    MaskBlendRun(a.data(), b.data(), out.data(), mask.data(), groups);
+    for (size_t i = 0; i < n; ++i) {
+      const size_t g = i / 8 * 8;
+      const bool clear =
+          std::all_of(mask.begin() + g, mask.begin() + g + 8, [](uint8_t m) { return m == 0; });
+      ASSERT_EQ(out[i], clear ? a[i] : (a[i] * (255 - mask[i]) + b[i] * mask[i]) >> 8) << i;
+    }
+  }
+}
+
+TEST(Blend, BrightnessOperations) {
+  struct Case {
+    const char* op;
+    uint8_t src, other;
+    int v;
+    uint8_t expect;
+  };
+  const Case cases[] = {
+      {"darken", 200, 0, 128, 100}, {"darken", 200, 0, 256, 200}, {"darken", 200, 0, 512, 255},
+      {"darken", 100, 0, 300, 117}, {"darken", 200, 0, -3, 0},    {"add", 200, 100, 0, 255},
+      {"add", 10, 20, 0, 30},       {"brighten", 10, 0, 300, 54}, {"brighten", 250, 0, 20, 255},
+      {"dim", 10, 0, 256, 10},      {"dim", 5, 0, 10, 0},         {"dim", 200, 0, 50, 150},
+  };
+  for (const Case& c : cases) {
+    const Bitmap src = Row(Repeat(c.src, 48)), other = Row(Repeat(c.other, 48));
+    Bitmap dst(16, 1);
+    const std::string op = c.op;
+    if (op == "darken") DarkenImage(src, dst, c.v);
+    if (op == "add") AddImages(src, other, dst);
+    if (op == "brighten") BrightenImage(src, dst, c.v);
+    if (op == "dim") DimImage(src, dst, c.v);
+    EXPECT_EQ(BytesOf(dst), Repeat(c.expect, 48)) << op << " " << int(c.src) << " " << c.v;
+  }
+}
+
+TEST(Blend, PictureOperationsLeaveBytesAfterTheLastGroupAndClipToTheSmallerPicture) {
+  // 3 pixels a row: 9 bytes, one whole group; the 9th byte stays.
+  Bitmap dst(3, 2);
+  dst.fill({7, 7, 7});
+  BrightenImage(Bitmap(3, 2), dst, 1);
+  EXPECT_EQ(BytesOf(dst), (Bytes{1, 1, 1, 1, 1, 1, 1, 1, 7, 1, 1, 1, 1, 1, 1, 1, 1, 7}));
+  // A source larger than its destination is read only where they overlap, and a smaller one
+  // leaves the rest of the destination alone.
+  Bitmap big(40, 30), small(8, 2);
+  big.fill({9, 9, 9});
+  small.fill({1, 1, 1});
+  DimImage(big, small, 1);
+  EXPECT_EQ(small.pixel(7, 1), (Bgr{8, 8, 8}));
+  Bitmap target(16, 4);
+  BrightenImage(small, target, 0);
+  EXPECT_EQ(target.pixel(0, 0), (Bgr{8, 8, 8}));
+  EXPECT_EQ(target.pixel(0, 3), (Bgr{}));
+  MaskBlendImages(big, small, Bitmap(2, 2), target);
+  AddImages(Bitmap(), big, target);
+}
+
+TEST(Blend, BlendBlockCoversEightyBySixtyClipped) {
+  Bitmap a(200, 100), b(200, 100), dst(200, 100);
+  a.fill({200, 200, 200});
+  b.fill({100, 100, 100});
+  BlendBlock(a, b, dst, 150, 50, 128);
+  EXPECT_EQ(dst.pixel(150, 50), (Bgr{150, 150, 150}));
+  EXPECT_EQ(dst.pixel(199, 99), (Bgr{150, 150, 150}));
+  EXPECT_EQ(dst.pixel(149, 50), (Bgr{}));
+  EXPECT_EQ(dst.pixel(150, 49), (Bgr{}));
+  BlendBlock(a, b, dst, -79, -59, 256);
+  EXPECT_EQ(dst.pixel(0, 0), (Bgr{200, 200, 200}));
+  EXPECT_EQ(dst.pixel(1, 0), (Bgr{}));
+}
+
+// A sprite whose mask is clear everywhere: whole 8-pixel groups keep the background exactly,
+// pixels past them go through the formula (255 -> 254), so the split is visible.
+struct SpriteCase {
+  int x, y, w, h;
+  std::vector<std::pair<int, int>> touched, kept;  // points of a 810x20 destination
+};
+
+TEST(Blend, DrawSpriteMaskedClipsAndSplitsGroupsFromBytes) {
+  const SpriteCase cases[] = {
+      // 201 wide: the first 200 pixels in 75 groups, the last by bytes.
+      {10, 0, 201, 2, {{210, 0}, {210, 1}}, {{10, 0}, {209, 0}, {211, 0}, {210, 2}}},
+      // x = -50: columns from 50 on; the 151 visible pixels are 18 x 8 pixels and 7 by bytes.
+      {-50, 0, 201, 1, {{144, 0}, {150, 0}}, {{0, 0}, {143, 0}, {151, 0}}},
+      {810, 0, 8, 1, {}, {{809, 0}}},                        // wholly right of the layer
+      {0, -5, 9, 5, {}, {{8, 0}}},                           // wholly above
+      {805, 19, 9, 5, {{805, 19}, {809, 19}}, {{804, 19}}},  // 5 visible pixels, all by bytes
+  };
+  for (const SpriteCase& c : cases) {
+    Bitmap dst(810, 20), picture(c.w, c.h), mask(c.w, c.h);
+    dst.fill({255, 255, 255});
+    picture.fill({255, 255, 255});
+    DrawSpriteMasked(dst, picture, mask, c.x, c.y);
+    for (auto [x, y] : c.touched)
+      EXPECT_EQ(dst.pixel(x, y), (Bgr{254, 254, 254})) << c.x << ": " << x;
+    for (auto [x, y] : c.kept) EXPECT_EQ(dst.pixel(x, y), (Bgr{255, 255, 255})) << c.x << ": " << x;
+  }
+}
+
+TEST(Blend, DrawSpriteMaskedDrawsOnlyWhereBothPictureAndMaskReach) {
+  Bitmap dst(20, 20), picture(16, 16), mask(8, 4);
+  picture.fill({200, 100, 50});
+  mask.fill({255, 255, 255});
+  DrawSpriteMasked(dst, picture, mask, 2, 2);
+  EXPECT_EQ(dst.pixel(2, 2), (Bgr{199, 99, 49}));
+  EXPECT_EQ(dst.pixel(9, 5), (Bgr{199, 99, 49}));
+  EXPECT_EQ(dst.pixel(10, 5), (Bgr{}));
+  EXPECT_EQ(dst.pixel(9, 6), (Bgr{}));
+}
+
+TEST(Blend, DrawSpriteRightMaskTakesTheMaskFromTheRightHalf) {
+  Bitmap dst(20, 4), picture(17, 2);  // odd width: the half is 8 pixels
+  picture.fillRect({0, 0, 8, 2}, {100, 100, 100});
+  picture.fillRect({8, 0, 9, 2}, {255, 255, 255});
+  picture.setPixel(8 + 3, 0, {0, 0, 0});
+  dst.fill({50, 50, 50});
+  DrawSpriteRightMask(dst, -2, picture, 1);
+  EXPECT_EQ(dst.pixel(0, 1), (Bgr{99, 99, 99}));  // picture column 2
+  EXPECT_EQ(dst.pixel(1, 1), (Bgr{49, 49, 49}));  // picture column 3: mask 0, by bytes
+  EXPECT_EQ(dst.pixel(5, 2), (Bgr{99, 99, 99}));
+  EXPECT_EQ(dst.pixel(6, 1), (Bgr{50, 50, 50}));
+  EXPECT_EQ(dst.pixel(0, 0), (Bgr{50, 50, 50}));
+}
+
+TEST(Blend, DrawSpriteLowerMaskRefusesWhatDoesNotFitWhole) {
+  Bitmap picture(10, 4);  // upper half 10x2; 30 bytes a row: 3 groups, 6 bytes not drawn
+  picture.fillRect({0, 0, 10, 2}, {255, 255, 255});
+  picture.fillRect({0, 2, 10, 2}, {255, 255, 255});
+  struct Case {
+    int x, y;
+    bool drawn;
+  };
+  for (const Case c : {Case{0, 0, true}, Case{11, 3, true}, Case{12, 3, false}, Case{11, 4, false},
+                       Case{-1, 0, false}, Case{0, -1, false}}) {
+    Bitmap dst(21, 5);
+    EXPECT_EQ(DrawSpriteLowerMask(dst, c.x, c.y, picture), c.drawn) << c.x << "," << c.y;
+    EXPECT_EQ(dst.pixel(c.x, c.y), (c.drawn ? Bgr{254, 254, 254} : Bgr{})) << c.x << "," << c.y;
+    if (c.drawn) {
+      EXPECT_EQ(dst.pixel(c.x + 7, c.y + 1), (Bgr{254, 254, 254}));
+      EXPECT_EQ(dst.pixel(c.x + 8, c.y + 1), (Bgr{}));  // after the last whole group
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qrl
