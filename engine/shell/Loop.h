@@ -38,6 +38,12 @@ class Loop {
   int32_t DeferredBgmState = 0;
   int32_t DeferredBgmNumber = 0;
 
+  // Menus and full screen (engine/shell).
+  int32_t FullScreenActive = 0;
+  void UpdateMenuState();
+  void EnterFullScreen();
+  void LeaveFullScreen();
+
  private:
   [[maybe_unused]] Engine& engine_;
 };
