@@ -16,7 +16,9 @@ constexpr const char* kDemuxers = "mpeg,mpegts,mpegvideo,avi,asf,mov,matroska,og
 // file costs bounded work per call and never stalls the loop.
 constexpr int kOpenPacketBudget = 2048;
 constexpr int kStepPacketBudget = 256;
-constexpr size_t kMaxQueuedPictures = 16;
+// Pictures decoded ahead, so the sound interleaved behind them can be reached.
+constexpr size_t kMaxQueuedPictures = 64;
+constexpr int64_t kMaxPicturesAheadMs = 2000;
 // Sound is written up to this far ahead of the play cursor.
 constexpr uint32_t kRingMs = 1000;
 // Sound waiting for room; more than this means nobody takes it, and the oldest goes.
@@ -319,8 +321,9 @@ bool MediaPlayer::step() {
   Media& m = *media_;
   const int64_t now = elapsed();
   const auto wantMore = [&] {
-    if (m.pictures.size() >= kMaxQueuedPictures) return false;
     if (m.pictures.empty() || m.pictures.back().ms <= now) return true;
+    if (m.pictures.size() >= kMaxQueuedPictures) return false;
+    if (m.pictures.back().ms - now > kMaxPicturesAheadMs) return false;
     return m.ring && m.queuedFrames() < m.ringFrames / 2;
   };
   for (int i = 0; i < kStepPacketBudget && !m.eof && wantMore(); ++i) m.ReadPacket();

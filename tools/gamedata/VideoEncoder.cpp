@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "platform/Ffmpeg.h"
@@ -36,6 +37,9 @@ ff::CodecPtr OpenVideoEncoder(const VideoSpec& spec, bool globalHeader) {
   c->gop_size = 12;
   c->max_b_frames = 0;
   c->bit_rate = 2000000;
+  // The buffer the stream header announces, with the peak rate it is sized for.
+  c->rc_buffer_size = 224 * 1024 * 8;
+  c->rc_max_rate = 4000000;
   c->thread_count = 1;
   // Fine quantisation, so solid colours come back close to what went in.
   c->flags |= AV_CODEC_FLAG_QSCALE;
@@ -65,6 +69,13 @@ AVStream* AddStream(AVFormatContext* out, const AVCodecContext* codec) {
   AVStream* s = avformat_new_stream(out, nullptr);
   if (!s || avcodec_parameters_from_context(s->codecpar, codec) < 0) return nullptr;
   s->time_base = codec->time_base;
+  // The buffer properties the muxer writes into the stream header.
+  for (int i = 0; i < codec->nb_coded_side_data; ++i) {
+    const AVPacketSideData& d = codec->coded_side_data[i];
+    uint8_t* copy = av_stream_new_side_data(s, d.type, d.size);
+    if (!copy) return nullptr;
+    std::memcpy(copy, d.data, d.size);
+  }
   return s;
 }
 
