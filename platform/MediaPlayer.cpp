@@ -25,6 +25,7 @@ constexpr uint32_t kRingMs = 1000;
 constexpr uint32_t kMaxQueuedSoundMs = 2000;
 // Timestamps beyond this many ms (about 35 years) are damage, treated as missing.
 constexpr int64_t kMaxTimestampMs = int64_t{1} << 40;
+constexpr int64_t kDurationSlackMs = 1000;
 
 struct TimedFrame {
   int64_t ms;
@@ -54,8 +55,9 @@ struct MediaPlayer::Media {
   AVRational videoTimeBase{1, 1000};
   int64_t frameMs = 40;
   bool originSet = false;
-  int64_t originMs = 0;  // the first picture's timestamp: it is due at once
-  int64_t lastMs = -1;   // the newest picture's time
+  int64_t originMs = 0;     // the first picture's timestamp: it is due at once
+  int64_t lastMs = -1;      // the newest picture's time
+  int64_t durationMs = -1;  // the length the file gives, when it gives one
   std::deque<TimedFrame> pictures;
   ff::SwsPtr sws;
   bool eof = false;
@@ -132,7 +134,8 @@ void MediaPlayer::Media::DecodeVideo(const AVPacket* p) {
           originMs = raw;
           originSet = true;
         }
-        ms = raw - originMs;
+        // A picture stamped past the file's own length is damage: it would freeze the play.
+        if (durationMs < 0 || raw - originMs <= durationMs + kDurationSlackMs) ms = raw - originMs;
       }
     }
     ms = std::max<int64_t>(ms, std::max<int64_t>(lastMs, 0));  // time never runs backwards
@@ -255,6 +258,10 @@ bool MediaPlayer::Open(const std::string& path) {
   m->video = OpenDecoder(vs);
   if (!m->video) return false;
   if (vs.time_base.num > 0 && vs.time_base.den > 0) m->videoTimeBase = vs.time_base;
+  if (raw->duration > 0) {
+    const int64_t ms = av_rescale(raw->duration, 1000, AV_TIME_BASE);
+    if (ms < kMaxTimestampMs) m->durationMs = ms;
+  }
   const AVRational fps = av_guess_frame_rate(raw, &vs, nullptr);
   if (fps.num > 0 && fps.den > 0) {
     m->frameMs = std::clamp<int64_t>(av_rescale(1000, fps.den, fps.num), 1, 1000);

@@ -34,6 +34,10 @@ gamedata::VideoSpec ThreeColours(int n) {
   return spec;
 }
 
+Bytes BytesOf(const std::string& s) {
+  return Bytes(s.begin(), s.end());
+}
+
 int16_t Loudest(SoundDevice& device, size_t frames) {
   std::vector<int16_t> out(frames * 2);
   device.Mix(out.data(), frames);
@@ -231,7 +235,15 @@ TEST_F(VideoTest, OnlyFilesInsideTheGameFolderPlay) {
       {"..\\outside.mpg", false}, {dir.file("outside.mpg"), false},
       {"/movie/op.mpg", false},   {"./movie/op.mpg", false},
       {"movie", false},           {"", false},
+      {"list.mpg", false},        {"play.mpg", false},
   };
+  // Lists that would make the player read other files are not videos.
+  const std::string outside = dir.file("outside.mpg");
+  ASSERT_TRUE(files::WriteAtomic(game("list.mpg"),
+                                 BytesOf("ffconcat version 1.0\nfile '" + outside + "'\n")));
+  ASSERT_TRUE(files::WriteAtomic(
+      game("play.mpg"),
+      BytesOf("#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n../outside.mpg\n#EXT-X-ENDLIST\n")));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     e.stage.PlayMovie(c.name);
