@@ -26,7 +26,8 @@ class Stage {
   void VideoStep();
   // Input routing: while the video is shown a click or key goes to it (true: taken).
   bool VideoInput();
-  bool VideoPlaying() const;
+  // The media player plays (its mode is playing).
+  bool VideoPlaying();
 
   // The media player and its tag: 20 when a video starts, counted down by the timer.
   std::unique_ptr<MediaPlayer> MPCD;

@@ -80,7 +80,7 @@ bool Stage::VideoTimerStep() {
   VideoStep();
   if (VideoTag > 1) {
     --VideoTag;
-  } else if (!MPCD || MPCD->Mode() != mpPlaying) {
+  } else if (!VideoPlaying()) {
     Panel2Click();
   }
   return true;
@@ -92,14 +92,14 @@ bool Stage::VideoInput() {
   return true;
 }
 
-bool Stage::VideoPlaying() const {
-  return VideoTag != 0;
+bool Stage::VideoPlaying() {
+  return MPCD && MPCD->Mode() == mpPlaying;
 }
 
 void Stage::Panel2Click() {
   Engine& e = engine_;
   if (VideoTag != 1) return;
-  const bool wasFullScreen = e.loop.FullScreenActive != 0;
+  const bool wasFullScreen = e.settings.FullScreenActive != 0;
   // The paint box comes back showing what the video covered.
   Panel2Visible = false;
   if (!videoCoveredPB_.empty()) e.PB.picture().copyFrom(videoCoveredPB_);
@@ -110,7 +110,7 @@ void Stage::Panel2Click() {
 
   if (MPCD) MPCD->Stop();
   VideoTag = 0;
-  for (int rounds = 0; MPCD && MPCD->Mode() == mpPlaying;) {
+  for (int rounds = 0; VideoPlaying();) {
     e.platform.pump.PumpMessages();
     if (++rounds % kStopRoundsBeforeClose == 0) MPCD->Close();
   }

@@ -39,7 +39,6 @@ class Loop {
   int32_t DeferredBgmNumber = 0;
 
   // Menus and full screen (engine/shell).
-  int32_t FullScreenActive = 0;
   void UpdateMenuState();
   void EnterFullScreen();
   void LeaveFullScreen();

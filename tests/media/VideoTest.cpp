@@ -63,7 +63,7 @@ struct VideoTest : ::testing::Test, TestEngine {
   int TicksUntilEnd(int limit = 400) {
     for (int i = 1; i <= limit; ++i) {
       Tick();
-      if (!e.stage.VideoPlaying()) return i;
+      if (e.stage.VideoTag == 0) return i;
     }
     return -1;
   }
@@ -94,7 +94,6 @@ TEST_F(VideoTest, PlaysFromFirstToLastPictureThenGivesTheScreenBack) {
   EXPECT_TRUE(std::any_of(during.begin(), during.end(), [](Bgr c) { return Near(c, kGreen); }));
   EXPECT_TRUE(Near(during.back(), kBlue));
   EXPECT_EQ(e.stage.VideoTag, 0);
-  EXPECT_FALSE(e.stage.VideoPlaying());
   EXPECT_FALSE(e.stage.Panel2Visible);
   EXPECT_EQ(e.stage.MPCD, nullptr);
   EXPECT_EQ(e.loop.InputLocked, 0);
@@ -127,7 +126,7 @@ TEST_F(VideoTest, PicturesKeepToTheClock) {
 
 TEST_F(VideoTest, ClickStopsItOnlyAfterTheCountdown) {
   ASSERT_TRUE(gamedata::EncodeVideo(game("long.mpg"), ThreeColours(150)));  // 6 s
-  e.loop.FullScreenActive = 1;
+  e.settings.FullScreenActive = 1;
   e.stage.PlayMovie("long.mpg");
   ASSERT_EQ(e.stage.VideoTag, 20);
 
@@ -143,7 +142,7 @@ TEST_F(VideoTest, ClickStopsItOnlyAfterTheCountdown) {
   EXPECT_TRUE(e.stage.MPCD->playing());
 
   EXPECT_TRUE(e.stage.VideoInput());
-  EXPECT_FALSE(e.stage.VideoPlaying());
+  EXPECT_EQ(e.stage.VideoTag, 0);
   EXPECT_EQ(e.stage.MPCD, nullptr);
   EXPECT_EQ(e.loop.InputLocked, 0);
   EXPECT_EQ(e.PB.picture().pixel(400, 300), kGrey);
@@ -191,7 +190,7 @@ TEST_F(VideoTest, FilesThatDoNotPlayEndAtOnce) {
     e.loop.InputLocked = 1;
     const int presents = e.PB.presentCount();
     e.stage.PlayMovie(name);
-    if (e.stage.VideoPlaying()) {
+    if (e.stage.VideoTag != 0) {
       // Whatever of it decodes plays out; it never hangs the loop.
       EXPECT_GT(TicksUntilEnd(), 0);
     } else {
@@ -205,7 +204,7 @@ TEST_F(VideoTest, FilesThatDoNotPlayEndAtOnce) {
   e.loop.InputLocked = 1;
   e.stage.PlayMovie("missing.mpg");
   EXPECT_EQ(e.loop.InputLocked, 1);
-  EXPECT_FALSE(e.stage.VideoPlaying());
+  EXPECT_EQ(e.stage.VideoTag, 0);
 }
 
 TEST_F(VideoTest, HalfAFilePlaysWhatItHolds) {
@@ -214,7 +213,7 @@ TEST_F(VideoTest, HalfAFilePlaysWhatItHolds) {
   ASSERT_TRUE(
       files::WriteAtomic(game("half.mpg"), Bytes(good.begin(), good.begin() + good.size() / 2)));
   e.stage.PlayMovie("half.mpg");
-  ASSERT_TRUE(e.stage.VideoPlaying());
+  ASSERT_NE(e.stage.VideoTag, 0);
   EXPECT_TRUE(Near(presented.front(), kRed));
   EXPECT_GT(TicksUntilEnd(), 0);
 }
@@ -247,7 +246,7 @@ TEST_F(VideoTest, OnlyFilesInsideTheGameFolderPlay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     e.stage.PlayMovie(c.name);
-    EXPECT_EQ(e.stage.VideoPlaying(), c.plays);
+    EXPECT_EQ(e.stage.VideoTag != 0, c.plays);
     if (c.plays) {
       EXPECT_GT(TicksUntilEnd(), 0);
     }
