@@ -15,14 +15,9 @@ void Stage::ResetObjects() {}                 // not built yet
 void Stage::LoadStartupDefinitions() {}       // not built yet
 void Stage::StepBackgroundAnimation() {}      // not built yet
 void Stage::StepSymbolAnimation() {}          // not built yet
-bool Stage::HoverControlChanged() {
-  return false;
-}  // not built yet
+// Not built yet.
+bool Stage::HoverControlChanged() { return false; }
 void Stage::ResetQuickButtonHover() {}   // not built yet
 void Stage::AnimateClickWaitCursor() {}  // not built yet
-bool Stage::VideoPlaying() {
-  return false;
-}  // not built yet
-void Stage::Panel2Click() {}  // not built yet
 
 }  // namespace qrl

@@ -1,10 +1,12 @@
 #pragma once
 // The stage: layers, scene, transitions, glyphs, message window, effects, movies.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/Bitmap.h"
+#include "platform/MediaPlayer.h"
 #include "stage/Glyphs.h"
 
 namespace qrl {
@@ -92,19 +94,37 @@ class Stage {
   bool HoverControlChanged();
   void ResetQuickButtonHover();
   void AnimateClickWaitCursor();
-  // The video player's countdown (20 when a video starts) and its stop.
-  int32_t VideoTag = 0;
-  bool VideoPlaying();
-  void Panel2Click();
 
   // Glyph renderer: cells, cache and colour; the symbol picture "sys_gaiji" and the name plate.
   GlyphRenderer glyphs;
   Bitmap GaijiImage;
   Bitmap NamePlateImage, NamePlateBackdrop, NamePlatePicture;
 
+  // Video ("movie "), stage/Video.cpp.
+  // Plays a video file of the game folder in place of the paint box.
+  void PlayMovie(std::string_view file);
+  // The video stop: the end of play, or a click on the video.
+  void Panel2Click();
+  // The timer's video step: true while a video is up (the tick ends there).
+  bool VideoTimerStep();
+  // Shows the picture that has come due; the idle pass and the timer call it while a video is up.
+  void VideoStep();
+  // Input routing: while the video is shown a click or key goes to it (true: taken).
+  bool VideoInput();
+  // The media player plays (its mode is playing).
+  bool VideoPlaying();
+
+  // The media player and its tag: 20 when a video starts, counted down by the timer.
+  std::unique_ptr<MediaPlayer> MPCD;
+  int32_t VideoTag = 0;
+  // The video is shown and the paint box hidden.
+  bool Panel2Visible = false;
+
  private:
   [[maybe_unused]] Engine& engine_;
   int blendAlpha_ = 0;
+  // What the paint box showed when the video covered it.
+  Bitmap videoCoveredPB_;
 };
 
 }  // namespace qrl

@@ -39,6 +39,7 @@ class Loop {
 
   // Full screen and the menus' enable states.
   void EnterFullScreen();
+  void LeaveFullScreen();
   void ForceWindowed();
   // Enables the menu items and the full-screen tool bar for the current state.
   void UpdateMenuState();

@@ -6,5 +6,6 @@ namespace qrl {
 void Loop::UpdateMenuState() {}  // not built yet
 void Loop::EnterFullScreen() {}  // not built yet
 void Loop::ForceWindowed() {}    // not built yet
+void Loop::LeaveFullScreen() {}  // not built yet
 
 }  // namespace qrl

@@ -27,6 +27,7 @@ int Loop::AppIdle() {
   Engine& e = engine_;
   ++IdlePassCount;
   const uint32_t passStart = e.platform.clock.tickCount();
+  if (e.stage.Panel2Visible) e.stage.VideoStep();
   if (ClickDebounce != 0) --ClickDebounce;
 
   if (e.screens.BacklogShown) {
@@ -98,14 +99,7 @@ void Loop::Timer1Timer() {
   Engine& e = engine_;
   ++TimerTicks;
   e.sound.PumpBgmStream();
-  if (e.stage.VideoTag != 0) {
-    if (e.stage.VideoTag > 1) {
-      --e.stage.VideoTag;
-    } else if (!e.stage.VideoPlaying()) {
-      e.stage.Panel2Click();
-    }
-    return;
-  }
+  if (e.stage.VideoTimerStep()) return;
   if (e.screens.ConfigScreenOpen) return;
   e.dev.RefreshWatchList();
   e.stage.StepSymbolAnimation();
@@ -176,7 +170,9 @@ bool Loop::StoryTick() {
 
 void Loop::PBPaint() {
   Engine& e = engine_;
-  if (ScreenMode == 4) {
+  if (e.stage.Panel2Visible) {
+    // The paint box holds the video's picture; the window shows it again by itself.
+  } else if (ScreenMode == 4) {
     e.screens.RepaintMap();
   } else {
     const Bitmap& source = ScreenMode == 1 ? e.stage.SceneImage : e.stage.ScreenImage;

@@ -1,0 +1,125 @@
+// Videos of the "movie " command: the media player shown in place of the paint box, its
+// countdown on the timer, and the stop that gives the screen back.
+#include <optional>
+#include <string>
+
+#include "engine/Engine.h"
+#include "platform/Files.h"
+#include "platform/TextCodec.h"
+
+namespace qrl {
+namespace {
+
+// Ticks during which neither the end of play nor a click ends a video just started.
+constexpr int32_t kVideoStartTag = 20;
+// Rounds of waiting for the player to leave the playing state before it is closed outright.
+constexpr int kStopRoundsBeforeClose = 1000;
+
+// The video's file inside the game folder. Scripts name it with "\" or "/" between folders and
+// without regard to case; a name that is empty, absolute or climbs out with ".." is refused,
+// as is anything but a regular file.
+std::optional<std::string> VideoFile(const std::string& gameFolder, std::string_view name) {
+  std::string relative;
+  std::string part;
+  const auto endPart = [&] {
+    if (part.empty() || part == "." || part == "..") return false;
+    if (!relative.empty()) relative.push_back('/');
+    relative += Cp932ToUtf8(part);
+    part.clear();
+    return true;
+  };
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (IsLeadByte(c) && i + 1 < name.size()) {
+      // The second byte of a double-byte character may be 0x5C and is no separator.
+      part += name.substr(i, 2);
+      ++i;
+    } else if (c == '\\' || c == '/') {
+      if (!endPart()) return std::nullopt;
+    } else if (c == 0) {
+      return std::nullopt;
+    } else {
+      part.push_back(static_cast<char>(c));
+    }
+  }
+  if (!endPart()) return std::nullopt;
+  std::string path = files::Resolve(gameFolder, relative);
+  if (!files::FileSize(path)) return std::nullopt;
+  return path;
+}
+
+}  // namespace
+
+void Stage::PlayMovie(std::string_view file) {
+  Engine& e = engine_;
+  const std::optional<std::string> path = VideoFile(e.platform.gameFolder, file);
+  if (!path) return;
+  auto player = std::make_unique<MediaPlayer>(e.platform.clock, e.platform.sound);
+  if (!player->Open(*path)) {
+    e.loop.InputLocked = 0;
+    return;
+  }
+  MPCD = std::move(player);
+  VideoTag = kVideoStartTag;
+  if (!Panel2Visible) videoCoveredPB_ = e.PB.picture();
+  Panel2Visible = true;
+  MPCD->Play();
+  e.loop.InputLocked = 1;
+  VideoStep();
+}
+
+void Stage::VideoStep() {
+  if (!Panel2Visible || !MPCD) return;
+  if (!MPCD->step()) return;
+  engine_.PB.picture().copyFrom(MPCD->frame());
+  engine_.PB.present();
+}
+
+bool Stage::VideoTimerStep() {
+  if (VideoTag == 0) return false;
+  VideoStep();
+  if (VideoTag > 1) {
+    --VideoTag;
+  } else if (!VideoPlaying()) {
+    Panel2Click();
+  }
+  return true;
+}
+
+bool Stage::VideoInput() {
+  if (!Panel2Visible) return false;
+  Panel2Click();
+  return true;
+}
+
+bool Stage::VideoPlaying() {
+  return MPCD && MPCD->Mode() == mpPlaying;
+}
+
+void Stage::Panel2Click() {
+  Engine& e = engine_;
+  if (VideoTag != 1) return;
+  const bool wasFullScreen = e.settings.FullScreenActive != 0;
+  // The paint box comes back showing what the video covered.
+  Panel2Visible = false;
+  if (!videoCoveredPB_.empty()) e.PB.picture().copyFrom(videoCoveredPB_);
+  videoCoveredPB_ = Bitmap();
+  e.PB.present();
+  if (wasFullScreen) e.loop.LeaveFullScreen();
+  e.platform.clock.sleep(50);
+
+  if (MPCD) MPCD->Stop();
+  VideoTag = 0;
+  for (int rounds = 0; VideoPlaying();) {
+    e.platform.pump.PumpMessages();
+    if (++rounds % kStopRoundsBeforeClose == 0) MPCD->Close();
+  }
+  MPCD.reset();
+
+  e.loop.InputLocked = 0;
+  e.loop.SystemScreenUp = 0;
+  e.loop.UpdateMenuState();
+  if (wasFullScreen) e.loop.EnterFullScreen();
+}
+
+}  // namespace qrl

@@ -1,0 +1,257 @@
+// Videos of the "movie " command: start, the timer's countdown and end, the stop by click,
+// sound through the mixer, damaged and missing files, and names outside the game folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "platform/Files.h"
+#include "platform/MediaPlayer.h"
+#include "tests/support/TestPlatform.h"
+#include "tools/gamedata/VideoEncoder.h"
+
+namespace qrl::test {
+namespace {
+
+constexpr Bgr kRed{0, 0, 255};
+constexpr Bgr kGreen{0, 255, 0};
+constexpr Bgr kBlue{255, 0, 0};
+constexpr Bgr kGrey{90, 90, 90};
+
+// Codec loss allowed: each channel within `tolerance`.
+bool Near(Bgr a, Bgr b, int tolerance = 40) {
+  return std::abs(a.b - b.b) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.r - b.r) <= tolerance;
+}
+
+// `n` pictures at 25 a second: the first third red, the second green, the rest blue.
+gamedata::VideoSpec ThreeColours(int n) {
+  gamedata::VideoSpec spec;
+  for (int i = 0; i < n; ++i)
+    spec.frames.push_back(i < n / 3 ? kRed : i < 2 * n / 3 ? kGreen : kBlue);
+  return spec;
+}
+
+Bytes BytesOf(const std::string& s) {
+  return Bytes(s.begin(), s.end());
+}
+
+int16_t Loudest(SoundDevice& device, size_t frames) {
+  std::vector<int16_t> out(frames * 2);
+  device.Mix(out.data(), frames);
+  int16_t peak = 0;
+  for (int16_t s : out) peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(s)));
+  return peak;
+}
+
+struct VideoTest : ::testing::Test, TestEngine {
+  std::vector<Bgr> presented;  // the centre of every present
+
+  VideoTest() {
+    e.PB.picture().fill(kGrey);
+    e.PB.presenter = [this](const Bitmap& b) { presented.push_back(b.pixel(400, 300)); };
+  }
+  std::string game(const std::string& name) const { return files::Join(platform.gameFolder, name); }
+  // One timer tick's video step, 55 ms after the last.
+  bool Tick() {
+    clock.advance(55);
+    return e.stage.VideoTimerStep();
+  }
+  // Ticks until the video is down; the count of ticks, or -1 when it stays up.
+  int TicksUntilEnd(int limit = 400) {
+    for (int i = 1; i <= limit; ++i) {
+      Tick();
+      if (e.stage.VideoTag == 0) return i;
+    }
+    return -1;
+  }
+};
+
+TEST_F(VideoTest, PlaysFromFirstToLastPictureThenGivesTheScreenBack) {
+  ASSERT_TRUE(gamedata::EncodeVideo(game("OP.MPG"), ThreeColours(15)));  // 600 ms
+  e.stage.PlayMovie("op.mpg");
+
+  EXPECT_EQ(e.stage.VideoTag, 20);
+  EXPECT_EQ(e.loop.InputLocked, 1);
+  EXPECT_TRUE(e.stage.Panel2Visible);
+  ASSERT_FALSE(presented.empty());
+  EXPECT_TRUE(Near(presented.front(), kRed));
+  EXPECT_TRUE(Near(e.PB.picture().pixel(0, 0), kRed));  // scaled to fill 800x600
+  EXPECT_TRUE(Near(e.PB.picture().pixel(799, 599), kRed));
+
+  // The end of play waits for the countdown: 19 ticks, and the 20th ends it.
+  e.loop.SystemScreenUp = 1;
+  for (int i = 0; i < 19; ++i) EXPECT_TRUE(Tick());
+  EXPECT_EQ(e.stage.VideoTag, 1);
+  ASSERT_NE(e.stage.MPCD, nullptr);
+  EXPECT_EQ(e.stage.MPCD->Mode(), mpStopped);
+  EXPECT_EQ(e.loop.InputLocked, 1);
+  const std::vector<Bgr> during = presented;
+  EXPECT_TRUE(Tick());
+
+  EXPECT_TRUE(std::any_of(during.begin(), during.end(), [](Bgr c) { return Near(c, kGreen); }));
+  EXPECT_TRUE(Near(during.back(), kBlue));
+  EXPECT_EQ(e.stage.VideoTag, 0);
+  EXPECT_FALSE(e.stage.Panel2Visible);
+  EXPECT_EQ(e.stage.MPCD, nullptr);
+  EXPECT_EQ(e.loop.InputLocked, 0);
+  EXPECT_EQ(e.loop.SystemScreenUp, 0);
+  EXPECT_EQ(e.PB.picture().pixel(400, 300), kGrey);  // what the video covered
+  EXPECT_EQ(presented.back(), kGrey);
+  EXPECT_FALSE(Tick());  // the tick goes on past the video step again
+}
+
+TEST_F(VideoTest, PicturesKeepToTheClock) {
+  ASSERT_TRUE(gamedata::EncodeVideo(game("op.mpg"), ThreeColours(15)));
+  MediaPlayer player(clock, sound);
+  ASSERT_TRUE(player.Open(game("op.mpg")));
+  EXPECT_EQ(player.Mode(), mpStopped);
+  player.Play();
+  ASSERT_TRUE(player.step());
+  EXPECT_TRUE(Near(player.frame().pixel(10, 10), kRed));
+  EXPECT_FALSE(player.step());  // nothing new is due without time passing
+
+  clock.advance(230);  // picture 5 (green) is due at 200 ms, picture 6 at 240 ms
+  ASSERT_TRUE(player.step());
+  EXPECT_TRUE(Near(player.frame().pixel(10, 10), kGreen));
+  const int before = player.framesShown();
+  clock.advance(1000);  // late: only the newest picture due is shown
+  ASSERT_TRUE(player.step());
+  EXPECT_TRUE(Near(player.frame().pixel(10, 10), kBlue));
+  EXPECT_EQ(player.framesShown(), before + 1);
+  EXPECT_EQ(player.Mode(), mpStopped);  // at its end
+}
+
+TEST_F(VideoTest, ClickStopsItOnlyAfterTheCountdown) {
+  ASSERT_TRUE(gamedata::EncodeVideo(game("long.mpg"), ThreeColours(150)));  // 6 s
+  e.settings.FullScreenActive = 1;
+  e.stage.PlayMovie("long.mpg");
+  ASSERT_EQ(e.stage.VideoTag, 20);
+
+  for (int i = 0; i < 19; ++i) {
+    EXPECT_TRUE(e.stage.VideoInput());  // taken, but too early to stop
+    Tick();
+  }
+  EXPECT_TRUE(e.stage.VideoPlaying());
+  Tick();  // Tag 1 and still playing: the timer leaves it alone
+  Tick();
+  EXPECT_EQ(e.stage.VideoTag, 1);
+  ASSERT_NE(e.stage.MPCD, nullptr);
+  EXPECT_TRUE(e.stage.MPCD->playing());
+
+  EXPECT_TRUE(e.stage.VideoInput());
+  EXPECT_EQ(e.stage.VideoTag, 0);
+  EXPECT_EQ(e.stage.MPCD, nullptr);
+  EXPECT_EQ(e.loop.InputLocked, 0);
+  EXPECT_EQ(e.PB.picture().pixel(400, 300), kGrey);
+  EXPECT_FALSE(e.stage.VideoInput());  // input goes back to the game
+}
+
+TEST_F(VideoTest, SoundGoesThroughTheMixerUntilTheStop) {
+  ASSERT_TRUE(gamedata::EncodeVideo(game("long.mpg"), ThreeColours(150)));
+  e.stage.PlayMovie("long.mpg");
+  EXPECT_GT(Loudest(sound, 4410), 4000);  // the tone, 8000 at full scale
+  for (int i = 0; i < 20; ++i) Tick();
+  EXPECT_GT(Loudest(sound, 4410), 4000);
+  e.stage.Panel2Click();
+  EXPECT_EQ(Loudest(sound, 4410), 0);
+}
+
+TEST_F(VideoTest, PlaysWithoutSoundDevice) {
+  SoundDevice none(false);
+  ASSERT_TRUE(gamedata::EncodeVideo(game("op.mpg"), ThreeColours(15)));
+  MediaPlayer player(clock, none);
+  ASSERT_TRUE(player.Open(game("op.mpg")));
+  player.Play();
+  EXPECT_TRUE(player.step());
+  clock.advance(700);
+  player.step();
+  EXPECT_EQ(player.Mode(), mpStopped);
+}
+
+TEST_F(VideoTest, FilesThatDoNotPlayEndAtOnce) {
+  ASSERT_TRUE(gamedata::EncodeVideo(game("op.mpg"), ThreeColours(15)));
+  const Bytes good = *files::ReadAll(game("op.mpg"));
+  Bytes noise(20000);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 7919 % 251);
+  Bytes headerOnly(good.begin(), good.begin() + 40);
+  Bytes wrecked = good;
+  for (size_t i = 100; i < wrecked.size(); i += 3) wrecked[i] ^= 0x5A;
+  ASSERT_TRUE(files::WriteAtomic(game("noise.mpg"), noise));
+  ASSERT_TRUE(files::WriteAtomic(game("empty.mpg"), Bytes{}));
+  ASSERT_TRUE(files::WriteAtomic(game("header.mpg"), headerOnly));
+  ASSERT_TRUE(files::WriteAtomic(game("text.mpg"), Bytes{'h', 'e', 'l', 'l', 'o'}));
+  ASSERT_TRUE(files::WriteAtomic(game("wrecked.mpg"), wrecked));
+
+  for (const char* name : {"noise.mpg", "empty.mpg", "header.mpg", "text.mpg", "wrecked.mpg"}) {
+    SCOPED_TRACE(name);
+    e.loop.InputLocked = 1;
+    const int presents = e.PB.presentCount();
+    e.stage.PlayMovie(name);
+    if (e.stage.VideoTag != 0) {
+      // Whatever of it decodes plays out; it never hangs the loop.
+      EXPECT_GT(TicksUntilEnd(), 0);
+    } else {
+      EXPECT_EQ(e.PB.presentCount(), presents);
+    }
+    EXPECT_EQ(e.loop.InputLocked, 0);
+    EXPECT_EQ(e.stage.MPCD, nullptr);
+  }
+
+  // A file that is not there: nothing at all happens.
+  e.loop.InputLocked = 1;
+  e.stage.PlayMovie("missing.mpg");
+  EXPECT_EQ(e.loop.InputLocked, 1);
+  EXPECT_EQ(e.stage.VideoTag, 0);
+}
+
+TEST_F(VideoTest, HalfAFilePlaysWhatItHolds) {
+  ASSERT_TRUE(gamedata::EncodeVideo(game("op.mpg"), ThreeColours(60)));
+  const Bytes good = *files::ReadAll(game("op.mpg"));
+  ASSERT_TRUE(
+      files::WriteAtomic(game("half.mpg"), Bytes(good.begin(), good.begin() + good.size() / 2)));
+  e.stage.PlayMovie("half.mpg");
+  ASSERT_NE(e.stage.VideoTag, 0);
+  EXPECT_TRUE(Near(presented.front(), kRed));
+  EXPECT_GT(TicksUntilEnd(), 0);
+}
+
+TEST_F(VideoTest, OnlyFilesInsideTheGameFolderPlay) {
+  std::filesystem::create_directories(game("Movie"));
+  ASSERT_TRUE(gamedata::EncodeVideo(game("Movie/Op.mpg"), ThreeColours(3)));
+  ASSERT_TRUE(gamedata::EncodeVideo(game("\xE8\xA1\xA8.mpg"), ThreeColours(3)));  // UTF-8 on disk
+  ASSERT_TRUE(gamedata::EncodeVideo(dir.file("outside.mpg"), ThreeColours(3)));
+
+  const struct {
+    std::string name;
+    bool plays;
+  } cases[] = {
+      {"movie\\OP.MPG", true},    {"MOVIE/op.mpg", true},
+      {"\x95\x5C.mpg", true},  // its second byte is 0x5C, not a folder separator
+      {"../outside.mpg", false},  {"movie/../../outside.mpg", false},
+      {"..\\outside.mpg", false}, {dir.file("outside.mpg"), false},
+      {"/movie/op.mpg", false},   {"./movie/op.mpg", false},
+      {"movie", false},           {"", false},
+      {"list.mpg", false},        {"play.mpg", false},
+  };
+  // Lists that would make the player read other files are not videos.
+  const std::string outside = dir.file("outside.mpg");
+  ASSERT_TRUE(files::WriteAtomic(game("list.mpg"),
+                                 BytesOf("ffconcat version 1.0\nfile '" + outside + "'\n")));
+  ASSERT_TRUE(files::WriteAtomic(
+      game("play.mpg"),
+      BytesOf("#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n../outside.mpg\n#EXT-X-ENDLIST\n")));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    e.stage.PlayMovie(c.name);
+    EXPECT_EQ(e.stage.VideoTag != 0, c.plays);
+    if (c.plays) {
+      EXPECT_GT(TicksUntilEnd(), 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qrl::test
