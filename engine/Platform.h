@@ -8,6 +8,7 @@
 #include "platform/EventPump.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
+#include "platform/Shell.h"
 #include "platform/SoundDevice.h"
 
 namespace qrl {
@@ -22,6 +23,7 @@ struct Platform {
   std::string gameFolder;
   // The sound output (unavailable when no audio device opened).
   SoundDevice& sound;
+  Shell& shell;
 };
 
 }  // namespace qrl

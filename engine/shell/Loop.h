@@ -41,6 +41,15 @@ class Loop {
   // Enables the menu items and the full-screen tool bar for the current state.
   void UpdateMenuState();
 
+  // Used by the script commands; the main loop defines them (LoopPendingStubs.cpp until then).
+  void ResetRunState();
+  void EndChoiceReplay();
+  // Asks the main window to close; its close question still decides.
+  void RequestClose();
+  uint8_t AudioPresent = 0;
+  // The last mouse position over the paint box; keyboard clicks use it.
+  int32_t LastMouseX = 0, LastMouseY = 0;
+
  private:
   [[maybe_unused]] Engine& engine_;
 };

@@ -292,7 +292,7 @@ TEST(SoundDeviceMissing, NoSoundAndNoComplaints) {
   test::TestEngine t;
   SoundDevice none(false);
   Platform p = t.platform;
-  Platform noSound{p.clock, p.random, p.pump, p.store, p.dialogs, p.gameFolder, none};
+  Platform noSound{p.clock, p.random, p.pump, p.store, p.dialogs, p.gameFolder, none, p.shell};
   Engine e(noSound);
   EXPECT_FALSE(e.sound.InitSound());
   EXPECT_FALSE(e.sound.SoundReady);

@@ -8,6 +8,7 @@
 #include "platform/EventPump.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
+#include "platform/Shell.h"
 #include "platform/SoundDevice.h"
 #include "tests/support/TempDir.h"
 
@@ -22,7 +23,8 @@ struct TestPlatform {
   ScriptedDialogs dialogs;
   // A device with no output thread: tests mix its samples by hand.
   SoundDevice sound;
-  Platform platform{clock, random, pump, store, dialogs, dir.file("game"), sound};
+  RecordingShell shell;
+  Platform platform{clock, random, pump, store, dialogs, dir.file("game"), sound, shell};
 
   TestPlatform();
 };
