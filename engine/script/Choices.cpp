@@ -1,9 +1,11 @@
 // The player's decisions: text choices ("select"), click maps ("clickmap "), the timed click-map
 // option, recording and replay of answers, and the script-side branch "switch".
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
@@ -493,8 +495,8 @@ void ScriptRuntime::ReadClickMapOptions() {
     if (!option.holds) o.enabled = 0;
     o.position = walk.next();
     if (!option.rest.empty() && option.rest[0] == '@') {
-      AutoSelectTicks = std::max(0, ReadNumber(option.rest.substr(1))) * kTicksPerTimedUnit;
-      if (AutoSelectTicks < 0) AutoSelectTicks = INT32_MAX;
+      int64_t ticks = int64_t{std::max(0, ReadNumber(option.rest.substr(1)))} * kTicksPerTimedUnit;
+      AutoSelectTicks = static_cast<int32_t>(std::min<int64_t>(ticks, INT32_MAX));
       AutoSelectOption = k;
       o.enabled = 0;
     } else if (!option.rest.empty()) {
