@@ -1,7 +1,9 @@
 #pragma once
 // The screens beside the story: backlog, history, saves, names, settings, gallery...
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace qrl {
 
@@ -37,6 +39,25 @@ class Screens {
   // Called by LoadScript for every script it loads.
   void MarkRecollectionSeen(std::string_view upperName);
   void NoteReplayScene(std::string_view name);
+
+  // Entry points and state the script commands use (CommandStubs.cpp until built).
+  // 0 normal play, 1 a gallery scene replays, 2 recollection playback.
+  int32_t ReplayKind = 0;
+  // The gallery's picture names; a name's position is its bit in CgSeenBits.
+  std::vector<std::string> CgNames;
+  void OpenSaveLoadDialog(int save);
+  void ShowNameDialog();
+  void ShowSelTree(int32_t block);
+  void SelTreeClick(int button);
+  void OpenMapControl(std::string_view name);
+  void RefreshAfterParameterChange();
+  void PlayStaffRoll(std::string_view name);
+  void PlaySequenceRoll(std::string_view name);
+  void OpenGalleryView(std::string_view name);
+  void OpenRecollection();
+  void OpenConfig();
+  void ReturnFromGalleryReplay();
+  void PlayNextRecollectionScene(int step);
 
  private:
   [[maybe_unused]] Engine& engine_;

@@ -120,6 +120,32 @@ class Stage {
   // The video is shown and the paint box hidden.
   bool Panel2Visible = false;
 
+  // Entry points and state the script commands use (CommandStubs.cpp until built).
+  Bitmap PartsImage;
+  uint8_t TransitionDeferred = 0;
+  uint8_t WindowBackdropValid = 0;
+  int32_t SpriteCount = 0;
+  std::string EditorSpriteList;
+  int32_t EditorSpriteMark = 0;
+  int32_t EditorSpriteCount = 0;
+  int SetSpriteList(std::string_view list);
+  void UpdateScreen(int transition);
+  void ComposeScreen();
+  void DrawPartsRect(std::string_view arguments);
+  void LoadPartsPicture(std::string_view arguments);
+  void DrawPictureDirect(std::string_view arguments);
+  void ScrollPicture(std::string_view arguments);
+  void SetOverlay(std::string_view arguments);
+  void OpenMessageWindow();
+  void CloseMessageWindow();
+  void RunBgAnim(std::string_view arguments);
+  void PlayEffectScript(std::string_view label);
+  void StartManpu(std::string_view arguments);
+  void PlayEfxAnim(std::string_view arguments);
+  void RunObjectCommand(std::string_view command);
+  void PlayFrameMovie(std::string_view arguments, int mode);
+  void PlayScaledFrameMovie(std::string_view arguments);
+
  private:
   [[maybe_unused]] Engine& engine_;
   int blendAlpha_ = 0;

@@ -1,5 +1,7 @@
 // Videos of the "movie " command: the media player shown in place of the paint box, its
 // countdown on the timer, and the stop that gives the screen back.
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -45,6 +47,14 @@ std::optional<std::string> VideoFile(const std::string& gameFolder, std::string_
   if (!endPart()) return std::nullopt;
   std::string path = files::Resolve(gameFolder, relative);
   if (!files::FileSize(path)) return std::nullopt;
+  // A link inside the folder must not lead out of it.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path root = fs::canonical(gameFolder, ec);
+  const fs::path real = ec ? fs::path() : fs::canonical(path, ec);
+  if (ec) return std::nullopt;
+  const auto [rootEnd, unused] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+  if (rootEnd != root.end()) return std::nullopt;
   return path;
 }
 

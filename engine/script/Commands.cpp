@@ -1,8 +1,17 @@
 // The command table of "@" and "*" lines and the command handlers.
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <filesystem>
+#include <string>
 #include <string_view>
+#include <system_error>
 
+#include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
+#include "platform/Files.h"
+#include "platform/Shell.h"
+#include "platform/TextCodec.h"
 
 namespace qrl {
 
@@ -23,6 +32,89 @@ constexpr std::array<std::string_view, 70> kCommandTable = {
     "efxanim ", "wipeset ", "config",     "web ",    "char ",    "fadein",  "fadeout",
 };
 
+enum Command {
+  kGra,
+  kMusic,
+  kCv,
+  kGo,
+  kClrb,
+  kSelect,
+  kClickmap,
+  kSwitch,
+  kChain,
+  kWaitVEnd,
+  kSpr,
+  kCalc,
+  kIf,
+  kPtset,
+  kCall,
+  kEnd,
+  kMode,
+  kLoad,
+  kGameinit,
+  kGrb,
+  kWinClose,
+  kSpecial,
+  kGameclr,
+  kPartsload,
+  kMovie,
+  kMark,
+  kBg,
+  kFix,
+  kSleep,
+  kSeltree,
+  kString,
+  kDirect,
+  kSave,
+  kBreak,
+  kWinOpen,
+  kTitle,
+  kBackto,
+  kMap,
+  kBgAnim,
+  kRoll,
+  kAnim,
+  kShake,
+  kCjmp,
+  kSetname,
+  kOvr,
+  kViewer,
+  kSe,
+  kSeloop,
+  kSeoff,
+  kExitgame,
+  kRec,
+  kTwSet,
+  kExit,
+  kObj,
+  kSroll,
+  kScroll,
+  kKaisou,
+  kChgprm,
+  kCgfull,
+  kEffect,
+  kVend,
+  kManpu,
+  kSprmv,
+  kEfxanim,
+  kWipeset,
+  kConfig,
+  kWeb,
+  kChar,
+  kFadein,
+  kFadeout,
+};
+static_assert(kFadeout == 69);
+
+// The clear counter of "gameclr" lives under a key of its own, whatever the game's key is.
+constexpr std::string_view kClearKey = "Software\\Vespinor";
+constexpr std::string_view kClearSection = "tolv";
+
+constexpr int kCallNameSearch = 100;
+constexpr int kChainNameSearch = 128;
+constexpr int kThenPartLimit = 200;
+constexpr int kMaxShakeInterval = 1000;
+
 bool StartsWithNoCase(std::string_view text, std::string_view keyword) {
   if (text.size() < keyword.size()) return false;
   for (size_t i = 0; i < keyword.size(); ++i) {
@@ -33,6 +125,53 @@ bool StartsWithNoCase(std::string_view text, std::string_view keyword) {
   return true;
 }
 
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// A number as commands read them: leading blanks, an optional sign, decimal digits (capped).
+int32_t ReadNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int64_t value = 0;
+  while (i < text.size() && IsDigit(text[i]))
+    value = std::min<int64_t>(value * 10 + (text[i++] - '0'), INT32_MAX);
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+// The number after the n-th "," (n from 1), or `fallback` when there is none.
+int32_t NumberAfterComma(std::string_view text, int n, int32_t fallback) {
+  size_t at = 0;
+  for (int i = 0; i < n; ++i) {
+    at = text.find(',', at);
+    if (at == std::string_view::npos) return fallback;
+    ++at;
+  }
+  return ReadNumber(text.substr(at));
+}
+
+// Holds InputLocked and AnimationRunning while an effect runs and puts back what it found.
+class AnimationGuard {
+ public:
+  explicit AnimationGuard(Loop& loop)
+      : loop_(loop), locked_(loop.InputLocked), running_(loop.AnimationRunning) {
+    loop.InputLocked = 1;
+    loop.AnimationRunning = 1;
+  }
+  ~AnimationGuard() {
+    loop_.InputLocked = locked_;
+    loop_.AnimationRunning = running_;
+  }
+  AnimationGuard(const AnimationGuard&) = delete;
+  AnimationGuard& operator=(const AnimationGuard&) = delete;
+
+ private:
+  Loop& loop_;
+  int32_t locked_, running_;
+};
+
 }  // namespace
 
 int ScriptRuntime::FindCommand(std::string_view text) {
@@ -41,8 +180,575 @@ int ScriptRuntime::FindCommand(std::string_view text) {
   return -1;
 }
 
-int ScriptRuntime::ExecuteCommand(int, char*) {
-  return 0;
-}  // not built yet
+bool ScriptRuntime::LoadScriptBuffer(std::string_view name, int mode) {
+  if (LoadScriptOverride) return LoadScriptOverride(name, mode);
+  return engine_.archives.LoadScript(name, mode);
+}
+
+bool ScriptRuntime::EffectCut() {
+  return engine_.loop.Skipping && engine_.settings.EffectCutOnSkip;
+}
+
+int ScriptRuntime::ExecuteCommand(int index, char* line) {
+  if (index < 0 || index >= static_cast<int>(kCommandTable.size())) return 0;
+  std::string_view keyword = kCommandTable[static_cast<size_t>(index)];
+  std::string_view text(line + 1, strnlen(line + 1, kLineMax));
+  // The argument follows a keyword that ends in a blank at once, any other after one separator
+  // byte; a keyword written without its argument has an empty one.
+  size_t argAt = keyword.size() + (keyword.back() == ' ' ? 0 : 1);
+  std::string_view arg = argAt <= text.size() ? text.substr(argAt) : std::string_view();
+  bool argFollows = text.size() > keyword.size();
+
+  Engine& e = engine_;
+  Loop& loop = e.loop;
+  Stage& stage = e.stage;
+  Screens& screens = e.screens;
+
+  switch (index) {
+    case kGra: {
+      stage.TransitionDeferred = 0;
+      stage.ShowPicture(arg);
+      int32_t abort = loop.AbortRequest;
+      if (abort == 2) AskQuitAfterPicture();
+      loop.AbortRequest = 0;
+      return abort == 1 || abort == 2 ? 1 : 0;
+    }
+    case kMusic:
+      ChangeBgm(ReadNumber(arg));
+      return 0;
+    case kCv:
+      VoiceCommand(arg);
+      return 0;
+    case kGo:
+      GotoLabel(arg);
+      return 0;
+    case kClrb:
+      stage.ClearSprites(arg);
+      return 0;
+    case kSelect: {
+      int32_t preselect = text.size() > keyword.size() && text[keyword.size()] == ' '
+                              ? EvaluateExpression(text.substr(keyword.size() + 1))
+                              : 0;
+      if (preselect == 0) StopSkipAndAuto(0);
+      FetchNextLine = 1;
+      ShowChoices(preselect);
+      return 1;
+    }
+    case kClickmap:
+      StopSkipAndAuto(0);
+      LoadClickMap(arg);
+      ReadClickMapOptions();
+      return 1;
+    case kSwitch:
+      SwitchBlock(arg);
+      return 1;
+    case kChain:
+      return ChainScript(text.substr(std::min(text.size(), keyword.size())));
+    case kWaitVEnd:
+      if (loop.AudioPresent) VoiceWait = 1;
+      return 1;
+    case kSpr:
+    case kChar:
+      stage.UpdateScreen(stage.SetSpriteList(arg));
+      stage.EditorSpriteList = stage.SpriteListText;
+      stage.EditorSpriteMark = LineStart;
+      stage.EditorSpriteCount = stage.SpriteCount;
+      return 0;
+    case kCalc:
+      ExecuteAssignments(arg);
+      return 0;
+    case kIf:
+      return IfCommand(line);
+    case kPtset:
+      stage.DrawPartsRect(arg);
+      return 0;
+    case kCall:
+      return CallScript(text.substr(std::min(text.size(), keyword.size())));
+    case kEnd:
+      return ReturnFromScript();
+    case kMode:
+      ModeCommand(ReadNumber(arg));
+      return 1;
+    case kLoad:
+      StopSkipAndAuto(0);
+      if (!argFollows || arg.empty()) {
+        screens.OpenSaveLoadDialog(0);
+      } else if (ReadNumber(arg) == 99) {
+        static const std::string question = Utf8ToCp932("クイックロードしますか？");
+        ShowPrompt(question, 1);
+      }
+      return 1;
+    case kGameinit:
+      FlagBitsF.ClearAll();
+      FlagBitsT.ClearAll();
+      for (int i = 0; i < 1000; ++i) vars.V(i) = 0;
+      vars.V(200) = vars.G(6);
+      vars.V(201) = vars.G(7);
+      vars.V(202) = vars.G(8);
+      stage.MoveSprites("INIT");
+      return 0;
+    case kGrb:
+      stage.TransitionDeferred = 1;
+      stage.ShowPicture(arg);
+      return 0;
+    case kWinClose:
+      if (InWindowMode() && loop.MessageWindowShown) stage.CloseMessageWindow();
+      return 0;
+    case kSpecial:
+      if (!EffectCut()) RunSpecialEffect(arg);
+      return 1;
+    case kGameclr:
+      GameCleared();
+      return 0;
+    case kPartsload:
+      stage.LoadPartsPicture(arg);
+      return 0;
+    case kMovie:
+      PlayMovie(arg);
+      return 0;
+    case kMark:
+      ReadMark(ReadNumber(arg));
+      return 0;
+    case kBg:
+      stage.ShowBackground(arg);
+      return 0;
+    case kFix:
+      stage.SceneImage.copyFrom(e.PB.picture(), 0, 0, 0, 0, Stage::kLayerWidth,
+                                Stage::kLayerHeight);
+      vars.S(23) = 0;
+      stage.ScreenImage.copyFrom(stage.SceneImage);
+      return 0;
+    case kSleep: {
+      if (loop.Skipping || AutoLevel() != 0) return 0;
+      int32_t passes = ReadNumber(arg) / 30;
+      // Nothing to count down (or a count that would never end): wait for a click.
+      WaitCounter = passes > 0 ? passes : -1;
+      return 1;
+    }
+    case kSeltree:
+      StopSkipAndAuto(0);
+      screens.ShowSelTree(ReadNumber(arg));
+      return 1;
+    case kString:
+      // One digit, a blank, the text; any other index is refused.
+      if (!arg.empty() && IsDigit(arg[0]))
+        ScriptStrings[static_cast<size_t>(arg[0] - '0')] = arg.size() > 2 ? arg.substr(2) : "";
+      return 0;
+    case kDirect:
+      stage.DrawPictureDirect(arg);
+      return 0;
+    case kSave:
+      StopSkipAndAuto(0);
+      screens.OpenSaveLoadDialog(1);
+      return 1;
+    case kBreak:
+      StopSkip();
+      StopSkipAndAuto(1);
+      return 1;
+    case kWinOpen:
+      stage.OpenMessageWindow();
+      return 0;
+    case kTitle:
+      ScriptStrings[9] = arg;
+      return 0;
+    case kBackto:
+      vars.S(10) = LineStart;
+      return 0;
+    case kMap:
+      screens.OpenMapControl(arg);
+      StopSkipAndAuto(0);
+      return 1;
+    case kBgAnim:
+      stage.RunBgAnim(arg);
+      return 0;
+    case kRoll:
+      StopSkipAndAuto(1);
+      screens.PlayStaffRoll(arg);
+      return 1;
+    case kAnim:
+      if (text.size() > keyword.size() &&
+          (text[keyword.size()] == 'q' || text[keyword.size()] == 'Q')) {
+        size_t at = keyword.size() + 2;
+        stage.PlayScaledFrameMovie(at <= text.size() ? text.substr(at) : std::string_view());
+      } else {
+        stage.PlayFrameMovie(arg, 0);
+      }
+      return 1;
+    case kShake:
+      if (!EffectCut()) Shake(arg);
+      return 1;
+    case kCjmp:
+      CaseJump(line, argFollows ? arg : std::string_view());
+      return 0;
+    case kSetname:
+      SetNameCommand();
+      return 1;
+    case kOvr:
+      stage.SetOverlay(arg);
+      loop.MessageWindowShown = 0;
+      return 1;
+    case kViewer:
+      StopSkipAndAuto(1);
+      screens.OpenGalleryView(arg);
+      return 1;
+    case kSe:
+      if (!EffectCut()) SoundEffect(arg);
+      return 0;
+    case kSeloop:
+      SoundEffect(arg);
+      return 0;
+    case kSeoff:
+      e.sound.StopSeLoop();
+      return 0;
+    case kExitgame:
+      loop.window->RequestClose();
+      return 1;
+    case kRec:
+      RecordCommand();
+      return 0;
+    case kTwSet:
+      ClearTextGrid();
+      loop.MessageWindowShown = ReadNumber(arg) != 0 ? 1 : 0;
+      return 0;
+    case kExit:
+      EndOfReplay();
+      return 1;
+    case kObj:
+      stage.RunObjectCommand(text.substr(std::min(text.size(), keyword.size())));
+      return 0;
+    case kSroll:
+      screens.PlaySequenceRoll(arg);
+      return 1;
+    case kScroll:
+      stage.ScrollPicture(arg);
+      return 1;
+    case kKaisou:
+      screens.OpenRecollection();
+      return 1;
+    case kChgprm:
+      screens.RefreshAfterParameterChange();
+      return 1;
+    case kCgfull:
+      for (size_t i = 0; i < screens.CgNames.size(); ++i) SetCgSeen(static_cast<int>(i));
+      return 1;
+    case kEffect:
+      if (!EffectCut()) stage.PlayEffectScript(arg);
+      return 1;
+    case kVend:
+      if (screens.ReplayKind != 0) EndOfReplay();
+      return 1;
+    case kManpu:
+      stage.StartManpu(arg);
+      return 0;
+    case kSprmv:
+      stage.MoveSprites(arg);
+      return 1;
+    case kEfxanim:
+      stage.PlayEfxAnim(arg);
+      return 1;
+    case kWipeset:
+      e.archives.LoadPicture(arg, stage.WipeMask);
+      return 1;
+    case kConfig:
+      screens.OpenConfig();
+      return 1;
+    case kWeb:
+      // Only web addresses, opened by the desktop; never a file or a program.
+      if (IsWebUrl(arg)) e.platform.shell.openUrl(arg);
+      return 1;
+    case kFadein:
+      vars.S(16) = ReadNumber(arg);
+      stage.UpdateScreen(3);
+      return 0;
+    case kFadeout:
+      vars.S(16) = ReadNumber(arg);
+      stage.ShowPicture("S000,3");
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+// ---- Calls, chains and returns ----
+
+namespace {
+
+struct ScriptTarget {
+  std::string_view name, label;
+};
+
+// "name[:label]": the name ends at the first blank or ":" within `limit` bytes.
+ScriptTarget SplitTarget(std::string_view rest, size_t limit) {
+  size_t end = rest.substr(0, limit).find_first_of(" :");
+  ScriptTarget target{rest.substr(0, std::min(end, limit)), {}};
+  if (end != std::string_view::npos && rest[end] == ':') target.label = rest.substr(end + 1);
+  return target;
+}
+
+}  // namespace
+
+// "call name[:label]" and "call $n[:label]" (the name counted from the line's start). The stack and
+// the name change only when the script has loaded; a call past the stack's depth, or a name too
+// long for its field, fails like a missing script: the current script goes on (at its label, if one
+// was given).
+int ScriptRuntime::CallScript(std::string_view argument) {
+  ScriptTarget target = SplitTarget(argument, kCallNameSearch - 6);
+  std::string name(target.name);
+  if (name.size() == 2 && name[0] == '$')
+    name = ScriptStrings[IsDigit(name[1]) ? name[1] - '0' : 0].str();
+  CallDepth = std::clamp(CallDepth, 0, kCallStackSize);
+  uint32_t returnPosition = engine_.archives.ScriptText.position;
+  bool fits = !name.empty() && name.size() <= ScriptName.kCapacity && CallDepth < kCallStackSize;
+  if (fits && LoadMainScript(name)) {
+    CallStackReturns[CallDepth] = static_cast<int32_t>(returnPosition);
+    CallStackNames[CallDepth] = ScriptName.view();
+    ScriptName = name;
+    engine_.loop.ResetRunState();
+    ++CallDepth;
+  }
+  if (!target.label.empty()) GotoLabel(target.label);
+  return 1;
+}
+
+int ScriptRuntime::ChainScript(std::string_view argument) {
+  ScriptTarget target = SplitTarget(argument, kChainNameSearch - 7);
+  std::string name(target.name);
+  if (!name.empty() && name.size() <= ScriptName.kCapacity && LoadMainScript(name)) {
+    CallDepth = 0;
+    ScriptName = name;
+    engine_.loop.ResetRunState();
+  }
+  if (!target.label.empty()) GotoLabel(target.label);
+  return 1;
+}
+
+int ScriptRuntime::ReturnFromScript() {
+  CallDepth = std::clamp(CallDepth, 0, kCallStackSize);
+  if (CallDepth == 0) {
+    EndOfReplay();
+    return 1;
+  }
+  std::string caller = CallStackNames[CallDepth - 1].str();
+  // A caller that cannot be loaded leaves the stack as it was and this script running.
+  if (!LoadMainScript(caller)) return 1;
+  --CallDepth;
+  ScriptName = caller;
+  TScriptBuffer& script = engine_.archives.ScriptText;
+  script.position = static_cast<uint32_t>(std::clamp<int64_t>(
+      CallStackReturns[CallDepth], 0, std::min(script.length, TScriptBuffer::kCapacity)));
+  FetchNextLine = 1;
+  return 1;
+}
+
+void ScriptRuntime::EndOfReplay() {
+  Screens& screens = engine_.screens;
+  if (screens.ReplayKind == 1)
+    screens.ReturnFromGalleryReplay();
+  else if (screens.ReplayKind == 2)
+    screens.PlayNextRecollectionScene(0);
+}
+
+// ---- Conditions ----
+
+// True: a then-part that is a line of its own ("*", "@", "!") replaces the line and runs in
+// this call; any other then-part is a label.
+int ScriptRuntime::IfCommand(const char* line) {
+  std::string_view text(line, strnlen(line, kLineMax));
+  if (!EvaluateCondition(text.substr(std::min<size_t>(text.size(), 4)))) return 1;
+  size_t close = text.substr(0, kThenPartLimit).find(')');
+  if (close == std::string_view::npos) return 1;
+  std::string_view then = text.substr(close + 1, kThenPartLimit);
+  while (!then.empty() && then[0] == ' ') then.remove_prefix(1);
+  if (!then.empty() && (then[0] == '*' || then[0] == '@' || then[0] == '!')) {
+    std::string copy(then);
+    std::fill(LineBuffer.begin(), LineBuffer.end(), '\0');
+    std::memcpy(LineBuffer.data(), copy.data(), copy.size());
+    return 2;
+  }
+  GotoLabel(then);
+  return 1;
+}
+
+// ---- Voices, sounds and marks ----
+
+void ScriptRuntime::VoiceCommand(std::string_view argument) {
+  FixedStr<30> name(argument);
+  if (vars.S(6) == 1) {
+    std::string variant = name.str() + "X";
+    if (variant.size() <= name.kCapacity && SoundExists(variant)) name = variant;
+  }
+  if (PageVoiceNames.size() + name.size() + 1 <= PageVoiceNames.kCapacity) {
+    PageVoiceNames.append(name.view());
+    PageVoiceNames.append(" ");
+  }
+  PlayNamedSound(name.view());
+  LastVoiceName = name.view();
+  BacklogText.Append("@");
+  BacklogText.Append(name.view());
+  CommitBacklogLine();
+}
+
+void ScriptRuntime::SoundEffect(std::string_view argument) {
+  std::string name = UpperCp932(argument);
+  if (name.size() >= 4 && name.compare(0, 3, "SEH") == 0 && name[3] >= '0' && name[3] <= '4' &&
+      engine_.settings.SoundSettings[static_cast<size_t>(13 + name[3] - '0')] == 0)
+    return;  // this class of effects is switched off
+  engine_.sound.PlayVoiceOrSe(name);
+}
+
+void ScriptRuntime::ReadMark(int32_t n) {
+  if (n < 0 || n > 80000) return;
+  if (ReadMarks.Test(n)) {
+    TextAlreadyRead = 1;
+    return;
+  }
+  ReadMarks.Set(n);
+  if (engine_.settings.StopSkipAtUnread) {
+    TextAlreadyRead = 0;
+    engine_.loop.Skipping = 0;
+    vars.S(60) = 0;
+    engine_.stage.DrawQuickButtons(1);
+  }
+}
+
+void ScriptRuntime::GameCleared() {
+  SettingsStore& store = engine_.platform.store;
+  int count = store.readInt(kClearKey, kClearSection, "Clear", 0);
+  count = count < INT32_MAX ? count + 1 : count;
+  store.writeInt(kClearKey, kClearSection, "Clear", count);
+  engine_.settings.ClearCount = count;
+  vars.S(100) = count;
+  SetFlagE(999);
+  engine_.screens.SyncSystemData(0);
+}
+
+void ScriptRuntime::RecordCommand() {
+  FlagBitsF.ClearAll();
+  for (int i = 0; i < 1000; ++i) vars.V(i) = 0;
+  RecScriptName = engine_.archives.LoadedScriptName;
+  if (ChoiceRecordMode() == 2) {
+    ChoiceReplayIndex() = 0;
+  } else {
+    ChoiceRecordMode() = 1;
+    ChoiceRecordCount() = 0;
+    ChoiceReplayIndex() = 0;
+  }
+}
+
+// ---- Modes, names and effects ----
+
+void ScriptRuntime::ModeCommand(int32_t n) {
+  Stage& stage = engine_.stage;
+  stage.WindowBackdropValid = 0;
+  DefaultTextColor() = 0xFFFFFF;
+  stage.SelectTextColor(0);
+  if (NovelMode() != n) {
+    ClearTextGrid();
+    if (NovelMode() != 1) {
+      NovelMode() = 1;
+      stage.ComposeScreen();
+    } else {
+      NovelMode() = 0;
+      stage.DrawQuickButtons(0);
+    }
+    stage.UpdateScreen(6);
+  }
+  FetchNextLine = 1;
+}
+
+void ScriptRuntime::SetNameCommand() {
+  Loop& loop = engine_.loop;
+  loop.InputLocked = 1;
+  StopSkipAndAuto(0);
+  engine_.screens.ShowNameDialog();
+  const auto& defaults = engine_.config.DefaultPlayerNames;
+  bool changed = false;
+  for (size_t i = 0; i < 3; ++i) changed = changed || ScriptStrings[i].view() != defaults[i];
+  vars.S(6) = changed ? 1 : 0;
+  loop.InputLocked = 0;
+}
+
+// "shake [type][,count][,interval]": the picture jumps by a shrinking distance; a click ends
+// it at once.
+void ScriptRuntime::Shake(std::string_view argument) {
+  Engine& e = engine_;
+  Stage& stage = e.stage;
+  int32_t type = ReadNumber(argument);
+  int32_t count = NumberAfterComma(argument, 1, 20);
+  int32_t interval = std::clamp(NumberAfterComma(argument, 2, 50), 1, kMaxShakeInterval);
+  AnimationGuard guard(e.loop);
+  stage.StartFramePacer();
+  for (int32_t a = count; a > 0 && e.loop.AbortRequest == 0;) {
+    int32_t signedA = (a & 2) ? a : -a;
+    switch (type) {
+      case 0:
+        stage.DrawShakeFrame(0, signedA);
+        break;
+      case 1:
+        stage.DrawShakeFrame(signedA, 0);
+        break;
+      case 2: {
+        static constexpr int kDirections[8][2] = {{0, -1}, {1, -1}, {1, 0},  {1, 1},
+                                                  {0, 1},  {-1, 1}, {-1, 0}, {-1, -1}};
+        const int* d = kDirections[e.platform.random.rand() & 7];
+        stage.DrawShakeFrame(d[0] * a, d[1] * a);
+        break;
+      }
+      default:
+        break;
+    }
+    a -= 2 * std::max(1, stage.WaitFrame(interval));
+  }
+  if (e.loop.AbortRequest == 1) e.loop.AbortRequest = 0;
+  stage.DrawShakeFrame(0, 0);
+}
+
+// "cjmp [n]": runs block n of the "{"-separated blocks that follow, or goes past the "}" line
+// when there are fewer blocks.
+void ScriptRuntime::CaseJump(const char*, std::string_view argument) {
+  int32_t n = argument.empty() ? vars.S(6) : EvaluateExpression(argument);
+  FetchNextLine = 1;
+  if (n < 0) return;
+  TScriptBuffer& script = engine_.archives.ScriptText;
+  uint32_t length = std::min(script.length, TScriptBuffer::kCapacity);
+  uint32_t close = FindLineStart(script.position, '}');
+  uint32_t end = close == kNotFound ? length : std::min(close + 2, length);
+  uint32_t from = script.position;
+  for (int32_t i = 0;; ++i) {
+    uint32_t open = FindLineStart(from, '{');
+    uint32_t p =
+        open == kNotFound
+            ? kNotFound
+            : open + static_cast<uint32_t>(strnlen(script.text.data() + open, length - open)) + 1;
+    if (p == kNotFound || p > end) {
+      script.position = end;
+      return;
+    }
+    if (i == n) {
+      script.position = p;
+      return;
+    }
+    from = p;
+  }
+}
+
+// ---- Pictures, movies and the quit question ----
+
+void ScriptRuntime::AskQuitAfterPicture() {
+  Engine& e = engine_;
+  static const std::string question = Utf8ToCp932("ゲームを終了しますか？");
+  static const std::string caption = Utf8ToCp932("確認");
+  e.loop.InterpreterEnabled = 0;
+  e.stage.PreviousScreen.copyFrom(e.PB.picture());
+  if (e.platform.dialogs.message(question, caption, DialogIcon::Question,
+                                 DialogButtons::OkCancel) == DialogResult::Ok)
+    e.loop.QuitWithoutAsking = 1;
+  e.PB.picture().copyFrom(e.stage.PreviousScreen);
+  e.PB.present();
+  e.loop.InterpreterEnabled = 1;
+}
+
+// The video's file is checked where it is opened: only a file inside the game folder plays.
+void ScriptRuntime::PlayMovie(std::string_view file) { engine_.stage.PlayMovie(file.substr(0, file.find('\0'))); }
 
 }  // namespace qrl

@@ -194,7 +194,7 @@ ScriptRuntime::Step ScriptRuntime::FetchAndDispatch() {
       --CallDepth;
       std::string caller = CallStackNames[CallDepth].str();
       // A caller that cannot be reloaded ends the story as at the top level.
-      if (!engine_.archives.LoadScript(caller, 1)) {
+      if (!LoadMainScript(caller)) {
         CallDepth = 0;
         return Step::Return;
       }

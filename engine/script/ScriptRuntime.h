@@ -2,12 +2,15 @@
 // The script runtime: variables, flags, interpreter, commands, choices, the text page.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "engine/script/Choices.h"
 #include "engine/script/FixedStr.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptVariables.h"
+#include "platform/Bitmap.h"
 
 namespace qrl {
 
@@ -57,10 +60,7 @@ class ScriptRuntime {
   int32_t& NovelMode() { return vars.S(160); }
 
   // ---- Choices and services the loop and start-up call ----
-  void SelectionTimerStep();
-  void LoadChoicePictures();
   void LoadPromptPanel();
-  void ChangeBgm(int number);
 
   // ---- Expressions (Expressions.cpp) ----
   int SplitArguments(std::string_view text);
@@ -119,10 +119,67 @@ class ScriptRuntime {
   // ---- Commands (Commands.cpp) ----
   // The command table index of the keyword that opens `text`, or -1.
   static int FindCommand(std::string_view text);
+  // 0 go on, 1 yield, 2 run LineBuffer again (the then-part of "if").
   int ExecuteCommand(int index, char* line);
+  uint8_t TextAlreadyRead = 0;
+  FixedStr<30> RecScriptName;
+  // Loads a script from the archives into the main (mode 1) or auxiliary (mode 2) buffer.
+  // Tests may set LoadScriptOverride to stand in for the archives.
+  bool LoadScriptBuffer(std::string_view name, int mode);
+  bool LoadMainScript(std::string_view name) { return LoadScriptBuffer(name, 1); }
+  std::function<bool(std::string_view name, int mode)> LoadScriptOverride;
+  // Starts the video of a file inside the game folder; anything else is refused.
+  void PlayMovie(std::string_view file);
+  // The quit question after a picture command cut by a close request.
+  void AskQuitAfterPicture();
 
-  // ---- Services not built yet (ServicesStubs.cpp) ----
+  // ---- Services not built yet (ServicesStubs.cpp, CommandStubs.cpp) ----
   void PlayNamedSound(std::string_view name);
+  void ChangeBgm(int32_t n);
+  void StopSkipAndAuto(int force);
+  bool SoundExists(std::string_view name);
+  void ShowPrompt(std::string_view text, int kind);
+
+  // ---- Choices and click maps (Choices.cpp) ----
+  TChoiceOptions ChoiceOptions;
+  int32_t ChoiceCount = 0;
+  // 1-based option under the mouse or chosen; 0 none; -1 right after a text choice opened.
+  int32_t SelectedChoice = 0;
+  int32_t ChoiceRow = 0;
+  int32_t ChoiceMenuLeft = 0, ChoiceMenuTop = 0, ChoiceBoxWidth = 0;
+  Bitmap ChoiceHighlightImage{800, 600};
+  // "sys_sw", "sys_sw2", "sys_sww", "sys_sww2": picture above, mask below.
+  Bitmap ChoiceBox, ChoiceBoxLit, ChoiceBoxWide, ChoiceBoxWideLit;
+  int32_t AutoSelectTicks = 0, AutoSelectOption = 0;
+  // The click map's mouse cursor (cursor number + 29), 0 for the default cursor.
+  int32_t ClickMapCursor = 0;
+  std::array<uint8_t, kChoiceRecordSize> ChoiceRecord{};
+  int32_t& ChoiceRecordMode() { return vars.S(161); }
+  int32_t& ChoiceRecordCount() { return vars.S(162); }
+  int32_t& ChoiceReplayIndex() { return vars.S(163); }
+  int32_t& PartsPairLoaded() { return vars.S(15); }
+
+  // Start-up: the choice box pictures (the wide pair always, so any layout finds them).
+  void LoadChoicePictures();
+  void ShowChoices(int32_t preselect);
+  void DrawTextChoices();
+  void HighlightChoice(int32_t n);
+  // Input: mouse moves while SelectMode is 1 or 2, and while it is 4.
+  void ChoiceMouseMove(int x, int y);
+  void ClickMapMouseMove(int x, int y);
+  // Input: a click while a selection is open (button 0 left, 1 right).
+  void CommitChoice(int button);
+  void JumpToChosenOption();
+  void BlinkChoice();
+  void ChoiceTimerTick();
+  // The tick's step while a selection is open.
+  void SelectionTimerStep();
+  void RestoreChoiceBackground();
+  void CancelChoice() {}
+  void CloseChoiceDisplay();
+  void LoadClickMap(std::string_view name);
+  void ReadClickMapOptions();
+  void SwitchBlock(std::string_view label);
 
   // ---- Message page and backlog (MessagePage.cpp) ----
   TTextGrid TextGrid;
@@ -157,6 +214,27 @@ class ScriptRuntime {
   bool PaceCharacter();
   void EndOfLine();
   std::string_view Line() const { return std::string_view(LineBuffer.data()); }
+  // Commands (Commands.cpp).
+  int CallScript(std::string_view argument);
+  int ChainScript(std::string_view argument);
+  int ReturnFromScript();
+  void EndOfReplay();
+  int IfCommand(const char* line);
+  void VoiceCommand(std::string_view name);
+  void ModeCommand(int32_t n);
+  void GameCleared();
+  void ReadMark(int32_t n);
+  void Shake(std::string_view argument);
+  void CaseJump(const char* line, std::string_view argument);
+  void SetNameCommand();
+  void SoundEffect(std::string_view name);
+  void RecordCommand();
+  bool EffectCut();
+  // Choices (Choices.cpp).
+  int ParseChoiceBlock();
+  int ChoicePitch();
+  Rect ChoiceRect(int32_t n);
+  void PresentChoiceRects(int32_t lit);
   bool InWindowMode() { return NovelMode() != 1; }
 
   Engine& engine_;

@@ -3,9 +3,6 @@
 
 namespace qrl {
 
-void ScriptRuntime::SelectionTimerStep() {}  // not built yet
-void ScriptRuntime::LoadChoicePictures() {}  // not built yet
 void ScriptRuntime::LoadPromptPanel() {}     // not built yet
-void ScriptRuntime::ChangeBgm(int) {}        // not built yet
 
 }  // namespace qrl

@@ -76,6 +76,9 @@ class Loop {
   uint8_t AudioPresent = 0;
   int32_t CpuLevel = 0;
 
+  // The last mouse position over the paint box; keyboard clicks use it.
+  int32_t LastMouseX = 0, LastMouseY = 0;
+
  private:
   void ClearFlagsAndVariables();
   // Starts the installer when the folder the engine was started in holds it.

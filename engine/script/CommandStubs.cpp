@@ -1,0 +1,13 @@
+// System services the script commands call, left empty until they are built.
+#include "engine/script/ScriptRuntime.h"
+
+namespace qrl {
+
+void ScriptRuntime::ChangeBgm(int32_t) {}    // not built yet
+void ScriptRuntime::StopSkipAndAuto(int) {}  // not built yet
+bool ScriptRuntime::SoundExists(std::string_view) {
+  return false;
+}  // not built yet
+void ScriptRuntime::ShowPrompt(std::string_view, int) {}  // not built yet
+
+}  // namespace qrl

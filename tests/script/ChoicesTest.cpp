@@ -1,0 +1,332 @@
+// Choices by click, keys, timeout and replay; click maps; hostile numbers.
+#include "tests/script/CommandFixture.h"
+
+namespace qrl::test {
+namespace {
+
+const std::vector<std::string> kTwoRoutes = {"@select", "{Left", "A", "{Right", "B", "}", "joined"};
+
+struct ChoicesTest : CommandFixture {
+  ChoicesTest() {
+    auto& v = e.config.LayoutValues;
+    v[lv::SELECT_Y_POS] = 300;
+    v[lv::SELECT_Y_PITCH] = 40;
+    v[lv::SELECT_EXPAND] = 0;
+    v[lv::TX2_OFS_Y] = 50;
+    v[lv::TX2_PITCH_Y] = 30;
+    for (Bitmap* b : {&s.ChoiceBox, &s.ChoiceBoxLit, &s.ChoiceBoxWide, &s.ChoiceBoxWideLit})
+      b->resize(400, 80);
+    e.loop.LastMouseX = -1;
+    e.loop.LastMouseY = -1;
+  }
+  // Window-mode menu: the middle of option k's row.
+  int RowY(int k) const { return s.ChoiceMenuTop + (k - 1) * 40 + 20; }
+  // Runs until the interpreter stops on a selection or a page wait, or the script ends.
+  void RunToStop(int calls = 20) {
+    for (int i = 0; i < calls && e.loop.SelectMode == 0; ++i) {
+      e.loop.WaitKind = 0;
+      Run();
+    }
+  }
+  // The text rows of the page, joined.
+  std::string Page() const {
+    std::string text;
+    for (int r = 0; r < TTextGrid::kRows; ++r) {
+      std::string row = Row(r);
+      text += row.substr(std::min(row.size(), row.find_first_not_of(' ')));
+    }
+    return text;
+  }
+};
+
+TEST_F(ChoicesTest, ClickChoosesARouteAndTheRoutesJoin) {
+  for (int pick : {1, 2}) {
+    Start(kTwoRoutes);
+    Run();
+    ASSERT_EQ(e.loop.SelectMode, 1);
+    EXPECT_EQ(s.ChoiceCount, 2);
+    EXPECT_EQ(s.ChoiceMenuTop, 300 - 20 * 2);
+    EXPECT_EQ(s.SelectedChoice, 0);  // the mouse is elsewhere
+    s.ChoiceMouseMove(400, RowY(pick));
+    EXPECT_EQ(s.SelectedChoice, pick);
+    s.CommitChoice(0);
+    EXPECT_EQ(e.loop.SelectMode, 0);
+    RunToStop();
+    EXPECT_EQ(Page(), std::string(pick == 1 ? "A" : "B") + "joined") << pick;
+  }
+}
+
+TEST_F(ChoicesTest, WindowHitTestEdges) {
+  Start(kTwoRoutes);
+  Run();
+  struct Case {
+    int x, y, hit;
+  } cases[] = {
+      {400, 260, 0}, {400, 261, 1}, {400, 299, 1}, {400, 300, 2}, {400, 339, 2},
+      {400, 340, 0}, {200, 270, 0}, {201, 270, 1}, {599, 270, 1}, {600, 270, 0},
+  };
+  for (const Case& c : cases) {
+    s.ChoiceMouseMove(c.x, c.y);
+    EXPECT_EQ(s.SelectedChoice, c.hit) << c.x << "," << c.y;
+  }
+  s.ChoiceMouseMove(0, 0);
+  s.CommitChoice(0);  // nothing under the mouse: nothing happens
+  EXPECT_EQ(e.loop.SelectMode, 1);
+}
+
+TEST_F(ChoicesTest, KeysMoveThePointerAndEnterCommits) {
+  Start(kTwoRoutes);
+  Run();
+  // Down from nothing goes to the last option; the pointer lands inside its row.
+  int row = s.ChoiceCount - 1;
+  e.loop.LastMouseX = s.ChoiceMenuLeft + s.ChoiceBoxWidth - 57;
+  e.loop.LastMouseY = s.ChoiceMenuTop + 31 + row * 40;
+  s.ChoiceMouseMove(e.loop.LastMouseX, e.loop.LastMouseY);
+  EXPECT_EQ(s.SelectedChoice, 2);
+  s.CommitChoice(0);  // Enter: a left click at the pointer
+  RunToStop();
+  EXPECT_EQ(Page(), "Bjoined");
+}
+
+TEST_F(ChoicesTest, HighlightShowsTheLitRowOnly) {
+  Start(kTwoRoutes);
+  Run();
+  s.ChoiceHighlightImage.fill(Bgr{0, 0, 255});
+  e.stage.ScreenImage.fill(Bgr{0, 255, 0});
+  s.ChoiceMouseMove(400, RowY(2));
+  EXPECT_EQ(e.PB.picture().pixel(400, RowY(2)), (Bgr{0, 0, 255}));
+  EXPECT_EQ(e.PB.picture().pixel(400, RowY(1)), (Bgr{0, 255, 0}));
+}
+
+TEST_F(ChoicesTest, OptionBlockRules) {
+  s.ScriptStrings[3] = "from string";
+  struct Case {
+    std::vector<std::string> lines;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {{"@select", "{(V001=1)one", "{(V001=0)two", "{three", "}"}, {"two", "three"}},
+      {{"@select", "{(V001=1)one", "{(V001=2)two", "}"}, {}},  // an empty menu
+      {{"@select", "{$3", "{" + std::string(64, 'x'), "{" + std::string(63, 'y'), "}"},
+       {"from string", std::string(63, 'y')}},
+      {{"@select", "{a", "{b"}, {"a", "b"}},  // no "}": the block runs to the end
+  };
+  for (const Case& c : cases) {
+    Start(c.lines);
+    Run();
+    EXPECT_EQ(e.loop.SelectMode, 1);
+    ASSERT_EQ(s.ChoiceCount, static_cast<int>(c.texts.size())) << c.lines[1];
+    for (size_t k = 0; k < c.texts.size(); ++k) EXPECT_EQ(s.ChoiceOptions[k + 1].text, c.texts[k]);
+  }
+  // A "$" option's lines start right after its digit.
+  Start({"@select", "{$3", "next", "}"});
+  Run();
+  s.ChoiceMouseMove(400, RowY(1));
+  s.CommitChoice(0);
+  EXPECT_EQ(NextLine(), "");
+}
+
+TEST_F(ChoicesTest, PreselectJumpsWithoutDrawing) {
+  struct Case {
+    std::string line;
+    int mode;  // SelectMode after the call
+    std::string page;
+  } cases[] = {{"@select 2", 0, "Bjoined"},
+               {"@select V009+1", 0, "Ajoined"},
+               {"@select 3", 1, ""},
+               {"@select -1", 1, ""}};
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = kTwoRoutes;
+    lines[0] = c.line;
+    Start(lines);
+    s.ClearTextGrid();
+    e.PB.picture().fill(Bgr{5, 5, 5});
+    int presents = e.PB.presentCount();
+    Run();
+    EXPECT_EQ(e.loop.SelectMode, c.mode) << c.line;
+    if (c.mode == 0) {
+      EXPECT_EQ(e.PB.presentCount(), presents);
+      RunToStop();
+      EXPECT_EQ(Page(), c.page) << c.line;
+    }
+  }
+}
+
+TEST_F(ChoicesTest, NovelModeButtons) {
+  s.NovelMode() = 1;
+  Start(kTwoRoutes);
+  s.TextCursorRow = 2;
+  Run();
+  ASSERT_EQ(e.loop.SelectMode, 2);
+  const TChoiceOption& first = s.ChoiceOptions[1];
+  EXPECT_EQ(first.x1, 200);
+  EXPECT_EQ(first.x2, 600);
+  EXPECT_EQ(first.y1, 2 * 30 + 50);
+  EXPECT_EQ(first.y2, first.y1 + 40);
+  EXPECT_EQ(s.ChoiceOptions[2].y1, 3 * 30 + 50);
+  s.ChoiceMouseMove(200, first.y1 + 1);  // on the edge: outside
+  EXPECT_EQ(s.SelectedChoice, 0);
+  s.ChoiceMouseMove(201, s.ChoiceOptions[2].y2 - 1);
+  EXPECT_EQ(s.SelectedChoice, 2);
+  s.CommitChoice(0);
+  EXPECT_EQ(e.loop.SelectMode, 0);
+  EXPECT_EQ(NextLine(), "B");
+}
+
+TEST_F(ChoicesTest, ZeroPitchAndBadNumbersStayInBounds) {
+  e.config.LayoutValues[lv::SELECT_Y_PITCH] = 0;
+  Start(kTwoRoutes);
+  Run();
+  for (int y = 0; y < 600; y += 7) s.ChoiceMouseMove(400, y);
+  s.SelectedChoice = 40;  // as a broken caller could leave it
+  s.CommitChoice(0);
+  EXPECT_EQ(e.loop.SelectMode, 1);
+  s.SelectedChoice = -1;
+  s.CommitChoice(0);
+  s.JumpToChosenOption();
+  EXPECT_EQ(e.loop.SelectMode, 1);
+}
+
+TEST_F(ChoicesTest, RecordingAndReplay) {
+  auto choose = [&](int k) {
+    RunToStop();
+    ASSERT_EQ(e.loop.SelectMode, 1);
+    s.ChoiceMouseMove(400, RowY(k));
+    s.CommitChoice(0);
+  };
+  const std::vector<std::string> three = {"@rec", "@select", "{a", "{b", "}", "@select", "{a", "{b",
+                                          "}",    "@select", "{a", "{b", "}", "end"};
+  Start(three);
+  choose(2);
+  choose(1);
+  choose(2);
+  EXPECT_EQ(s.ChoiceRecordMode(), 1);
+  EXPECT_EQ(s.ChoiceRecordCount(), 3);
+  EXPECT_EQ(s.ChoiceRecord[0], 2);
+  EXPECT_EQ(s.ChoiceRecord[1], 1);
+
+  // Replay the first two answers; the third choice is the player's and is recorded again.
+  s.ChoiceRecordMode() = 2;
+  s.ChoiceRecordCount() = 2;
+  Start(three);
+  RunToStop();  // both replayed choices run by themselves
+  ASSERT_EQ(e.loop.SelectMode, 1);
+  EXPECT_EQ(s.ChoiceRecordMode(), 1);
+  EXPECT_EQ(s.ChoiceRecordCount(), 2);  // the last replayed answer is not recorded twice
+  s.ChoiceMouseMove(400, RowY(1));
+  s.CommitChoice(0);
+  EXPECT_EQ(s.ChoiceRecordCount(), 3);
+  EXPECT_EQ(s.ChoiceRecord[2], 1);
+}
+
+TEST_F(ChoicesTest, ReplayOutsideTheRecordHandsTheChoiceBack) {
+  struct Case {
+    int count, index, answer;
+  } cases[] = {{5000, 0, 9}, {2, -5, 1}, {1, 4, 1}, {3, 0, 0}};
+  for (const Case& c : cases) {
+    s.ChoiceRecord.fill(static_cast<uint8_t>(c.answer));
+    s.ChoiceRecordMode() = 2;
+    s.ChoiceRecordCount() = c.count;
+    s.ChoiceReplayIndex() = c.index;
+    Start(kTwoRoutes);
+    Run();
+    EXPECT_EQ(e.loop.SelectMode, 1) << c.count << " " << c.index;
+    EXPECT_EQ(s.ChoiceRecordMode(), 1);
+    EXPECT_GE(s.ChoiceRecordCount(), 0);
+    EXPECT_LE(s.ChoiceRecordCount(), kChoiceRecordSize);
+  }
+  // Recording past the end of the record keeps what it has.
+  s.ChoiceRecordMode() = 1;
+  s.ChoiceRecordCount() = kChoiceRecordSize;
+  Start(kTwoRoutes);
+  Run();
+  s.ChoiceMouseMove(400, RowY(1));
+  s.CommitChoice(0);
+  EXPECT_EQ(s.ChoiceRecordCount(), kChoiceRecordSize);
+  EXPECT_EQ(e.loop.SelectMode, 0);
+}
+
+struct ClickMapTest : ChoicesTest {
+  ClickMapTest() {
+    scripts["map"] = {":OTHER",
+                      "1",
+                      "x,0,0,10,10",
+                      ":ROOM",
+                      "4",
+                      "*door,100,300,10,100",  // stored normalised
+                      "$F00,2",
+                      "#win,200,200,300,300,0,0,50,50,500,500",
+                      "desk,400,400,500,500"};
+    e.stage.PartsImage.resize(800, 600);
+    e.stage.PartsImage.fill(Bgr{7, 7, 7});
+    e.stage.PartsImage.fillRect({600, 0, 100, 100}, Bgr{0x0A, 0x05, 0xF3});  // red, masked
+  }
+};
+
+TEST_F(ClickMapTest, EntriesHoverAndChoose) {
+  Start({"@clickmap room", "{(V001=1)", "{colour", "{", "{@5", "}", "after"});
+  Run();
+  ASSERT_EQ(e.loop.SelectMode, 4);
+  ASSERT_EQ(s.ChoiceCount, 4);
+  const TChoiceOption& door = s.ChoiceOptions[1];
+  EXPECT_EQ(door.x1, 10);
+  EXPECT_EQ(door.x2, 100);
+  EXPECT_EQ(door.y1, 100);
+  EXPECT_EQ(door.y2, 300);
+  EXPECT_EQ(s.ChoiceOptions[2].colorKey, 0xF00000);
+  EXPECT_EQ(s.ChoiceOptions[2].text, "colour");
+  EXPECT_EQ(s.ChoiceOptions[3].dx, 500);
+  EXPECT_EQ(s.AutoSelectTicks, 100);
+  EXPECT_EQ(s.AutoSelectOption, 4);
+
+  struct Case {
+    int x, y, hit, cursor;
+  } cases[] = {
+      {50, 200, 0, 0},    // the door's condition is false
+      {650, 50, 2, 31},   // the colour key
+      {250, 250, 3, 31},  // "#" entry; the cursor changes only off every entry
+      {450, 450, 0, 0},   // timed entry: not for the mouse
+      {-5, 9999, 0, 0},
+  };
+  for (const Case& c : cases) {
+    s.ClickMapMouseMove(c.x, c.y);
+    EXPECT_EQ(s.SelectedChoice, c.hit) << c.x << "," << c.y;
+    EXPECT_EQ(s.ClickMapCursor, c.cursor) << c.x << "," << c.y;
+  }
+  s.ClickMapMouseMove(250, 250);
+  EXPECT_EQ(e.PB.picture().pixel(250, 250), (Bgr{7, 7, 7}));  // lit from the parts picture
+  EXPECT_EQ(e.PB.picture().pixel(510, 510), (Bgr{7, 7, 7}));  // and its extra piece
+  s.CommitChoice(1);
+  EXPECT_EQ(e.loop.SelectMode, 0);
+  EXPECT_EQ(NextLine(), "{@5");  // the next option's line, which skips to the block's end
+  EXPECT_EQ(s.AutoSelectTicks, 0);
+}
+
+TEST_F(ClickMapTest, TimedOptionChoosesAfterItsTicks) {
+  Start({"@clickmap ROOM", "{", "{", "{", "{@5", "timed", "}", "after"});
+  Run();
+  for (int i = 0; i < 99; ++i) s.SelectionTimerStep();
+  EXPECT_EQ(e.loop.SelectMode, 4);
+  e.loop.PromptKind = 1;  // an open prompt holds the timer
+  s.SelectionTimerStep();
+  EXPECT_EQ(e.loop.SelectMode, 4);
+  e.loop.PromptKind = 0;
+  s.SelectionTimerStep();
+  EXPECT_EQ(e.loop.SelectMode, 0);
+  EXPECT_EQ(s.SelectedChoice, 4);
+  EXPECT_EQ(NextLine(), "timed");
+}
+
+TEST_F(ClickMapTest, MissingMapOpensNothing) {
+  for (const char* line : {"@clickmap NOWHERE", "@clickmap "}) {
+    Start({line, "{", "}", "after"});
+    RunToStop(1);
+    EXPECT_EQ(e.loop.SelectMode, 0) << line;
+  }
+  scripts.erase("map");
+  Start({"@clickmap ROOM", "{", "}", "after"});
+  Run();
+  EXPECT_EQ(e.loop.SelectMode, 0);
+}
+
+}  // namespace
+}  // namespace qrl::test

@@ -1,0 +1,62 @@
+// The demo's story played headless through both routes of its choice: they join again, the
+// called scene runs on either route and the story chains into its ending.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/script/CommandFixture.h"
+
+namespace qrl::test {
+namespace {
+
+std::vector<std::string> DemoScript(const std::string& name) {
+  auto path =
+      std::filesystem::path(__FILE__).parent_path() / "../../demo/scripts" / (name + ".txt");
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(J(line));
+  return lines;
+}
+
+struct DemoRoutesTest : CommandFixture {
+  DemoRoutesTest() {
+    e.config.LayoutValues[lv::SELECT_Y_POS] = 180;
+    e.config.LayoutValues[lv::SELECT_Y_PITCH] = 48;
+    for (Bitmap* b : {&s.ChoiceBox, &s.ChoiceBoxLit, &s.ChoiceBoxWide, &s.ChoiceBoxWideLit})
+      b->resize(480, 88);
+    for (const char* name : {"main", "sub", "ending"}) scripts[name] = DemoScript(name);
+  }
+};
+
+TEST_F(DemoRoutesTest, BothRoutesJoinCallTheSceneAndChainToTheEnding) {
+  ASSERT_FALSE(scripts["main"].empty());
+  for (int route : {1, 2}) {
+    Start(scripts["main"]);
+    s.vars.V(10) = 0;
+    int choices = 0;
+    for (int pass = 0; pass < 500; ++pass) {
+      if (e.loop.SelectMode == 1) {
+        ++choices;
+        s.ChoiceMouseMove(400, s.ChoiceMenuTop + (route - 1) * 48 + 24);
+        s.CommitChoice(0);
+      }
+      if (e.loop.WaitKind != 0) {  // a click ends the page
+        e.loop.WaitKind = 0;
+        s.StartNewPage();
+      }
+      const TScriptBuffer& b = e.archives.ScriptText;
+      if (s.ScriptName == "ending" && b.position >= b.length) break;
+      Run();
+    }
+    EXPECT_EQ(choices, 1);
+    EXPECT_EQ(s.vars.V(1), route);
+    EXPECT_EQ(s.vars.V(10), 1);  // the called scene ran once
+    EXPECT_EQ(s.ScriptName, "ending");
+    EXPECT_EQ(s.CallDepth, 0);
+    EXPECT_EQ(loads, (std::vector<std::string>{"sub", "main", "ending"}));
+    loads.clear();
+  }
+}
+
+}  // namespace
+}  // namespace qrl::test
