@@ -17,4 +17,9 @@ void Screens::OpenConfig() {}                        // not built yet
 void Screens::ReturnFromGalleryReplay() {}           // not built yet
 void Screens::PlayNextRecollectionScene(int) {}      // not built yet
 
+bool Screens::SaveSlot(int, bool) { return false; }  // not built yet
+bool Screens::LoadSlot(int, bool) { return false; }  // not built yet
+void Screens::QuickSave() {}                         // not built yet
+void Screens::ReloadScenePictures() {}               // not built yet
+
 }  // namespace qrl

@@ -46,6 +46,11 @@ class Screens {
   // The gallery's picture names; a name's position is its bit in CgSeenBits.
   std::vector<std::string> CgNames;
   void OpenSaveLoadDialog(int save);
+  // Save slots 1..99 (99 the quick slot); quiet: no sound and no banner.
+  bool SaveSlot(int slot, bool quiet);
+  bool LoadSlot(int slot, bool quiet);
+  void QuickSave();
+  void ReloadScenePictures();
   void ShowNameDialog();
   void ShowSelTree(int32_t block);
   void SelTreeClick(int button);

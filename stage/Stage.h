@@ -67,6 +67,14 @@ class Stage {
   void DrawGlyphOnScreen(int x, int y);
   void DrawNamePlate(std::string_view name);
   void DrawQuickButtons(int state);
+  // Quick buttons and the click-wait cursor, for the input routing.
+  void HoverQuickButtons(int x, int y);
+  bool ClickQuickButton();
+  void EraseClickWaitCursor();
+  void AutoModeHook(int flag);
+  // The window over the scene and its position.
+  void ComposeWindowBackdrop();
+  void ToggleWindowPosition(int toggle);
   void DrawMessageWindow();
   // Canvas text: drawn on ScreenImage and the paint box, transparent background; with
   // rightAligned the text ends at x.

@@ -139,6 +139,15 @@ class ScriptRuntime {
   void StopSkipAndAuto(int force);
   bool SoundExists(std::string_view name);
   void ShowPrompt(std::string_view text, int kind);
+  void RestartBgm();
+  void ApplySettings();
+  // The timed banner; the yes/no prompt's hover and close; the return to the title script.
+  void ShowBanner(std::string_view text, int holdMs);
+  void PromptMouseMove(int x, int y);
+  // button: 1 left, 2 right, 3 middle, as the mouse handlers pass it.
+  void ClosePrompt(int button, bool keepScreen);
+  void ReturnToTitle();
+  int32_t PromptAnswer = 0;
 
   // ---- Choices and click maps (Choices.cpp) ----
   TChoiceOptions ChoiceOptions;
