@@ -19,6 +19,8 @@ class Screens {
 
   int32_t BacklogShown = 0;
   int32_t ConfigScreenOpen = 0;
+  // Set by the settings screens when the font changed; ApplySettings redraws with it.
+  uint8_t FontRedrawPending = 0;
   // Idle and tick steps of the screens.
   void BacklogAutoRepeatStep();
   void RollIdleStep();
@@ -63,6 +65,9 @@ class Screens {
   void OpenConfig();
   void ReturnFromGalleryReplay();
   void PlayNextRecollectionScene(int step);
+  // The return to the title: the map control's hook, the scene tree's pictures freed.
+  void LeaveMapControl();
+  void FreeSelTreePictures();
 
  private:
   [[maybe_unused]] Engine& engine_;

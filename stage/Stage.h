@@ -80,8 +80,15 @@ class Stage {
   // rightAligned the text ends at x.
   void DrawCanvasText(std::string_view text, int x, int y, int height, uint32_t color,
                       bool rightAligned = false);
+  // Canvas text on any picture, transparent background, `height` pixels to the em, in the
+  // message font's face; and the width that text takes (stage/CanvasText.cpp).
+  void DrawCanvasTextOn(Bitmap& target, std::string_view text, int x, int y, int height,
+                        TColor color);
+  int CanvasTextWidth(std::string_view text, int height);
   // Picture commands.
   void DrawShakeFrame(int dx, int dy);
+  // Stops a running background animation (stage/ServicesStubs.cpp until built).
+  void StopBackgroundAnimation();
 
   std::string BackgroundName;
   std::string SpriteListText;

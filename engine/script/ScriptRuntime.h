@@ -133,7 +133,7 @@ class ScriptRuntime {
   // The quit question after a picture command cut by a close request.
   void AskQuitAfterPicture();
 
-  // ---- Services not built yet (ServicesStubs.cpp, CommandStubs.cpp) ----
+  // ---- Services (Services*.cpp) ----
   void PlayNamedSound(std::string_view name);
   void ChangeBgm(int32_t n);
   void StopSkipAndAuto(int force);
@@ -148,6 +148,11 @@ class ScriptRuntime {
   void ClosePrompt(int button, bool keepScreen);
   void ReturnToTitle();
   int32_t PromptAnswer = 0;
+  // The prompt as drawn and the screen under it, kept while it is open; with the skinned
+  // panel also the clean panel under each button with the lit button drawn on it.
+  Bitmap PromptImage, PromptRestoreImage, PromptYesLit, PromptNoLit;
+  // "sys_panel", "sys_panel_y1"/"_y2", "sys_panel_n1"/"_n2": picture above, mask below.
+  Bitmap PanelPicture, PanelYes, PanelYesLit, PanelNo, PanelNoLit;
 
   // ---- Choices and click maps (Choices.cpp) ----
   TChoiceOptions ChoiceOptions;

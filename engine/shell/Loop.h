@@ -4,6 +4,7 @@
 // All state starts at zero.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/shell/WindowHost.h"
@@ -43,6 +44,9 @@ class Loop {
   void ForceWindowed();
   // Enables the menu items and the full-screen tool bar for the current state.
   void UpdateMenuState();
+  // One menu item by its form name ("N1", "N5", ...): shown or hidden, enabled or not.
+  void SetMenuItemVisible(std::string_view item, bool visible);
+  void SetMenuItemEnabled(std::string_view item, bool enabled);
 
   WindowHost* window = &nullWindow_;
 

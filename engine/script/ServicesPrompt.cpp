@@ -1,0 +1,157 @@
+// The in-screen yes/no prompt: a darkened band across the screen, or the game's own panel
+// when _config asks for one. While it is open the input routing sends mouse and keys here.
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "stage/Blend.h"
+#include "stage/GlyphText.h"
+
+namespace qrl {
+
+namespace {
+
+constexpr int kBandTop = 150, kBandHeight = 88;
+constexpr int kTextSize = 32;  // 24 points
+constexpr TColor kGrey = 0x808080, kYellow = 0x00FFFF, kWhite = 0xFFFFFF;
+const char kYes[] = "\x82\xCD\x82\xA2";               // はい
+const char kNo[] = "\x82\xA2\x82\xA2\x82\xA6";        // いいえ
+constexpr int kYesX = 300, kNoX = 390, kLabelY = 44;  // inside the band
+
+// A picture with its mask in the lower half: the size it draws.
+Rect ShownRect(const Bitmap& picture, TPromptPanel::Point at) {
+  return {at.x, at.y, picture.width(), picture.height() / 2};
+}
+
+bool Inside(const Rect& r, int x, int y) {
+  return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
+}
+
+Bitmap CopyOf(const Bitmap& src, Rect r) {
+  Bitmap b(std::max(r.w, 0), std::max(r.h, 0));
+  b.copyFrom(src, 0, 0, r.x, r.y, r.w, r.h);
+  return b;
+}
+
+// Rows i and 87 - i fade in over 16 rows; the middle is at a quarter.
+void DarkenBand(Bitmap& band) {
+  for (int y = 0; y < band.height(); ++y) {
+    const int edge = std::min(y, band.height() - 1 - y);
+    const int f = edge < 16 ? 255 - 12 * edge : 63;
+    uint8_t* row = band.row(y);
+    for (size_t i = 0; i < band.stride(); ++i) row[i] = static_cast<uint8_t>(row[i] * f >> 8);
+  }
+}
+
+}  // namespace
+
+void ScriptRuntime::LoadPromptPanel() {
+  Archives& a = engine_.archives;
+  PanelPicture = {};
+  PanelYes = PanelYesLit = PanelNo = PanelNoLit = {};
+  if (engine_.config.PromptPanel.Use == 0) return;
+  a.LoadPicture("sys_panel", PanelPicture);
+  a.LoadPicture("sys_panel_y1", PanelYes);
+  a.LoadPicture("sys_panel_y2", PanelYesLit);
+  a.LoadPicture("sys_panel_n1", PanelNo);
+  a.LoadPicture("sys_panel_n2", PanelNoLit);
+}
+
+// A panel asked for but missing is drawn as the default band, so the question is still seen.
+static bool UsesPanel(const Engine& e) {
+  return e.config.PromptPanel.Use != 0 && e.script.PanelPicture.height() >= 2;
+}
+
+void ScriptRuntime::ShowPrompt(std::string_view text, int kind) {
+  Engine& e = engine_;
+  Stage& stage = e.stage;
+  Bitmap& pb = e.PB.picture();
+  e.loop.SystemScreenUp = 1;
+  e.loop.UpdateMenuState();
+  const TPromptPanel& panel = e.config.PromptPanel;
+  if (UsesPanel(e)) {
+    const Rect area = ShownRect(PanelPicture, panel.Base);
+    PromptImage = CopyOf(stage.ScreenImage, area);
+    PromptRestoreImage = PromptImage;
+    DrawSpriteLowerMask(PromptImage, 0, 0, PanelPicture);
+    DrawTextCenteredPitch(e, text, area.w / 2 - 10, 30, 0, PromptImage, 13);
+    const Rect yes = ShownRect(PanelYesLit, panel.Yes), no = ShownRect(PanelNoLit, panel.No);
+    PromptYesLit = CopyOf(PromptImage, yes);
+    PromptNoLit = CopyOf(PromptImage, no);
+    DrawSpriteLowerMask(PromptYesLit, 0, 0, PanelYesLit);
+    DrawSpriteLowerMask(PromptNoLit, 0, 0, PanelNoLit);
+    DrawSpriteLowerMask(PromptImage, panel.Yes.x, panel.Yes.y, PanelYes);
+    DrawSpriteLowerMask(PromptImage, panel.No.x, panel.No.y, PanelNo);
+    stage.ScreenImage.copyFrom(PromptImage, area.x, area.y);
+    pb.copyFrom(PromptImage, area.x, area.y);
+  } else {
+    PromptImage = CopyOf(stage.ScreenImage, {0, kBandTop, 800, kBandHeight});
+    PromptRestoreImage = PromptImage;
+    DarkenBand(PromptImage);
+    const int width = stage.CanvasTextWidth(text, kTextSize);
+    stage.DrawCanvasTextOn(PromptImage, text, (800 - width) / 2, 12, kTextSize, kWhite);
+    stage.DrawCanvasTextOn(PromptImage, kYes, kYesX, kLabelY, kTextSize, kGrey);
+    stage.DrawCanvasTextOn(PromptImage, kNo, kNoX, kLabelY, kTextSize, kYellow);
+    pb.copyFrom(PromptImage, 0, kBandTop);
+    stage.ScreenImage.copyFrom(PromptImage, 0, kBandTop);
+  }
+  e.PB.present();
+  PromptAnswer = 0;
+  e.loop.PromptKind = kind;
+}
+
+void ScriptRuntime::PromptMouseMove(int x, int y) {
+  Engine& e = engine_;
+  Bitmap& pb = e.PB.picture();
+  const TPromptPanel& panel = e.config.PromptPanel;
+  int answer = 0;
+  if (UsesPanel(e)) {
+    const auto at = [&](TPromptPanel::Point p) {
+      return TPromptPanel::Point{panel.Base.x + p.x, panel.Base.y + p.y};
+    };
+    const Rect yes = ShownRect(PanelYesLit, at(panel.Yes)),
+               no = ShownRect(PanelNoLit, at(panel.No));
+    answer = Inside(yes, x, y) ? 1 : Inside(no, x, y) ? 2 : 0;
+    if (answer != PromptAnswer) {
+      pb.copyFrom(PromptImage, panel.Base.x, panel.Base.y);
+      if (answer == 1) pb.copyFrom(PromptYesLit, yes.x, yes.y);
+      if (answer == 2) pb.copyFrom(PromptNoLit, no.x, no.y);
+      e.PB.present();
+    }
+  } else {
+    // Only "yes" has a hit area; away from it "no" is the lit one.
+    answer = x > 299 && x < 370 && y > 193 && y < 224 ? 1 : 0;
+    if (answer != PromptAnswer) {
+      Stage& stage = e.stage;
+      const int top = kBandTop + kLabelY;
+      pb.copyFrom(PromptImage, 0, top, 0, kLabelY, 800, kBandHeight - kLabelY);
+      stage.DrawCanvasTextOn(pb, kYes, kYesX, top, kTextSize, answer == 1 ? kYellow : kGrey);
+      stage.DrawCanvasTextOn(pb, kNo, kNoX, top, kTextSize, answer == 1 ? kGrey : kYellow);
+      e.PB.present();
+    }
+  }
+  PromptAnswer = answer;
+}
+
+void ScriptRuntime::ClosePrompt(int button, bool keepScreen) {
+  Engine& e = engine_;
+  if (!keepScreen) {
+    const bool panel = UsesPanel(e);
+    const int x = panel ? e.config.PromptPanel.Base.x : 0;
+    const int y = panel ? e.config.PromptPanel.Base.y : kBandTop;
+    e.stage.ScreenImage.copyFrom(PromptRestoreImage, x, y);
+    e.PB.picture().copyFrom(PromptRestoreImage, x, y);
+    e.PB.present();
+  }
+  PromptImage = PromptRestoreImage = PromptYesLit = PromptNoLit = {};
+  e.loop.SystemScreenUp = 0;
+  e.loop.UpdateMenuState();
+  e.stage.DrawQuickButtons(1);
+  constexpr int kRightButton = 2;
+  if (button != kRightButton && PromptAnswer == 1) {
+    if (e.loop.PromptKind == 1) e.screens.LoadSlot(99, false);
+    if (e.loop.PromptKind == 3) ReturnToTitle();
+  }
+  e.loop.PromptKind = 0;
+}
+
+}  // namespace qrl

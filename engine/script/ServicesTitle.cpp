@@ -1,0 +1,40 @@
+// Back to the title script: music, window, choices, replays and the menus are put back as a
+// new game finds them.
+#include "engine/Engine.h"
+
+namespace qrl {
+
+void ScriptRuntime::ReturnToTitle() {
+  Engine& e = engine_;
+  Loop& loop = e.loop;
+  vars.S(79) = 0;
+  e.stage.ToggleWindowPosition(0);
+  e.stage.StopBackgroundAnimation();
+  vars.S(4) = 0;
+  ChangeBgm(0);
+  loop.EndChoiceReplay();
+  vars.S(35) = 0;
+
+  if (loop.ScreenMode == 4) e.screens.LeaveMapControl();
+  if (loop.SelectMode == 6) e.screens.FreeSelTreePictures();
+
+  for (const char* item : {"N1", "N2", "N19"}) loop.SetMenuItemVisible(item, false);
+  e.screens.ReplayKind = 0;
+  for (const char* item : {"N5", "N8", "N9", "N10"}) loop.SetMenuItemEnabled(item, true);
+
+  loop.PromptKind = 0;
+  if (loop.SelectMode == 1 || loop.SelectMode == 2) RestoreChoiceBackground();
+  e.stage.CloseMessageWindow();
+
+  // The name and the call stack change only with the script, so a missing title script
+  // leaves the running one whole.
+  if (LoadMainScript("STITLE")) {
+    CallDepth = 0;
+    ScriptName = "STITLE";
+  }
+  loop.SelectMode = 0;
+  loop.WaitKind = 0;
+  loop.ScreenMode = 0;
+}
+
+}  // namespace qrl

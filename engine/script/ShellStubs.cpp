@@ -1,8 +1,0 @@
-// Script functions the main loop and start-up call, left empty until their parts are built.
-#include "engine/script/ScriptRuntime.h"
-
-namespace qrl {
-
-void ScriptRuntime::LoadPromptPanel() {}     // not built yet
-
-}  // namespace qrl

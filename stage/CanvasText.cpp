@@ -1,0 +1,86 @@
+// Canvas text on any picture: a line of CP932 text in the message font's face at a pixel size,
+// anti-aliased over what is there (transparent background).
+#include <algorithm>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "stage/Glyphs.h"
+
+namespace qrl {
+
+namespace {
+
+bool IsLeadByte(uint8_t b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// The font of canvas text: the message font's face and weight, `height` pixels to the em.
+FontSpec CanvasFont(const Engine& engine, int height) {
+  FontSpec font = MessageFontFromSettings(engine);
+  font.size = std::max(1, height * 72 / 96);
+  return font;
+}
+
+// Calls draw(code, penX) for each character and returns the pen position after the text.
+template <class Draw>
+int WalkText(GlyphSource& source, const FontSpec& font, std::string_view text, Draw draw) {
+  int pen = 0;
+  for (size_t i = 0; i < text.size() && text[i] != '\0';) {
+    const auto b = static_cast<uint8_t>(text[i]);
+    uint32_t code = b;
+    if (IsLeadByte(b) && i + 1 < text.size() && text[i + 1] != '\0') {
+      code = b * 256u + static_cast<uint8_t>(text[i + 1]);
+      i += 2;
+    } else {
+      ++i;
+    }
+    GlyphMetrics m;
+    const int32_t size = source.GetGlyphOutline(font, code, m, nullptr, 0);
+    if (size == GlyphSource::kError) continue;
+    draw(code, pen, size);
+    pen += m.cellIncX;
+  }
+  return pen;
+}
+
+}  // namespace
+
+int Stage::CanvasTextWidth(std::string_view text, int height) {
+  GlyphSource& source = engine_.platform.glyphs;
+  return WalkText(source, CanvasFont(engine_, height), text, [](uint32_t, int, int32_t) {});
+}
+
+void Stage::DrawCanvasTextOn(Bitmap& target, std::string_view text, int x, int y, int height,
+                             TColor color) {
+  GlyphSource& source = engine_.platform.glyphs;
+  const FontSpec font = CanvasFont(engine_, height);
+  const int ascent = source.GetTextMetrics(font).ascent;
+  const Bgr ink = ToBgr(color);
+  std::vector<uint8_t> levels;
+  WalkText(source, font, text, [&](uint32_t code, int pen, int32_t size) {
+    if (size <= 0) return;  // a blank
+    levels.assign(static_cast<size_t>(size), 0);
+    GlyphMetrics m;
+    if (source.GetGlyphOutline(font, code, m, levels.data(), levels.size()) <= 0) return;
+    const size_t rowBytes = OutlineRowBytes(m.blackBoxX);
+    const int left = x + pen + m.originX;
+    const int top = y + ascent - m.originY;
+    for (int r = 0; r < m.blackBoxY && static_cast<size_t>(r + 1) * rowBytes <= levels.size();
+         ++r) {
+      const int py = top + r;
+      if (py < 0 || py >= target.height()) continue;
+      for (int c = 0; c < m.blackBoxX; ++c) {
+        const int px = left + c;
+        if (px < 0 || px >= target.width()) continue;
+        const int level = std::min<int>(levels[static_cast<size_t>(r) * rowBytes + c], 64);
+        if (level == 0) continue;
+        uint8_t* p = target.row(py) + static_cast<size_t>(px) * 3;
+        const uint8_t inkBytes[3] = {ink.b, ink.g, ink.r};
+        for (int k = 0; k < 3; ++k)
+          p[k] = static_cast<uint8_t>((p[k] * (64 - level) + inkBytes[k] * level) / 64);
+      }
+    }
+  });
+}
+
+}  // namespace qrl
