@@ -56,6 +56,9 @@ void ScriptRuntime::ShowBanner(std::string_view text, int holdMs) {
   pb.copyFrom(band, 0, kTop);
   e.PB.present();
   e.platform.clock.sleep(static_cast<uint32_t>(std::max(holdMs, 0)));
+  // The pacer starts again after the hold, or the whole hold would count as late frames and
+  // the fade-out would be skipped.
+  stage.StartFramePacer();
   for (a = 240; a >= 0; a -= 16 * stage.WaitFrame(20)) showBlend(a);
 
   pb.copyFrom(saved, 0, kTop);

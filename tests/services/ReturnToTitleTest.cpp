@@ -1,0 +1,65 @@
+// The return to the title: the state words it puts back, and a missing title script.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/script/CommandFixture.h"
+
+namespace qrl::test {
+namespace {
+
+struct ReturnToTitleTest : CommandFixture {
+  ReturnToTitleTest() { scripts["STITLE"] = {J("タイトル"), "@end"}; }
+};
+
+TEST_F(ReturnToTitleTest, PutsBackTheStateWords) {
+  struct Word {
+    const char* name;
+    std::function<int32_t&(Engine&)> ref;
+    int32_t before, after;
+  };
+  const Word words[] = {
+      {"S079 window position", [](Engine& e) -> int32_t& { return e.script.vars.S(79); }, 1, 0},
+      {"S004", [](Engine& e) -> int32_t& { return e.script.vars.S(4); }, 7, 0},
+      {"S003 music asked for", [](Engine& e) -> int32_t& { return e.script.vars.S(3); }, 4, 0},
+      {"S035", [](Engine& e) -> int32_t& { return e.script.vars.S(35); }, 2, 0},
+      {"CallDepth", [](Engine& e) -> int32_t& { return e.script.CallDepth; }, 3, 0},
+      {"PromptKind", [](Engine& e) -> int32_t& { return e.loop.PromptKind; }, 3, 0},
+      {"SelectMode", [](Engine& e) -> int32_t& { return e.loop.SelectMode; }, 6, 0},
+      {"WaitKind", [](Engine& e) -> int32_t& { return e.loop.WaitKind; }, 1, 0},
+      {"ScreenMode", [](Engine& e) -> int32_t& { return e.loop.ScreenMode; }, 4, 0},
+      {"ReplayKind", [](Engine& e) -> int32_t& { return e.screens.ReplayKind; }, 2, 0},
+      {"S161 choice replay", [](Engine& e) -> int32_t& { return e.script.vars.S(161); }, 2, 1},
+      {"V001 story variable", [](Engine& e) -> int32_t& { return e.script.vars.V(1); }, 5, 5},
+  };
+  Start({J("本文")});
+  for (const Word& w : words) w.ref(e) = w.before;
+  s.ReturnToTitle();
+  for (const Word& w : words) EXPECT_EQ(w.ref(e), w.after) << w.name;
+  EXPECT_EQ(s.ScriptName, "STITLE");
+  EXPECT_EQ(loads, std::vector<std::string>{"STITLE"});
+  EXPECT_EQ(NextLine(), J("タイトル"));
+}
+
+TEST_F(ReturnToTitleTest, AnOpenTextChoiceGivesBackItsBackground) {
+  Start({J("本文")});
+  e.loop.SelectMode = 1;
+  e.stage.PreviousScreen.fill({9, 9, 9});
+  e.PB.picture().fill({1, 1, 1});
+  s.ReturnToTitle();
+  EXPECT_EQ(e.loop.SelectMode, 0);
+  EXPECT_EQ(e.PB.picture().pixel(400, 300), (Bgr{9, 9, 9}));
+}
+
+TEST_F(ReturnToTitleTest, AMissingTitleScriptLeavesTheRunningScriptWhole) {
+  scripts.erase("STITLE");
+  Start({J("本文")});
+  s.CallDepth = 2;
+  s.ReturnToTitle();
+  EXPECT_EQ(s.ScriptName, "main");
+  EXPECT_EQ(s.CallDepth, 2);
+  EXPECT_EQ(e.loop.ScreenMode, 0);
+}
+
+}  // namespace
+}  // namespace qrl::test
