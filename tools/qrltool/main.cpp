@@ -1,4 +1,6 @@
 // qrltool: builds and inspects the engine's game data.
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -14,6 +16,8 @@
 #include "tools/gamedata/Pack.h"
 #include "tools/gamedata/PictureEncoder.h"
 #include "tools/gamedata/ScriptCodec.h"
+#include "tools/gamedata/VideoEncoder.h"
+#include "tools/gamedata/ViriEncoder.h"
 
 namespace qrl {
 namespace {
@@ -47,6 +51,23 @@ constexpr const char* kHelp = R"(usage: qrltool COMMAND ...
   encode-picture IN.png OUT
       Encodes a PNG in the engine's picture format (the smallest combination of
       its LZ, RLE and delta stages).
+
+  encode-sound [--music [--loop FRAME] [--segment N]] IN.wav OUT
+      Encodes a WAV file (8- or 16-bit PCM, mono or stereo) in the engine's
+      "VIRI" sound format: an effect by default; with --music streamed music
+      that plays once and then loops from frame FRAME (default 0), in segments
+      of N frames (default half a second).
+  encode-ogg IN.wav OUT.ogg
+      Encodes a WAV file as Ogg Vorbis (the format of voices).
+  encode-video OUT.mpg [--fps N] [--size WxH] [--tone HZ|0] COLOUR...
+      Writes an MPEG-1 video for the "movie " command: one picture per COLOUR
+      (#RRGGBB, or #RRGGBBxN for N pictures of it) at N pictures a second (24,
+      25, 30, 50 or 60; default 25), WxH pixels (default 160x120), with a sine
+      tone of HZ (default 440; 0 for no sound).
+  synth-voice [--syllables N] OUT.wav
+      Writes a short voice-like phrase of N syllables (default 4) as a WAV file.
+  synth-tone [--hz HZ] [--ms MS] [--stereo] OUT.wav
+      Writes a sine tone (default 440 Hz for 500 ms, mono) as a WAV file.
 
 Exit status: 0 on success, 1 on bad input or a failed read or write, 2 on bad usage.
 )";
@@ -171,6 +192,148 @@ int EncodePictureFile(const Args& args) {
   return 0;
 }
 
+// Options of the sound and video commands: "--name value" pairs and flags, then positionals.
+struct Options {
+  std::vector<std::string> positional;
+  std::vector<std::pair<std::string, std::string>> values;
+  std::vector<std::string> flags;
+
+  bool flag(const std::string& name) const {
+    return std::find(flags.begin(), flags.end(), name) != flags.end();
+  }
+  const std::string* value(const std::string& name) const {
+    for (const auto& [n, v] : values)
+      if (n == name) return &v;
+    return nullptr;
+  }
+};
+
+Options ParseOptions(const std::vector<std::string>& argv, const std::vector<std::string>& valued,
+                     const std::vector<std::string>& flags) {
+  Options o;
+  for (size_t i = 0; i < argv.size(); ++i) {
+    const std::string& a = argv[i];
+    if (std::find(valued.begin(), valued.end(), a) != valued.end()) {
+      if (i + 1 >= argv.size()) throw Usage(a + " needs a value");
+      o.values.emplace_back(a, argv[++i]);
+    } else if (std::find(flags.begin(), flags.end(), a) != flags.end()) {
+      o.flags.push_back(a);
+    } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+      throw Usage("unknown option " + a);
+    } else {
+      o.positional.push_back(a);
+    }
+  }
+  return o;
+}
+
+// A whole decimal number in [lo, hi].
+long Number(const std::string& text, long lo, long hi, const std::string& what) {
+  long v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi)
+    throw Usage(what + " must be a number from " + std::to_string(lo) + " to " +
+                std::to_string(hi));
+  return v;
+}
+
+long NumberOption(const Options& o, const std::string& name, long fallback, long lo, long hi) {
+  const std::string* v = o.value(name);
+  return v ? Number(*v, lo, hi, name) : fallback;
+}
+
+gamedata::PcmSound ReadWavFile(const std::string& path) {
+  auto sound = gamedata::ReadWav(gamedata::ReadFile(path));
+  if (!sound) throw Error(path + ": not a WAV file of 8- or 16-bit PCM, mono or stereo");
+  return std::move(*sound);
+}
+
+int EncodeSound(const std::vector<std::string>& argv) {
+  const Options o = ParseOptions(argv, {"--loop", "--segment"}, {"--music"});
+  if (o.positional.size() != 2) throw Usage("expected IN.wav OUT");
+  const bool music = o.flag("--music");
+  if (!music && (o.value("--loop") || o.value("--segment")))
+    throw Usage("--loop and --segment need --music");
+  const gamedata::PcmSound sound = ReadWavFile(o.positional[0]);
+  std::optional<Bytes> out;
+  if (music) {
+    const auto loop = static_cast<uint32_t>(NumberOption(o, "--loop", 0, 0, 0x7FFFFFFF));
+    const auto segment = static_cast<uint32_t>(NumberOption(o, "--segment", 0, 0, 0x7FFFFFFF));
+    if (loop >= sound.frames()) throw Usage("--loop must lie inside the sound");
+    out = gamedata::EncodeViriMusic(sound, loop, segment);
+  } else {
+    out = gamedata::EncodeViriEffect(sound);
+  }
+  if (!out) throw Error(o.positional[0] + ": the sound cannot be stored in this format");
+  gamedata::WriteFile(o.positional[1], *out);
+  return 0;
+}
+
+int EncodeOgg(const std::vector<std::string>& argv) {
+  const Options o = ParseOptions(argv, {}, {});
+  if (o.positional.size() != 2) throw Usage("expected IN.wav OUT.ogg");
+  auto out = gamedata::EncodeOggVorbis(ReadWavFile(o.positional[0]));
+  if (!out) throw Error(o.positional[0] + ": the Vorbis encoder refused the sound");
+  gamedata::WriteFile(o.positional[1], *out);
+  return 0;
+}
+
+// "#RRGGBB" or "#RRGGBBxN": N pictures of one colour.
+void AddColour(const std::string& text, std::vector<Bgr>& frames) {
+  const size_t x = text.find('x');
+  const std::string colour = text.substr(0, x);
+  if (colour.size() != 7 || colour[0] != '#' ||
+      colour.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+    throw Usage("a colour is #RRGGBB or #RRGGBBxN, not \"" + text + "\"");
+  const long count = x == std::string::npos ? 1 : Number(text.substr(x + 1), 1, 100000, "N");
+  const unsigned long rgb = std::strtoul(colour.c_str() + 1, nullptr, 16);
+  const Bgr c{static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8),
+              static_cast<uint8_t>(rgb >> 16)};
+  frames.insert(frames.end(), static_cast<size_t>(count), c);
+}
+
+int EncodeVideoFile(const std::vector<std::string>& argv) {
+  const Options o = ParseOptions(argv, {"--fps", "--size", "--tone"}, {});
+  if (o.positional.size() < 2) throw Usage("expected OUT.mpg COLOUR...");
+  gamedata::VideoSpec spec;
+  spec.fps = static_cast<int>(NumberOption(o, "--fps", 25, 1, 60));
+  if (spec.fps != 24 && spec.fps != 25 && spec.fps != 30 && spec.fps != 50 && spec.fps != 60)
+    throw Usage("--fps must be 24, 25, 30, 50 or 60");
+  if (const std::string* size = o.value("--size")) {
+    const size_t x = size->find('x');
+    if (x == std::string::npos) throw Usage("--size is WxH");
+    spec.width = static_cast<int>(Number(size->substr(0, x), 16, 4096, "W"));
+    spec.height = static_cast<int>(Number(size->substr(x + 1), 16, 4096, "H"));
+  }
+  spec.toneHz = static_cast<double>(NumberOption(o, "--tone", 440, 0, 20000));
+  for (size_t i = 1; i < o.positional.size(); ++i) AddColour(o.positional[i], spec.frames);
+  if (!gamedata::EncodeVideo(o.positional[0], spec))
+    throw Error(o.positional[0] + ": the video could not be encoded or written");
+  return 0;
+}
+
+int SynthVoice(const std::vector<std::string>& argv) {
+  const Options o = ParseOptions(argv, {"--syllables"}, {});
+  if (o.positional.size() != 1) throw Usage("expected OUT.wav");
+  const int syllables = static_cast<int>(NumberOption(o, "--syllables", 4, 1, 100));
+  gamedata::WriteFile(o.positional[0],
+                      gamedata::WriteWav(gamedata::SynthesizeVoice(44100, syllables)));
+  return 0;
+}
+
+int SynthTone(const std::vector<std::string>& argv) {
+  const Options o = ParseOptions(argv, {"--hz", "--ms"}, {"--stereo"});
+  if (o.positional.size() != 1) throw Usage("expected OUT.wav");
+  const long hz = NumberOption(o, "--hz", 440, 1, 20000);
+  const long ms = NumberOption(o, "--ms", 500, 1, 600000);
+  const uint16_t channels = o.flag("--stereo") ? 2 : 1;
+  const auto frames = static_cast<uint32_t>(44100 * ms / 1000);
+  gamedata::WriteFile(o.positional[0],
+                      gamedata::WriteWav(gamedata::SynthesizeTone(channels, 44100, frames,
+                                                                  static_cast<double>(hz), 8000)));
+  return 0;
+}
+
 int Run(int argc, char** argv) {
   if (argc < 2) throw Usage("no command given");
   const std::string command = argv[1];
@@ -185,6 +348,11 @@ int Run(int argc, char** argv) {
   if (command == "picture") return Picture(ParseArgs(rest, false));
   if (command == "pack") return Pack(ParseArgs(rest, true));
   if (command == "encode-picture") return EncodePictureFile(ParseArgs(rest, false));
+  if (command == "encode-sound") return EncodeSound(rest);
+  if (command == "encode-ogg") return EncodeOgg(rest);
+  if (command == "encode-video") return EncodeVideoFile(rest);
+  if (command == "synth-voice") return SynthVoice(rest);
+  if (command == "synth-tone") return SynthTone(rest);
   throw Usage("unknown command \"" + command + "\"");
 }
 
