@@ -1,9 +1,11 @@
 #pragma once
 // The stage: layers, scene, transitions, glyphs, message window, effects, movies.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Bitmap.h"
 #include "platform/MediaPlayer.h"
@@ -92,6 +94,50 @@ class Stage {
 
   std::string BackgroundName;
   std::string SpriteListText;
+
+  // ---- Scene composition (stage/Scene*.cpp) ----
+  // Longest texts of the fixed name fields, without their NUL; longer ones are refused.
+  static constexpr size_t kBackgroundNameMax = 29;
+  static constexpr size_t kSpriteListTextMax = 59;
+  static constexpr size_t kOverlayNameMax = 59;
+  static constexpr int kSpriteSlots = 5;
+  // The scene's own layers: the background takes the size of each picture loaded into it.
+  Bitmap BackgroundLayer{kLayerWidth, kLayerHeight};
+  Bitmap OverlayImage{kLayerWidth, kLayerHeight};
+  Bitmap NovelBackdrop{kLayerWidth, kLayerHeight};
+  Bitmap SpriteSplitImage{kLayerWidth, kLayerHeight};
+  // The five most recent sprite pictures with their masks, filled round robin.
+  struct TSpriteCache {
+    std::array<Bitmap, kSpriteSlots> mask, picture;
+    std::array<std::string, kSpriteSlots> name{"0", "0", "0", "0", "0"};
+    int32_t next = 0;
+  };
+  TSpriteCache SpriteCache;
+  std::array<int32_t, kSpriteSlots> SpriteSlots{};
+  std::array<std::string, kSpriteSlots> SpriteNames;
+  std::string OverlayName = "OFF";
+  uint8_t PictureChanged = 0;
+  int32_t SpriteChangeCount = 0;
+  std::vector<std::string> SpriteSetList, BackgroundSetList;
+  std::string EditorBackgroundName;
+  int32_t EditorBackgroundMark = 0;
+
+  void ComposeScene();
+  void LoadBackground(std::string_view name);
+  // Any scene picture by name: "#" composite, "S" colour or archive picture; 1 when nothing
+  // was found.
+  int LoadScenePicture(std::string_view name, Bitmap& bitmap);
+  void LoadSpriteSets();
+  void LoadBackgroundSets();
+  void DrawCompositeSprite(std::string_view name, int x, int y);
+  void DrawOverlay();
+  void ApplySceneFilter();
+  void FinishSceneReload() {}
+  void StopManpu();
+  // The cache entry of a sprite picture, loading it into the next entry when it is not there.
+  int FindOrLoadSprite(const std::string& name);
+  // A sprite picture with its mask: split side by side (TACHI_TYPE 1) or with its "M" mask.
+  void LoadSpritePicture(std::string_view name, Bitmap& picture, Bitmap& mask);
   // Start-up: layers and the fixed pictures of the window and its controls.
   void CreateLayers();
   void LoadNamePlates();
@@ -167,5 +213,8 @@ class Stage {
   // What the paint box showed when the video covered it.
   Bitmap videoCoveredPB_;
 };
+
+// One colour digit of an "S" name: '0'..'9' and 'a'..'f' give 16 x the value, 'g' 255, else 0.
+int ColorDigitValue(char c);
 
 }  // namespace qrl

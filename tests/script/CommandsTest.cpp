@@ -319,10 +319,13 @@ TEST_F(CommandsTest, ModeWindowAndScreenWords) {
   s.LineStart = 1234;
   Exec("@backto");
   EXPECT_EQ(s.vars.S(10), 1234);
+  // The fades set the transition speed; the transition uses it up.
   Exec("@fadein 7");
-  EXPECT_EQ(s.vars.S(16), 7);
+  EXPECT_EQ(s.vars.S(16), 0);
+  e.PB.picture().fill(Bgr{1, 2, 3});
   Exec("@fadeout 9");
-  EXPECT_EQ(s.vars.S(16), 9);
+  EXPECT_EQ(s.vars.S(16), 0);
+  EXPECT_EQ(e.PB.picture().pixel(400, 300), (Bgr{0, 0, 0}));
   EXPECT_EQ(Exec("@grb A01"), 0);
   EXPECT_EQ(e.stage.TransitionDeferred, 1);
 
@@ -356,15 +359,17 @@ TEST_F(CommandsTest, PictureCutByACloseRequestAsksToQuit) {
     t.dialogs.shown.clear();
     t.dialogs.answers = {c.answer};
     e.loop.QuitWithoutAsking = 0;
-    e.loop.AbortRequest = c.abort;
-    e.PB.picture().fill(Bgr{9, 9, 9});
+    // The click or close request arrives while the picture's transition runs.
+    t.pump.hook = [&] {
+      if (e.loop.AnimationRunning) e.loop.AbortRequest = c.abort;
+    };
     EXPECT_EQ(Exec("@gra A01,3"), c.result);
     EXPECT_EQ(e.loop.AbortRequest, 0);
     EXPECT_EQ(e.loop.QuitWithoutAsking, c.quit);
     EXPECT_EQ(static_cast<int>(t.dialogs.shown.size()), c.dialogs);
     EXPECT_EQ(e.loop.InterpreterEnabled, 1);
-    EXPECT_EQ(e.PB.picture().pixel(5, 5), (Bgr{9, 9, 9}));
   }
+  t.pump.hook = nullptr;
   EXPECT_EQ(t.dialogs.shown[0].text, J("ゲームを終了しますか？"));
   EXPECT_EQ(t.dialogs.shown[0].caption, J("確認"));
 }

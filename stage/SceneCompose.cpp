@@ -1,0 +1,164 @@
+// Composition of the scene (background, overlay, sprites) and of the screen (scene and
+// message window), and the update that shows them with a transition.
+#include <algorithm>
+#include <span>
+
+#include "engine/Engine.h"
+#include "engine/shell/ModeGuard.h"
+#include "platform/TextCodec.h"
+#include "stage/Blend.h"
+#include "stage/SceneText.h"
+
+namespace qrl {
+namespace {
+
+// The layout slots of each sprite position and the order they are drawn in, per sprite count.
+struct DrawStep {
+  int position, slot;
+};
+constexpr DrawStep kOne[] = {{0, 0}};
+constexpr DrawStep kTwo[] = {{0, 1}, {1, 2}};
+constexpr DrawStep kTwoSwapped[] = {{1, 2}, {0, 1}};
+constexpr DrawStep kThree[] = {{0, 3}, {2, 5}, {1, 4}};  // the centre sprite on top
+constexpr DrawStep kFour[] = {{0, 6}, {1, 7}, {3, 9}, {2, 8}};
+constexpr DrawStep kFourSwapped[] = {{3, 9}, {2, 8}, {0, 6}, {1, 7}};
+
+std::span<const DrawStep> DrawOrder(int count, bool swapped) {
+  switch (count) {
+    case 1:
+      return kOne;
+    case 2:
+      return swapped ? std::span<const DrawStep>(kTwoSwapped) : kTwo;
+    case 3:
+      return kThree;
+    case 4:
+      return swapped ? std::span<const DrawStep>(kFourSwapped) : kFour;
+    default:
+      return {};  // none, or five (accepted but not drawn)
+  }
+}
+
+}  // namespace
+
+void Stage::CreateLayers() {
+  for (Bitmap* layer : {&BackgroundLayer, &SceneImage, &ScreenImage, &WipeMask, &OverlayImage,
+                        &NovelBackdrop, &PreviousScreen, &WorkImage, &SpriteSplitImage})
+    *layer = Bitmap(kLayerWidth, kLayerHeight);
+  for (int k = 0; k < kSpriteSlots; ++k) {
+    SpriteCache.picture[static_cast<size_t>(k)] = Bitmap(200, 600);
+    SpriteCache.mask[static_cast<size_t>(k)] = Bitmap(200, 600);
+    SpriteCache.name[static_cast<size_t>(k)] = "0";
+  }
+  SpriteCache.next = 0;
+  PartsImage = Bitmap();
+}
+
+void Stage::ComposeScene() {
+  Engine& e = engine_;
+  ScriptVariables& v = e.script.vars;
+  SceneImage.copyFrom(BackgroundLayer);
+  const bool overlayAllowed = e.loop.ScreenMode != 9 && v.S(35) != 0;
+  if (overlayAllowed && v.S(20) == 0) DrawOverlay();
+
+  const bool swapped = v.S(24) != 0;
+  for (const DrawStep step : DrawOrder(SpriteCount, swapped)) {
+    const auto p = static_cast<size_t>(step.position);
+    const std::string& name = SpriteNames[p];
+    if (name.empty() && SpriteCount != 1) continue;
+    const int x = v.S(80 + step.slot), y = v.S(90 + step.slot);
+    if (!name.empty() && name[0] == '#') {
+      // Four-sprite stages draw only cached pictures; a composite has none.
+      if (SpriteCount != 4) DrawCompositeSprite(name, x, y);
+      continue;
+    }
+    const auto k = static_cast<size_t>(std::clamp(SpriteSlots[p], 0, kSpriteSlots - 1));
+    const Bitmap& picture = SpriteCache.picture[k];
+    DrawSpriteMasked(SceneImage, picture, SpriteCache.mask[k], x - picture.width() / 2, y);
+  }
+
+  if (overlayAllowed && v.S(20) == 1) DrawOverlay();
+  WindowBackdropValid = 0;
+}
+
+void Stage::DrawOverlay() {
+  ScriptVariables& v = engine_.script.vars;
+  const int x = v.S(21), y = v.S(22), alpha = v.S(23);
+  if (alpha == 0) {
+    DrawSpriteRightMask(SceneImage, x, OverlayImage, y);
+    return;
+  }
+  // The blend is clipped to the scene: a position from a script or save may reach outside it.
+  const int x0 = std::max(x, 0), x1 = std::min(x + OverlayImage.width(), SceneImage.width());
+  const int y0 = std::max(y, 0), y1 = std::min(y + OverlayImage.height(), SceneImage.height());
+  if (x1 <= x0) return;
+  for (int row = y0; row < y1; ++row) {
+    uint8_t* scene = SceneImage.row(row) + 3 * x0;
+    const uint8_t* overlay = OverlayImage.row(row - y) + 3 * (x0 - x);
+    BlendPixelsAlpha(scene, overlay, scene, alpha, x1 - x0);
+  }
+}
+
+void Stage::DrawCompositeSprite(std::string_view name, int x, int y) {
+  const std::string key = ":" + UpperCp932(name.substr(1));
+  auto line = std::find(SpriteSetList.begin(), SpriteSetList.end(), key);
+  if (line == SpriteSetList.end()) return;
+  Bitmap picture, mask;
+  int offset = 0;  // left edge of the last base part, from its centre
+  for (int n = 0; n < 8 && ++line != SpriteSetList.end() && (*line)[0] != ':'; ++n) {
+    const std::string part = GetField(*line, 0);
+    if (line->find(',') == std::string::npos) {
+      const auto k = static_cast<size_t>(FindOrLoadSprite(part));
+      offset = -(SpriteCache.picture[k].width() / 2);
+      DrawSpriteMasked(SceneImage, SpriteCache.picture[k], SpriteCache.mask[k], x + offset, y);
+      continue;
+    }
+    int32_t dx = 0, dy = 0;
+    scene::WholeNumber(GetField(*line, 1), dx);
+    scene::WholeNumber(GetField(*line, 2), dy);
+    LoadSpritePicture(part, picture, mask);
+    DrawSpriteMasked(SceneImage, picture, mask, x + offset + dx, y + dy);
+  }
+}
+
+void Stage::ComposeScreen() {
+  StopManpu();
+  if (engine_.script.NovelMode() != 0) {
+    WindowBackdropValid = 0;
+  } else {
+    ScreenImage.copyFrom(SceneImage);
+  }
+  ComposeWindowBackdrop();
+  DrawMessageWindow();
+}
+
+void Stage::UpdateScreen(int transition) {
+  if (transition == 0) return;
+  Engine& e = engine_;
+  const ModeWordGuard locked(e.loop.InputLocked, 1);
+  PreviousScreen.copyFrom(ScreenImage);
+  ComposeScene();
+  ApplySceneFilter();
+  const int32_t sceneFirst = e.script.vars.S(9);
+  if (e.script.NovelMode() != 0 && (sceneFirst == 2 || (sceneFirst == 1 && PictureChanged))) {
+    // The bare scene first, then the text backdrop over it.
+    ScreenImage.copyFrom(SceneImage);
+    RunTransition(transition);
+    transition = 6;
+    PreviousScreen.copyFrom(ScreenImage);
+    if (sceneFirst == 1) PictureChanged = 0;
+  }
+  ComposeScreen();
+  RunTransition(transition);
+}
+
+void Stage::ShowNovelBackdrop(bool keepPrevious) {
+  if (keepPrevious) PreviousScreen.copyFrom(ScreenImage);
+  ScreenImage.copyFrom(NovelBackdrop);
+}
+
+void Stage::PresentScreenImage() {
+  engine_.PB.picture().copyFrom(ScreenImage);
+  engine_.PB.present();
+}
+
+}  // namespace qrl

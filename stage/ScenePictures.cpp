@@ -1,0 +1,108 @@
+// Scene pictures by name: archive pictures, "#" composites from "_bgset" and "S" colours;
+// the start-up readers of the composite definitions.
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "platform/TextCodec.h"
+#include "stage/Blend.h"
+#include "stage/SceneText.h"
+
+namespace qrl {
+
+int ColorDigitValue(char c) {
+  if (c >= '0' && c <= '9') return (c - '0') * 16;
+  if (c >= 'a' && c <= 'f') return (c - 'a' + 10) * 16;
+  if (c >= 'A' && c <= 'F') return (c - 'A' + 10) * 16;
+  if (c == 'g' || c == 'G') return 255;
+  return 0;
+}
+
+namespace {
+
+// The colour of an "S" name; digits missing from a short name count as 0.
+Bgr SolidColor(std::string_view name) {
+  auto digit = [&](size_t i) {
+    return static_cast<uint8_t>(i < name.size() ? ColorDigitValue(name[i]) : 0);
+  };
+  return Bgr{digit(3), digit(2), digit(1)};
+}
+
+}  // namespace
+
+void Stage::LoadBackground(std::string_view name) {
+  PictureChanged = 1;
+  const std::string upper = UpperCp932(name);
+  const auto& cgNames = engine_.screens.CgNames;
+  for (size_t i = 0; i < cgNames.size(); ++i) {
+    if (UpperCp932(cgNames[i]) == upper) {
+      engine_.script.SetCgSeen(static_cast<int>(i));
+      break;
+    }
+  }
+  LoadScenePicture(name, BackgroundLayer);
+}
+
+int Stage::LoadScenePicture(std::string_view name, Bitmap& bitmap) {
+  if (name.empty()) return 1;
+  if (name[0] == '#') {
+    const std::string key = ":" + UpperCp932(name.substr(1));
+    auto line = std::find(BackgroundSetList.begin(), BackgroundSetList.end(), key);
+    if (line == BackgroundSetList.end()) return 1;
+    Bitmap part;
+    for (int n = 0; n < 8 && ++line != BackgroundSetList.end() && (*line)[0] != ':'; ++n) {
+      if (line->find(',') == std::string::npos) {
+        engine_.archives.LoadPicture(*line, bitmap);  // the base takes the target's size
+        continue;
+      }
+      int32_t x = 0, y = 0;
+      scene::WholeNumber(GetField(*line, 1), x);
+      scene::WholeNumber(GetField(*line, 2), y);
+      if (engine_.archives.LoadPicture(GetField(*line, 0), part))
+        DrawSpriteRightMask(bitmap, x, part, y);
+    }
+    return 0;
+  }
+  if (name[0] == 'S' || name[0] == 's') {
+    bitmap.fill(SolidColor(name));
+    return 0;
+  }
+  return engine_.archives.LoadPicture(name, bitmap) ? 0 : 1;
+}
+
+namespace {
+
+// The lines of a definition script, upper-cased, without empty and ";" lines, up to and
+// including ":END". `keep` may drop a line from the list.
+template <typename Keep>
+std::vector<std::string> ReadDefinitions(Archives& archives, std::string_view script, Keep keep) {
+  std::vector<std::string> lines;
+  if (!archives.LoadScript(script, 2)) return lines;
+  for (uint32_t at = 0; at < archives.AuxScriptText.length;) {
+    std::string line = UpperCp932(archives.ReadAuxLine(at));
+    if (line.empty() || line[0] == ';' || !keep(line)) continue;
+    lines.push_back(line);
+    if (lines.back() == ":END") break;
+  }
+  return lines;
+}
+
+}  // namespace
+
+void Stage::LoadSpriteSets() {
+  SpriteSetList =
+      ReadDefinitions(engine_.archives, "_sprset", [](const std::string&) { return true; });
+}
+
+void Stage::LoadBackgroundSets() {
+  // "$DEBUG_OUT" asks for every definition to be rendered into files. That is an authoring
+  // aid; a shipped game writes nothing, so the line is only dropped.
+  BackgroundSetList = ReadDefinitions(engine_.archives, "_bgset",
+                                      [](const std::string& line) { return line != "$DEBUG_OUT"; });
+}
+
+void Stage::LoadStartupDefinitions() {
+  LoadSpriteSets();
+  LoadBackgroundSets();
+}
+
+}  // namespace qrl

@@ -1,0 +1,115 @@
+// "scroll ": panning over a picture larger than the screen; the frames of "shake".
+#include <algorithm>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/shell/ModeGuard.h"
+#include "platform/TextCodec.h"
+#include "stage/SceneText.h"
+
+namespace qrl {
+namespace {
+
+// The fields of the text, each ending at "," or " ".
+std::vector<std::string_view> SplitFields(std::string_view text) {
+  std::vector<std::string_view> fields;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == ',' || text[i] == ' ') {
+      if (i > start) fields.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return fields;
+}
+
+int32_t FieldNumber(const std::vector<std::string_view>& fields, size_t n) {
+  size_t at = 0;
+  return n < fields.size() ? scene::ReadNumberAt(fields[n], at, 0) : 0;
+}
+
+// The screen-sized view of the picture at (x, y); what lies beyond its edges is black.
+void CopyView(Bitmap& dst, const Bitmap& picture, int x, int y) {
+  dst.fill({});
+  dst.copyFrom(picture, 0, 0, x, y, dst.width(), dst.height());
+}
+
+}  // namespace
+
+void Stage::ScrollPicture(std::string_view arguments) {
+  Engine& e = engine_;
+  Loop& loop = e.loop;
+  loop.SystemScreenUp = 1;
+  loop.UpdateMenuState();
+  const auto fields = SplitFields(arguments);
+  const std::string name = fields.empty() ? std::string() : std::string(fields[0]);
+  const int32_t direction = FieldNumber(fields, 1), period = FieldNumber(fields, 2);
+  const int32_t transition = FieldNumber(fields, 3);
+  const std::string upper = UpperCp932(name);
+  const auto& cgNames = e.screens.CgNames;
+  for (size_t i = 0; i < cgNames.size(); ++i) {
+    if (UpperCp932(cgNames[i]) == upper) e.script.SetCgSeen(static_cast<int>(i));
+  }
+  Bitmap picture;
+  if (direction < 0 || direction > 3 || !e.archives.LoadPicture(name, picture)) {
+    loop.SystemScreenUp = 0;
+    loop.UpdateMenuState();
+    return;
+  }
+  loop.ScreenMode = 7;
+  const int W = picture.width(), H = picture.height();
+  int x0 = 0, y0 = 0, dx = 0, dy = 0, n = 0;
+  switch (direction) {
+    case 0:
+      y0 = H - kLayerHeight, dy = -1, n = H - kLayerHeight;
+      break;
+    case 1:
+      dx = 1, n = W - kLayerWidth;
+      break;
+    case 2:
+      dy = 1, n = H - kLayerHeight;
+      break;
+    default:
+      x0 = W - kLayerWidth, dx = -1, n = W - kLayerWidth;
+      break;
+  }
+  n = std::max(n, 0);
+  PreviousScreen.copyFrom(ScreenImage);
+  CopyView(ScreenImage, picture, x0, y0);
+  RunTransition(transition);
+
+  StartFramePacer();
+  {
+    const ModeWordGuard locked(loop.InputLocked, 1), running(loop.AnimationRunning, 1);
+    loop.AbortRequest = 0;
+    for (int i = 0; i < n;) {
+      CopyView(e.PB.picture(), picture, x0 + i * dx, y0 + i * dy);
+      e.PB.present();
+      e.platform.pump.PumpMessages();
+      if (loop.AbortRequest) break;
+      i += WaitFrame(period);
+    }
+  }
+  loop.ScreenMode = 0;
+  CopyView(ScreenImage, picture, x0 + n * dx, y0 + n * dy);
+  PresentScreenImage();
+  loop.SystemScreenUp = 0;
+  loop.UpdateMenuState();
+  DrawQuickButtons(2);
+}
+
+void Stage::DrawShakeFrame(int dx, int dy) {
+  Bitmap& pb = engine_.PB.picture();
+  const int w = pb.width(), h = pb.height();
+  dx = std::clamp(dx, -w, w);
+  dy = std::clamp(dy, -h, h);
+  pb.copyFrom(ScreenImage, dx, dy);
+  // The strips the moved picture leaves open are black; an amplitude past the screen fills it.
+  if (dx < 0) pb.fillRect({w + dx, 0, -dx, h}, {});
+  if (dx > 0) pb.fillRect({0, 0, dx, h}, {});
+  if (dy < 0) pb.fillRect({0, h + dy, w, -dy}, {});
+  if (dy > 0) pb.fillRect({0, 0, w, dy}, {});
+  engine_.PB.present();
+}
+
+}  // namespace qrl
