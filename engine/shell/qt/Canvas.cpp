@@ -36,7 +36,9 @@ QPoint Canvas::fromPicture(QPoint pos) const {
   const QRect r = pictureRect();
   const int pw = picture_.width(), ph = picture_.height();
   if (pw <= 0 || ph <= 0) return pos;
-  return {r.x() + pos.x() * r.width() / pw, r.y() + pos.y() * r.height() / ph};
+  // The middle of the picture pixel, so the point maps back onto the same pixel.
+  return {r.x() + int(std::floor((pos.x() + 0.5) * r.width() / pw)),
+          r.y() + int(std::floor((pos.y() + 0.5) * r.height() / ph))};
 }
 
 namespace {

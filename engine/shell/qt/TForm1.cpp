@@ -27,6 +27,7 @@ TForm1::TForm1(Engine& engine, QtEventPump& pump) : engine_(engine), pump_(pump)
   setCentralWidget(canvas_);
   CreateMenus();
   CreateToolbar();
+  ShowMenuState(engine.loop.Menus);
   ConnectInput();
   engine.PB.presenter = [this](const Bitmap&) { canvas_->presentNow(); };
   engine.loop.window = this;
@@ -195,7 +196,6 @@ void TForm1::CreateMenus() {
   AddItem(popupMenu1_, M::N6, "終了");
   AddItem(popupMenu1_, M::N7, "タイトルへ戻る");
   AddItem(popupMenu1_, M::N19, "回想終了");
-  ShowMenuState(engine_.loop.Menus);
 }
 
 // The tool bar along the top edge in full screen, over the picture.
