@@ -277,6 +277,10 @@ bool TForm1::SetFullScreen(bool on) {
   if (on) {
     canvas_->setMinimumSize(1, 1);
     canvas_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    canvas_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // Without a window manager nobody resizes a full-screen window, so the window first
+    // takes the screen's size itself (a later resize would end the full-screen state).
+    if (const QScreen* s = screen()) setGeometry(s->geometry());
     showFullScreen();
     return isFullScreen();
   }

@@ -80,3 +80,24 @@ TEST(FullScreenMapping, WindowKeysAndMenusReachTheEngine) {
 
 }  // namespace
 }  // namespace qrl
+
+namespace qrl {
+namespace {
+
+TEST(FullScreenMapping, TheCanvasFillsTheFullScreenWindow) {
+  test::TestEngine t;
+  QtEventPump pump;
+  TForm1 form(t.e, pump);
+  form.show();
+  t.e.settings.FullScreenSetting = 1;
+  t.e.loop.EnterFullScreen();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(t.e.settings.FullScreenActive, 1);
+  EXPECT_EQ(form.PB()->size(), form.size());
+  t.e.loop.LeaveFullScreen();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form.PB()->size(), QSize(800, 600));
+}
+
+}  // namespace
+}  // namespace qrl
