@@ -69,6 +69,38 @@ class Screens {
   void LeaveMapControl();
   void FreeSelTreePictures();
 
+  // Input routing's entry points into the screens (InputStubs.cpp until built).
+  // button: 0 left, 1 right, 2 middle.
+  int32_t PanicScreenShown = 0;
+  void OpenBacklog();
+  void CloseBacklog();
+  void BacklogMouseMove(int x, int y);
+  void BacklogMouseDown(int button, int x, int y);
+  void BacklogMouseUp(int x, int y);
+  void ScrollBacklog(int delta);
+  void EraseMessageWindow();
+  void RestoreErasedWindow();
+  void StartPageRewind();
+  void StepPageRewind(int step);
+  void EndPageRewind();
+  void ShowPanicScreen();
+  void ClosePanicScreen();
+  void ConfigMouseMove(int x, int y);
+  void ConfigMouseDown(int button, int x, int y);
+  void ConfigMouseUp(int x, int y);
+  void MapMouseMove(int x, int y);
+  void MapMouseDown(int button, int x, int y);
+  void StatusMouseMove(int x, int y);
+  void StatusMouseDown(int button, int x, int y);
+  void GalleryMouseMove(int x, int y);
+  void GalleryMouseDown(int button, int x, int y);
+  void RecollectionMouseMove(int x, int y);
+  void RecollectionMouseDown(int button, int x, int y);
+  void RecollectionDrop(int x, int y);
+  void SceneTreeMouseMove(int x, int y);
+  void StopSequenceRoll();
+  void EndRecollectionPlayback();
+
  private:
   [[maybe_unused]] Engine& engine_;
 };

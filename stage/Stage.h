@@ -175,6 +175,11 @@ class Stage {
   // The media player plays (its mode is playing).
   bool VideoPlaying();
 
+  // Input routing reads these: a background animation runs (the effects set it), and the auto
+  // gauge's work picture, whose size is the gauge's hit area.
+  bool BgAnimRunning = false;
+  Bitmap AutoGaugeWork;
+
   // The media player and its tag: 20 when a video starts, counted down by the timer.
   std::unique_ptr<MediaPlayer> MPCD;
   int32_t VideoTag = 0;

@@ -18,9 +18,11 @@ void ScriptRuntime::ReturnToTitle() {
   if (loop.ScreenMode == 4) e.screens.LeaveMapControl();
   if (loop.SelectMode == 6) e.screens.FreeSelTreePictures();
 
-  for (const char* item : {"N1", "N2", "N19"}) loop.SetMenuItemVisible(item, false);
+  for (MenuItem item : {MenuItem::N1, MenuItem::N2, MenuItem::N19}) loop.Menus.Show(item, false);
   e.screens.ReplayKind = 0;
-  for (const char* item : {"N5", "N8", "N9", "N10"}) loop.SetMenuItemEnabled(item, true);
+  for (MenuItem item : {MenuItem::N5, MenuItem::N8, MenuItem::N9, MenuItem::N10})
+    loop.Menus.Enable(item, true);
+  loop.window->ShowMenuState(loop.Menus);
 
   loop.PromptKind = 0;
   if (loop.SelectMode == 1 || loop.SelectMode == 2) RestoreChoiceBackground();

@@ -44,9 +44,27 @@ class Loop {
   void ForceWindowed();
   // Enables the menu items and the full-screen tool bar for the current state.
   void UpdateMenuState();
-  // One menu item by its form name ("N1", "N5", ...): shown or hidden, enabled or not.
-  void SetMenuItemVisible(std::string_view item, bool visible);
-  void SetMenuItemEnabled(std::string_view item, bool enabled);
+  void SetMainMenuVisible(bool visible);
+  // A menu item or tool bar button was chosen.
+  void MenuItemClick(MenuItem item);
+
+  // Input from the window, in picture coordinates (Input.cpp).
+  enum class MouseButton { Left, Right, Middle };
+  // The keys the engine tells apart; every other key is Other.
+  enum class Key { Other, Tab, Shift, Ctrl, Left, Right, Up, Down };
+  struct Modifiers {
+    bool shift = false, ctrl = false, alt = false;
+  };
+  // Character keys as a key press delivers them.
+  static constexpr char kEnterChar = '\r', kBackspaceChar = '\b', kEscChar = 27;
+  void PBMouseMove(int x, int y);
+  void PBMouseDown(MouseButton button, int x, int y);
+  void PBMouseUp(MouseButton button, int x, int y);
+  void FormMouseWheel(int delta);
+  void FormKeyDown(Key key, Modifiers shift);
+  void FormKeyUp(Key key);
+  void FormKeyPress(char key);
+  void DoRightClickAction();
 
   WindowHost* window = &nullWindow_;
 
@@ -82,6 +100,16 @@ class Loop {
 
   // The last mouse position over the paint box; keyboard clicks use it.
   int32_t LastMouseX = 0, LastMouseY = 0;
+  // 1 after the right-click menu was popped up, until an item, a left click or Esc.
+  int32_t PopupPending = 0;
+  // 1 while a wheel event is handled; another one meanwhile is dropped.
+  int32_t WheelBusy = 0;
+  // Who handled the last input event ("prompt", "choice", ...); for tracing and tests.
+  const char* InputHandledBy = "";
+  // The menus' and the tool bar's states, mirrored by the window.
+  MenuState Menus;
+  // The window's bounds before the last EnterFullScreen.
+  WindowBounds SavedWindowBounds;
 
  private:
   void ClearFlagsAndVariables();
@@ -90,6 +118,19 @@ class Loop {
   void StoryPass(uint32_t passStart, int& result);
   bool StoryTick();
   void BackgroundAnimationStep();
+  // Input steps (Input.cpp).
+  bool ScriptClickAction(MouseButton button);
+  void ScreenModeClick(MouseButton button, int x, int y);
+  bool AutoGaugeClick(int x, int y);
+  void ResolveWait();
+  void StoryMouseDown(MouseButton button, int x, int y);
+  void ChoiceKey(Key key);
+  void StoryKeyDown(Key key);
+  void StartSkipping();
+  void ToggleAutoMode();
+  void OpenBacklogFromStory();
+  void Handled(const char* who) { InputHandledBy = who; }
+  bool BgAnimRunning() const;
 
   Engine& engine_;
   WindowHost nullWindow_;

@@ -1,8 +1,11 @@
 #include "engine/shell/qt/Canvas.h"
 
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QWheelEvent>
+#include <cmath>
 
 namespace qrl {
 
@@ -24,8 +27,48 @@ QRect Canvas::pictureRect() const {
 QPoint Canvas::toPicture(QPoint pos) const {
   const QRect r = pictureRect();
   if (r.width() <= 0 || r.height() <= 0) return pos;
-  return {(pos.x() - r.x()) * picture_.width() / r.width(),
-          (pos.y() - r.y()) * picture_.height() / r.height()};
+  // Floored, so the bars left and above the picture map below 0, not onto its first pixel.
+  return {int(std::floor(double(pos.x() - r.x()) * picture_.width() / r.width())),
+          int(std::floor(double(pos.y() - r.y()) * picture_.height() / r.height()))};
+}
+
+QPoint Canvas::fromPicture(QPoint pos) const {
+  const QRect r = pictureRect();
+  const int pw = picture_.width(), ph = picture_.height();
+  if (pw <= 0 || ph <= 0) return pos;
+  // The middle of the picture pixel, so the point maps back onto the same pixel.
+  return {r.x() + int(std::floor((pos.x() + 0.5) * r.width() / pw)),
+          r.y() + int(std::floor((pos.y() + 0.5) * r.height() / ph))};
+}
+
+namespace {
+// Fractional positions (scaled screens) are floored, so a point never rounds onto the
+// next pixel.
+QPoint Floor(QPointF pos) {
+  return {int(std::floor(pos.x())), int(std::floor(pos.y()))};
+}
+}  // namespace
+
+void Canvas::mouseMoveEvent(QMouseEvent* event) {
+  if (onMouseMove) onMouseMove(toPicture(Floor(event->position())));
+}
+
+void Canvas::mousePressEvent(QMouseEvent* event) {
+  if (onMousePress) onMousePress(event->button(), toPicture(Floor(event->position())));
+}
+
+void Canvas::mouseReleaseEvent(QMouseEvent* event) {
+  if (onMouseRelease) onMouseRelease(event->button(), toPicture(Floor(event->position())));
+}
+
+void Canvas::wheelEvent(QWheelEvent* event) {
+  event->accept();
+  wheelRest_ += event->angleDelta().y();
+  while (std::abs(wheelRest_) >= 120) {
+    const int notch = wheelRest_ > 0 ? 120 : -120;
+    wheelRest_ -= notch;
+    if (onWheel) onWheel(notch);
+  }
 }
 
 void Canvas::presentNow() {

@@ -1,9 +1,15 @@
 #include "engine/shell/qt/TForm1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QToolButton>
 #include <exception>
 
 #include "engine/Engine.h"
@@ -17,7 +23,12 @@ TForm1::TForm1(Engine& engine, QtEventPump& pump) : engine_(engine), pump_(pump)
   canvas_ = new Canvas(engine.PB.picture(), this);  // owned by the window
   canvas_->setFixedSize(800, 600);
   canvas_->onExpose = [this] { guarded([this] { PBPaint(); }); };
+  canvas_->setFocusPolicy(Qt::StrongFocus);
   setCentralWidget(canvas_);
+  CreateMenus();
+  CreateToolbar();
+  ShowMenuState(engine.loop.Menus);
+  ConnectInput();
   engine.PB.presenter = [this](const Bitmap&) { canvas_->presentNow(); };
   engine.loop.window = this;
 
@@ -34,6 +45,7 @@ TForm1::TForm1(Engine& engine, QtEventPump& pump) : engine_(engine), pump_(pump)
 }
 
 TForm1::~TForm1() {
+  qApp->removeEventFilter(this);
   engine_.PB.presenter = nullptr;
   engine_.loop.window = nullptr;
 }
@@ -122,9 +134,267 @@ void TForm1::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+// Our own switch to full screen resizes the window too; only a window that is no longer full
+// screen while the engine thinks it is goes back to being a window.
 void TForm1::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  guarded([&] { engine_.loop.FormResize(); });
+  if (!isFullScreen()) guarded([&] { engine_.loop.FormResize(); });
+}
+
+}  // namespace qrl
+
+namespace qrl {
+
+// ---- Menus and the tool bar ----
+
+QAction* TForm1::AddItem(QMenu* menu, MenuItem item, const char* caption) {
+  QAction* a = menu ? menu->addAction(QString::fromUtf8(caption))
+                    : new QAction(QString::fromUtf8(caption), this);
+  actions_[MenuState::Index(item)] = a;
+  connect(a, &QAction::triggered, this,
+          [this, item] { guarded([&] { engine_.loop.MenuItemClick(item); }); });
+  return a;
+}
+
+void TForm1::CreateMenus() {
+  using M = MenuItem;
+  QMenuBar* bar = menuBar();
+  QMenu* n12 = bar->addMenu(QString::fromUtf8("終了"));
+  actions_[MenuState::Index(M::N12)] = n12->menuAction();
+  AddItem(n12, M::N14, "ゲーム終了");
+  AddItem(n12, M::N15, "タイトルへ");
+  AddItem(n12, M::N1, "次シーンへ");
+  AddItem(n12, M::N2, "回想終了");
+  bar->addAction(AddItem(nullptr, M::N20, "ロード"));
+  bar->addAction(AddItem(nullptr, M::N21, "セーブ"));
+  QMenu* n22 = bar->addMenu(QString::fromUtf8("制御"));
+  actions_[MenuState::Index(M::N22)] = n22->menuAction();
+  AddItem(n22, M::N23, "スキップ");
+  AddItem(n22, M::N24, "バックログ");
+  AddItem(n22, M::N25, "オート");
+  AddItem(n22, M::N27, "ウィンドウ消去");
+  bar->addAction(AddItem(nullptr, M::N26, "設定"));
+
+  popupMenu3_ = new QMenu(this);
+  AddItem(popupMenu3_, M::SM01, "自動送り");
+  AddItem(popupMenu3_, M::SM02, "スキップ");
+  AddItem(popupMenu3_, M::N4, "ログ");
+  AddItem(popupMenu3_, M::SM04, "ウィンドウ消去");
+  AddItem(popupMenu3_, M::SM05, "直前の音声を再生");
+  popupMenu3_->addSeparator();
+  AddItem(popupMenu3_, M::N5, "クイックロード");
+  AddItem(popupMenu3_, M::N8, "クイックセーブ");
+  AddItem(popupMenu3_, M::N9, "ロード");
+  AddItem(popupMenu3_, M::N10, "セーブ");
+  popupMenu3_->addSeparator();
+  AddItem(popupMenu3_, M::N13, "設定");
+  popupMenu3_->addSeparator();
+  AddItem(popupMenu3_, M::N17, "タイトルへ戻る");
+  AddItem(popupMenu3_, M::N18, "終了");
+
+  popupMenu1_ = new QMenu(this);
+  AddItem(popupMenu1_, M::N6, "終了");
+  AddItem(popupMenu1_, M::N7, "タイトルへ戻る");
+  AddItem(popupMenu1_, M::N19, "回想終了");
+}
+
+// The tool bar along the top edge in full screen, over the picture.
+void TForm1::CreateToolbar() {
+  panel1_ = new QWidget(canvas_);
+  panel1_->setGeometry(-1, 0, 801, 21);
+  panel1_->setAutoFillBackground(true);
+  struct Button {
+    MenuItem item;
+    const char* caption;
+    int x, width;
+  };
+  const Button buttons[] = {{MenuItem::SpeedButton1, "終了", 0, 57},
+                            {MenuItem::SpeedButton4, "ロード", 64, 49},
+                            {MenuItem::SpeedButton3, "セーブ", 120, 49},
+                            {MenuItem::SpeedButton2, "設定", 176, 49},
+                            {MenuItem::SpeedButton5, "Window モード", 256, 89}};
+  for (const Button& b : buttons) {
+    auto* button = new QToolButton(panel1_);
+    button->setAutoRaise(true);
+    button->setDefaultAction(AddItem(nullptr, b.item, b.caption));
+    button->setGeometry(b.x, 0, b.width, 22);
+  }
+  panel1_->hide();
+}
+
+void TForm1::ShowMenuState(const MenuState& state) {
+  for (size_t i = 0; i < kMenuItemCount; ++i) {
+    if (!actions_[i]) continue;
+    actions_[i]->setEnabled(state.enabled[i]);
+    actions_[i]->setVisible(state.visible[i]);
+  }
+  menuBar()->setVisible(state.IsVisible(MenuItem::N12));
+  if (panel1_->isVisible() != state.toolbarVisible) {
+    panel1_->setVisible(state.toolbarVisible);
+    if (state.toolbarVisible) panel1_->raise();
+  }
+}
+
+void TForm1::PopupContextMenu(int x, int y) {
+  popupMenu3_->popup(canvas_->mapToGlobal(canvas_->fromPicture({x, y})));
+}
+
+void TForm1::PopupExitMenu(int x, int y) {
+  popupMenu1_->popup(canvas_->mapToGlobal(canvas_->fromPicture({x, y})));
+}
+
+// What the player's Esc does to an open pop-up menu.
+void TForm1::ClosePopupMenus() {
+  popupMenu3_->close();
+  popupMenu1_->close();
+}
+
+// Works where the platform lets a program move the pointer (X11); elsewhere the engine has
+// already lit the option itself.
+void TForm1::MoveCursorTo(int x, int y) {
+  QCursor::setPos(canvas_->mapToGlobal(canvas_->fromPicture({x, y})));
+}
+
+WindowBounds TForm1::Bounds() const {
+  return {width(), height(), x(), y()};
+}
+
+void TForm1::SetBounds(const WindowBounds& b) {
+  if (b.width <= 0 || b.height <= 0) return;
+  move(b.left, b.top);
+  resize(b.width, b.height);
+}
+
+void TForm1::SetFrameless(bool frameless) {
+  if (windowFlags().testFlag(Qt::FramelessWindowHint) == frameless) return;
+  const bool shown = isVisible();
+  setWindowFlag(Qt::FramelessWindowHint, frameless);
+  if (shown) show();  // changing the flags hides the window
+}
+
+// The picture scales with the window in full screen; in a window it is 800x600.
+bool TForm1::SetFullScreen(bool on) {
+  if (on) {
+    canvas_->setMinimumSize(1, 1);
+    canvas_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    canvas_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // Without a window manager nobody resizes a full-screen window, so the window first
+    // takes the screen's size itself (a later resize would end the full-screen state).
+    if (const QScreen* s = screen()) setGeometry(s->geometry());
+    showFullScreen();
+    return isFullScreen();
+  }
+  if (isFullScreen()) showNormal();
+  canvas_->setFixedSize(800, 600);
+  return true;
+}
+
+// ---- Input ----
+
+void TForm1::ConnectInput() {
+  Loop& loop = engine_.loop;
+  canvas_->onMouseMove = [this, &loop](QPoint p) {
+    guarded([&] { loop.PBMouseMove(p.x(), p.y()); });
+  };
+  const auto button = [](Qt::MouseButton b, Loop::MouseButton& out) {
+    switch (b) {
+      case Qt::LeftButton:
+        out = Loop::MouseButton::Left;
+        return true;
+      case Qt::RightButton:
+        out = Loop::MouseButton::Right;
+        return true;
+      case Qt::MiddleButton:
+        out = Loop::MouseButton::Middle;
+        return true;
+      default:
+        return false;
+    }
+  };
+  canvas_->onMousePress = [this, &loop, button](Qt::MouseButton b, QPoint p) {
+    Loop::MouseButton which{};
+    if (button(b, which)) guarded([&] { loop.PBMouseDown(which, p.x(), p.y()); });
+  };
+  canvas_->onMouseRelease = [this, &loop, button](Qt::MouseButton b, QPoint p) {
+    Loop::MouseButton which{};
+    if (button(b, which)) guarded([&] { loop.PBMouseUp(which, p.x(), p.y()); });
+  };
+  canvas_->onWheel = [this, &loop](int delta) { guarded([&] { loop.FormMouseWheel(delta); }); };
+  qApp->installEventFilter(this);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    // Keys of pop-up menus and dialogs stay theirs.
+    if (widget && widget->window() == this && !QApplication::activePopupWidget() &&
+        !QApplication::activeModalWidget())
+      return KeyEvent(event);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+namespace {
+
+Loop::Key EngineKey(int key) {
+  switch (key) {
+    case Qt::Key_Tab:
+      return Loop::Key::Tab;
+    case Qt::Key_Shift:
+      return Loop::Key::Shift;
+    case Qt::Key_Control:
+      return Loop::Key::Ctrl;
+    case Qt::Key_Left:
+      return Loop::Key::Left;
+    case Qt::Key_Right:
+      return Loop::Key::Right;
+    case Qt::Key_Up:
+      return Loop::Key::Up;
+    case Qt::Key_Down:
+      return Loop::Key::Down;
+    default:
+      return Loop::Key::Other;
+  }
+}
+
+// The character a key press delivers, or 0.
+char EngineChar(const QKeyEvent& event) {
+  switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return Loop::kEnterChar;
+    case Qt::Key_Backspace:
+      return Loop::kBackspaceChar;
+    case Qt::Key_Escape:
+      return Loop::kEscChar;
+    case Qt::Key_Space:
+      return ' ';
+    default:
+      break;
+  }
+  const QString text = event.text();
+  if (text.size() == 1 && text[0].unicode() > 32 && text[0].unicode() < 127)
+    return static_cast<char>(text[0].unicode());
+  return 0;
+}
+
+}  // namespace
+
+bool TForm1::KeyEvent(QEvent* event) {
+  auto* key = static_cast<QKeyEvent*>(event);
+  const Qt::KeyboardModifiers mods = key->modifiers();
+  Loop& loop = engine_.loop;
+  if (event->type() == QEvent::KeyRelease) {
+    // A held key repeats its press only; it is released once.
+    if (!key->isAutoRepeat()) guarded([&] { loop.FormKeyUp(EngineKey(key->key())); });
+    return true;
+  }
+  const Loop::Modifiers shift{mods.testFlag(Qt::ShiftModifier), mods.testFlag(Qt::ControlModifier),
+                              mods.testFlag(Qt::AltModifier)};
+  guarded([&] { loop.FormKeyDown(EngineKey(key->key()), shift); });
+  if (shift.ctrl || shift.alt) return true;  // no characters with Ctrl or Alt
+  if (const char c = EngineChar(*key)) guarded([&] { loop.FormKeyPress(c); });
+  return true;
 }
 
 }  // namespace qrl

@@ -3,11 +3,16 @@
 // Everything it does is forwarded to the engine.
 #include <QMainWindow>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/shell/WindowHost.h"
+
+class QAction;
+class QMenu;
+class QWidget;
 
 namespace qrl {
 
@@ -30,10 +35,28 @@ class TForm1 final : public QMainWindow, public WindowHost {
   void MoveTo(int left, int top) override;
   int ScreenWidth() const override;
   int ScreenHeight() const override;
+  void ShowMenuState(const MenuState& state) override;
+  void PopupContextMenu(int x, int y) override;
+  void PopupExitMenu(int x, int y) override;
+  void ClosePopupMenus() override;
+  void MoveCursorTo(int x, int y) override;
+  WindowBounds Bounds() const override;
+  void SetBounds(const WindowBounds& bounds) override;
+  void SetFrameless(bool frameless) override;
+  bool SetFullScreen(bool on) override;
+
+  // The action of a menu item or tool bar button (tests trigger them).
+  QAction* action(MenuItem item) const { return actions_[MenuState::Index(item)]; }
+  QMenu* PopupMenu3() const { return popupMenu3_; }
+  QWidget* Panel1() const { return panel1_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // Key preview: the form sees every key of its widgets first.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Tab is a key of the game, not focus traversal.
+  bool focusNextPrevChild(bool) override { return false; }
 
  private:
   void AppIdle();
@@ -41,6 +64,11 @@ class TForm1 final : public QMainWindow, public WindowHost {
   void PBPaint();
   // Runs one entry point; an error is shown and the loop goes on.
   void guarded(const std::function<void()>& step);
+  void CreateMenus();
+  void CreateToolbar();
+  QAction* AddItem(QMenu* menu, MenuItem item, const char* caption);
+  void ConnectInput();
+  bool KeyEvent(QEvent* event);
 
   Engine& engine_;
   QtEventPump& pump_;
@@ -49,6 +77,10 @@ class TForm1 final : public QMainWindow, public WindowHost {
   QTimer Timer1;
   bool inPass_ = false;
   bool closeRequested_ = false;
+  std::array<QAction*, kMenuItemCount> actions_{};
+  QMenu* popupMenu3_ = nullptr;
+  QMenu* popupMenu1_ = nullptr;
+  QWidget* panel1_ = nullptr;
 };
 
 }  // namespace qrl

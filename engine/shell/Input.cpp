@@ -1,0 +1,640 @@
+// Input routing: who gets each mouse, wheel and key event, in a fixed order, and the
+// right-click action and keyboard shortcuts.
+#include "engine/shell/Input.h"
+
+#include <cstdint>
+
+#include "engine/Engine.h"
+
+namespace qrl {
+namespace {
+
+constexpr int kToolbarZone = 30;  // the tool bar shows while the pointer is this near the top
+
+// Click actions a script sets in S056.
+constexpr int32_t kClickCutsWait = 56, kClickJumps = 57, kClickIgnored = 66;
+
+// The prompt and the screens number the buttons their own way.
+int PromptButton(Loop::MouseButton button) {
+  switch (button) {
+    case Loop::MouseButton::Left:
+      return 1;
+    case Loop::MouseButton::Right:
+      return 2;
+    case Loop::MouseButton::Middle:
+      return 3;
+  }
+  return 1;
+}
+int ScreenButton(Loop::MouseButton button) {
+  return PromptButton(button) - 1;
+}
+
+}  // namespace
+
+int AutoGaugeHit(const AutoGaugeGeometry& g, int x, int y) {
+  // The level band is tested before dividing, so a dot size of 0 never divides.
+  const int64_t band = static_cast<int64_t>(g.max) * g.dot;
+  if (!g.horizontal) {
+    if (x < g.originX || x >= static_cast<int64_t>(g.originX) + g.width) return -1;
+    const int64_t t = static_cast<int64_t>(g.originY) + g.dotOfsY;
+    if (y >= g.originY && y < t) return 0;
+    if (y >= t + band && y < static_cast<int64_t>(g.originY) + g.height) return g.max + 1;
+    if (y >= t && y < t + band) return static_cast<int>((y - t) / g.dot + 1);
+    return -1;
+  }
+  if (y < g.originY || y >= static_cast<int64_t>(g.originY) + g.height) return -1;
+  const int64_t t = static_cast<int64_t>(g.originX) + g.dotOfsX;
+  if (x >= g.originX && x < t) return 0;
+  if (x >= t + band && x < static_cast<int64_t>(g.originX) + g.width) return g.max + 1;
+  if (x >= t && x < t + band) return static_cast<int>(g.max - (x - t) / g.dot);
+  return -1;
+}
+
+bool Loop::BgAnimRunning() const {
+  return engine_.stage.BgAnimRunning;
+}
+
+// ---- Mouse ----
+
+void Loop::PBMouseMove(int x, int y) {
+  Engine& e = engine_;
+  LastMouseX = x;
+  LastMouseY = y;
+  HoverCheckPending = 1;
+  if (InputLocked || AnimationRunning) return Handled("locked");
+  if (e.screens.ConfigScreenOpen) {
+    e.screens.ConfigMouseMove(x, y);
+    return Handled("config screen");
+  }
+  if (e.settings.FullScreenActive) {
+    const bool show = y < kToolbarZone;
+    if (Menus.toolbarVisible != show) {
+      Menus.toolbarVisible = show;
+      window->ShowMenuState(Menus);
+    }
+  }
+  if (PromptKind != 0) {
+    e.script.PromptMouseMove(x, y);
+    return Handled("prompt");
+  }
+  if (e.screens.BacklogShown) {
+    e.screens.BacklogMouseMove(x, y);
+    return Handled("backlog");
+  }
+  switch (ScreenMode) {
+    case 0:
+      break;
+    case 4:
+      e.screens.MapMouseMove(x, y);
+      return Handled("map");
+    case 6:
+      e.screens.GalleryMouseMove(x, y);
+      return Handled("gallery");
+    case 8:
+      e.screens.RecollectionMouseMove(x, y);
+      return Handled("recollection");
+    case 10:
+      e.screens.StatusMouseMove(x, y);
+      return Handled("status");
+    default:
+      return Handled("nothing");
+  }
+  switch (SelectMode) {
+    case 0:
+      if (Skipping) return Handled("nothing");
+      e.stage.HoverQuickButtons(x, y);
+      return Handled("quick buttons");
+    case 1:
+    case 2:
+      e.stage.HoverQuickButtons(x, y);
+      e.script.ChoiceMouseMove(x, y);
+      return Handled("choice");
+    case 4:
+      e.script.ClickMapMouseMove(x, y);
+      return Handled("click map");
+    case 6:
+      e.screens.SceneTreeMouseMove(x, y);
+      return Handled("scene tree");
+    default:
+      return Handled("nothing");
+  }
+}
+
+// Steps 2 to 4 of a press: what a script asked the next click to do. True when it did.
+bool Loop::ScriptClickAction(MouseButton button) {
+  Engine& e = engine_;
+  int32_t& action = e.script.vars.S(56);
+  switch (action) {
+    case kClickCutsWait:
+      Handled("click action");
+      if (button == MouseButton::Right) return true;
+      e.script.WaitCounter = 0;
+      e.sound.StopVoice();
+      if (AnimationRunning) AbortRequest = 1;
+      PromptKind = 3;
+      e.script.PromptAnswer = 3;
+      e.script.ClosePrompt(PromptButton(button), true);
+      action = 0;
+      return true;
+    case kClickJumps:
+      Handled("click action");
+      e.script.GotoLabel(e.script.ScriptStrings[8].view());
+      action = 0;
+      return true;
+    case kClickIgnored:
+      Handled("click action");
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Loop::PBMouseDown(MouseButton button, int x, int y) {
+  Engine& e = engine_;
+  if (e.stage.VideoInput()) return Handled("video");
+  if (ScriptClickAction(button)) return;
+  if (AnimationRunning) {
+    if (!e.settings.VoiceThrough) e.sound.StopVoice();
+    AbortRequest = 1;
+    return Handled("animation");
+  }
+  if (PromptKind != 0) {
+    e.script.ClosePrompt(PromptButton(button), false);
+    return Handled("prompt");
+  }
+  if (e.screens.PanicScreenShown) {
+    e.screens.ClosePanicScreen();
+    return Handled("panic screen");
+  }
+  if (button == MouseButton::Left) PopupPending = 0;
+  if (InputLocked) return Handled("locked");
+  if (e.screens.ConfigScreenOpen) {
+    e.screens.ConfigMouseDown(ScreenButton(button), x, y);
+    return Handled("config screen");
+  }
+  if (WaitKind != 4 && button == MouseButton::Left && ClickDebounce < 3 && !e.settings.VoiceThrough)
+    e.sound.StopVoice();
+  if (e.screens.BacklogShown) {
+    if (button == MouseButton::Right) {
+      e.screens.CloseBacklog();
+    } else {
+      e.screens.BacklogMouseDown(ScreenButton(button), x, y);
+    }
+    return Handled("backlog");
+  }
+  if (ScreenMode != 0) return ScreenModeClick(button, x, y);
+  StoryMouseDown(button, x, y);
+}
+
+// Step 13: the screen that ScreenMode names takes the click.
+void Loop::ScreenModeClick(MouseButton button, int x, int y) {
+  Screens& screens = engine_.screens;
+  const int b = ScreenButton(button);
+  switch (ScreenMode) {
+    case 1:
+      screens.RestoreErasedWindow();
+      return Handled("erased window");
+    case 3:
+      screens.StopSequenceRoll();
+      return Handled("sequence roll");
+    case 4:
+      screens.MapMouseDown(b, x, y);
+      return Handled("map");
+    case 6:
+      screens.GalleryMouseDown(b, x, y);
+      return Handled("gallery");
+    case 8:
+      screens.RecollectionMouseDown(b, x, y);
+      return Handled("recollection");
+    case 9:
+      if (button == MouseButton::Right) {
+        screens.EndPageRewind();
+        return Handled("page rewind");
+      }
+      if (button == MouseButton::Left) engine_.stage.ClickQuickButton();
+      return Handled("quick buttons");
+    case 10:
+      screens.StatusMouseDown(b, x, y);
+      return Handled("status");
+    default:
+      return Handled("nothing");
+  }
+}
+
+// Step 14: a click on the auto gauge sets the auto level. True when it hit.
+bool Loop::AutoGaugeClick(int x, int y) {
+  Engine& e = engine_;
+  const int tw = e.config.layout(lv::SPD_TW);
+  int32_t& autoLevel = e.script.AutoLevel();
+  if (!MessageWindowShown || Skipping || autoLevel == 0 || tw < 1 || tw > 3) return false;
+  AutoGaugeGeometry gauge;
+  gauge.originX = e.config.layout(lv::SPD_OFS_X);
+  gauge.originY = e.config.layout(lv::SPD_OFS_Y);
+  if (tw != 3) {
+    gauge.originX += e.config.layout(lv::MessageWindowPosX);
+    gauge.originY += e.config.layout(lv::MessageWindowPosY);
+  }
+  gauge.width = e.stage.AutoGaugeWork.width();
+  gauge.height = e.stage.AutoGaugeWork.height();
+  gauge.max = e.config.layout(lv::SPD_MAX);
+  gauge.dot = e.config.layout(lv::SPD_DOT_SIZE);
+  gauge.dotOfsX = e.config.layout(lv::SPD_DOT_OFS_X);
+  gauge.dotOfsY = e.config.layout(lv::SPD_DOT_OFS_Y);
+  gauge.horizontal = e.config.layout(lv::SPD_DIR) != 0;
+  const int hit = AutoGaugeHit(gauge, x, y);
+  if (hit < 0) return false;
+  if (hit == 0) {
+    if (autoLevel < gauge.max) ++autoLevel;
+  } else if (hit == gauge.max + 1) {
+    if (autoLevel > 1) --autoLevel;
+  } else {
+    autoLevel = hit;
+  }
+  e.script.vars.S(27) = autoLevel;
+  e.stage.DrawQuickButtons(1);
+  return true;
+}
+
+// The interpreter's wait ends as a left click ends it.
+void Loop::ResolveWait() {
+  Engine& e = engine_;
+  if (WaitKind == 1 || WaitKind == 4 || WaitKind == 5) {
+    e.script.StartNewPage();
+  } else if (WaitKind == 2) {
+    e.stage.EraseClickWaitCursor();
+  }
+  WaitKind = 0;
+}
+
+// Steps 14 to 22: a click in the story.
+void Loop::StoryMouseDown(MouseButton button, int x, int y) {
+  Engine& e = engine_;
+  auto& s = e.script;
+  if (AutoGaugeClick(x, y)) return Handled("auto gauge");
+  const auto finishText = [&] {
+    if (e.settings.TextDelayOn && WaitKind == 0 && SelectMode == 0) s.FinishTextNow = 1;
+  };
+  finishText();
+  if (s.WaitCounter != 0) {
+    s.WaitCounter = 0;
+    e.stage.WaitCutByClick() = 1;
+    return Handled("sleep wait");
+  }
+  if (Skipping && SelectMode == 0) {
+    s.StopSkip();
+    return Handled("stop skip");
+  }
+  finishText();
+  if (button == MouseButton::Left && SelectMode == 0) {
+    e.stage.HoverQuickButtons(x, y);
+    if (e.stage.ClickQuickButton()) return Handled("quick buttons");
+  }
+  if (button == MouseButton::Right) {
+    if (SelectMode == 4 || SelectMode == 6) {
+      s.CommitChoice(1);
+      return Handled("choice");
+    }
+    DoRightClickAction();
+    return;
+  }
+  if (button == MouseButton::Left) {
+    if (SelectMode == 0) {
+      ResolveWait();
+      Handled("wait");
+    } else if (ClickDebounce == 0) {
+      s.CommitChoice(0);
+      if (SelectMode != 6) e.stage.ClickQuickButton();
+      Handled("choice");
+    } else {
+      Handled("debounce");
+    }
+  } else {
+    Handled("nothing");
+  }
+  ClickDebounce = 5;
+}
+
+void Loop::PBMouseUp(MouseButton, int x, int y) {
+  Engine& e = engine_;
+  if (e.screens.ConfigScreenOpen) {
+    e.screens.ConfigMouseUp(x, y);
+    return Handled("config screen");
+  }
+  if (e.screens.BacklogShown) {
+    e.screens.BacklogMouseUp(x, y);
+    return Handled("backlog");
+  }
+  if (ScreenMode == 0) {
+    bool changed = false;
+    for (int n : {63, 64, 65}) {
+      if (e.script.vars.S(n) != 0) {
+        e.script.vars.S(n) = 0;
+        changed = true;
+      }
+    }
+    if (changed) e.stage.DrawQuickButtons(1);
+    return Handled("quick buttons");
+  }
+  if (ScreenMode == 8) {
+    e.screens.RecollectionDrop(x, y);
+    return Handled("recollection");
+  }
+  Handled("nothing");
+}
+
+// ---- Wheel ----
+
+void Loop::FormMouseWheel(int delta) {
+  Engine& e = engine_;
+  if (WheelBusy || e.screens.ConfigScreenOpen) return Handled("ignored");
+  if (e.screens.BacklogShown) {
+    e.screens.ScrollBacklog(delta);
+    return Handled("backlog");
+  }
+  if (PromptKind != 0 || InputLocked || BgAnimRunning()) return Handled("ignored");
+  // Kept busy for the whole step, whatever the step throws.
+  struct Busy {
+    int32_t& word;
+    explicit Busy(int32_t& w) : word(w) { word = 1; }
+    ~Busy() { word = 0; }
+  } busy(WheelBusy);
+  Handled("nothing");
+  if (ScreenMode == 9) {
+    e.screens.StepPageRewind(delta < 0 ? -1 : 1);
+    return Handled("page rewind");
+  }
+  if (ScreenMode != 0 || SelectMode != 0) return;
+  if (delta > 0) {
+    if (e.settings.WheelMode == 0) {
+      e.screens.StartPageRewind();
+      return Handled("page rewind");
+    }
+    if (e.settings.WheelMode == 1) {
+      OpenBacklogFromStory();
+      return Handled("backlog");
+    }
+  } else if (delta < 0) {
+    if (!e.settings.VoiceThrough) e.sound.StopVoice();
+    ResolveWait();
+    Handled("wait");
+  }
+}
+
+void Loop::OpenBacklogFromStory() {
+  Engine& e = engine_;
+  e.script.vars.S(65) = 2;
+  e.stage.DrawQuickButtons(1);
+  e.screens.OpenBacklog();
+  e.script.vars.S(65) = 1;
+}
+
+// ---- Keys ----
+
+void Loop::FormKeyDown(Key key, Modifiers shift) {
+  Engine& e = engine_;
+  if (key == Key::Tab && shift.alt && e.settings.FullScreenActive) {
+    LeaveFullScreen();
+    return Handled("full screen");
+  }
+  if (e.stage.VideoInput()) return Handled("video");
+  if (PromptKind != 0 || e.screens.BacklogShown || AnimationRunning || InputLocked ||
+      e.screens.ConfigScreenOpen)
+    return Handled("ignored");
+  if (SelectMode == 1) {
+    ChoiceKey(key);
+    return Handled("choice");
+  }
+  if (ScreenMode == 9 && SelectMode == 0 && !BgAnimRunning()) {
+    if (key == Key::Left) e.screens.StepPageRewind(1);
+    if (key == Key::Right) e.screens.StepPageRewind(-1);
+    return Handled("page rewind");
+  }
+  if (e.settings.CtrlShiftSwap) {
+    if (key == Key::Shift) {
+      key = Key::Ctrl;
+    } else if (key == Key::Ctrl) {
+      key = Key::Shift;
+    }
+  }
+  if (ScreenMode != 0) return Handled("nothing");
+  StoryKeyDown(key);
+}
+
+// Up and Down in a text choice: the pointer goes onto the next option up or down. Where the
+// platform cannot move the pointer, the option is still lit, and Enter chooses it.
+void Loop::ChoiceKey(Key key) {
+  auto& s = engine_.script;
+  if (key != Key::Up && key != Key::Down) return;
+  int row = 0;
+  if (key == Key::Up) {
+    row = (s.SelectedChoice < 2 || s.SelectedChoice > s.ChoiceCount) ? 0 : s.SelectedChoice - 2;
+  } else {
+    row = (s.SelectedChoice < 1 || s.SelectedChoice >= s.ChoiceCount) ? s.ChoiceCount - 1
+                                                                      : s.SelectedChoice;
+  }
+  const int x = s.ChoiceMenuLeft + s.ChoiceBoxWidth - 57;
+  const int y = s.ChoiceMenuTop + 31 + row * engine_.config.layout(lv::SELECT_Y_PITCH);
+  window->MoveCursorTo(x, y);
+  PBMouseMove(x, y);
+}
+
+void Loop::StoryKeyDown(Key key) {
+  Engine& e = engine_;
+  auto& s = e.script;
+  switch (key) {
+    case Key::Tab:
+      DoRightClickAction();
+      return;
+    case Key::Shift: {
+      Skipping = 0;
+      int32_t& last = s.vars.S(27);
+      if (last == 0) last = 4;
+      s.AutoLevel() = s.AutoLevel() != 0 ? 0 : last;
+      e.stage.DrawQuickButtons(1);
+      return Handled("auto");
+    }
+    case Key::Ctrl:
+      if (Skipping) {
+        s.StopSkip();
+        return Handled("stop skip");
+      }
+      s.AutoLevel() = 0;
+      s.StopSkip();
+      StartSkipping();
+      return Handled("skip");
+    case Key::Left:
+      if (!BgAnimRunning() && SelectMode == 0) {
+        e.screens.StartPageRewind();
+        return Handled("page rewind");
+      }
+      return Handled("nothing");
+    default:
+      return Handled("nothing");
+  }
+}
+
+void Loop::StartSkipping() {
+  Engine& e = engine_;
+  e.sound.StopVoice();
+  e.script.vars.S(60) = 2;
+  e.stage.DrawQuickButtons(1);
+  Skipping = 1;
+}
+
+void Loop::FormKeyUp(Key key) {
+  Engine& e = engine_;
+  if (e.screens.BacklogShown || e.screens.ConfigScreenOpen) return Handled("ignored");
+  if (e.settings.CtrlShiftSwap) {
+    if (key == Key::Shift) {
+      key = Key::Ctrl;
+    } else if (key == Key::Ctrl) {
+      key = Key::Shift;
+    }
+  }
+  if (key != Key::Ctrl) return Handled("nothing");
+  e.script.vars.S(60) = 0;
+  Skipping = 0;
+  if (ScreenMode == 0 && !InputLocked) e.stage.DrawQuickButtons(1);
+  Handled("skip");
+}
+
+void Loop::FormKeyPress(char key) {
+  Engine& e = engine_;
+  auto& s = e.script;
+  if (PromptKind != 0 || e.screens.ConfigScreenOpen) return Handled("ignored");
+  if (e.screens.BacklogShown) {
+    if (key == kBackspaceChar) {
+      e.screens.CloseBacklog();
+      return Handled("backlog");
+    }
+    return Handled("ignored");
+  }
+  if (key == kEnterChar || key == 'Z' || key == 'z') {
+    return PBMouseDown(MouseButton::Left, LastMouseX, LastMouseY);
+  }
+  if (key == 'V' || key == 'v') {
+    s.PlayNamedSound(s.LastVoiceName.view());
+    return Handled("voice");
+  }
+  if (AnimationRunning || InputLocked) return Handled("ignored");
+  const int32_t permission = s.SavePermission();
+  const bool story = ScreenMode == 0 && !BgAnimRunning();
+  switch (key) {
+    case 'S':
+    case 's':
+      if (permission < 1 && story) {
+        s.PlayNamedSound("SSE05");
+        e.screens.OpenSaveLoadDialog(1);
+        return Handled("save");
+      }
+      break;
+    case 'L':
+    case 'l':
+      if (permission < 2 && story) {
+        s.PlayNamedSound("SSE06");
+        e.screens.OpenSaveLoadDialog(0);
+        return Handled("load");
+      }
+      break;
+    case 'Q':
+    case 'q':
+      if (permission < 1 && story) {
+        e.screens.QuickSave();
+        return Handled("quick save");
+      }
+      break;
+    case 'C':
+    case 'c':
+      MenuItemClick(MenuItem::N26);
+      return Handled("settings");
+    case 'W':
+    case 'w':
+      if (ScreenMode == 1) {
+        e.screens.RestoreErasedWindow();
+        return Handled("erased window");
+      }
+      if (ScreenMode == 0) {
+        e.screens.EraseMessageWindow();
+        return Handled("erase window");
+      }
+      break;
+    case 'X':
+    case 'x':
+      return PBMouseDown(MouseButton::Right, LastMouseX, LastMouseY);
+    case kBackspaceChar:
+      if (story) {
+        OpenBacklogFromStory();
+        return Handled("backlog");
+      }
+      break;
+    case ' ':
+      ToggleAutoMode();
+      return Handled("auto");
+    case kEscChar:
+      PopupPending = 0;
+      return Handled("popup");
+    default:
+      break;
+  }
+  Handled("nothing");
+}
+
+// Space: auto mode on or off, remembering the level.
+void Loop::ToggleAutoMode() {
+  Engine& e = engine_;
+  auto& s = e.script;
+  int32_t& last = s.vars.S(27);
+  if (s.AutoLevel() == 0) {
+    s.vars.S(61) = 2;
+    if (last < 1 || last > e.config.layout(lv::SPD_MAX)) last = 4;
+    s.AutoLevel() = last;
+  } else {
+    s.vars.S(61) = 0;
+    last = s.AutoLevel();
+    s.AutoLevel() = 0;
+  }
+  s.vars.S(60) = 0;
+  e.stage.DrawQuickButtons(1);
+}
+
+void Loop::DoRightClickAction() {
+  Engine& e = engine_;
+  auto& s = e.script;
+  if (PopupPending) {
+    window->ClosePopupMenus();
+    PopupPending = 0;
+    return Handled("close popup");
+  }
+  switch (e.settings.RightClickMode) {
+    case 0:
+      for (MenuItem item : {MenuItem::SM01, MenuItem::SM02, MenuItem::SM04, MenuItem::SM05})
+        Menus.Enable(item, true);
+      window->ShowMenuState(Menus);
+      PopupPending = 1;
+      window->PopupContextMenu(LastMouseX + 16, LastMouseY);
+      return Handled("popup");
+    case 1:
+      e.screens.EraseMessageWindow();
+      PopupPending = 0;
+      return Handled("erase window");
+    case 2:
+      StartSkipping();
+      return Handled("skip");
+    case 3: {
+      int32_t& last = s.vars.S(27);
+      if (last == 0) last = 5;
+      s.AutoLevel() = last;
+      e.stage.DrawQuickButtons(1);
+      e.stage.AutoModeHook(1);
+      return Handled("auto");
+    }
+    case 4:
+      e.screens.ShowPanicScreen();
+      return Handled("panic screen");
+    default:
+      return Handled("nothing");
+  }
+}
+
+}  // namespace qrl

@@ -1,0 +1,35 @@
+// Screen entry points the input routing calls, left empty until their screens are built.
+#include "screens/Screens.h"
+
+namespace qrl {
+
+void Screens::OpenBacklog() {}                         // not built yet
+void Screens::CloseBacklog() {}                        // not built yet
+void Screens::BacklogMouseMove(int, int) {}            // not built yet
+void Screens::BacklogMouseDown(int, int, int) {}       // not built yet
+void Screens::BacklogMouseUp(int, int) {}              // not built yet
+void Screens::ScrollBacklog(int) {}                    // not built yet
+void Screens::EraseMessageWindow() {}                  // not built yet
+void Screens::RestoreErasedWindow() {}                 // not built yet
+void Screens::StartPageRewind() {}                     // not built yet
+void Screens::StepPageRewind(int) {}                   // not built yet
+void Screens::EndPageRewind() {}                       // not built yet
+void Screens::ShowPanicScreen() {}                     // not built yet
+void Screens::ClosePanicScreen() {}                    // not built yet
+void Screens::ConfigMouseMove(int, int) {}             // not built yet
+void Screens::ConfigMouseDown(int, int, int) {}        // not built yet
+void Screens::ConfigMouseUp(int, int) {}               // not built yet
+void Screens::MapMouseMove(int, int) {}                // not built yet
+void Screens::MapMouseDown(int, int, int) {}           // not built yet
+void Screens::StatusMouseMove(int, int) {}             // not built yet
+void Screens::StatusMouseDown(int, int, int) {}        // not built yet
+void Screens::GalleryMouseMove(int, int) {}            // not built yet
+void Screens::GalleryMouseDown(int, int, int) {}       // not built yet
+void Screens::RecollectionMouseMove(int, int) {}       // not built yet
+void Screens::RecollectionMouseDown(int, int, int) {}  // not built yet
+void Screens::RecollectionDrop(int, int) {}            // not built yet
+void Screens::SceneTreeMouseMove(int, int) {}          // not built yet
+void Screens::StopSequenceRoll() {}                    // not built yet
+void Screens::EndRecollectionPlayback() {}             // not built yet
+
+}  // namespace qrl

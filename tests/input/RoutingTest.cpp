@@ -1,0 +1,414 @@
+// Who gets each mouse, wheel and key event, by the engine's state.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/shell/Input.h"
+#include "tests/support/TestPlatform.h"
+
+namespace qrl {
+namespace {
+
+using Button = Loop::MouseButton;
+using Key = Loop::Key;
+
+struct Fixture : test::TestEngine {
+  Fixture() {
+    e.loop.window = &host;
+    e.config.RegistryKeyPath = "Software\\Test";
+    e.config.RegistrySection = "Game";
+  }
+  int32_t& S(int n) { return e.script.vars.S(n); }
+  std::string handledBy() const { return e.loop.InputHandledBy; }
+  RecordingWindowHost host;
+};
+
+struct ClickCase {
+  const char* name;
+  std::function<void(Fixture&)> setup;
+  Button button;
+  std::string handledBy;
+  std::function<void(Fixture&)> check = [](Fixture&) {};
+};
+
+TEST(InputRouting, MouseDownGoesToTheFirstOwnerInOrder) {
+  const ClickCase cases[] = {
+      {"video first", [](Fixture& f) { f.e.stage.Panel2Visible = true; }, Button::Left, "video"},
+      {"cut: right ignored", [](Fixture& f) { f.S(56) = 56; }, Button::Right, "click action",
+       [](Fixture& f) { EXPECT_EQ(f.S(56), 56); }},
+      {"cut: left ends the sleep and clears",
+       [](Fixture& f) {
+         f.S(56) = 56;
+         f.e.script.WaitCounter = -1;
+         f.e.loop.AnimationRunning = 1;
+       },
+       Button::Left, "click action",
+       [](Fixture& f) {
+         EXPECT_EQ(f.S(56), 0);
+         EXPECT_EQ(f.e.script.WaitCounter, 0);
+         EXPECT_EQ(f.e.loop.AbortRequest, 1);
+       }},
+      {"jump clears", [](Fixture& f) { f.S(56) = 57; }, Button::Left, "click action",
+       [](Fixture& f) { EXPECT_EQ(f.S(56), 0); }},
+      {"ignore stays", [](Fixture& f) { f.S(56) = 66; }, Button::Left, "click action",
+       [](Fixture& f) { EXPECT_EQ(f.S(56), 66); }},
+      {"animation", [](Fixture& f) { f.e.loop.AnimationRunning = 1; }, Button::Left, "animation",
+       [](Fixture& f) { EXPECT_EQ(f.e.loop.AbortRequest, 1); }},
+      {"prompt before panic",
+       [](Fixture& f) {
+         f.e.loop.PromptKind = 1;
+         f.e.screens.PanicScreenShown = 1;
+       },
+       Button::Left, "prompt"},
+      {"panic", [](Fixture& f) { f.e.screens.PanicScreenShown = 1; }, Button::Right,
+       "panic screen"},
+      {"locked: a left click still clears the pop-up",
+       [](Fixture& f) {
+         f.e.loop.InputLocked = 1;
+         f.e.loop.PopupPending = 1;
+       },
+       Button::Left, "locked", [](Fixture& f) { EXPECT_EQ(f.e.loop.PopupPending, 0); }},
+      {"config screen", [](Fixture& f) { f.e.screens.ConfigScreenOpen = 1; }, Button::Left,
+       "config screen"},
+      {"backlog", [](Fixture& f) { f.e.screens.BacklogShown = 1; }, Button::Right, "backlog"},
+      {"erased window", [](Fixture& f) { f.e.loop.ScreenMode = 1; }, Button::Left, "erased window"},
+      {"sequence roll", [](Fixture& f) { f.e.loop.ScreenMode = 3; }, Button::Left, "sequence roll"},
+      {"map", [](Fixture& f) { f.e.loop.ScreenMode = 4; }, Button::Left, "map"},
+      {"gallery", [](Fixture& f) { f.e.loop.ScreenMode = 6; }, Button::Left, "gallery"},
+      {"mode 7", [](Fixture& f) { f.e.loop.ScreenMode = 7; }, Button::Left, "nothing"},
+      {"recollection", [](Fixture& f) { f.e.loop.ScreenMode = 8; }, Button::Left, "recollection"},
+      {"rewind: right ends", [](Fixture& f) { f.e.loop.ScreenMode = 9; }, Button::Right,
+       "page rewind"},
+      {"rewind: left steps", [](Fixture& f) { f.e.loop.ScreenMode = 9; }, Button::Left,
+       "quick buttons"},
+      {"status", [](Fixture& f) { f.e.loop.ScreenMode = 10; }, Button::Left, "status"},
+      {"sleep wait ends and does not advance",
+       [](Fixture& f) {
+         f.e.script.WaitCounter = 40;
+         f.e.loop.WaitKind = 1;
+       },
+       Button::Left, "sleep wait",
+       [](Fixture& f) {
+         EXPECT_EQ(f.e.script.WaitCounter, 0);
+         EXPECT_EQ(f.S(19), 1);
+         EXPECT_EQ(f.e.loop.WaitKind, 1);
+       }},
+      {"first click while skipping only stops it",
+       [](Fixture& f) {
+         f.e.loop.Skipping = 1;
+         f.e.loop.WaitKind = 2;
+       },
+       Button::Left, "stop skip",
+       [](Fixture& f) {
+         EXPECT_EQ(f.e.loop.Skipping, 0);
+         EXPECT_EQ(f.e.loop.WaitKind, 2);
+       }},
+      {"click wait resolved", [](Fixture& f) { f.e.loop.WaitKind = 2; }, Button::Left, "wait",
+       [](Fixture& f) {
+         EXPECT_EQ(f.e.loop.WaitKind, 0);
+         EXPECT_EQ(f.e.loop.ClickDebounce, 5);
+       }},
+      {"choice committed", [](Fixture& f) { f.e.loop.SelectMode = 1; }, Button::Left, "choice"},
+      {"choice not committed inside the debounce",
+       [](Fixture& f) {
+         f.e.loop.SelectMode = 1;
+         f.e.loop.ClickDebounce = 2;
+       },
+       Button::Left, "debounce"},
+      {"right commits a click map", [](Fixture& f) { f.e.loop.SelectMode = 4; }, Button::Right,
+       "choice"},
+      {"right in the story: the right-click action", [](Fixture&) {}, Button::Right, "popup"},
+      {"middle only sets the debounce", [](Fixture& f) { f.e.loop.WaitKind = 1; }, Button::Middle,
+       "nothing",
+       [](Fixture& f) {
+         EXPECT_EQ(f.e.loop.WaitKind, 1);
+         EXPECT_EQ(f.e.loop.ClickDebounce, 5);
+       }},
+  };
+  for (const ClickCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    c.setup(f);
+    f.e.loop.PBMouseDown(c.button, 10, 10);
+    EXPECT_EQ(f.handledBy(), c.handledBy);
+    c.check(f);
+  }
+}
+
+TEST(InputRouting, MouseMoveByScreenAndSelection) {
+  struct Case {
+    std::function<void(Fixture&)> setup;
+    std::string handledBy;
+  } cases[] = {
+      {[](Fixture& f) { f.e.loop.InputLocked = 1; }, "locked"},
+      {[](Fixture& f) { f.e.screens.ConfigScreenOpen = 1; }, "config screen"},
+      {[](Fixture& f) { f.e.loop.PromptKind = 3; }, "prompt"},
+      {[](Fixture& f) { f.e.screens.BacklogShown = 1; }, "backlog"},
+      {[](Fixture& f) { f.e.loop.ScreenMode = 8; }, "recollection"},
+      {[](Fixture& f) { f.e.loop.ScreenMode = 1; }, "nothing"},
+      {[](Fixture&) {}, "quick buttons"},
+      {[](Fixture& f) { f.e.loop.Skipping = 1; }, "nothing"},
+      {[](Fixture& f) { f.e.loop.SelectMode = 2; }, "choice"},
+      {[](Fixture& f) { f.e.loop.SelectMode = 4; }, "click map"},
+      {[](Fixture& f) { f.e.loop.SelectMode = 6; }, "scene tree"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.handledBy);
+    Fixture f;
+    c.setup(f);
+    f.e.loop.PBMouseMove(123, 456);
+    EXPECT_EQ(f.handledBy(), c.handledBy);
+    EXPECT_EQ(f.e.loop.LastMouseX, 123);
+    EXPECT_EQ(f.e.loop.LastMouseY, 456);
+    EXPECT_EQ(f.e.loop.HoverCheckPending, 1);
+  }
+}
+
+TEST(InputRouting, ToolbarFollowsThePointerOnlyInFullScreen) {
+  Fixture f;
+  f.e.loop.PBMouseMove(100, 10);
+  EXPECT_FALSE(f.host.menus.toolbarVisible);
+  f.e.settings.FullScreenActive = 1;
+  f.e.loop.PBMouseMove(100, 29);
+  EXPECT_TRUE(f.host.menus.toolbarVisible);
+  f.e.loop.PBMouseMove(100, 30);
+  EXPECT_FALSE(f.host.menus.toolbarVisible);
+}
+
+TEST(InputRouting, Wheel) {
+  struct Case {
+    std::function<void(Fixture&)> setup;
+    int delta;
+    std::string handledBy;
+  } cases[] = {
+      {[](Fixture& f) { f.e.screens.BacklogShown = 1; }, 120, "backlog"},
+      {[](Fixture& f) { f.e.stage.BgAnimRunning = true; }, -120, "ignored"},
+      {[](Fixture& f) { f.e.loop.WheelBusy = 1; }, -120, "ignored"},
+      {[](Fixture& f) { f.e.loop.ScreenMode = 9; }, -120, "page rewind"},
+      {[](Fixture&) {}, 120, "page rewind"},
+      {[](Fixture& f) { f.e.settings.WheelMode = 1; }, 120, "backlog"},
+      {[](Fixture& f) { f.e.loop.WaitKind = 2; }, -120, "wait"},
+      {[](Fixture& f) { f.e.loop.SelectMode = 1; }, -120, "nothing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.handledBy);
+    Fixture f;
+    c.setup(f);
+    const int32_t busyBefore = f.e.loop.WheelBusy;
+    f.e.loop.FormMouseWheel(c.delta);
+    EXPECT_EQ(f.handledBy(), c.handledBy);
+    EXPECT_EQ(f.e.loop.WheelBusy, busyBefore);
+  }
+  Fixture f;
+  f.e.settings.WheelMode = 1;
+  f.e.loop.FormMouseWheel(120);
+  EXPECT_EQ(f.S(65), 1);
+  f.e.loop.WaitKind = 2;
+  f.e.loop.FormMouseWheel(-120);
+  EXPECT_EQ(f.e.loop.WaitKind, 0);
+}
+
+TEST(InputRouting, RightClickActionBySetting) {
+  struct Case {
+    int mode;
+    std::string handledBy;
+    std::function<void(Fixture&)> check;
+  } cases[] = {
+      {0, "popup",
+       [](Fixture& f) {
+         EXPECT_EQ(f.e.loop.PopupPending, 1);
+         ASSERT_EQ(f.host.contextMenus.size(), 1u);
+         EXPECT_EQ(f.host.contextMenus[0].x, 40 + 16);
+         EXPECT_EQ(f.host.contextMenus[0].y, 50);
+       }},
+      {1, "erase window", [](Fixture& f) { EXPECT_EQ(f.e.loop.PopupPending, 0); }},
+      {2, "skip",
+       [](Fixture& f) {
+         EXPECT_EQ(f.e.loop.Skipping, 1);
+         EXPECT_EQ(f.S(60), 2);
+       }},
+      {3, "auto",
+       [](Fixture& f) {
+         EXPECT_EQ(f.S(27), 5);
+         EXPECT_EQ(f.S(26), 5);
+       }},
+      {4, "panic screen", [](Fixture&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Fixture f;
+    f.e.settings.RightClickMode = c.mode;
+    f.e.loop.PBMouseMove(40, 50);
+    f.e.loop.PBMouseDown(Button::Right, 40, 50);
+    EXPECT_EQ(f.handledBy(), c.handledBy);
+    c.check(f);
+  }
+  Fixture f;  // a remembered auto level is kept
+  f.e.settings.RightClickMode = 3;
+  f.S(27) = 2;
+  f.e.loop.DoRightClickAction();
+  EXPECT_EQ(f.S(26), 2);
+}
+
+TEST(InputRouting, DismissedPopupMakesTheNextRightClickOnlyCloseIt) {
+  Fixture f;
+  f.e.loop.PBMouseDown(Button::Right, 5, 5);
+  EXPECT_EQ(f.host.contextMenus.size(), 1u);
+  f.e.loop.PBMouseDown(Button::Right, 5, 5);  // the menu was dismissed without a choice
+  EXPECT_EQ(f.handledBy(), "close popup");
+  EXPECT_EQ(f.host.contextMenus.size(), 1u);
+  EXPECT_EQ(f.host.popupCloses, 1);
+  f.e.loop.FormKeyDown(Key::Tab, {});  // Tab is a right-click action too
+  EXPECT_EQ(f.host.contextMenus.size(), 2u);
+  f.e.loop.FormKeyPress(Loop::kEscChar);
+  EXPECT_EQ(f.e.loop.PopupPending, 0);
+}
+
+TEST(InputRouting, KeyboardClicksActAtTheLastMousePosition) {
+  for (char key : {Loop::kEnterChar, 'Z', 'z'}) {
+    Fixture f;
+    f.e.loop.PBMouseMove(70, 80);
+    f.e.loop.WaitKind = 2;
+    f.e.loop.FormKeyPress(key);
+    EXPECT_EQ(f.handledBy(), "wait");
+    EXPECT_EQ(f.e.loop.WaitKind, 0);
+  }
+  Fixture f;
+  f.e.loop.PBMouseMove(70, 80);
+  f.e.loop.FormKeyPress('x');
+  ASSERT_EQ(f.host.contextMenus.size(), 1u);
+  EXPECT_EQ(f.host.contextMenus[0].x, 86);
+}
+
+TEST(InputRouting, ShiftAndCtrlAndTheirSwap) {
+  Fixture f;
+  f.e.loop.FormKeyDown(Key::Ctrl, {});
+  EXPECT_EQ(f.e.loop.Skipping, 1);
+  EXPECT_EQ(f.S(60), 2);
+  f.e.loop.FormKeyUp(Key::Ctrl);
+  EXPECT_EQ(f.e.loop.Skipping, 0);
+  EXPECT_EQ(f.S(60), 0);
+  f.e.loop.FormKeyDown(Key::Shift, {});
+  EXPECT_EQ(f.S(26), 4);
+  f.e.loop.FormKeyDown(Key::Shift, {});
+  EXPECT_EQ(f.S(26), 0);
+
+  Fixture g;
+  g.e.settings.CtrlShiftSwap = 1;
+  g.e.loop.FormKeyDown(Key::Shift, {});
+  EXPECT_EQ(g.e.loop.Skipping, 1);
+  g.e.loop.FormKeyUp(Key::Shift);
+  EXPECT_EQ(g.e.loop.Skipping, 0);
+  g.e.loop.FormKeyDown(Key::Ctrl, {});
+  EXPECT_EQ(g.S(26), 4);
+}
+
+TEST(InputRouting, CharacterKeysFollowThePermissions) {
+  struct Case {
+    int32_t permission;
+    char key;
+    std::string handledBy;
+  } cases[] = {
+      {0, 's', "save"},     {1, 's', "nothing"},    {0, 'L', "load"},    {1, 'l', "load"},
+      {2, 'l', "nothing"},  {0, 'q', "quick save"}, {1, 'Q', "nothing"}, {0, 'w', "erase window"},
+      {0, '\b', "backlog"}, {0, 'c', "settings"},   {0, 'v', "voice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.key) + std::to_string(c.permission));
+    Fixture f;
+    f.S(0) = c.permission;
+    f.e.loop.FormKeyPress(c.key);
+    EXPECT_EQ(f.handledBy(), c.handledBy);
+  }
+  Fixture f;
+  f.e.stage.BgAnimRunning = true;
+  f.e.loop.FormKeyPress('s');
+  EXPECT_EQ(f.handledBy(), "nothing");
+  f.e.loop.InputLocked = 1;
+  f.e.loop.FormKeyPress('c');
+  EXPECT_EQ(f.handledBy(), "ignored");
+}
+
+TEST(InputRouting, SpaceTogglesAutoKeepingTheLevel) {
+  Fixture f;
+  f.e.config.LayoutValues[lv::SPD_MAX] = 8;
+  f.S(27) = 9;  // outside 1..SPD_MAX
+  f.e.loop.FormKeyPress(' ');
+  EXPECT_EQ(f.S(26), 4);
+  EXPECT_EQ(f.S(61), 2);
+  f.S(26) = 6;
+  f.e.loop.FormKeyPress(' ');
+  EXPECT_EQ(f.S(26), 0);
+  EXPECT_EQ(f.S(27), 6);
+  EXPECT_EQ(f.S(61), 0);
+  f.e.loop.FormKeyPress(' ');
+  EXPECT_EQ(f.S(26), 6);
+}
+
+TEST(InputRouting, ArrowKeysLightTheNextChoice) {
+  Fixture f;
+  auto& s = f.e.script;
+  f.e.loop.SelectMode = 1;
+  f.e.config.LayoutValues[lv::SELECT_Y_PITCH] = 40;
+  s.ChoiceCount = 3;
+  s.ChoiceMenuLeft = 200;
+  s.ChoiceMenuTop = 100;
+  s.ChoiceBoxWidth = 300;
+  struct Case {
+    int32_t selected;
+    Key key;
+    int row;
+  } cases[] = {{1, Key::Down, 1}, {3, Key::Down, 2}, {0, Key::Down, 2},
+               {3, Key::Up, 1},   {1, Key::Up, 0},   {-1, Key::Up, 0}};
+  for (const Case& c : cases) {
+    s.SelectedChoice = c.selected;
+    f.e.loop.FormKeyDown(c.key, {});
+    EXPECT_EQ(f.host.cursor.x, 200 + 300 - 57);
+    EXPECT_EQ(f.host.cursor.y, 100 + 31 + c.row * 40) << c.selected;
+    EXPECT_EQ(f.e.loop.LastMouseY, f.host.cursor.y);
+  }
+}
+
+TEST(AutoGauge, HitInBothDirections) {
+  AutoGaugeGeometry v{100, 200, 20, 100, 8, 10, 0, 5, false};
+  // Vertical: t = 205, band 205..284, below up to 299.
+  struct Case {
+    int x, y, hit;
+  } vertical[] = {{100, 200, 0}, {119, 204, 0}, {100, 205, 1},  {100, 214, 1},  {100, 284, 8},
+                  {100, 285, 9}, {100, 299, 9}, {100, 300, -1}, {120, 250, -1}, {99, 250, -1}};
+  for (const Case& c : vertical) EXPECT_EQ(AutoGaugeHit(v, c.x, c.y), c.hit) << c.x << "," << c.y;
+  AutoGaugeGeometry h{100, 200, 100, 20, 8, 10, 5, 0, true};
+  Case horizontal[] = {{100, 200, 0}, {104, 219, 0}, {105, 200, 8}, {114, 200, 8},
+                       {184, 200, 1}, {185, 200, 9}, {199, 200, 9}, {150, 220, -1}};
+  for (const Case& c : horizontal) EXPECT_EQ(AutoGaugeHit(h, c.x, c.y), c.hit) << c.x << "," << c.y;
+  h.dot = 0;  // a zero dot size never divides
+  EXPECT_EQ(AutoGaugeHit(h, 150, 205), 9);
+}
+
+TEST(AutoGauge, EitherButtonSetsTheLevel) {
+  for (Button button : {Button::Left, Button::Right}) {
+    Fixture f;
+    auto& lvals = f.e.config.LayoutValues;
+    lvals[lv::SPD_TW] = 3;
+    lvals[lv::SPD_OFS_X] = 600;
+    lvals[lv::SPD_OFS_Y] = 20;
+    lvals[lv::SPD_MAX] = 8;
+    lvals[lv::SPD_DOT_SIZE] = 10;
+    lvals[lv::SPD_DIR] = 1;
+    f.e.stage.AutoGaugeWork = Bitmap(100, 20);
+    f.e.loop.MessageWindowShown = 1;
+    f.S(26) = 4;
+    f.e.loop.PBMouseDown(button, 600 + 35, 25);  // dot 3 from the left: level 8 - 3
+    EXPECT_EQ(f.handledBy(), "auto gauge");
+    EXPECT_EQ(f.S(26), 5);
+    EXPECT_EQ(f.S(27), 5);
+    f.S(26) = 8;
+    f.e.loop.PBMouseDown(button, 600, 25);  // the faster end stops at SPD_MAX
+    EXPECT_EQ(f.S(26), 8);
+  }
+}
+
+}  // namespace
+}  // namespace qrl
