@@ -85,6 +85,15 @@ class Stage {
 
   std::string BackgroundName;
   std::string SpriteListText;
+  // ---- Scene state the save slots store and restore (added for the save formats; the scene
+  // composition keeps the same names) ----
+  std::string OverlayName;
+  Bitmap OverlayImage{kLayerWidth, kLayerHeight};
+  // Applied sprite lists; kept in the system data.
+  int32_t SpriteChangeCount = 0;
+  // The background picture into the background layer; marks a gallery picture as seen.
+  void LoadBackground(std::string_view name);
+  // ---- end of the save formats' block ----
   // Start-up: layers and the fixed pictures of the window and its controls.
   void CreateLayers();
   void LoadNamePlates();

@@ -5,6 +5,7 @@ namespace qrl {
 
 void Stage::ShowPicture(std::string_view) {}                                    // not built yet
 void Stage::ShowBackground(std::string_view) {}                                 // not built yet
+void Stage::LoadBackground(std::string_view) {}                                 // not built yet
 void Stage::ClearSprites(std::string_view) {}                                   // not built yet
 void Stage::ShowNovelBackdrop(bool) {}                                          // not built yet
 void Stage::RestoreEmptyWindow() {}                                             // not built yet
