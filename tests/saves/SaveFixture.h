@@ -18,6 +18,7 @@ struct SaveFixture : CommandFixture {
     for (size_t i = 0; i < 3; ++i) {
       e.settings.PlayerNames[i] = "name" + std::to_string(i);
       e.config.DefaultPlayerNames[i] = "name" + std::to_string(i);
+      s.ScriptStrings[i] = e.settings.PlayerNames[i];
     }
   }
 
