@@ -16,5 +16,4 @@ void Screens::OpenConfig() {}                        // not built yet
 void Screens::ReturnFromGalleryReplay() {}           // not built yet
 void Screens::PlayNextRecollectionScene(int) {}      // not built yet
 
-
 }  // namespace qrl

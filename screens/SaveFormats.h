@@ -72,8 +72,7 @@ enum StateField {
 // Offsets inside the name block: 9 call-stack names of 30 bytes, then the names.
 constexpr size_t kNameCallStack = 0, kNameScript = 270, kNameLoadedScript = 300,
                  kNameBackground = 330, kNameSpriteList = 360, kNameOverlay = 420,
-                 kNameRecScript = 450, kNameLoopSe = 480, kNameLastVoice = 510,
-                 kNameSpeaker = 540;
+                 kNameRecScript = 450, kNameLoopSe = 480, kNameLastVoice = 510, kNameSpeaker = 540;
 
 // ---- "save0.dat" and "kaiso.dat" ----
 constexpr size_t kSystemDataSize = 11140;

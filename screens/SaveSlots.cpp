@@ -56,8 +56,10 @@ bool LoadSlotScript(Engine& e, const Bytes& f) {
   using namespace savefmt;
   const char* name = reinterpret_cast<const char*>(f.data() + kNames + kNameLoadedScript);
   ScriptBackup backup(e);
-  const uint32_t position = static_cast<uint32_t>(ReadI32(f.data() + kEngineState + 4 * kResumePosition));
-  const uint32_t lineStart = static_cast<uint32_t>(ReadI32(f.data() + kEngineState + 4 * kLineStart));
+  const uint32_t position =
+      static_cast<uint32_t>(ReadI32(f.data() + kEngineState + 4 * kResumePosition));
+  const uint32_t lineStart =
+      static_cast<uint32_t>(ReadI32(f.data() + kEngineState + 4 * kLineStart));
   if (e.script.LoadScriptBuffer(std::string_view(name, strnlen(name, 30)), 1) &&
       position <= e.archives.ScriptText.length && lineStart <= e.archives.ScriptText.length)
     return true;

@@ -40,7 +40,9 @@ class Screens {
   void PushPageHistory();
   TPageHistory PageHistory;
   // The slot of ring position n (PageHistoryCount, S039 or a rewind depth may make n negative).
-  static int HistorySlot(int64_t n) { return static_cast<int>(((n % kHistoryPages) + kHistoryPages) % kHistoryPages); }
+  static int HistorySlot(int64_t n) {
+    return static_cast<int>(((n % kHistoryPages) + kHistoryPages) % kHistoryPages);
+  }
 
   // Recollection playlists ("kaiso.dat"): 10 record slots of 50 entries, 10 names.
   std::array<std::array<int32_t, 50>, 10> RecollectionSlots{};

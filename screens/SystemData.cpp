@@ -33,8 +33,8 @@ bool SystemFileValid(const std::optional<Bytes>& file) {
 }
 
 void ReportWriteFailure(Engine& e) {
-  e.platform.dialogs.message(texts::kSystemDataWriteFailed, texts::kErrorCaption,
-                             DialogIcon::Error, DialogButtons::Ok);
+  e.platform.dialogs.message(texts::kSystemDataWriteFailed, texts::kErrorCaption, DialogIcon::Error,
+                             DialogButtons::Ok);
 }
 
 Bytes RecollectionBytes(const Screens& screens) {
@@ -87,8 +87,8 @@ void Screens::SyncSystemData(int fromFile) {
     std::snprintf(name, sizeof name, "GV%02d", i);
     WriteSetting(e, name, s.vars.G(i));
   }
-  written = files::WriteAtomic(files::Resolve(folder, "kaiso.dat"), RecollectionBytes(*this)) &&
-            written;
+  written =
+      files::WriteAtomic(files::Resolve(folder, "kaiso.dat"), RecollectionBytes(*this)) && written;
   // Said once when writing starts to fail, not at every sync while it keeps failing.
   if (!written && !systemDataWriteFailed_) ReportWriteFailure(e);
   systemDataWriteFailed_ = !written;

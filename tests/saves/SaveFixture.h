@@ -50,7 +50,8 @@ struct SaveFixture : CommandFixture {
     s.FlagBitsF.Set(1000);
     s.FlagBitsT.Set(9999);
     s.ReadMarks.Set(12345);
-    for (int i = 0; i < 5; ++i) s.ChoiceRecord[static_cast<size_t>(i)] = static_cast<uint8_t>(i + 1);
+    for (int i = 0; i < 5; ++i)
+      s.ChoiceRecord[static_cast<size_t>(i)] = static_cast<uint8_t>(i + 1);
     s.CallDepth = 2;
     for (int i = 0; i < 9; ++i) {
       s.CallStackReturns[static_cast<size_t>(i)] = 11 * (i + 1);

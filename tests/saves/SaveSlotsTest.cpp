@@ -63,10 +63,10 @@ TEST_F(SaveSlotsTest, FieldsSitAtTheirOffsets) {
   EXPECT_EQ(text(0), "2026/03/04 05:06:07  Title");
   EXPECT_EQ(f[94], 0);
   EXPECT_EQ(f[95], 0);
-  EXPECT_EQ(f[128], 1 << 3);           // FlagBitsF bit 3
-  EXPECT_EQ(f[128 + 125], 1 << 0);     // bit 1000
-  EXPECT_EQ(f[256], 1);                // the choice record
-  EXPECT_EQ(i32(1280), 0x04030201);    // V000, little-endian
+  EXPECT_EQ(f[128], 1 << 3);         // FlagBitsF bit 3
+  EXPECT_EQ(f[128 + 125], 1 << 0);   // bit 1000
+  EXPECT_EQ(f[256], 1);              // the choice record
+  EXPECT_EQ(i32(1280), 0x04030201);  // V000, little-endian
   EXPECT_EQ(f[1280], 0x01);
   EXPECT_EQ(i32(1280 + 3996), 0x0A0B0C0D);
   EXPECT_EQ(i32(5280 + 4 * 161), 1);
@@ -122,9 +122,9 @@ TEST_F(SaveSlotsTest, ResumePositionAndScreenModeFollowTheSavedSituation) {
   };
   const uint32_t position = After(41), lineStart = After(40);
   const Case cases[] = {
-      {0, 0, 0, position, 0, false},       {0, 77, 0, position, 0, false},
-      {1, 0, 0, lineStart, 0, false},      {1, 77, 0, 77, 0, false},
-      {2, 77, 0, 77, 0, false},            {0, 0, 4, lineStart, 0, true},
+      {0, 0, 0, position, 0, false},  {0, 77, 0, position, 0, false},
+      {1, 0, 0, lineStart, 0, false}, {1, 77, 0, 77, 0, false},
+      {2, 77, 0, 77, 0, false},       {0, 0, 4, lineStart, 0, true},
       {1, 77, 4, lineStart, 0, true},
   };
   SetEveryField();
@@ -201,7 +201,8 @@ TEST_F(SaveSlotsTest, DamagedSlotsAreRefusedWithTheStateUnchanged) {
       {"line buffer", [&](Bytes& f) { fill(f, kLineBuffer, 2048); }},
       {"history scene", [&](Bytes& f) { fill(f, kHistScenes + 128 * 3, 128); }},
       {"history voices", [&](Bytes& f) { fill(f, kHistVoices + 256 * 49, 256); }},
-      {"missing script", [&](Bytes& f) { std::memcpy(f.data() + kNames + kNameLoadedScript, "nosuch", 7); }},
+      {"missing script",
+       [&](Bytes& f) { std::memcpy(f.data() + kNames + kNameLoadedScript, "nosuch", 7); }},
       {"no script", [&](Bytes& f) { f[kNames + kNameLoadedScript] = 0; }},
   };
   // The running game differs from the slot, so a partial load would show.
@@ -238,7 +239,8 @@ TEST_F(SaveSlotsTest, AnInterruptedWriteLeavesTheOldSlot) {
   s.vars.V(1) = 999;
   e.settings.LastSaveSlot = 1;
 
-  struct sigaction ignore {}, saved{};
+  struct sigaction ignore {
+  }, saved{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &saved);
   rlimit limit{}, savedLimit{};

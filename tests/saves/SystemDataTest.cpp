@@ -35,7 +35,8 @@ TEST_F(SystemDataTest, WrittenWholeWithItsCrcAndMergedBack) {
   EXPECT_EQ(ReadI32(f.data() + 128 + 508), 0x01020304);
   EXPECT_EQ(f[640 + 249], 1 << 7);
   EXPECT_EQ(f[896 + 10000], 1);
-  EXPECT_EQ(static_cast<uint32_t>(ReadI32(f.data() + 11136)), UpdateCrc32(f.data(), 11136, kCrcSeed));
+  EXPECT_EQ(static_cast<uint32_t>(ReadI32(f.data() + 11136)),
+            UpdateCrc32(f.data(), 11136, kCrcSeed));
   EXPECT_EQ(t.store.readInt(e.config.RegistryKeyPath, e.config.RegistrySection, "GV03", 0), 33);
   EXPECT_EQ(files::FileSize(e.platform.gameFolder + "/kaiso.dat"), 2640u);
 
@@ -66,7 +67,8 @@ TEST_F(SystemDataTest, ABadFileClearsOnlyTheReadMarks) {
   const Case cases[] = {
       {"missing", [&] { std::filesystem::remove(SystemFile()); }},
       {"short", [&] { files::WriteAtomic(SystemFile(), good.data(), 11139); }},
-      {"one byte", [&] {
+      {"one byte",
+       [&] {
          Bytes bad = good;
          bad[700] ^= 0x10;
          files::WriteAtomic(SystemFile(), bad);
