@@ -20,13 +20,11 @@ void Stage::DrawMessageWindow() {}                                              
 void Stage::DrawCanvasText(std::string_view, int, int, int, uint32_t, bool) {}  // not built yet
 void Stage::DrawShakeFrame(int, int) {}                                         // not built yet
 
-void Stage::HoverQuickButtons(int, int) {}  // not built yet
-bool Stage::ClickQuickButton() {
-  return false;
-}  // not built yet
-void Stage::EraseClickWaitCursor() {}     // not built yet
-void Stage::AutoModeHook(int) {}          // not built yet
-void Stage::ComposeWindowBackdrop() {}    // not built yet
-void Stage::ToggleWindowPosition(int) {}  // not built yet
+void Stage::HoverQuickButtons(int, int) {}                 // not built yet
+bool Stage::ClickQuickButton() { return false; }            // not built yet
+void Stage::EraseClickWaitCursor() {}                       // not built yet
+void Stage::AutoModeHook(int) {}                            // not built yet
+void Stage::ComposeWindowBackdrop() {}                      // not built yet
+void Stage::ToggleWindowPosition(int) {}                    // not built yet
 
 }  // namespace qrl
