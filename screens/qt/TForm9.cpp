@@ -164,7 +164,7 @@ void TForm9::FillRows() {
   for (int slot = 1; slot <= last; ++slot) {
     SlotRow row;
     row.slot = slot;
-    char caption[8];
+    char caption[16];
     std::snprintf(caption, sizeof caption, "%02d", slot);
     row.cells[0] = caption;
     const std::string path = engine_.screens.SlotPath(slot);
