@@ -3,7 +3,6 @@
 
 namespace qrl {
 
-void Screens::OpenSaveLoadDialog(int) {}             // not built yet
 void Screens::ShowNameDialog() {}                    // not built yet
 void Screens::ShowSelTree(int32_t) {}                // not built yet
 void Screens::SelTreeClick(int) {}                   // not built yet
@@ -16,10 +15,5 @@ void Screens::OpenRecollection() {}                  // not built yet
 void Screens::OpenConfig() {}                        // not built yet
 void Screens::ReturnFromGalleryReplay() {}           // not built yet
 void Screens::PlayNextRecollectionScene(int) {}      // not built yet
-
-bool Screens::SaveSlot(int, bool) { return false; }  // not built yet
-bool Screens::LoadSlot(int, bool) { return false; }  // not built yet
-void Screens::QuickSave() {}                         // not built yet
-void Screens::ReloadScenePictures() {}               // not built yet
 
 }  // namespace qrl

@@ -1,5 +1,6 @@
 #pragma once
 // The screens beside the story: backlog, history, saves, names, settings, gallery...
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,6 +10,27 @@ namespace qrl {
 
 class Engine;
 
+constexpr int kHistoryPages = 50;
+
+// The last 50 message pages with the pictures and voices they had, as parallel arrays.
+struct TPageHistory {
+  std::array<std::array<char, 2000>, kHistoryPages> HistoryText{};
+  std::array<int32_t, kHistoryPages> HistoryOverlayLevel{};
+  std::array<int32_t, kHistoryPages> HistoryNovelMode{};
+  std::array<std::array<int32_t, 10>, kHistoryPages> HistorySpriteX{};
+  std::array<std::array<int32_t, 10>, kHistoryPages> HistorySpriteY{};
+  std::array<std::array<char, 128>, kHistoryPages> HistorySceneNames{};
+  std::array<std::array<char, 256>, kHistoryPages> HistoryVoices{};
+};
+
+// The window side of the save/load dialog (screens/qt/TForm9 implements it).
+class SlotDialogHost {
+ public:
+  virtual ~SlotDialogHost() = default;
+  // Shows the dialog modally: 1 save, 0 load.
+  virtual void ShowSlotDialog(int mode) = 0;
+};
+
 class Screens {
  public:
   explicit Screens(Engine& engine) : engine_(engine) {}
@@ -16,6 +38,23 @@ class Screens {
   // Page history: pages kept for rewinding.
   int32_t PageHistoryCount = 0;
   void PushPageHistory();
+  TPageHistory PageHistory;
+  // The slot of ring position n (PageHistoryCount, S039 or a rewind depth may make n negative).
+  static int HistorySlot(int64_t n) {
+    return static_cast<int>(((n % kHistoryPages) + kHistoryPages) % kHistoryPages);
+  }
+
+  // Recollection playlists ("kaiso.dat"): 10 record slots of 50 entries, 10 names.
+  std::array<std::array<int32_t, 50>, 10> RecollectionSlots{};
+  std::array<std::array<char, 64>, 10> RecollectionSlotNames{};
+
+  // Save slot files: "save/saveNN.dat" in the game folder.
+  std::string SlotPath(int slot) const;
+  // Writes `comment` (cut to 30 bytes on a character boundary) into bytes 96..127 of an
+  // existing slot file; false when the slot is missing, damaged or cannot be written.
+  bool WriteSlotComment(int slot, std::string_view comment);
+  // The save/load dialog of the program's window; nullptr when headless.
+  SlotDialogHost* slotDialog = nullptr;
 
   int32_t BacklogShown = 0;
   int32_t ConfigScreenOpen = 0;
@@ -103,6 +142,7 @@ class Screens {
 
  private:
   [[maybe_unused]] Engine& engine_;
+  bool systemDataWriteFailed_ = false;
 };
 
 }  // namespace qrl

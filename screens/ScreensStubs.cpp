@@ -3,7 +3,6 @@
 
 namespace qrl {
 
-void Screens::PushPageHistory() {}  // not built yet
 // Not built yet: the recollection list marks the scripts it names as seen.
 void Screens::MarkRecollectionSeen(std::string_view) {}
 // Not built yet: the gallery's replay list sets the flag of a replayable scene.

@@ -11,9 +11,6 @@ void Screens::RollTickStep() {}                 // not built yet
 void Screens::TickRecollectionDoubleClick() {}  // not built yet
 void Screens::RepaintMap() {}                   // not built yet
 void Screens::StaffRollRequest(int) {}          // not built yet
-void Screens::LoadRecollectionFile() {}         // not built yet
 void Screens::LoadStartupDefinitions() {}       // not built yet
-void Screens::SyncSystemData(int) {}            // not built yet
-void Screens::ClearSaveBlock() {}               // not built yet
 
 }  // namespace qrl

@@ -1,9 +1,345 @@
 #include "screens/qt/TForm9.h"
 
-namespace qrl {
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
 
-TForm9::TForm9(QWidget* parent) : QDialog(parent) {
+#include "engine/Engine.h"
+#include "platform/Files.h"
+#include "platform/TextCodec.h"
+#include "screens/SaveFormats.h"
+
+namespace qrl {
+namespace {
+
+// " 未登録": the date column of a slot without a file.
+const std::string kEmptySlot = " \x96\xA2\x93\x6F\x98\x5E";
+
+QString ToQt(std::string_view cp932) {
+  return QString::fromStdString(Cp932ToUtf8(cp932));
+}
+std::string FromQt(const QString& text) {
+  return Utf8ToCp932(text.toStdString());
+}
+
+std::string Field(const Bytes& bytes, size_t from, size_t size) {
+  if (from >= bytes.size()) return {};
+  const char* p = reinterpret_cast<const char*>(bytes.data() + from);
+  return std::string(p, strnlen(p, std::min(size, bytes.size() - from)));
+}
+
+// The class library's CompareText: ASCII letters without case, other bytes as they are.
+int CompareText(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    auto fold = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
+    const int d = fold(static_cast<unsigned char>(a[i])) - fold(static_cast<unsigned char>(b[i]));
+    if (d != 0) return d;
+  }
+  return static_cast<int>(a.size()) - static_cast<int>(b.size());
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* utf8, QRect place) {
+  auto* button = new QPushButton(QString::fromUtf8(utf8), parent);
+  button->setObjectName(QString::fromUtf8(utf8));
+  button->setGeometry(place);
+  button->setFocusPolicy(Qt::ClickFocus);
+  return button;
+}
+
+}  // namespace
+
+TForm9::TForm9(Engine& engine, QWidget* parent) : QDialog(parent), engine_(engine) {
   setModal(true);
+  setFixedSize(494, 408);
+  QFont face = font();
+  face.setPixelSize(12);
+  setFont(face);
+
+  Label1 = new QLabel(QString::fromUtf8("セーブ・ロード"), this);
+  Label1->move(8, 8);
+  ListView1 = new QTableWidget(0, 4, this);
+  ListView1->setGeometry(8, 24, 465, 313);
+  ListView1->setHorizontalHeaderLabels({QString::fromUtf8("スロット"),
+                                        QString::fromUtf8("更新日時"), QString::fromUtf8("詳細"),
+                                        QString::fromUtf8("ユーザーコメント")});
+  ListView1->setColumnWidth(1, 120);
+  ListView1->setColumnWidth(2, 150);
+  ListView1->setColumnWidth(3, 120);
+  ListView1->verticalHeader()->hide();
+  ListView1->setShowGrid(true);
+  ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+  ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ListView1->installEventFilter(this);
+  Button3 = MakeButton(this, "コメント登録(最大全角15文字)", {8, 344, 177, 25});
+  Button3->setEnabled(false);
+  Edit1 = new QLineEdit(this);
+  Edit1->setGeometry(8, 376, 177, 20);
+  Button2 = MakeButton(this, "削除", {192, 368, 65, 25});
+  Button4 = MakeButton(this, "閉じる", {288, 352, 75, 41});
+  Button4->setFocusPolicy(Qt::StrongFocus);
+  Button1 = MakeButton(this, "セーブ", {384, 352, 91, 41});
+  Image1 = new QLabel(this);
+  Image1->setGeometry(344, 32, 160, 120);
+  Image1->hide();
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setGeometry(288, 168, 217, 57);
+  Memo1->setReadOnly(true);
+  Memo1->hide();
+  setTabOrder(Edit1, Button4);
+  setTabOrder(Button4, ListView1);
+
+  connect(Button1, &QPushButton::clicked, this, &TForm9::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TForm9::Button2Click);
+  connect(Button3, &QPushButton::clicked, this, &TForm9::Button3Click);
+  connect(Button4, &QPushButton::clicked, this, &TForm9::Button4Click);
+  connect(ListView1, &QTableWidget::cellClicked, this, [this] { ListView1Click(); });
+  connect(ListView1, &QTableWidget::cellDoubleClicked, this, [this] { ListView1DblClick(); });
+  connect(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          &TForm9::ListView1ColumnClick);
+  engine_.screens.slotDialog = this;
+}
+
+TForm9::~TForm9() {
+  if (engine_.screens.slotDialog == this) engine_.screens.slotDialog = nullptr;
+}
+
+void TForm9::ShowSlotDialog(int mode) {
+  Tag = mode;
+  exec();
+}
+
+void TForm9::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormShow();
+}
+
+void TForm9::FormShow() {
+  enterDown_ = false;
+  PlaceOverOwner();
+  const QString caption = QString::fromUtf8(Tag == 1 ? "セーブ" : "ロード");
+  setWindowTitle(caption);
+  Label1->setText(caption);
+  Button1->setText(caption);
+  FillRows();
+  ShowRows();
+  ListView1->setFocus();
+  SlotListRow = std::clamp(SlotListRow, 0, static_cast<int>(rows_.size()) - 1);
+  ListView1->selectRow(SlotListRow);
+  ShowSlotPreview();
+}
+
+// Centred over the main window, then kept on the screen (the screen's edges win).
+void TForm9::PlaceOverOwner() {
+  QWidget* owner = parentWidget();
+  if (!owner) return;
+  const QRect o = owner->frameGeometry();
+  int left = o.left() + (o.width() - frameGeometry().width()) / 2;
+  int top = o.top() + (o.height() - frameGeometry().height()) / 2;
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  if (const QScreen* screen = owner->screen()) {
+    const QRect s = screen->geometry();
+    left = std::min(left, s.right() + 1 - frameGeometry().width());
+    top = std::min(top, s.bottom() + 1 - frameGeometry().height());
+  }
+  move(left, top);
+}
+
+void TForm9::FillRows() {
+  rows_.clear();
+  const int last = Tag == 1 ? 98 : 99;
+  for (int slot = 1; slot <= last; ++slot) {
+    SlotRow row;
+    row.slot = slot;
+    char caption[16];
+    std::snprintf(caption, sizeof caption, "%02d", slot);
+    row.cells[0] = caption;
+    const std::string path = engine_.screens.SlotPath(slot);
+    std::optional<Bytes> header = files::ReadRange(path, 0, 128);
+    if (!header && files::Exists(path)) header = files::ReadAll(path);  // a short file
+    if (header) {
+      row.cells[1] = Field(*header, 0, 19);
+      row.cells[2] = Field(*header, 20, 75);
+      row.cells[3] = Field(*header, 96, 32);
+    } else {
+      row.cells = {caption, kEmptySlot, " ", " "};
+    }
+    rows_.push_back(std::move(row));
+  }
+}
+
+void TForm9::ShowRows() {
+  ListView1->setRowCount(static_cast<int>(rows_.size()));
+  for (int r = 0; r < static_cast<int>(rows_.size()); ++r)
+    for (int c = 0; c < 4; ++c)
+      ListView1->setItem(
+          r, c,
+          new QTableWidgetItem(ToQt(rows_[static_cast<size_t>(r)].cells[static_cast<size_t>(c)])));
+}
+
+int TForm9::SelectedRow() const {
+  const auto selected = ListView1->selectionModel()->selectedRows();
+  return selected.isEmpty() ? -1 : selected.front().row();
+}
+
+bool TForm9::RowIsEmpty(int row) const {
+  return rows_[static_cast<size_t>(row)].cells[1] == kEmptySlot;
+}
+
+void TForm9::ShowSlotPreview() {
+  const int row = SelectedRow();
+  if (row < 0) return;
+  SlotListRow = row;
+  if (RowIsEmpty(row)) {
+    Memo1->clear();
+    Edit1->clear();
+    Button3->setEnabled(false);
+    return;
+  }
+  Button3->setEnabled(true);
+  const auto file = files::ReadAll(engine_.screens.SlotPath(rows_[static_cast<size_t>(row)].slot));
+  if (!file || file->size() != savefmt::kSlotSize) return;
+  Edit1->setText(ToQt(Field(*file, savefmt::kComment, savefmt::kCommentSize)));
+  QImage thumb(file->data() + savefmt::kThumbnail, savefmt::kThumbWidth, savefmt::kThumbHeight,
+               savefmt::kThumbWidth * 3, QImage::Format_BGR888);
+  Image1->setPixmap(QPixmap::fromImage(thumb.copy()));
+  Memo1->clear();
+  for (int r = 0; r < TTextGrid::kRows; ++r) {
+    const std::string text = Field(*file, savefmt::kGridChars + 100 * static_cast<size_t>(r), 100);
+    if (!text.empty()) Memo1->appendPlainText(ToQt(text));
+  }
+}
+
+void TForm9::WriteSlotComment(int slot) {
+  std::string comment = FromQt(Edit1->text());
+  comment.resize(Cp932Prefix(comment, savefmt::kCommentMax));
+  Edit1->setText(ToQt(comment));
+  engine_.screens.WriteSlotComment(slot, comment);
+}
+
+void TForm9::Button1Click() {
+  const int row = SelectedRow();
+  if (row < 0) return;
+  const int slot = rows_[static_cast<size_t>(row)].slot;
+  if (Tag == 1) {
+    if (!Button1->isEnabled()) return;
+    Button1->setEnabled(false);
+    const bool saved = engine_.screens.SaveSlot(slot, true);
+    // A failed save keeps the old file, comment and all.
+    if (saved) WriteSlotComment(slot);
+    Button1->setEnabled(true);
+  } else {
+    if (RowIsEmpty(row) || !Button1->isEnabled()) return;
+    Button1->setEnabled(false);
+    const bool loaded = engine_.screens.LoadSlot(slot, true);
+    Button1->setEnabled(true);
+    if (!loaded) return;  // refused: the player may pick another slot
+  }
+  accept();
+}
+
+void TForm9::Button2Click() {
+  const int row = SelectedRow();
+  if (row < 0) return;
+  SlotRow& r = rows_[static_cast<size_t>(row)];
+  std::error_code ec;
+  std::filesystem::remove(engine_.screens.SlotPath(r.slot), ec);
+  r.cells = {r.cells[0], kEmptySlot, "", ""};
+  for (int c = 1; c < 4; ++c)
+    ListView1->item(row, c)->setText(ToQt(r.cells[static_cast<size_t>(c)]));
+}
+
+void TForm9::Button3Click() {
+  const int row = SelectedRow();
+  if (row < 0 || RowIsEmpty(row)) return;
+  WriteSlotComment(rows_[static_cast<size_t>(row)].slot);
+  rows_[static_cast<size_t>(row)].cells[3] = FromQt(Edit1->text());
+  ListView1->item(row, 3)->setText(Edit1->text());
+}
+
+void TForm9::Button4Click() {
+  reject();
+}
+
+void TForm9::ListView1Click() {
+  ShowSlotPreview();
+}
+
+void TForm9::ListView1DblClick() {
+  Button1Click();
+}
+
+void TForm9::ListView1ColumnClick(int column) {
+  SlotSortColumn = column;
+  SlotSortState = SlotSortState == column ? -1 : column;
+  std::vector<int> order(rows_.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::stable_sort(order.begin(), order.end(),
+                   [this](int a, int b) { return ListView1Compare(a, b) < 0; });
+  std::vector<SlotRow> sorted;
+  for (int i : order) sorted.push_back(rows_[static_cast<size_t>(i)]);
+  rows_ = std::move(sorted);
+  ShowRows();
+}
+
+int TForm9::ListView1Compare(int item1, int item2) const {
+  const auto column = static_cast<size_t>(std::clamp(SlotSortColumn, 0, 3));
+  const std::string& a = rows_[static_cast<size_t>(item1)].cells[column];
+  const std::string& b = rows_[static_cast<size_t>(item2)].cells[column];
+  return SlotSortState >= 0 ? CompareText(a, b) : CompareText(b, a);
+}
+
+void TForm9::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    reject();
+    return;
+  }
+  // Enter belongs to the list (on its release), never to a default button.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
+  QDialog::keyPressEvent(event);
+}
+
+bool TForm9::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ListView1 && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      enterDown_ = true;
+      return true;
+    }
+  }
+  if (watched == ListView1 && event->type() == QEvent::KeyRelease) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->isAutoRepeat()) return false;
+    switch (key->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        if (enterDown_) {
+          enterDown_ = false;
+          Button1Click();
+        }
+        return true;
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+        ShowSlotPreview();
+        break;
+      default:
+        break;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace qrl

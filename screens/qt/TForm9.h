@@ -1,13 +1,84 @@
 #pragma once
-// The save and load slots dialog.
+// The save and load slots dialog: lists the slot files with date, title and comment, saves
+// to or loads from a row, writes a slot's comment and deletes a slot file.
 #include <QDialog>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "screens/Screens.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
 
 namespace qrl {
 
-class TForm9 final : public QDialog {
+class Engine;
+
+class TForm9 final : public QDialog, public SlotDialogHost {
   Q_OBJECT
  public:
-  explicit TForm9(QWidget* parent = nullptr);
+  explicit TForm9(Engine& engine, QWidget* parent = nullptr);
+  ~TForm9() override;
+
+  // SlotDialogHost: shown modally by OpenSaveLoadDialog (1 save, 0 load).
+  void ShowSlotDialog(int mode) override;
+
+  void ShowSlotPreview();
+  void WriteSlotComment(int slot);
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void Button4Click();
+  void ListView1Click();
+  void ListView1DblClick();
+  void ListView1ColumnClick(int column);
+  // < 0, 0, > 0 as item 1 sorts before, with or after item 2 by the clicked column.
+  int ListView1Compare(int item1, int item2) const;
+
+  // Mode: 1 save, 0 load.
+  int Tag = 0;
+  // Kept for the program's lifetime.
+  int SlotListRow = 0;
+  int SlotSortColumn = 0;
+  int SlotSortState = -1;
+
+  QLabel* Label1;
+  QTableWidget* ListView1;
+  QPushButton* Button1;
+  QPushButton* Button2;
+  QPushButton* Button3;
+  QPushButton* Button4;
+  QLineEdit* Edit1;
+  QLabel* Image1;
+  QPlainTextEdit* Memo1;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // One row: the slot and its four texts as CP932 bytes (caption, date, title, comment).
+  struct SlotRow {
+    int slot = 0;
+    std::array<std::string, 4> cells;
+  };
+  void FormShow();
+  void PlaceOverOwner();
+  void FillRows();
+  void ShowRows();
+  int SelectedRow() const;
+  bool RowIsEmpty(int row) const;
+
+  Engine& engine_;
+  std::vector<SlotRow> rows_;
+  // Enter acts on its release only when its press was seen here, so a key held down from the
+  // main window cannot save or load.
+  bool enterDown_ = false;
 };
 
 }  // namespace qrl

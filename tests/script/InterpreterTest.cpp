@@ -63,7 +63,7 @@ TEST_F(InterpreterTest, EqualsLineKeepsThePageProvisionally) {
   Load({"="});
   Run();
   EXPECT_EQ(s.PageProvisional(), 1);
-  EXPECT_EQ(e.screens.PageHistoryCount, 2);  // the next push reuses the slot
+  EXPECT_EQ(e.screens.PageHistoryCount, 3);  // the next push reuses the slot
 }
 
 TEST_F(InterpreterTest, NewPageMarkStartsAPageAtOnce) {

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   TForm4 form4(&form1);
   TForm6 form6(&form1);
   TForm5 form5(&form1);
-  TForm9 form9(&form1);
+  TForm9 form9(engine, &form1);
   TForm11 form11(&form1);
   TForm3 form3(&form1);
   TForm7 form7(&form1);

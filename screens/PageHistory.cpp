@@ -1,0 +1,38 @@
+// The page history ring: the interpreter pushes each kept page (and the page so far at a
+// click wait inside it).
+#include <cstring>
+
+#include "engine/Engine.h"
+
+namespace qrl {
+
+void Screens::PushPageHistory() {
+  Engine& e = engine_;
+  ScriptRuntime& s = e.script;
+  TPageHistory& h = PageHistory;
+  const auto slot = static_cast<size_t>(HistorySlot(PageHistoryCount));
+
+  for (size_t r = 0; r < TTextGrid::kRows; ++r)
+    std::memcpy(h.HistoryText[slot].data() + TTextGrid::kColumns * r, s.TextGrid.chars[r].data(),
+                TTextGrid::kColumns);
+  const std::string names = e.stage.BackgroundName + "," + e.stage.SpriteListText;
+  auto& field = h.HistorySceneNames[slot];
+  field.fill('\0');
+  std::memcpy(field.data(), names.data(), Cp932Prefix(names, field.size() - 1));
+
+  h.HistoryOverlayLevel[slot] = s.vars.S(23);
+  h.HistoryNovelMode[slot] = s.NovelMode();
+  s.PageProvisional() = 0;
+  for (size_t k = 0; k < 10; ++k) {
+    h.HistorySpriteX[slot][k] = s.vars.S(80 + static_cast<int>(k));
+    h.HistorySpriteY[slot][k] = s.vars.S(90 + static_cast<int>(k));
+  }
+  auto& voices = h.HistoryVoices[slot];
+  voices.fill('\0');
+  const std::string_view pageVoices = s.PageVoiceNames.view();
+  std::memcpy(voices.data(), pageVoices.data(), std::min(pageVoices.size(), voices.size() - 1));
+  s.PageVoiceNames.clear();
+  ++PageHistoryCount;
+}
+
+}  // namespace qrl

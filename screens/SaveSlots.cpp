@@ -1,0 +1,217 @@
+// Saving and loading the game in slot files, quick save, and the pictures a load rebuilds.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/Engine.h"
+#include "engine/shell/ModeGuard.h"
+#include "engine/shell/Texts.h"
+#include "screens/SaveFormats.h"
+#include "screens/SaveTexts.h"
+
+namespace qrl {
+namespace {
+
+constexpr int kQuickSlot = 99;
+constexpr int kLastRememberedSlot = 60;
+constexpr int kSlotsWithSound = 20;
+
+bool ValidSlot(int slot) {
+  return slot >= 1 && slot <= kQuickSlot;
+}
+
+void Tell(Engine& e, std::string_view text) {
+  e.platform.dialogs.message(text, texts::kErrorCaption, DialogIcon::Error, DialogButtons::Ok);
+}
+
+// What LoadScript changes, so a refused load can put it back.
+struct ScriptBackup {
+  TScriptBuffer buffer;
+  std::string loadedName, insertedText;
+  size_t insertedCursor;
+  int32_t fetchNextLine, interpreterEnabled, s010;
+
+  explicit ScriptBackup(Engine& e)
+      : buffer(e.archives.ScriptText),
+        loadedName(e.archives.LoadedScriptName),
+        insertedText(e.script.InsertedText),
+        insertedCursor(e.script.InsertedTextCursor),
+        fetchNextLine(e.script.FetchNextLine),
+        interpreterEnabled(e.loop.InterpreterEnabled),
+        s010(e.script.vars.S(10)) {}
+  void Restore(Engine& e) {
+    e.archives.ScriptText = std::move(buffer);
+    e.archives.LoadedScriptName = loadedName;
+    e.script.InsertedText = insertedText;
+    e.script.InsertedTextCursor = insertedCursor;
+    e.script.FetchNextLine = fetchNextLine;
+    e.loop.InterpreterEnabled = interpreterEnabled;
+    e.script.vars.S(10) = s010;
+  }
+};
+
+// Loads the slot's script; false (nothing changed) when it is missing or the slot's position
+// lies beyond it.
+bool LoadSlotScript(Engine& e, const Bytes& f) {
+  using namespace savefmt;
+  const char* name = reinterpret_cast<const char*>(f.data() + kNames + kNameLoadedScript);
+  ScriptBackup backup(e);
+  const uint32_t position =
+      static_cast<uint32_t>(ReadI32(f.data() + kEngineState + 4 * kResumePosition));
+  const uint32_t lineStart =
+      static_cast<uint32_t>(ReadI32(f.data() + kEngineState + 4 * kLineStart));
+  if (e.script.LoadScriptBuffer(std::string_view(name, strnlen(name, 30)), 1) &&
+      position <= e.archives.ScriptText.length && lineStart <= e.archives.ScriptText.length)
+    return true;
+  backup.Restore(e);
+  return false;
+}
+
+// A looping effect "SEH" + class digit is skipped while that class is switched off.
+bool LoopSeAllowed(Engine& e, std::string_view name) {
+  if (name.size() < 4 || name.substr(0, 3) != "SEH") return true;
+  const char c = name[3];
+  if (c < '0' || c > '4') return true;
+  return e.settings.SoundSettings[static_cast<size_t>(13 + (c - '0'))] != 0;
+}
+
+}  // namespace
+
+std::string Screens::SlotPath(int slot) const {
+  char name[32];
+  std::snprintf(name, sizeof name, "save/save%02d.dat", slot);
+  return files::Resolve(engine_.platform.gameFolder, name);
+}
+
+bool Screens::SaveSlot(int slot, bool quiet) {
+  Engine& e = engine_;
+  if (!ValidSlot(slot)) return false;
+  std::error_code ec;
+  std::filesystem::create_directories(files::Join(e.platform.gameFolder, "save"), ec);
+  const Bytes file = savefmt::BuildSlotFile(e, e.platform.clock.now());
+  {
+    ModeWordGuard locked(e.loop.InputLocked, 1);
+    if (!quiet && slot <= kSlotsWithSound) e.script.PlayNamedSound("SSE05");
+    // The old slot stays whole unless the new one was written completely.
+    if (!files::WriteAtomic(SlotPath(slot), file)) {
+      Tell(e, texts::kSaveFailed);
+      return false;
+    }
+    SyncSystemData(0);
+    if (!quiet) e.script.ShowBanner(texts::kSaved, 500);
+  }
+  if (slot <= kLastRememberedSlot) {
+    e.settings.LastSaveSlot = slot;
+    WriteSetting(e, "LastSaveSlot", slot);
+  }
+  return true;
+}
+
+bool Screens::LoadSlot(int slot, bool quiet) {
+  Engine& e = engine_;
+  ScriptRuntime& s = e.script;
+  if (!ValidSlot(slot)) return false;
+  const std::string path = SlotPath(slot);
+  if (!files::Exists(path)) return false;
+  // The whole slot is read and checked, and its script found, before anything changes.
+  const std::optional<Bytes> file = files::ReadAll(path);
+  if (!file || !savefmt::CheckSlotFile(e, *file).empty() || !LoadSlotScript(e, *file)) {
+    Tell(e, texts::kLoadRefused);
+    return false;
+  }
+  const Bytes& f = *file;
+  auto state = [&](int field) {
+    return savefmt::ReadI32(f.data() + savefmt::kEngineState + 4 * static_cast<size_t>(field));
+  };
+
+  e.sound.StopAllSounds();
+  e.loop.MessageWindowShown = 0;
+  s.StopSkipAndAuto(1);
+  e.sound.StopSeLoop();
+  if (e.loop.SelectMode == 1) e.loop.SelectMode = 0;
+  {
+    ModeWordGuard locked(e.loop.InputLocked, 1);
+    e.loop.InterpreterEnabled = 0;
+    SyncSystemData(0);
+    s.ChangeBgm(0);
+    const int32_t bgmBefore = s.vars.S(5);
+    if (slot <= kSlotsWithSound) s.PlayNamedSound("SSE06");
+    if (!quiet) s.ShowBanner(texts::kLoading, 300);
+
+    savefmt::RestoreSlotFile(e, f);
+    bool namesChanged = false;
+    for (size_t i = 0; i < 3; ++i) {
+      s.ScriptStrings[i] = std::string_view(e.settings.PlayerNames[i]).substr(0, 63);
+      namesChanged = namesChanged || s.ScriptStrings[i].view() != e.config.DefaultPlayerNames[i];
+    }
+    s.vars.S(6) = namesChanged ? 1 : 0;
+    e.stage.ToggleWindowPosition(0);
+    e.stage.WindowBackdropValid = 0;
+    SyncSystemData(0);
+    const int32_t bgm = s.vars.S(5);
+    if (bgm != bgmBefore) {
+      s.vars.S(5) = 0;
+      s.ChangeBgm(bgm);
+    }
+    ReloadScenePictures();
+    e.stage.UpdateScreen(10);
+
+    // The script was loaded by the check above; what loading it resets is reset here, in
+    // its place after the restore.
+    e.archives.ScriptText.position = static_cast<uint32_t>(state(savefmt::kResumePosition));
+    s.vars.S(10) = 0;
+    s.InsertedText.clear();
+    s.InsertedTextCursor = 0;
+    s.FetchNextLine = state(savefmt::kFetchNextLine) != 0;
+    e.loop.InterpreterEnabled = state(savefmt::kInterpreterEnabled) != 0;
+
+    s.TextAlreadyRead = s.ReadMarks.Test(s.vars.S(25)) ? 1 : 0;
+    if (!s.TextAlreadyRead) e.loop.Skipping = 0;
+    const std::string loopSe = e.sound.LoopSeName;
+    if (!loopSe.empty() && LoopSeAllowed(e, loopSe)) e.sound.PlayVoiceOrSe(loopSe);
+  }
+  for (int i = 0; i < 3; ++i) s.vars.G(6 + i) = s.vars.V(200 + i);
+  e.loop.UpdateMenuState();
+  return true;
+}
+
+void Screens::QuickSave() {
+  if (SaveSlot(kQuickSlot, false)) WriteSlotComment(kQuickSlot, texts::kQuickSaveComment);
+}
+
+void Screens::ReloadScenePictures() {
+  Engine& e = engine_;
+  if (!e.stage.BackgroundName.empty()) e.stage.LoadBackground(e.stage.BackgroundName);
+  if (e.script.vars.S(35) != 0) e.archives.LoadPicture(e.stage.OverlayName, e.stage.OverlayImage);
+  e.stage.WindowBackdropValid = 0;
+  e.stage.SetSpriteList(e.stage.SpriteListText);
+}
+
+bool Screens::WriteSlotComment(int slot, std::string_view comment) {
+  if (!ValidSlot(slot)) return false;
+  const std::string path = SlotPath(slot);
+  std::optional<Bytes> file = files::ReadAll(path);
+  if (!file || file->size() < savefmt::kComment + savefmt::kCommentSize) return false;
+  comment = comment.substr(0, comment.find('\0'));
+  const size_t n = Cp932Prefix(comment, savefmt::kCommentMax);
+  uint8_t* field = file->data() + savefmt::kComment;
+  std::memset(field, 0, savefmt::kCommentSize);
+  std::memcpy(field, comment.data(), n);
+  if (files::WriteAtomic(path, *file)) return true;
+  Tell(engine_, texts::kSaveFailed);
+  return false;
+}
+
+void Screens::OpenSaveLoadDialog(int save) {
+  Engine& e = engine_;
+  e.loop.InterpreterEnabled = 0;
+  if (slotDialog) {
+    const ActiveForm before = e.sound.activeForm;
+    e.sound.activeForm = ActiveForm::SaveLoad;
+    slotDialog->ShowSlotDialog(save ? 1 : 0);
+    e.sound.activeForm = before;
+  }
+  e.loop.InterpreterEnabled = 1;
+}
+
+}  // namespace qrl

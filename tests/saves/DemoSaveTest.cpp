@@ -1,0 +1,97 @@
+// The demo saved and loaded where a player may do it: in the middle of a page and at its
+// choice. Loading gives back the saved state, and the story then runs on from there.
+#include <fstream>
+
+#include "tests/saves/SaveFixture.h"
+
+namespace qrl::test {
+namespace {
+
+std::vector<std::string> DemoScript(const std::string& name) {
+  auto path =
+      std::filesystem::path(__FILE__).parent_path() / "../../demo/scripts" / (name + ".txt");
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(J(line));
+  return lines;
+}
+
+struct DemoSaveTest : SaveFixture {
+  DemoSaveTest() {
+    e.config.LayoutValues[lv::SELECT_Y_POS] = 180;
+    e.config.LayoutValues[lv::SELECT_Y_PITCH] = 48;
+    for (Bitmap* b : {&s.ChoiceBox, &s.ChoiceBoxLit, &s.ChoiceBoxWide, &s.ChoiceBoxWideLit})
+      b->resize(480, 88);
+    for (const char* name : {"main", "sub", "ending"}) scripts[name] = DemoScript(name);
+    Start(scripts["main"]);
+    e.archives.LoadedScriptName = "main";
+  }
+
+  // One pass of play; `route` answers the choice (0: leave it open).
+  void Pass(int route) {
+    if (e.loop.SelectMode == 1 && route != 0) {
+      s.ChoiceMouseMove(400, s.ChoiceMenuTop + (route - 1) * 48 + 24);
+      s.CommitChoice(0);
+    }
+    if (e.loop.WaitKind != 0) {
+      e.loop.WaitKind = 0;
+      s.StartNewPage();
+    }
+    Run();
+  }
+  bool Ended() const {
+    const TScriptBuffer& b = e.archives.ScriptText;
+    return s.ScriptName == "ending" && b.position >= b.length;
+  }
+  void PlayToTheEnd(int route) {
+    for (int pass = 0; pass < 500 && !Ended(); ++pass) Pass(route);
+  }
+};
+
+TEST_F(DemoSaveTest, SavedInTheMiddleOfAPageAndLoadedBack) {
+  // Play until the first page holds text but has not ended.
+  for (int pass = 0; pass < 50 && (s.TextGridEmpty || e.loop.WaitKind == 0); ++pass) Run();
+  ASSERT_FALSE(s.TextGridEmpty);
+  ASSERT_TRUE(e.screens.SaveSlot(1, true));
+  const Bytes saved = Snap();
+  const std::string firstRow = Row(1);
+
+  PlayToTheEnd(2);
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(s.vars.V(1), 2);
+
+  ASSERT_TRUE(e.screens.LoadSlot(1, true));
+  const Bytes now = Snap();
+  for (size_t i = 0; i < now.size(); ++i)
+    if (now[i] != saved[i]) {
+      ADD_FAILURE() << "differs at " << i;
+      break;
+    }
+  EXPECT_EQ(Row(1), firstRow);
+  EXPECT_EQ(s.ScriptName, "main");
+  PlayToTheEnd(1);
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(s.vars.V(1), 1);
+}
+
+TEST_F(DemoSaveTest, SavedAtTheChoiceOffersItAgainAfterLoading) {
+  for (int pass = 0; pass < 200 && e.loop.SelectMode != 1; ++pass) Pass(0);
+  ASSERT_EQ(e.loop.SelectMode, 1);
+  ASSERT_TRUE(e.screens.SaveSlot(2, true));
+  PlayToTheEnd(1);
+  ASSERT_TRUE(Ended());
+
+  ASSERT_TRUE(e.screens.LoadSlot(2, true));
+  EXPECT_EQ(e.loop.SelectMode, 0);
+  EXPECT_EQ(s.ScriptName, "main");
+  EXPECT_EQ(s.CallDepth, 0);
+  for (int pass = 0; pass < 20 && e.loop.SelectMode != 1; ++pass) Pass(0);
+  EXPECT_EQ(e.loop.SelectMode, 1);  // the choice line ran again
+  PlayToTheEnd(2);
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(s.vars.V(1), 2);
+  EXPECT_EQ(loads.back(), "ending");
+}
+
+}  // namespace
+}  // namespace qrl::test

@@ -1,0 +1,137 @@
+#pragma once
+// An engine with a main script of numbered lines and a state in which every saved field holds a
+// value of its own.
+#include <cstring>
+#include <filesystem>
+
+#include "screens/SaveFormats.h"
+#include "tests/script/CommandFixture.h"
+
+namespace qrl::test {
+
+struct SaveFixture : CommandFixture {
+  SaveFixture() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 200; ++i) lines.push_back("line " + std::to_string(i));
+    Start(lines);
+    e.archives.LoadedScriptName = "main";
+    for (size_t i = 0; i < 3; ++i) {
+      e.settings.PlayerNames[i] = "name" + std::to_string(i);
+      e.config.DefaultPlayerNames[i] = "name" + std::to_string(i);
+      s.ScriptStrings[i] = e.settings.PlayerNames[i];
+    }
+  }
+
+  // The slot file the state would give now (a fixed clock: equal states give equal bytes).
+  Bytes Snap() { return savefmt::BuildSlotFile(e, TimeOfDay{2026, 3, 4, 5, 6, 7, 0}); }
+  // The same without the thumbnail, which is taken from the screen that a load composes anew.
+  Bytes SnapState() {
+    Bytes b = Snap();
+    std::fill(b.begin() + savefmt::kThumbnail, b.end(), 0);
+    return b;
+  }
+
+  std::string SlotFile(int slot) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/save/save%02d.dat", slot);
+    return e.platform.gameFolder + name;
+  }
+
+  // Every field of the slot file set to a value of its own.
+  void SetEveryField() {
+    auto& v = s.vars;
+    for (int n = 0; n < 1000; ++n) v.V(n) = n * 7 + 1;
+    for (int n = 0; n < 200; ++n) v.S(n) = n + 100;
+    v.S(5) = 0;   // no music: the music stubs do not set it back
+    v.S(10) = 0;  // loading the script clears it
+    v.S(16) = 0;  // the reload's transition uses up the transition speed
+    v.S(19) = 0;  // and clears the cut-by-click mark
+    v.S(26) = 0;
+    v.S(60) = 0;
+    v.S(6) = 0;
+    v.S(39) = 0;
+    v.S(161) = 1;
+    v.S(162) = 5;
+    v.S(163) = 2;
+    v.S(35) = 0;
+    s.FlagBitsF.Set(3);
+    s.FlagBitsF.Set(1000);
+    s.FlagBitsT.Set(9999);
+    s.ReadMarks.Set(12345);
+    for (int i = 0; i < 5; ++i)
+      s.ChoiceRecord[static_cast<size_t>(i)] = static_cast<uint8_t>(i + 1);
+    s.CallDepth = 2;
+    for (int i = 0; i < 9; ++i) {
+      s.CallStackReturns[static_cast<size_t>(i)] = 11 * (i + 1);
+      s.CallStackNames[static_cast<size_t>(i)] = "caller" + std::to_string(i);
+    }
+    e.loop.MessageWindowShown = 1;
+    s.TextWaitTicks = 7;
+    s.CharDelay = 3;
+    e.loop.WaitKind = 2;
+    e.stage.TransitionDeferred = 1;
+    s.TextCursorColumn = 12;
+    s.TextCursorRow = 3;
+    s.WideText = 1;
+    s.TextColorCode = 4;
+    s.BacklogText.Append("first line");
+    s.BacklogText.Commit();
+    s.BacklogText.Append(J("いま"));
+    e.loop.InterpreterEnabled = 1;
+    s.FetchNextLine = 0;
+    s.LineStart = static_cast<int32_t>(After(40));
+    e.archives.ScriptText.position = After(41);
+    s.LineReadIndex = 5;
+    std::strcpy(s.LineBuffer.data(), "line 41");
+    s.NovelMode() = 1;
+    s.TextGridEmpty = 0;
+    s.ScriptName = "main";
+    e.stage.BackgroundName = "bg_hill";
+    e.stage.SpriteListText = std::string(40, 'A');
+    e.stage.OverlayName = "ovr1";
+    s.RecScriptName = "recorded";
+    e.sound.LoopSeName = "";
+    s.LastVoiceName = "v001";
+    s.SpeakerName = J("葵");
+    for (size_t i = 0; i < 10; ++i)
+      s.ScriptStrings[i] = i < 3 ? e.settings.PlayerNames[i] : "string" + std::to_string(i);
+    s.TextGrid.Put(1, 2, 'x', 3);
+    s.TextGrid.Put(19, 99, 'y', 5);
+    e.stage.SceneImage.fill({10, 20, 30});
+    for (int page = 0; page < 57; ++page) {
+      s.TextGrid.Put(0, 0, static_cast<char>('a' + page % 26), 1);
+      v.S(80) = page;
+      s.PageVoiceNames = "voice" + std::to_string(page) + " ";
+      e.screens.PushPageHistory();
+    }
+  }
+
+  // Another state everywhere the slot reaches.
+  void Scramble() {
+    for (int n = 0; n < 1000; ++n) s.vars.V(n) = -1;
+    for (int n = 0; n < 200; ++n) s.vars.S(n) = 0;
+    s.FlagBitsF.ClearAll();
+    s.FlagBitsT.ClearAll();
+    s.ChoiceRecord.fill(9);
+    s.CallDepth = 0;
+    s.CallStackNames = {};
+    s.BacklogText.Clear();
+    s.TextGrid.Clear();
+    s.LineBuffer.fill(0);
+    s.ScriptName = "other";
+    e.archives.LoadedScriptName = "other";
+    e.stage.BackgroundName.clear();
+    e.stage.SpriteListText.clear();
+    e.stage.OverlayName.clear();
+    s.SpeakerName.clear();
+    for (size_t i = 3; i < 10; ++i) s.ScriptStrings[i].clear();
+    e.screens.PageHistory = {};
+    e.screens.PageHistoryCount = 0;
+    s.TextCursorColumn = s.TextCursorRow = 0;
+    e.archives.ScriptText.position = 0;
+    e.loop.SelectMode = 1;
+    e.loop.Skipping = 1;
+  }
+};
+
+}  // namespace qrl::test

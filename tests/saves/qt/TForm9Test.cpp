@@ -1,0 +1,121 @@
+// The save/load dialog offscreen: save into a slot with a comment, load it back, the rows of
+// each mode, the empty-row rule and the column sort.
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "platform/Files.h"
+#include "screens/qt/TForm9.h"
+#include "tests/saves/SaveFixture.h"
+
+namespace qrl::test {
+namespace {
+
+struct TForm9Test : SaveFixture {
+  TForm9 form{e};
+
+  // Runs `action` once the dialog is up, then opens it in `mode`.
+  void Open(int mode, std::function<void()> action) {
+    QTimer::singleShot(0, &form, [this, action] {
+      action();
+      if (form.isVisible()) form.Button4Click();  // whatever the action left open
+    });
+    e.screens.OpenSaveLoadDialog(mode);
+  }
+  void Select(int slot) {
+    for (int r = 0; r < form.ListView1->rowCount(); ++r)
+      if (form.ListView1->item(r, 0)->text().toInt() == slot) {
+        form.ListView1->selectRow(r);
+        form.ListView1Click();
+        return;
+      }
+    FAIL() << "no row for slot " << slot;
+  }
+};
+
+TEST_F(TForm9Test, SaveIntoASlotAndLoadItBack) {
+  SetEveryField();
+  const Bytes before = SnapState();
+  int rows = 0;
+  bool stayedOpen = false;
+  Open(1, [&] {
+    rows = form.ListView1->rowCount();
+    EXPECT_EQ(e.loop.InterpreterEnabled, 0);
+    Select(5);
+    form.Edit1->setText(QString::fromUtf8("はじまりの朝"));
+    form.Button1Click();
+  });
+  EXPECT_EQ(rows, 98);
+  EXPECT_EQ(e.loop.InterpreterEnabled, 1);
+  const Bytes file = *files::ReadAll(SlotFile(5));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data() + 96)), J("はじまりの朝"));
+
+  Scramble();
+  QString comment;
+  Open(0, [&] {
+    rows = form.ListView1->rowCount();
+    Select(6);  // empty: loading does nothing and the dialog stays open
+    form.Button1Click();
+    stayedOpen = form.isVisible();
+    Select(5);
+    comment = form.Edit1->text();
+    EXPECT_TRUE(form.Button3->isEnabled());
+    form.ListView1DblClick();
+  });
+  EXPECT_EQ(rows, 99);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(comment, QString::fromUtf8("はじまりの朝"));
+  EXPECT_EQ(SnapState(), before);
+}
+
+TEST_F(TForm9Test, RowsShowTheHeaderAndSortByColumn) {
+  SetEveryField();
+  s.ScriptStrings[9] = "Title";
+  t.clock.timeOfDay = {2026, 1, 2, 3, 4, 5, 0};
+  ASSERT_TRUE(e.screens.SaveSlot(3, true));
+  t.clock.timeOfDay = {2025, 1, 2, 3, 4, 5, 0};
+  ASSERT_TRUE(e.screens.SaveSlot(7, true));
+  e.screens.QuickSave();
+  std::vector<QString> texts;
+  std::vector<QString> firstRows;
+  Open(0, [&] {
+    for (int c = 0; c < 4; ++c) texts.push_back(form.ListView1->item(2, c)->text());
+    texts.push_back(form.ListView1->item(98, 3)->text());
+    texts.push_back(form.ListView1->item(0, 1)->text());
+    form.ListView1ColumnClick(1);  // oldest first, the empty rows on top
+    firstRows.push_back(form.ListView1->item(96, 0)->text());
+    form.ListView1ColumnClick(1);  // newest first, the empty rows at the bottom
+    firstRows.push_back(form.ListView1->item(0, 0)->text());
+    firstRows.push_back(form.ListView1->item(1, 0)->text());
+  });
+  EXPECT_EQ(texts[0], "03");
+  EXPECT_EQ(texts[1], "2026/01/02 03:04:05");
+  EXPECT_EQ(texts[2], " Title");
+  EXPECT_EQ(texts[3], "");
+  EXPECT_EQ(texts[4], "Quick Save");
+  EXPECT_EQ(texts[5], QString::fromUtf8(" 未登録"));
+  EXPECT_EQ(firstRows[0], "07");  // 07 and 99 share their time; 07 came first
+  EXPECT_EQ(firstRows[1], "03");
+  EXPECT_EQ(firstRows[2], "07");
+  EXPECT_EQ(form.SlotSortState, -1);
+}
+
+TEST_F(TForm9Test, EnterActsOnlyAfterItsPressWasSeen) {
+  SetEveryField();
+  Open(1, [&] {
+    Select(9);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.ListView1, &release);  // a key held from the main window
+    EXPECT_FALSE(files::Exists(SlotFile(9)));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.ListView1, &press);
+    QCoreApplication::sendEvent(form.ListView1, &release);
+  });
+  EXPECT_TRUE(files::Exists(SlotFile(9)));
+}
+
+}  // namespace
+}  // namespace qrl::test
