@@ -64,6 +64,17 @@ class Screens {
   void ReturnFromGalleryReplay();
   void PlayNextRecollectionScene(int step);
 
+  // Entry points the quick buttons and the message window call (WindowStubs.cpp until built).
+  // direction 1: one page further back; any other value: one page forward.
+  void StepPageRewind(int direction);
+  void EraseMessageWindow();
+  void OpenBacklog();
+  void OpenStatusScreen();
+  // The title's own quick buttons, action 1..6.
+  void TitleQuickButtonHook(int action);
+  // The day picture over the screen picture while S004 is set.
+  void DrawDayOverlay();
+
  private:
   [[maybe_unused]] Engine& engine_;
 };

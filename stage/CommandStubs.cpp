@@ -11,8 +11,6 @@ void Stage::LoadPartsPicture(std::string_view) {}      // not built yet
 void Stage::DrawPictureDirect(std::string_view) {}     // not built yet
 void Stage::ScrollPicture(std::string_view) {}         // not built yet
 void Stage::SetOverlay(std::string_view) {}            // not built yet
-void Stage::OpenMessageWindow() {}                     // not built yet
-void Stage::CloseMessageWindow() {}                    // not built yet
 void Stage::RunBgAnim(std::string_view) {}             // not built yet
 void Stage::PlayEffectScript(std::string_view) {}      // not built yet
 void Stage::StartManpu(std::string_view) {}            // not built yet

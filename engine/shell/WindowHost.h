@@ -1,5 +1,6 @@
 #pragma once
 // What the engine asks of its main window. The Qt form implements it; tests record calls.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,8 @@ class WindowHost {
   virtual void MoveTo(int /*left*/, int /*top*/) {}
   virtual int ScreenWidth() const { return 1920; }
   virtual int ScreenHeight() const { return 1080; }
+  // The control under the pointer, as an identity only (0: the paint box or none).
+  virtual intptr_t ControlUnderPointer() const { return 0; }
 };
 
 // Remembers what was asked; the default host of a headless engine.

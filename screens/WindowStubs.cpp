@@ -1,0 +1,14 @@
+// Screen functions the quick buttons and the message window call, left empty until their
+// parts are built.
+#include "screens/Screens.h"
+
+namespace qrl {
+
+void Screens::StepPageRewind(int) {}        // not built yet
+void Screens::EraseMessageWindow() {}       // not built yet
+void Screens::OpenBacklog() {}              // not built yet
+void Screens::OpenStatusScreen() {}         // not built yet
+void Screens::TitleQuickButtonHook(int) {}  // not built yet (the title has no own buttons)
+void Screens::DrawDayOverlay() {}           // not built yet
+
+}  // namespace qrl
