@@ -26,7 +26,7 @@ void Stage::ClickWaitPosition(int& x, int& y) {
 }
 
 void Stage::AnimateClickWaitCursor() {
-  if (engine_.loop.Skipping || BgAnimRunning()) return;
+  if (engine_.loop.Skipping || BgAnimRunning) return;
   MessageWindowState& w = window;
   if (!w.ClickWaitErased) EraseClickWaitCursor();
   ++w.ClickWaitCounter;

@@ -136,7 +136,7 @@ void Stage::CaptureAutoGaugeBackground(const Bitmap& screenSource) {
 
 void Stage::ComposeWindowBackdrop() {
   MessageWindowState& w = window;
-  if (WindowBackdropValid && !BgAnimRunning()) {
+  if (WindowBackdropValid && !BgAnimRunning) {
     w.WindowFrame.copyFrom(w.WindowFrameCache);
     return;
   }

@@ -42,7 +42,7 @@ struct MessageWindowState {
 
   // "sys_autobar" and "sys_auto", each with its mask in the right half.
   Bitmap AutoGaugeBar, AutoGaugeDot;
-  Bitmap AutoGaugeWork, AutoGaugeBackground;
+  Bitmap AutoGaugeBackground;  // the gauge's work picture is Stage::AutoGaugeWork
 
   Bitmap ClickWaitStrip, ClickWaitCell;
   int32_t ClickWaitCounter = 0;

@@ -68,7 +68,7 @@ void Stage::LoadAutoGauge() {
   MessageWindowState& w = window;
   engine_.archives.LoadPicture("sys_autobar", w.AutoGaugeBar);
   engine_.archives.LoadPicture("sys_auto", w.AutoGaugeDot);
-  w.AutoGaugeWork = Bitmap(w.AutoGaugeBar.width() / 2, w.AutoGaugeBar.height());
+  AutoGaugeWork = Bitmap(w.AutoGaugeBar.width() / 2, w.AutoGaugeBar.height());
   w.AutoGaugeBackground = Bitmap(w.AutoGaugeBar.width() / 2, w.AutoGaugeBar.height());
 }
 
@@ -79,18 +79,18 @@ void Stage::DrawAutoGauge(int target) {
   const TGameConfig& c = engine_.config;
   const int placement = c.layout(lv::SPD_TW);
   if (placement == 0) return;
-  w.AutoGaugeWork.copyFrom(w.AutoGaugeBackground);
+  AutoGaugeWork.copyFrom(w.AutoGaugeBackground);
   const int level = engine_.script.AutoLevel();
   if (level != 0) {
-    DrawSpriteRightMask(w.AutoGaugeWork, 0, w.AutoGaugeBar, 0);
+    DrawSpriteRightMask(AutoGaugeWork, 0, w.AutoGaugeBar, 0);
     const int max = c.layout(lv::SPD_MAX), size = c.layout(lv::SPD_DOT_SIZE);
     const int dotX = c.layout(lv::SPD_DOT_OFS_X), dotY = c.layout(lv::SPD_DOT_OFS_Y);
     const int dots = std::min(max - level, kMaxGaugeDots);
     for (int i = 0; i <= dots; ++i) {
       if (c.layout(lv::SPD_DIR) != 0) {
-        DrawSpriteRightMask(w.AutoGaugeWork, dotX + i * size, w.AutoGaugeDot, dotY);
+        DrawSpriteRightMask(AutoGaugeWork, dotX + i * size, w.AutoGaugeDot, dotY);
       } else {
-        DrawSpriteRightMask(w.AutoGaugeWork, dotX, w.AutoGaugeDot, max * size + dotY - i * size);
+        DrawSpriteRightMask(AutoGaugeWork, dotX, w.AutoGaugeDot, max * size + dotY - i * size);
       }
     }
   }
@@ -102,20 +102,20 @@ void Stage::DrawAutoGauge(int target) {
   const bool toScreen = placement == 3 ? NovelMode(engine_) || shown : shown && onWindow;
   if (target == 0 || target == 1) {
     if (toScreen) {
-      ScreenImage.copyFrom(w.AutoGaugeWork, sx, sy);
-      if (target == 1) engine_.PB.picture().copyFrom(w.AutoGaugeWork, sx, sy);
+      ScreenImage.copyFrom(AutoGaugeWork, sx, sy);
+      if (target == 1) engine_.PB.picture().copyFrom(AutoGaugeWork, sx, sy);
     }
   }
   if (placement == 1 && (target == 1 || target == 2)) {
-    w.WindowFrame.copyFrom(w.AutoGaugeWork, ox, oy);
-    if (target == 1) w.WindowFrameCache.copyFrom(w.AutoGaugeWork, ox, oy);
+    w.WindowFrame.copyFrom(AutoGaugeWork, ox, oy);
+    if (target == 1) w.WindowFrameCache.copyFrom(AutoGaugeWork, ox, oy);
   }
 }
 
 void Stage::DrawQuickButtons(int target) {
   Loop& loop = engine_.loop;
   if (loop.AnimationRunning || (loop.ScreenMode != 0 && loop.ScreenMode != 9) ||
-      loop.SelectMode == 6 || BgAnimRunning())
+      loop.SelectMode == 6 || BgAnimRunning)
     return;
   auto& vars = engine_.script.vars;
   const int32_t autoLevel = engine_.script.AutoLevel();
@@ -179,7 +179,7 @@ bool Stage::QuickButtonEnabled(int id) {
   if (id == 1 && engine_.script.TextAlreadyRead == 0 && engine_.settings.StopSkipAtUnread)
     return false;
   if ((id == 4 || id == 5) &&
-      (engine_.screens.ReplayKind != 0 || BgAnimRunning() || loop.ScreenMode != 0))
+      (engine_.screens.ReplayKind != 0 || BgAnimRunning || loop.ScreenMode != 0))
     return false;
   return true;
 }

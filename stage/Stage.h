@@ -117,8 +117,6 @@ class Stage {
   bool QuickButtonEnabled(int id);
   void FlashQuickButton(int id);
   void ClickWaitPosition(int& x, int& y);
-  // A background animation runs (its frames carry the window too).
-  bool BgAnimRunning() const;
 
   // Glyph renderer: cells, cache and colour; the symbol picture "sys_gaiji" and the name plate.
   GlyphRenderer glyphs;
@@ -138,6 +136,11 @@ class Stage {
   bool VideoInput();
   // The media player plays (its mode is playing).
   bool VideoPlaying();
+
+  // Input routing reads these: a background animation runs (the effects set it), and the auto
+  // gauge's work picture, whose size is the gauge's hit area.
+  bool BgAnimRunning = false;
+  Bitmap AutoGaugeWork;
 
   // The media player and its tag: 20 when a video starts, counted down by the timer.
   std::unique_ptr<MediaPlayer> MPCD;

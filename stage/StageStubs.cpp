@@ -10,8 +10,5 @@ void Stage::ShowNovelBackdrop(bool) {}           // not built yet
 void Stage::RestoreEmptyWindow() {}              // not built yet
 void Stage::PresentScreenImage() {}              // not built yet
 void Stage::DrawShakeFrame(int, int) {}          // not built yet
-bool Stage::BgAnimRunning() const {
-  return false;
-}  // background animations: not built yet
 
 }  // namespace qrl

@@ -257,7 +257,7 @@ TEST_F(QuickButtonsTest, AutoGaugeShowsOneDotPerLevelBelowTheHighest) {
   stage.window.AutoGaugeBackground.fill({9, 9, 9});
   auto dots = [&] {
     int n = 0;
-    for (int i = 0; i < 9; ++i) n += stage.window.AutoGaugeWork.pixel(4 + 6 * i + 1, 5).g > 200;
+    for (int i = 0; i < 9; ++i) n += stage.AutoGaugeWork.pixel(4 + 6 * i + 1, 5).g > 200;
     return n;
   };
   for (auto [level, expect] : {std::pair{8, 1}, {1, 8}, {5, 4}}) {
@@ -268,7 +268,7 @@ TEST_F(QuickButtonsTest, AutoGaugeShowsOneDotPerLevelBelowTheHighest) {
   }
   s.AutoLevel() = 0;
   stage.DrawQuickButtons(2);
-  EXPECT_EQ(stage.window.AutoGaugeWork.pixel(1, 1), (Bgr{9, 9, 9}));
+  EXPECT_EQ(stage.AutoGaugeWork.pixel(1, 1), (Bgr{9, 9, 9}));
 }
 
 }  // namespace
