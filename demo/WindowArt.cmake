@@ -76,11 +76,11 @@ qrl_art(sys_autobar -size 208x14 xc:black
 qrl_art(sys_auto -size 16x6 xc:black -fill "#90d8ff" -draw "rectangle 0,0 7,5"
         -fill white -draw "rectangle 8,0 15,5")
 
-# The name plate (240x30) with a small diamond before the name.
-qrl_art(sys_np -size 240x60 xc:black
-        -fill "#3b2f66" -stroke "#e0d0ff" -strokewidth 2 -draw "roundrectangle 1,1 238,28 8,8"
-        -stroke none -fill "#ffd6f0" -draw "polygon 20,8 27,15 20,22 13,15"
-        -fill "#e0e0e0" -draw "roundrectangle 0,30 239,59 8,8")
+# The name plate (240x40) with a small diamond before the name.
+qrl_art(sys_np -size 240x80 xc:black
+        -fill "#3b2f66" -stroke "#e0d0ff" -strokewidth 2 -draw "roundrectangle 1,1 238,38 8,8"
+        -stroke none -fill "#ffd6f0" -draw "polygon 20,13 27,20 20,27 13,20"
+        -fill "#e0e0e0" -draw "roundrectangle 0,40 239,79 8,8")
 
 set(window_art ${art}/sys_tw.png ${art}/sys_tw1.png ${art}/sys_qbtn1.png ${art}/sys_qbtn1_om.png
     ${art}/sys_qbtn1_on.png ${art}/sys_clickw.png ${art}/sys_autobar.png ${art}/sys_auto.png
