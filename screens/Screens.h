@@ -140,6 +140,13 @@ class Screens {
   void StopSequenceRoll();
   void EndRecollectionPlayback();
 
+  // Entry points the quick buttons and the message window call (WindowStubs.cpp until built).
+  void OpenStatusScreen();
+  // The title's own quick buttons, action 1..6.
+  void TitleQuickButtonHook(int action);
+  // The day picture over the screen picture while S004 is set.
+  void DrawDayOverlay();
+
  private:
   [[maybe_unused]] Engine& engine_;
   bool systemDataWriteFailed_ = false;

@@ -3,8 +3,6 @@
 
 namespace qrl {
 
-void Stage::OpenMessageWindow() {}                     // not built yet
-void Stage::CloseMessageWindow() {}                    // not built yet
 void Stage::RunBgAnim(std::string_view) {}             // not built yet
 void Stage::PlayEffectScript(std::string_view) {}      // not built yet
 void Stage::StartManpu(std::string_view) {}            // not built yet

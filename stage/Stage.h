@@ -10,6 +10,7 @@
 #include "platform/Bitmap.h"
 #include "platform/MediaPlayer.h"
 #include "stage/Glyphs.h"
+#include "stage/MessageWindow.h"
 
 namespace qrl {
 
@@ -155,6 +156,20 @@ class Stage {
   bool HoverControlChanged();
   void ResetQuickButtonHover();
   void AnimateClickWaitCursor();
+
+  // The message window's pictures and state (stage/MessageWindow*.cpp, QuickButtons.cpp,
+  // ClickWait.cpp).
+  MessageWindowState window;
+  bool WindowShown() const;
+  void RedrawMessageText();
+  void FadeWindow(const Bitmap& from, const Bitmap& to);
+  void CaptureAutoGaugeBackground(const Bitmap& screenSource);
+  void DrawAutoGauge(int target);
+  // The placed button under (x, y), 0 for none; whether the hover rules allow it now.
+  int QuickButtonAt(int x, int y);
+  bool QuickButtonEnabled(int id);
+  void FlashQuickButton(int id);
+  void ClickWaitPosition(int& x, int& y);
 
   // Glyph renderer: cells, cache and colour; the symbol picture "sys_gaiji" and the name plate.
   GlyphRenderer glyphs;

@@ -4,22 +4,5 @@
 namespace qrl {
 
 void Stage::RestoreEmptyWindow() {}                                             // not built yet
-void Stage::ApplyMessageFont() {}                                               // not built yet
-void Stage::SelectTextColor(int) {}                                             // not built yet
-void Stage::PrepareCharGlyph(const char*) {}                                    // not built yet
-void Stage::DrawGlyphOnScreen(int, int) {}                                      // not built yet
-void Stage::DrawNamePlate(std::string_view) {}                                  // not built yet
-void Stage::DrawQuickButtons(int) {}                                            // not built yet
-void Stage::DrawMessageWindow() {}                                              // not built yet
-void Stage::DrawCanvasText(std::string_view, int, int, int, uint32_t, bool) {}  // not built yet
-
-void Stage::HoverQuickButtons(int, int) {}  // not built yet
-bool Stage::ClickQuickButton() {
-  return false;
-}  // not built yet
-void Stage::EraseClickWaitCursor() {}     // not built yet
-void Stage::AutoModeHook(int) {}          // not built yet
-void Stage::ComposeWindowBackdrop() {}    // not built yet
-void Stage::ToggleWindowPosition(int) {}  // not built yet
 
 }  // namespace qrl

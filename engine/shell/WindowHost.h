@@ -1,5 +1,6 @@
 #pragma once
 // What the engine asks of its main window. The Qt form implements it; tests record calls.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,8 @@ class WindowHost {
   virtual void SetBounds(const WindowBounds& /*bounds*/) {}
   virtual void SetFrameless(bool /*frameless*/) {}
   virtual bool SetFullScreen(bool on) { return on; }
+  // The control under the pointer, as an identity only (0: the paint box or none).
+  virtual intptr_t ControlUnderPointer() const { return 0; }
 };
 
 // Remembers what was asked; the default host of a headless engine.

@@ -22,6 +22,7 @@ struct DemoSaveTest : SaveFixture {
     e.config.LayoutValues[lv::SELECT_Y_PITCH] = 48;
     for (Bitmap* b : {&s.ChoiceBox, &s.ChoiceBoxLit, &s.ChoiceBoxWide, &s.ChoiceBoxWideLit})
       b->resize(480, 88);
+    s.DefaultTextColor() = 0xFFFFFF;  // as start-up leaves it
     for (const char* name : {"main", "sub", "ending"}) scripts[name] = DemoScript(name);
     Start(scripts["main"]);
     e.archives.LoadedScriptName = "main";
@@ -64,7 +65,7 @@ TEST_F(DemoSaveTest, SavedInTheMiddleOfAPageAndLoadedBack) {
   const Bytes now = Snap();
   for (size_t i = 0; i < now.size(); ++i)
     if (now[i] != saved[i]) {
-      ADD_FAILURE() << "differs at " << i;
+      ADD_FAILURE() << "differs at " << i << ": " << int(now[i]) << " vs " << int(saved[i]);
       break;
     }
   EXPECT_EQ(Row(1), firstRow);

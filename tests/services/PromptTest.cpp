@@ -15,6 +15,8 @@ const char kQuestion[] =
 
 struct PromptTest : CommandFixture {
   PromptTest() {
+    // The scene alone and on screen (no message window): what closing the window shows too.
+    e.stage.SceneImage.fill(kScene);
     e.stage.ScreenImage.fill(kScene);
     e.PB.picture().fill(kScene);
     scripts["STITLE"] = {"@title"};

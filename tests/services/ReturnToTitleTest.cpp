@@ -44,6 +44,7 @@ TEST_F(ReturnToTitleTest, PutsBackTheStateWords) {
 TEST_F(ReturnToTitleTest, AnOpenTextChoiceGivesBackItsBackground) {
   Start({J("本文")});
   e.loop.SelectMode = 1;
+  e.loop.MessageWindowShown = 0;  // so closing the window repaints nothing over it
   e.stage.PreviousScreen.fill({9, 9, 9});
   e.PB.picture().fill({1, 1, 1});
   s.ReturnToTitle();

@@ -1,0 +1,68 @@
+// The click-wait cursor: a small animation drawn straight onto the paint box while the story
+// waits for a click; the screen picture under it is never changed.
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "stage/MessageWindow.h"
+#include "stage/MessageWindowGeometry.h"
+
+namespace qrl {
+
+using namespace window;
+
+void Stage::LoadClickWaitCursor() {
+  engine_.archives.LoadPicture("sys_clickw", window.ClickWaitStrip);
+  window.ClickWaitCell = Bitmap(CursorWidth(engine_), CursorHeight(engine_));
+}
+
+void Stage::ClickWaitPosition(int& x, int& y) {
+  if (NovelMode(engine_)) {
+    x = window.ClickWaitPosX;
+    y = window.ClickWaitPosY;
+  } else {
+    x = engine_.config.layout(lv::CLICK_WAIT_OFS_X) + WindowX(engine_);
+    y = engine_.config.layout(lv::CLICK_WAIT_OFS_Y) + WindowY(engine_);
+  }
+}
+
+void Stage::AnimateClickWaitCursor() {
+  if (engine_.loop.Skipping || BgAnimRunning) return;
+  MessageWindowState& w = window;
+  if (!w.ClickWaitErased) EraseClickWaitCursor();
+  ++w.ClickWaitCounter;
+  const TGameConfig& c = engine_.config;
+  // Frame counts and timings from the definition: at least one frame, a shift below 32.
+  const auto frames = static_cast<uint32_t>(std::max(1, c.layout(lv::CLICK_WAIT_PAT)));
+  const int timing = std::clamp(c.layout(lv::CLICK_WAIT_TIMING), 0, 31);
+  const uint32_t frame = (static_cast<uint32_t>(w.ClickWaitCounter) >> timing) % frames;
+  const int cw = CursorWidth(engine_), ch = CursorHeight(engine_);
+  if (NovelMode(engine_)) {
+    const ScriptRuntime& s = engine_.script;
+    w.ClickWaitPosX = s.TextCursorColumn * c.layout(lv::TX2_PITCH_X) + c.layout(lv::TX2_OFS_X);
+    w.ClickWaitPosY = s.TextCursorRow * c.layout(lv::TX2_PITCH_Y) + c.layout(lv::TX2_OFS_Y);
+    if (w.ClickWaitPosY + ch >= kLayerHeight) return;
+  }
+  if (w.ClickWaitStrip.empty() || w.ClickWaitCell.empty()) return;
+  int x, y;
+  ClickWaitPosition(x, y);
+  // The cell starts as the screen under it, so a frame the strip lacks shows the screen.
+  w.ClickWaitCell.copyFrom(ScreenImage, 0, 0, x, y, cw, ch);
+  const int sx = static_cast<int>(frame) * cw;
+  BlendMaskedArea(
+      {w.ClickWaitCell, 0, 0, ScreenImage, x, y, w.ClickWaitStrip, sx, 0, w.ClickWaitStrip, sx, ch},
+      cw, ch);
+  engine_.PB.picture().copyFrom(w.ClickWaitCell, x, y);
+  engine_.PB.present();
+  w.ClickWaitErased = 0;
+}
+
+void Stage::EraseClickWaitCursor() {
+  int x, y;
+  ClickWaitPosition(x, y);
+  engine_.PB.picture().copyFrom(ScreenImage, x, y, x, y, CursorWidth(engine_),
+                                CursorHeight(engine_));
+  engine_.PB.present();
+  window.ClickWaitErased = 1;
+}
+
+}  // namespace qrl

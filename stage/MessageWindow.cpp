@@ -1,0 +1,246 @@
+// The message window: its pictures at start-up, the skin recoloured with the player's colour,
+// the window blended over the scene, its place on the screen, and the fades in and out.
+#include "stage/MessageWindow.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/Engine.h"
+#include "engine/shell/ModeGuard.h"
+#include "stage/Blend.h"
+#include "stage/MessageWindowGeometry.h"
+
+namespace qrl {
+
+using namespace window;
+
+void BlendMaskedArea(const MaskBlendArea& a, int w, int h, bool pixels) {
+  // The part of the w x h area that lies inside all four pictures.
+  int u0 = 0, v0 = 0, u1 = w, v1 = h;
+  auto limit = [&](const Bitmap& b, int x, int y) {
+    u0 = std::max(u0, -x);
+    v0 = std::max(v0, -y);
+    u1 = std::min(u1, b.width() - x);
+    v1 = std::min(v1, b.height() - y);
+  };
+  limit(a.dst, a.dx, a.dy);
+  limit(a.bg, a.bx, a.by);
+  limit(a.fg, a.fx, a.fy);
+  limit(a.mask, a.mx, a.my);
+  if (u1 <= u0 || v1 <= v0) return;
+  const int width = u1 - u0;
+  for (int v = v0; v < v1; ++v) {
+    uint8_t* d = a.dst.row(a.dy + v) + 3 * (a.dx + u0);
+    const uint8_t* bg = a.bg.row(a.by + v) + 3 * (a.bx + u0);
+    const uint8_t* fg = a.fg.row(a.fy + v) + 3 * (a.fx + u0);
+    const uint8_t* m = a.mask.row(a.my + v) + 3 * (a.mx + u0);
+    if (pixels) {
+      MaskBlendPixels(bg, fg, d, m, width);
+    } else {
+      MaskBlendRun(bg, fg, d, m, 3 * width / kGroupBytes);
+    }
+  }
+}
+
+namespace {
+
+// Copies w x h from (sx, sy) of src to (dx, dy) of dst; clipped by the bitmap.
+void CopyArea(Bitmap& dst, int dx, int dy, const Bitmap& src, int sx, int sy, int w, int h) {
+  dst.copyFrom(src, dx, dy, sx, sy, w, h);
+}
+
+void Show(Engine& e, const Bitmap& picture) {
+  e.PB.picture().copyFrom(picture);
+  e.PB.present();
+}
+
+}  // namespace
+
+// ---- Start-up ----
+
+void Stage::LoadNamePlates() {
+  const int type = engine_.config.layout(lv::NP_TYPE);
+  if (type == 0 || type == 1) {
+    const int w = std::clamp(engine_.config.layout(lv::NP_SZ_X), 0, kLayerWidth);
+    const int h = std::clamp(engine_.config.layout(lv::NP_SZ_Y), 0, kLayerHeight);
+    NamePlateImage = Bitmap(w, h);
+    NamePlateBackdrop = Bitmap(w, h);
+    if (type == 1) engine_.archives.LoadPicture("sys_np", NamePlatePicture);
+  }
+  window.NamePlatePictures.clear();
+  for (int n = 1; n <= 59; ++n) {
+    char name[8];
+    std::snprintf(name, sizeof name, "np%02d", n);
+    Bitmap picture;
+    if (!engine_.archives.LoadPicture(name, picture)) break;
+    window.NamePlatePictures.push_back(std::move(picture));
+  }
+}
+
+void Stage::CreateWindowLayers() {
+  const int w = WindowWidth(engine_), h = WindowHeight(engine_);
+  window.WindowFrame = Bitmap(w, h);
+  window.WindowFrameCache = Bitmap(w, h);
+  window.WindowSkin = Bitmap(w, 2 * h);
+}
+
+void Stage::BuildWindowSkin() {
+  const auto& c = engine_.config;
+  const auto& color = engine_.settings.TextBackColor;
+  engine_.archives.LoadPicture("sys_tw", window.WindowSkin);
+  Bitmap mask;
+  engine_.archives.LoadPicture("sys_tw1", mask);
+  Bitmap fill(mask.width(), mask.height());
+  Bitmap& skin = window.WindowSkin;
+  // The recolouring mask marks what takes the player's colour; clipped to the skin's halves.
+  if (color.r != c.layout(lv::TXW_COLOR_R) || color.g != c.layout(lv::TXW_COLOR_G) ||
+      color.b != c.layout(lv::TXW_COLOR_B)) {
+    fill.fill({static_cast<uint8_t>(color.b), static_cast<uint8_t>(color.g),
+               static_cast<uint8_t>(color.r)});
+    BlendMaskedArea({skin, 0, 0, skin, 0, 0, fill, 0, 0, mask, 0, 0}, mask.width(),
+                    std::min(mask.height(), skin.height() / 2));
+  }
+  if (color.a != c.layout(lv::TXW_ALPHA)) {
+    const auto a = static_cast<uint8_t>(color.a);
+    fill.fill({a, a, a});
+    const int top = mask.height();
+    BlendMaskedArea({skin, 0, top, skin, 0, top, fill, 0, 0, mask, 0, 0}, mask.width(),
+                    mask.height());
+  }
+}
+
+// ---- The window over the scene ----
+
+bool Stage::WindowShown() const {
+  return engine_.loop.MessageWindowShown != 0;
+}
+
+void Stage::CaptureAutoGaugeBackground(const Bitmap& screenSource) {
+  const int x = engine_.config.layout(lv::SPD_OFS_X), y = engine_.config.layout(lv::SPD_OFS_Y);
+  Bitmap& bg = window.AutoGaugeBackground;
+  switch (engine_.config.layout(lv::SPD_TW)) {
+    case 1:
+      CopyArea(bg, 0, 0, window.WindowFrame, x, y, bg.width(), bg.height());
+      break;
+    case 2:
+      CopyArea(bg, 0, 0, screenSource, x + WindowX(engine_), y + WindowY(engine_), bg.width(),
+               bg.height());
+      break;
+    case 3:
+      CopyArea(bg, 0, 0, screenSource, x, y, bg.width(), bg.height());
+      break;
+    default:
+      break;
+  }
+}
+
+void Stage::ComposeWindowBackdrop() {
+  MessageWindowState& w = window;
+  if (WindowBackdropValid && !BgAnimRunning) {
+    w.WindowFrame.copyFrom(w.WindowFrameCache);
+    return;
+  }
+  if (NovelMode(engine_)) {
+    DarkenImage(SceneImage, w.NovelBackdrop, 255 - engine_.settings.NovelBackAlpha);
+    w.QuickButtonBase.copyFrom(w.NovelBackdrop);
+    CaptureAutoGaugeBackground(w.NovelBackdrop);
+    return;
+  }
+  const int x = WindowX(engine_), y = WindowY(engine_), h = WindowHeight(engine_);
+  BlendMaskedArea({w.WindowFrame, 0, 0, SceneImage, x, y, w.WindowSkin, 0, 0, w.WindowSkin, 0, h},
+                  WindowWidth(engine_), h);
+  w.QuickButtonBase.copyFrom(SceneImage);
+  w.QuickButtonBase.copyFrom(w.WindowFrame, x, y);
+  CaptureAutoGaugeBackground(SceneImage);
+  DrawQuickButtons(2);
+  w.WindowFrameCache.copyFrom(w.WindowFrame);
+  const int npx = engine_.config.layout(lv::NP_OFS_X), npy = engine_.config.layout(lv::NP_OFS_Y);
+  switch (engine_.config.layout(lv::NP_TYPE)) {
+    case 0:
+      CopyArea(NamePlateBackdrop, 0, 0, w.WindowFrame, npx, npy, NamePlateBackdrop.width(),
+               NamePlateBackdrop.height());
+      break;
+    case 1:
+      CopyArea(NamePlateBackdrop, 0, 0, w.QuickButtonBase, npx + x, npy + y,
+               NamePlateBackdrop.width(), NamePlateBackdrop.height());
+      break;
+    default:
+      break;
+  }
+  WindowBackdropValid = 1;
+}
+
+void Stage::DrawMessageWindow() {
+  if (WindowShown()) {
+    if (NovelMode(engine_)) {
+      ScreenImage.copyFrom(window.NovelBackdrop);
+    } else {
+      ScreenImage.copyFrom(window.WindowFrame, WindowX(engine_), WindowY(engine_));
+    }
+    DrawQuickButtons(0);
+    RedrawMessageText();
+  }
+  if (engine_.loop.ScreenMode == 0 && !NovelMode(engine_) && engine_.script.vars.S(4) != 0)
+    engine_.screens.DrawDayOverlay();
+}
+
+void Stage::ToggleWindowPosition(int toggle) {
+  auto& values = engine_.config.LayoutValues;
+  int32_t& alt = engine_.script.vars.S(79);
+  auto applyY = [&] {
+    if (alt == 0) values[lv::MessageWindowPosY] = values[lv::TXW_OFS_Y];
+    if (alt == 1) values[lv::MessageWindowPosY] = values[lv::TXW_OFS_Y2];
+  };
+  if (toggle == 0) {
+    applyY();
+    return;
+  }
+  if (alt != 0 && alt != 1) return;
+  alt = 1 - alt;
+  applyY();
+  // The window now stands over another part of the scene.
+  WindowBackdropValid = 0;
+  ComposeScreen();
+  UpdateScreen(1);
+}
+
+// ---- Fades ----
+
+// Shows the fade from `from` to `to` (to weighted alpha) until it is done or a click cuts it.
+void Stage::FadeWindow(const Bitmap& from, const Bitmap& to) {
+  Loop& loop = engine_.loop;
+  StartFramePacer();
+  const ModeWordGuard running(loop.AnimationRunning, 1), locked(loop.InputLocked, 1);
+  loop.AbortRequest = 0;
+  for (int alpha = 0; alpha < 256; alpha += 8 * WaitFrame(10)) {
+    BlendImages(to, from, WorkImage, alpha);
+    Show(engine_, WorkImage);
+    if (loop.AbortRequest != 0) break;
+  }
+}
+
+void Stage::OpenMessageWindow() {
+  if (WindowShown()) return;
+  PreviousScreen.copyFrom(ScreenImage);
+  engine_.loop.MessageWindowShown = 1;
+  ComposeScreen();
+  if (!engine_.loop.Skipping) FadeWindow(PreviousScreen, ScreenImage);
+  Show(engine_, ScreenImage);
+  engine_.script.TextGridEmpty = 1;
+}
+
+void Stage::CloseMessageWindow() {
+  ScriptRuntime& s = engine_.script;
+  s.TextCursorColumn = 0;
+  s.TextCursorRow = 0;
+  s.WideText = 0;
+  s.TextColorCode = 0;
+  if (!WindowShown()) return;
+  if (!engine_.loop.Skipping) FadeWindow(ScreenImage, SceneImage);
+  Show(engine_, SceneImage);
+  ScreenImage.copyFrom(SceneImage);
+  engine_.loop.MessageWindowShown = 0;
+  s.TextGridEmpty = 1;
+}
+
+}  // namespace qrl

@@ -1,0 +1,316 @@
+// The quick buttons and the auto-speed gauge: drawing by state, the hover rules and the
+// button actions.
+#include <algorithm>
+#include <array>
+
+#include "engine/Engine.h"
+#include "stage/Blend.h"
+#include "stage/MessageWindow.h"
+#include "stage/MessageWindowGeometry.h"
+
+namespace qrl {
+
+using namespace window;
+
+namespace {
+
+constexpr int kButtons = MessageWindowState::kButtonCount;
+constexpr const char* kButtonPictures[6] = {"sys_qbtn1", "sys_qbtn1_om", "sys_qbtn1_on",
+                                            "sys_qbtn2", "sys_qbtn2_om", "sys_qbtn2_on"};
+// Far more dots than any gauge shows; keeps a bad SPD_MAX from looping for long.
+constexpr int kMaxGaugeDots = 256;
+
+struct Button {
+  int placement = 0, width = 0, height = 0, x = 0, y = 0, sourceX = 0, sourceY = 0;
+};
+
+Button ButtonOf(const Engine& e, int id) {
+  const auto& t = e.config.QuickButtonTable;
+  const auto row = static_cast<size_t>(id - 1);
+  return {t[0][row], t[1][row], t[2][row], t[3][row], t[4][row], t[5][row], t[6][row]};
+}
+
+int32_t& ButtonState(Engine& e, int id) {
+  return e.script.vars.S(59 + id);
+}
+
+// Buttons 9 and 10 move the window to the other place: only the one that applies is shown.
+bool ButtonPresent(Engine& e, int id, const Button& b) {
+  if (b.placement != 1 && b.placement != 2) return false;
+  const int32_t alt = e.script.vars.S(79);
+  if (id == 9 && alt != 0) return false;
+  if (id == 10 && alt == 0) return false;
+  return true;
+}
+
+// Screen position of a button.
+void ScreenPosition(Engine& e, const Button& b, int& x, int& y) {
+  x = b.x + (b.placement == 1 ? WindowX(e) : 0);
+  y = b.y + (b.placement == 1 ? WindowY(e) : 0);
+}
+
+}  // namespace
+
+// ---- Start-up ----
+
+void Stage::LoadQuickButtons() {
+  MessageWindowState& w = window;
+  w.QuickButtonBase = Bitmap(kLayerWidth, kLayerHeight);
+  w.QuickButtonWork = Bitmap(kLayerWidth, kLayerHeight);
+  for (size_t i = 0; i < w.QuickButtonImages.size(); ++i)
+    engine_.archives.LoadPicture(kButtonPictures[i], w.QuickButtonImages[i]);
+  auto& values = engine_.config.LayoutValues;
+  values[lv::MessageWindowPosX] = values[lv::TXW_OFS_X];
+  values[lv::MessageWindowPosY] = values[lv::TXW_OFS_Y];
+}
+
+void Stage::LoadAutoGauge() {
+  MessageWindowState& w = window;
+  engine_.archives.LoadPicture("sys_autobar", w.AutoGaugeBar);
+  engine_.archives.LoadPicture("sys_auto", w.AutoGaugeDot);
+  AutoGaugeWork = Bitmap(w.AutoGaugeBar.width() / 2, w.AutoGaugeBar.height());
+  w.AutoGaugeBackground = Bitmap(w.AutoGaugeBar.width() / 2, w.AutoGaugeBar.height());
+}
+
+// ---- Drawing ----
+
+void Stage::DrawAutoGauge(int target) {
+  MessageWindowState& w = window;
+  const TGameConfig& c = engine_.config;
+  const int placement = c.layout(lv::SPD_TW);
+  if (placement == 0) return;
+  AutoGaugeWork.copyFrom(w.AutoGaugeBackground);
+  const int level = engine_.script.AutoLevel();
+  if (level != 0) {
+    DrawSpriteRightMask(AutoGaugeWork, 0, w.AutoGaugeBar, 0);
+    const int max = c.layout(lv::SPD_MAX), size = c.layout(lv::SPD_DOT_SIZE);
+    const int dotX = c.layout(lv::SPD_DOT_OFS_X), dotY = c.layout(lv::SPD_DOT_OFS_Y);
+    const int dots = std::min(max - level, kMaxGaugeDots);
+    for (int i = 0; i <= dots; ++i) {
+      if (c.layout(lv::SPD_DIR) != 0) {
+        DrawSpriteRightMask(AutoGaugeWork, dotX + i * size, w.AutoGaugeDot, dotY);
+      } else {
+        DrawSpriteRightMask(AutoGaugeWork, dotX, w.AutoGaugeDot, max * size + dotY - i * size);
+      }
+    }
+  }
+  const bool shown = WindowShown();
+  const int ox = c.layout(lv::SPD_OFS_X), oy = c.layout(lv::SPD_OFS_Y);
+  const bool onWindow = placement == 1 || placement == 2;
+  const int sx = ox + (onWindow ? WindowX(engine_) : 0);
+  const int sy = oy + (onWindow ? WindowY(engine_) : 0);
+  const bool toScreen = placement == 3 ? NovelMode(engine_) || shown : shown && onWindow;
+  if (target == 0 || target == 1) {
+    if (toScreen) {
+      ScreenImage.copyFrom(AutoGaugeWork, sx, sy);
+      if (target == 1) engine_.PB.picture().copyFrom(AutoGaugeWork, sx, sy);
+    }
+  }
+  if (placement == 1 && (target == 1 || target == 2)) {
+    w.WindowFrame.copyFrom(AutoGaugeWork, ox, oy);
+    if (target == 1) w.WindowFrameCache.copyFrom(AutoGaugeWork, ox, oy);
+  }
+}
+
+void Stage::DrawQuickButtons(int target) {
+  Loop& loop = engine_.loop;
+  if (loop.AnimationRunning || (loop.ScreenMode != 0 && loop.ScreenMode != 9) ||
+      loop.SelectMode == 6 || BgAnimRunning)
+    return;
+  auto& vars = engine_.script.vars;
+  const int32_t autoLevel = engine_.script.AutoLevel();
+  if (autoLevel != 0) {
+    vars.S(61) = 2;
+  } else if (vars.S(61) == 2) {
+    vars.S(61) = 0;
+  }
+  DrawAutoGauge(target);
+  if (autoLevel != 0) vars.S(61) = 2;
+  if (loop.Skipping && vars.S(60) == 0) vars.S(60) = 2;
+
+  MessageWindowState& w = window;
+  const bool shown = WindowShown(), novel = NovelMode(engine_);
+  for (int id = 1; id <= kButtons; ++id) {
+    const Button b = ButtonOf(engine_, id);
+    if (!ButtonPresent(engine_, id, b)) continue;
+    const int32_t state = ButtonState(engine_, id);
+    const int look = state >= kButtonNormal && state <= kButtonOn ? state : kButtonNormal;
+    const Bitmap& picture = w.QuickButtonImages[static_cast<size_t>((b.placement - 1) * 3 + look)];
+    if (picture.empty() || b.width <= 0 || b.height <= 0) continue;
+    int x, y;
+    ScreenPosition(engine_, b, x, y);
+    BlendMaskedArea({w.QuickButtonWork, x, y, w.QuickButtonBase, x, y, picture, b.sourceX,
+                     b.sourceY, picture, b.sourceX, b.sourceY + b.height},
+                    b.width, b.height, true);
+    auto toScreen = [&](bool paintBox) {
+      ScreenImage.copyFrom(w.QuickButtonWork, x, y, x, y, b.width, b.height);
+      if (paintBox) engine_.PB.picture().copyFrom(w.QuickButtonWork, x, y, x, y, b.width, b.height);
+    };
+    if (b.placement == 1) {
+      if (target != 2 && !novel && shown) toScreen(target == 1);
+      if (target != 0) w.WindowFrame.copyFrom(w.QuickButtonWork, b.x, b.y, x, y, b.width, b.height);
+      if (target == 1)
+        w.WindowFrameCache.copyFrom(w.QuickButtonWork, b.x, b.y, x, y, b.width, b.height);
+    } else if (target != 2 && (novel || shown)) {
+      toScreen(target == 1);
+    }
+  }
+  if (target == 1) engine_.PB.present();
+}
+
+// ---- Hover and click ----
+
+int Stage::QuickButtonAt(int x, int y) {
+  for (int id = 1; id <= kButtons; ++id) {
+    const Button b = ButtonOf(engine_, id);
+    if (!ButtonPresent(engine_, id, b)) continue;
+    int bx, by;
+    ScreenPosition(engine_, b, bx, by);
+    if (x >= bx && x < bx + b.width && y >= by && y < by + b.height) return id;
+  }
+  return 0;
+}
+
+bool Stage::QuickButtonEnabled(int id) {
+  const Loop& loop = engine_.loop;
+  if (loop.SelectMode != 0 && (id == 3 || id == 6 || id == 9 || id == 10)) return false;
+  if (loop.ScreenMode == 9 && id != 1 && id != 7) return false;
+  if (engine_.script.AutoLevel() == 0 && (id == 11 || id == 12)) return false;
+  if (id == 1 && engine_.script.TextAlreadyRead == 0 && engine_.settings.StopSkipAtUnread)
+    return false;
+  if ((id == 4 || id == 5) &&
+      (engine_.screens.ReplayKind != 0 || BgAnimRunning || loop.ScreenMode != 0))
+    return false;
+  return true;
+}
+
+void Stage::HoverQuickButtons(int x, int y) {
+  const Loop& loop = engine_.loop;
+  if (!WindowShown() || (loop.ScreenMode != 0 && loop.ScreenMode != 9)) return;
+  for (int id = 1; id <= kButtons; ++id) ButtonState(engine_, id) = kButtonNormal;
+  int hovered = QuickButtonAt(x, y);
+  if (hovered != 0 && !QuickButtonEnabled(hovered)) hovered = 0;
+  if (hovered != window.HoveredQuickButton) {
+    if (hovered != 0) ButtonState(engine_, hovered) = kButtonHover;
+    DrawQuickButtons(1);
+  }
+  window.HoveredQuickButton = hovered;
+}
+
+void Stage::ResetQuickButtonHover() {
+  HoverQuickButtons(0, 0);
+}
+
+void Stage::AutoModeHook(int) {}
+
+// Lights a button for a moment before its action starts.
+void Stage::FlashQuickButton(int id) {
+  ButtonState(engine_, id) = kButtonOn;
+  DrawQuickButtons(1);
+  engine_.platform.clock.sleep(50);
+  ButtonState(engine_, id) = kButtonNormal;
+}
+
+bool Stage::ClickQuickButton() {
+  Loop& loop = engine_.loop;
+  ScriptRuntime& s = engine_.script;
+  auto& vars = s.vars;
+  if (loop.SelectMode == 4 || loop.SelectMode == 6 || loop.ScreenMode == 4) return false;
+  int32_t& hovered = window.HoveredQuickButton;
+  if (loop.ScreenMode == 9) {
+    engine_.screens.StepPageRewind(hovered == 7 ? 1 : -1);
+    return true;
+  }
+  const int32_t spdMax = engine_.config.layout(lv::SPD_MAX);
+  switch (hovered) {
+    case 1:
+      vars.S(61) = 0;
+      if (loop.Skipping) {
+        vars.S(60) = 0;
+        loop.Skipping = 0;
+      } else {
+        vars.S(60) = 2;
+        loop.Skipping = 1;
+      }
+      DrawQuickButtons(1);
+      break;
+    case 2:
+      if (s.AutoLevel() != 0) {
+        vars.S(61) = 0;
+        vars.S(27) = s.AutoLevel();
+        s.AutoLevel() = 0;
+      } else {
+        vars.S(61) = 2;
+        if (vars.S(27) < 1 || vars.S(27) > spdMax) vars.S(27) = 4;
+        s.AutoLevel() = vars.S(27);
+      }
+      DrawQuickButtons(1);
+      AutoModeHook(1);
+      break;
+    case 3:
+      s.AutoLevel() = 0;
+      vars.S(61) = 0;
+      FlashQuickButton(3);
+      engine_.screens.EraseMessageWindow();
+      break;
+    case 4:
+      FlashQuickButton(4);
+      engine_.screens.QuickSave();
+      DrawQuickButtons(1);
+      break;
+    case 5:
+      FlashQuickButton(5);
+      // "Load the quick save?"
+      s.ShowPrompt(
+          "\x83\x8D\x81\x5B\x83\x68\x82\xB5\x82\xC4\x82\xE6\x82\xEB\x82\xB5\x82\xA2\x82"
+          "\xC5\x82\xB7\x82\xA9\x81\x48",
+          1);
+      DrawQuickButtons(1);
+      break;
+    case 6:
+      s.AutoLevel() = 0;
+      vars.S(61) = 0;
+      vars.S(65) = 2;
+      DrawQuickButtons(1);
+      engine_.screens.OpenBacklog();
+      vars.S(65) = 0;
+      break;
+    case 7:
+      s.PlayNamedSound(s.LastVoiceName.view());
+      break;
+    case 8:
+      engine_.screens.OpenConfig();
+      return true;
+    case 9:
+      if (vars.S(79) == 0) ToggleWindowPosition(1);
+      return true;
+    case 10:
+      if (vars.S(79) != 0) ToggleWindowPosition(1);
+      return true;
+    case 11:
+      if (s.AutoLevel() > 1) --s.AutoLevel();
+      DrawQuickButtons(1);
+      return true;
+    case 12:
+      if (s.AutoLevel() < spdMax) ++s.AutoLevel();
+      DrawQuickButtons(1);
+      return true;
+    case 13:
+      engine_.screens.OpenStatusScreen();
+      return true;
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+      engine_.screens.TitleQuickButtonHook(hovered - 13);
+      return true;
+    default:
+      return false;
+  }
+  hovered = 0;
+  return true;
+}
+
+}  // namespace qrl

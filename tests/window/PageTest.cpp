@@ -1,0 +1,81 @@
+// A page of the story drawn through the interpreter with the fake glyph source: the speaker's
+// plate and the characters land where the layout puts them, on the screen picture and the
+// paint box, and the window's redraw puts them back at the same pixels.
+#include "engine/script/ScriptRuntime.h"
+#include "platform/TextCodec.h"
+#include "tests/window/WindowFixture.h"
+
+namespace qrl::test {
+namespace {
+
+struct PageTest : WindowFixture {
+  PageTest() {
+    StartWindow();
+    auto& speakers = e.config.SpeakerTable;
+    speakers.names[1] = Utf8ToCp932("葵");
+    speakers.colors[1] = 0x0000FF;  // red
+    speakers.defined[1] = 1;
+    e.loop.InterpreterEnabled = 1;
+  }
+
+  void Play(const std::vector<std::string>& utf8Lines) {
+    TScriptBuffer& b = e.archives.ScriptText;
+    std::fill(b.text.begin(), b.text.end(), '\0');
+    uint32_t n = 0;
+    for (const std::string& line : utf8Lines) {
+      const std::string text = Utf8ToCp932(line);
+      std::copy(text.begin(), text.end(), b.text.begin() + n);
+      n += static_cast<uint32_t>(text.size()) + 1;
+    }
+    b.length = n;
+    b.position = 0;
+    s.FetchNextLine = 1;
+    for (int i = 0; i < 20 && e.loop.WaitKind == 0; ++i) s.RunScript();
+  }
+
+  // The fake glyph is a 4x6 box drawn one column right of and two rows below its cell's
+  // top-left; white ink on black through a full mask is 254.
+  static void ExpectGlyph(const Bitmap& b, int cellX, int cellY, Bgr ink, const char* what) {
+    EXPECT_EQ(b.pixel(cellX + 1, cellY + 2), ink) << what;
+    EXPECT_EQ(b.pixel(cellX + 4, cellY + 7), ink) << what;
+    EXPECT_NE(b.pixel(cellX, cellY + 2), ink) << what;
+    EXPECT_NE(b.pixel(cellX + 5, cellY + 2), ink) << what;
+    EXPECT_NE(b.pixel(cellX + 1, cellY + 1), ink) << what;
+  }
+};
+
+TEST_F(PageTest, TheSpeakersNameAndTheTextLandInTheWindow) {
+  Play({">葵", "あい", "\\"});
+  ASSERT_EQ(e.loop.MessageWindowShown, 1);
+  // The plate makes the speaker's colour the page's default: the words are red too.
+  constexpr Bgr kRed{0, 0, 254};
+  // Row 1 starts at column 2: x = 20 + 30 + 2 * 12, y = 420 + 14 + 34.
+  for (const Bitmap* b : {&stage.ScreenImage, &e.PB.picture()}) {
+    ExpectGlyph(*b, 74, 468, kRed, "first character");
+    ExpectGlyph(*b, 98, 468, kRed, "second character");
+    // The plate stands at the window + (30, 12); its name starts one pitch right of x 4.
+    ExpectGlyph(*b, 50 + 4 + 12, 432 + 6, kRed, "speaker's name");
+  }
+  EXPECT_EQ(s.DefaultTextColor(), 0x0000FF);
+
+  // The window's redraw puts every pixel back.
+  const Bitmap drawn = stage.ScreenImage;
+  stage.ScreenImage.fill({});
+  stage.DrawMessageWindow();
+  EXPECT_TRUE(std::equal(drawn.data(), drawn.data() + drawn.byteSize(), stage.ScreenImage.data()));
+}
+
+TEST_F(PageTest, ANameLongerThanThePlateIsCutAtThePlatesEdge) {
+  e.config.LayoutValues[lv::NP_SZ_X] = 40;
+  stage.LoadNamePlates();
+  Play({">ながいながいなまえのひと", "あ", "\\"});
+  // Nothing of the name is drawn right of the 40-pixel plate.
+  for (int x = 50 + 40; x < 400; ++x) {
+    for (int y = 432; y < 432 + 30; ++y)
+      ASSERT_EQ(stage.ScreenImage.pixel(x, y), (Bgr{})) << x << "," << y;
+  }
+  EXPECT_EQ(stage.ScreenImage.pixel(50 + 16 + 1, 432 + 8), (Bgr{254, 254, 254}));
+}
+
+}  // namespace
+}  // namespace qrl::test
