@@ -184,6 +184,20 @@ void Stage::DrawMessageWindow() {
     engine_.screens.DrawDayOverlay();
 }
 
+// A new page in window mode: the empty window (and the name plate's area) over the old text.
+void Stage::RestoreEmptyWindow() {
+  const int x = WindowX(engine_), y = WindowY(engine_);
+  ScreenImage.copyFrom(window.WindowFrame, x, y);
+  engine_.PB.picture().copyFrom(window.WindowFrame, x, y);
+  if (engine_.config.layout(lv::NP_TYPE) == 1) {
+    const int px = x + engine_.config.layout(lv::NP_OFS_X);
+    const int py = y + engine_.config.layout(lv::NP_OFS_Y);
+    ScreenImage.copyFrom(NamePlateBackdrop, px, py);
+    engine_.PB.picture().copyFrom(NamePlateBackdrop, px, py);
+  }
+  engine_.PB.present();
+}
+
 void Stage::ToggleWindowPosition(int toggle) {
   auto& values = engine_.config.LayoutValues;
   int32_t& alt = engine_.script.vars.S(79);

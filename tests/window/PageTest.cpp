@@ -79,3 +79,22 @@ TEST_F(PageTest, ANameLongerThanThePlateIsCutAtThePlatesEdge) {
 
 }  // namespace
 }  // namespace qrl::test
+
+namespace qrl::test {
+namespace {
+
+TEST_F(PageTest, ANewPageStartsOnTheEmptyWindow) {
+  Play({">葵", "あい", "\\", "う", "\\"});
+  ASSERT_EQ(e.loop.WaitKind, 1);
+  e.loop.WaitKind = 0;
+  s.StartNewPage();
+  // The old page's text and the plate's name are gone from both pictures.
+  const Bgr empty = stage.window.WindowFrame.pixel(74 + 1 - kWindowX, 468 + 2 - kWindowY);
+  for (const Bitmap* b : {&stage.ScreenImage, &e.PB.picture()}) {
+    EXPECT_EQ(b->pixel(74 + 1, 468 + 2), empty);
+    EXPECT_EQ(b->pixel(98 + 1, 468 + 2), empty);
+  }
+}
+
+}  // namespace
+}  // namespace qrl::test

@@ -121,6 +121,13 @@ int TForm1::ScreenHeight() const {
   return s ? s->geometry().height() : 600;
 }
 
+// The paint box (or nothing) counts as 0; any other enabled widget by its identity.
+intptr_t TForm1::ControlUnderPointer() const {
+  QWidget* under = QApplication::widgetAt(QCursor::pos());
+  if (!under || under == canvas_ || !under->isEnabled()) return 0;
+  return reinterpret_cast<intptr_t>(under);
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
   bool canClose = true;
   guarded([&] { canClose = engine_.loop.FormCloseQuery(); });

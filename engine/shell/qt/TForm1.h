@@ -35,6 +35,7 @@ class TForm1 final : public QMainWindow, public WindowHost {
   void MoveTo(int left, int top) override;
   int ScreenWidth() const override;
   int ScreenHeight() const override;
+  intptr_t ControlUnderPointer() const override;
   void ShowMenuState(const MenuState& state) override;
   void PopupContextMenu(int x, int y) override;
   void PopupExitMenu(int x, int y) override;
