@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "stage/GlyphText.h"
 #include "engine/script/ScriptRuntime.h"
+#include "engine/script/TextScan.h"
 #include "platform/TextCodec.h"
+#include "stage/GlyphText.h"
 
 namespace qrl {
 
@@ -42,28 +43,6 @@ class LineWalker {
   uint32_t length_;
   uint32_t at_;
 };
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char a = text[i], b = prefix[i];
-    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
-    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 32);
-    if (a != b) return false;
-  }
-  return true;
-}
-
-int32_t ReadNumber(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  int64_t value = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-    value = std::min<int64_t>(value * 10 + (text[i++] - '0'), INT32_MAX);
-  return static_cast<int32_t>(negative ? -value : value);
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -9,6 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
+#include "engine/script/TextScan.h"
 #include "platform/Files.h"
 #include "platform/Shell.h"
 #include "platform/TextCodec.h"
@@ -114,32 +115,6 @@ constexpr int kCallNameSearch = 100;
 constexpr int kChainNameSearch = 128;
 constexpr int kThenPartLimit = 200;
 constexpr int kMaxShakeInterval = 1000;
-
-bool StartsWithNoCase(std::string_view text, std::string_view keyword) {
-  if (text.size() < keyword.size()) return false;
-  for (size_t i = 0; i < keyword.size(); ++i) {
-    char a = text[i], b = keyword[i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (a != b) return false;
-  }
-  return true;
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// A number as commands read them: leading blanks, an optional sign, decimal digits (capped).
-int32_t ReadNumber(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  int64_t value = 0;
-  while (i < text.size() && IsDigit(text[i]))
-    value = std::min<int64_t>(value * 10 + (text[i++] - '0'), INT32_MAX);
-  return static_cast<int32_t>(negative ? -value : value);
-}
 
 // The number after the n-th "," (n from 1), or `fallback` when there is none.
 int32_t NumberAfterComma(std::string_view text, int n, int32_t fallback) {
@@ -749,6 +724,8 @@ void ScriptRuntime::AskQuitAfterPicture() {
 }
 
 // The video's file is checked where it is opened: only a file inside the game folder plays.
-void ScriptRuntime::PlayMovie(std::string_view file) { engine_.stage.PlayMovie(file.substr(0, file.find('\0'))); }
+void ScriptRuntime::PlayMovie(std::string_view file) {
+  engine_.stage.PlayMovie(file.substr(0, file.find('\0')));
+}
 
 }  // namespace qrl

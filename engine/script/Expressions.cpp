@@ -8,15 +8,12 @@
 
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
+#include "engine/script/TextScan.h"
 #include "platform/TextCodec.h"
 
 namespace qrl {
 
 namespace {
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 // The byte at i, or NUL past the end.
 char At(std::string_view text, size_t i) {

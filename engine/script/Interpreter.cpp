@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
+#include "engine/script/TextScan.h"
 
 namespace qrl {
 
@@ -25,10 +26,6 @@ unsigned char U(char c) {
 bool IsOneByteChar(char c) {
   return U(c) >= 0x20 && U(c) <= 0x7E;
 }
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // The index 0..9 of a full-width digit from its trail byte, or -1.
 int FullWidthDigit(char trail) {
   return U(trail) >= 0x4F && U(trail) <= 0x58 ? U(trail) - 0x4F : -1;
@@ -38,33 +35,6 @@ int FullWidthDigit(char trail) {
 bool IsUnloggedMark(const char* c) {
   if (U(c[0]) != kSjisLead) return false;
   return U(c[1]) == 0x9F || U(c[1]) == 0x98 || U(c[1]) == 0xE3;
-}
-
-// A number as commands read them: leading blanks, an optional sign, decimal digits (capped).
-int32_t ReadNumber(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  int64_t value = 0;
-  while (i < text.size() && IsDigit(text[i]))
-    value = std::min<int64_t>(value * 10 + (text[i++] - '0'), INT32_MAX);
-  return static_cast<int32_t>(negative ? -value : value);
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 struct Tag {
