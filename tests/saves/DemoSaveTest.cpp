@@ -7,15 +7,6 @@
 namespace qrl::test {
 namespace {
 
-std::vector<std::string> DemoScript(const std::string& name) {
-  auto path =
-      std::filesystem::path(__FILE__).parent_path() / "../../demo/scripts" / (name + ".txt");
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(J(line));
-  return lines;
-}
-
 struct DemoSaveTest : SaveFixture {
   DemoSaveTest() {
     e.config.LayoutValues[lv::SELECT_Y_POS] = 180;

@@ -1,6 +1,8 @@
 #pragma once
 // The script fixture with scripts by name: "call", "chain", "end" and click maps load them as
 // the archives would (main buffer from its start, or the auxiliary buffer).
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -8,6 +10,16 @@
 #include "tests/script/ScriptFixture.h"
 
 namespace qrl::test {
+
+// A script of the demo game, as the engine holds it (CP932 lines).
+inline std::vector<std::string> DemoScript(const std::string& name) {
+  auto path =
+      std::filesystem::path(__FILE__).parent_path() / "../../demo/scripts" / (name + ".txt");
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(J(line));
+  return lines;
+}
 
 struct CommandFixture : ScriptFixture {
   std::map<std::string, std::vector<std::string>> scripts;
