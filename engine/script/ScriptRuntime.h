@@ -67,7 +67,7 @@ class ScriptRuntime {
   int32_t EvaluateExpression(std::string_view text);
   void ExecuteAssignments(std::string_view text);
   bool EvaluateCondition(std::string_view text);
-  // The "special" command's screen effects (SpecialEffects.cpp).
+  // The "special" command's screen effects (ScreenEffects.cpp).
   void RunSpecialEffect(std::string_view argument);
   // Percentage of the story's scenes seen, from the persistent flags.
   int ClearPercentage() const;
