@@ -217,7 +217,7 @@ int32_t FreeTypeGlyphSource::GetGlyphOutline(const FontSpec& font, uint32_t code
                                              size_t bufferSize) {
   auto& last = impl_->last;
   if (!last || last->code != code || !(last->font == font)) {
-    if (!last) last.emplace();
+    if (!last) last = Impl::Rendered{};
     last->font = font;
     last->code = code;
     impl_->Render(*last);

@@ -201,7 +201,10 @@ std::string CheckSlotFile(Engine& /*engine*/, const Bytes& f) {
   const int32_t lineStart = lines * TBacklog::kLineSize;
   if (!in(State(f, kBacklogWritePos), lineStart, lineStart + TBacklog::kLineSize - 1))
     return "BacklogWritePos";
-  if (!in(State(f, kLineReadIndex), 0, ScriptRuntime::kLineMax)) return "LineReadIndex";
+  // The output goes on from there to the line's NUL: it must not start behind it.
+  const auto lineLength = static_cast<int32_t>(
+      strnlen(reinterpret_cast<const char*>(f.data() + kLineBuffer), ScriptRuntime::kLineMax));
+  if (!in(State(f, kLineReadIndex), 0, lineLength)) return "LineReadIndex";
   const int32_t length = State(f, kScriptLength);
   if (!in(length, 0, static_cast<int32_t>(TScriptBuffer::kCapacity))) return "ScriptLength";
   if (!in(State(f, kResumePosition), 0, length)) return "ScriptPosition";

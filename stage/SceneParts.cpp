@@ -65,7 +65,8 @@ void Stage::DrawPictureDirect(std::string_view arguments) {
   e.archives.LoadPicture(name, PartsImage);
   e.PB.picture().copyFrom(PartsImage, values[1], values[2]);
   e.PB.present();
-  const uint32_t ms = static_cast<uint32_t>(values[0]);
+  // A time below zero is none: unsigned it would be a wait of weeks.
+  const uint32_t ms = static_cast<uint32_t>(std::max(values[0], 0));
   // Input and paints go on while the picture shows; short sleeps keep the wait idle.
   for (uint32_t passed; (passed = e.platform.clock.tickCount() - start) < ms;) {
     e.platform.pump.PumpMessages();

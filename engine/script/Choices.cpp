@@ -445,7 +445,7 @@ void ScriptRuntime::LoadClickMap(std::string_view name) {
     o.y2 = number(4);
     if (o.x1 > o.x2) std::swap(o.x1, o.x2);
     if (o.y1 > o.y2) std::swap(o.y1, o.y2);
-    if (f[0][0] == '#') {
+    if (!f[0].empty() && f[0][0] == '#') {
       o.sx1 = number(5);
       o.sy1 = number(6);
       o.sx2 = number(7);

@@ -180,6 +180,13 @@ TEST_F(SaveSlotsTest, DamagedSlotsAreRefusedWithTheStateUnchanged) {
       {"backlog write", [&](Bytes& f) { setState(f, kBacklogWritePos, 14000 * 10); }},
       {"backlog write behind", [&](Bytes& f) { setState(f, kBacklogWritePos, 3); }},
       {"LineReadIndex", [&](Bytes& f) { setState(f, kLineReadIndex, 2048); }},
+      // Past the NUL of "line 41": the output would read on behind the line.
+      {"LineReadIndex past the line", [&](Bytes& f) { setState(f, kLineReadIndex, 8); }},
+      {"LineReadIndex at the buffer's end",
+       [&](Bytes& f) {
+         f[kLineBuffer + 2047] = '[';
+         setState(f, kLineReadIndex, 2047);
+       }},
       {"position past script", [&](Bytes& f) { setState(f, kResumePosition, 0x40001); }},
       {"position negative", [&](Bytes& f) { setState(f, kResumePosition, -5); }},
       {"position past loaded script",

@@ -150,7 +150,7 @@ TEST_F(SceneTest, DrawOrderPerSpriteCount) {
     v.S(24) = c.swap;
     s.UpdateScreen(s.SetSpriteList(c.list) > 0 ? 4 : 4);
     const Bgr top = c.top == kGrey ? kGrey : Shown(c.top);
-    EXPECT_EQ(At(100, 105), top);  // the sprite's centre column
+    EXPECT_EQ(At(100, 105), top);    // the sprite's centre column
     EXPECT_EQ(At(89, 105), kGrey);   // left of its left edge (x - w/2)
     EXPECT_EQ(At(100, 111), kGrey);  // below it
     EXPECT_EQ(e.PB.picture().pixel(100, 105), top);
@@ -380,6 +380,18 @@ TEST_F(SceneTest, DirectShowsAPictureForItsTime) {
   EXPECT_EQ(e.PB.picture().pixel(10, 20), kRed);
   EXPECT_EQ(e.PB.picture().pixel(30, 20), kWhite);  // the mask half is drawn as it is
   EXPECT_EQ(e.loop.InterpreterEnabled, 1);
+}
+
+// A time below zero shows the picture without waiting (it would otherwise read as ~49 days).
+TEST_F(SceneTest, DirectWithANegativeTimeDoesNotWait) {
+  for (const char* arguments : {"BA,-1,10,20", "BA,-2147483648,10,20", "BA,0,10,20"}) {
+    e.PB.picture().fill(kWhite);
+    const uint32_t start = clock.tickCount();
+    s.DrawPictureDirect(arguments);
+    EXPECT_LT(clock.tickCount() - start, 100u) << arguments;
+    EXPECT_EQ(e.PB.picture().pixel(10, 20), kRed) << arguments;
+    EXPECT_EQ(e.loop.InterpreterEnabled, 1) << arguments;
+  }
 }
 
 TEST_F(SceneTest, ScrollPansToTheEndAndAClickJumpsThere) {

@@ -316,6 +316,30 @@ TEST_F(ClickMapTest, TimedOptionChoosesAfterItsTicks) {
   EXPECT_EQ(NextLine(), "timed");
 }
 
+// Entries the count promises but the map lacks, and empty entry lines, are areas nothing hits.
+TEST_F(ClickMapTest, ShortOrEmptyEntriesAreEmptyAreas) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> map;
+    int door;
+  } cases[] = {
+      {"map ends early", {":ROOM", "3", "door,10,10,100,100"}, 1},
+      {"empty lines", {":ROOM", "3", "", "door,10,10,100,100", ""}, 2},
+  };
+  for (const Case& c : cases) {
+    scripts["map"] = c.map;
+    Start({"@clickmap ROOM", "{", "{", "{", "}", "after"});
+    Run();
+    ASSERT_EQ(e.loop.SelectMode, 4) << c.what;
+    EXPECT_EQ(s.ChoiceCount, 3) << c.what;
+    s.ClickMapMouseMove(50, 50);
+    EXPECT_EQ(s.SelectedChoice, c.door) << c.what;
+    s.ClickMapMouseMove(0, 0);
+    EXPECT_EQ(s.SelectedChoice, 0) << c.what;
+    e.loop.SelectMode = 0;
+  }
+}
+
 TEST_F(ClickMapTest, MissingMapOpensNothing) {
   for (const char* line : {"@clickmap NOWHERE", "@clickmap "}) {
     Start({line, "{", "}", "after"});
