@@ -16,8 +16,12 @@ namespace {
 // and a * (255 - m) + b * m == (a << 8) - a + (b - a) * m. Both sums lie inside 0..65535, so
 // working modulo 2^16 (where b - a wraps) gives them exactly.
 using Lanes = uint16_t __attribute__((vector_size(32)));
-using Words = uint64_t __attribute__((vector_size(32)));
-constexpr size_t kBlock = sizeof(Lanes);
+// Short rows (such as the 80-pixel blocks) end in a half block.
+using HalfLanes = uint16_t __attribute__((vector_size(16)));
+// The same bytes as 8-byte groups.
+using Groups = uint64_t __attribute__((vector_size(32)));
+using HalfGroups = uint64_t __attribute__((vector_size(16)));
+constexpr size_t kBlock = sizeof(Lanes), kHalfBlock = sizeof(HalfLanes);
 
 // Vectors only pass between functions inlined into one kernel, so the note on passing them
 // between functions built for different processors does not apply.
@@ -52,48 +56,64 @@ struct Rows {
 using In = Rows<const uint8_t>;
 using Out = Rows<uint8_t>;
 
+// One block of BlendKernel.
+template <typename V>
+[[gnu::always_inline]] inline void BlendBlockOf(const uint8_t* a, const uint8_t* b, uint8_t* d,
+                                                uint16_t f) {
+  const V lo = V{} + 0xFF, hi = ~lo;
+  const V va = Load<V>(a), vb = Load<V>(b);
+  const V even = ((va & lo) << 8) + ((vb & lo) - (va & lo)) * f;
+  const V odd = (va & hi) + ((vb >> 8) - (va >> 8)) * f;
+  const V out = (even >> 8) | (odd & hi);
+  std::memcpy(d, &out, sizeof out);
+}
+
 // (a * (256 - f) + b * f) >> 8 over `bytes` bytes of each of `rows` rows.
 [[gnu::target_clones("avx2", "default")]] void BlendKernel(In a, In b, Out d, size_t bytes,
                                                            size_t rows, uint16_t f) {
-  const Lanes lo = Lanes{} + 0xFF, hi = ~lo;
   for (size_t r = 0; r < rows; ++r) {
     const uint8_t* pa = a.row(r);
     const uint8_t* pb = b.row(r);
     uint8_t* pd = d.row(r);
     size_t i = 0;
-    for (; i + kBlock <= bytes; i += kBlock) {
-      const Lanes va = Load<Lanes>(pa + i), vb = Load<Lanes>(pb + i);
-      const Lanes even = ((va & lo) << 8) + ((vb & lo) - (va & lo)) * f;
-      const Lanes odd = (va & hi) + ((vb >> 8) - (va >> 8)) * f;
-      const Lanes out = (even >> 8) | (odd & hi);
-      std::memcpy(pd + i, &out, sizeof out);
-    }
+    for (; i + kBlock <= bytes; i += kBlock) BlendBlockOf<Lanes>(pa + i, pb + i, pd + i, f);
+    for (; i + kHalfBlock <= bytes; i += kHalfBlock)
+      BlendBlockOf<HalfLanes>(pa + i, pb + i, pd + i, f);
     for (; i < bytes; ++i)
       pd[i] = static_cast<uint8_t>(static_cast<uint16_t>((pa[i] << 8) + (pb[i] - pa[i]) * f) >> 8);
   }
 }
 
+// One block of MaskKernel.
+template <typename V, typename G>
+[[gnu::always_inline]] inline void MaskBlockOf(const uint8_t* a, const uint8_t* b, uint8_t* d,
+                                               const uint8_t* m) {
+  const V lo = V{} + 0xFF, hi = ~lo;
+  const V va = Load<V>(a), vb = Load<V>(b), vm = Load<V>(m);
+  const V ae = va & lo, ao = va >> 8;
+  const V even = (ae << 8) - ae + ((vb & lo) - ae) * (vm & lo);
+  const V odd = (va & hi) - ao + ((vb >> 8) - ao) * (vm >> 8);
+  const V blended = (even >> 8) | (odd & hi);
+  // All ones in the lanes of a group whose mask is all 0, which keeps a.
+  const V clear = reinterpret_cast<V>(Load<G>(m) == 0);
+  const V out = (va & clear) | (blended & ~clear);
+  std::memcpy(d, &out, sizeof out);
+}
+
 // (a * (255 - m) + b * m) >> 8 over `bytes` bytes (a multiple of 8) of each row, where a group
-// of 8 bytes whose mask is all 0 keeps a unchanged: adding a to the sum gives (a << 8) >> 8.
+// of 8 bytes whose mask is all 0 keeps a unchanged.
 [[gnu::target_clones("avx2", "default")]] void MaskKernel(In a, In b, Out d, In m, size_t bytes,
                                                           size_t rows) {
-  const Lanes lo = Lanes{} + 0xFF, hi = ~lo;
   for (size_t r = 0; r < rows; ++r) {
     const uint8_t* pa = a.row(r);
     const uint8_t* pb = b.row(r);
     const uint8_t* pm = m.row(r);
     uint8_t* pd = d.row(r);
     size_t i = 0;
-    for (; i + kBlock <= bytes; i += kBlock) {
-      const Lanes va = Load<Lanes>(pa + i), vb = Load<Lanes>(pb + i), vm = Load<Lanes>(pm + i);
-      // All ones in the lanes of a group with some mask, zero in a clear group.
-      const Lanes covered = reinterpret_cast<Lanes>(Load<Words>(pm + i) != 0);
-      const Lanes ae = va & lo, ao = va >> 8;
-      const Lanes even = (ae << 8) - (ae & covered) + ((vb & lo) - ae) * (vm & lo);
-      const Lanes odd = (va & hi) - (ao & covered) + ((vb >> 8) - ao) * (vm >> 8);
-      const Lanes out = (even >> 8) | (odd & hi);
-      std::memcpy(pd + i, &out, sizeof out);
-    }
+    for (; i + kBlock <= bytes; i += kBlock)
+      MaskBlockOf<Lanes, Groups>(pa + i, pb + i, pd + i, pm + i);
+    for (; i + kHalfBlock <= bytes; i += kHalfBlock)
+      MaskBlockOf<HalfLanes, HalfGroups>(pa + i, pb + i, pd + i, pm + i);
     for (; i < bytes; i += kGroupBytes) {
       if (ZeroGroup(pm + i)) {
         if (pd != pa) std::memcpy(pd + i, pa + i, kGroupBytes);
@@ -115,10 +135,7 @@ using Out = Rows<uint8_t>;
     const Lanes se = v & lo, so = v >> 8;
     const Lanes even = se * whole + ((se * part) >> 8);
     const Lanes odd = so * whole + ((so * part) >> 8);
-    // Setting every bit of a lane past 255 makes its low byte read 255.
-    const Lanes clampedEven = even | reinterpret_cast<Lanes>(even > 255);
-    const Lanes clampedOdd = odd | reinterpret_cast<Lanes>(odd > 255);
-    const Lanes out = (clampedEven & lo) | (clampedOdd << 8);
+    const Lanes out = (even > lo ? lo : even) | ((odd > lo ? lo : odd) << 8);
     std::memcpy(d + i, &out, sizeof out);
   }
   for (; i < n; ++i) {
