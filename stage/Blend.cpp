@@ -56,6 +56,8 @@ struct Rows {
 using In = Rows<const uint8_t>;
 using Out = Rows<uint8_t>;
 
+constexpr size_t kCacheLine = 64, kShortRow = 512, kFetchRows = 2;
+
 // One block of BlendKernel.
 template <typename V>
 [[gnu::always_inline]] inline void BlendBlockOf(const uint8_t* a, const uint8_t* b, uint8_t* d,
@@ -71,10 +73,19 @@ template <typename V>
 // (a * (256 - f) + b * f) >> 8 over `bytes` bytes of each of `rows` rows.
 [[gnu::target_clones("avx2", "default")]] void BlendKernel(In a, In b, Out d, size_t bytes,
                                                            size_t rows, uint16_t f) {
+  // The processor's own prefetch follows long runs but not a column of short rows (a block).
+  const bool fetchAhead = bytes <= kShortRow;
   for (size_t r = 0; r < rows; ++r) {
     const uint8_t* pa = a.row(r);
     const uint8_t* pb = b.row(r);
     uint8_t* pd = d.row(r);
+    if (fetchAhead && r + kFetchRows < rows) {
+      for (size_t k = 0; k < bytes; k += kCacheLine) {
+        __builtin_prefetch(a.row(r + kFetchRows) + k);
+        __builtin_prefetch(b.row(r + kFetchRows) + k);
+        __builtin_prefetch(d.row(r + kFetchRows) + k, 1);
+      }
+    }
     size_t i = 0;
     for (; i + kBlock <= bytes; i += kBlock) BlendBlockOf<Lanes>(pa + i, pb + i, pd + i, f);
     for (; i + kHalfBlock <= bytes; i += kHalfBlock)
