@@ -101,13 +101,13 @@ template <typename V, typename G>
                                                const uint8_t* m) {
   const V lo = V{} + 0xFF, hi = ~lo;
   const V va = Load<V>(a), vb = Load<V>(b), vm = Load<V>(m);
+  // All ones in the lanes of a group with some mask. A clear group adds a back to its sum,
+  // which then reads (a << 8) >> 8 == a.
+  const V covered = reinterpret_cast<V>(Load<G>(m) != 0);
   const V ae = va & lo, ao = va >> 8;
-  const V even = (ae << 8) - ae + ((vb & lo) - ae) * (vm & lo);
-  const V odd = (va & hi) - ao + ((vb >> 8) - ao) * (vm >> 8);
-  const V blended = (even >> 8) | (odd & hi);
-  // All ones in the lanes of a group whose mask is all 0, which keeps a.
-  const V clear = reinterpret_cast<V>(Load<G>(m) == 0);
-  const V out = (va & clear) | (blended & ~clear);
+  const V even = (ae << 8) - (ae & covered) + ((vb & lo) - ae) * (vm & lo);
+  const V odd = (va & hi) - (ao & covered) + ((vb >> 8) - ao) * (vm >> 8);
+  const V out = (even >> 8) | (odd & hi);
   std::memcpy(d, &out, sizeof out);
 }
 
