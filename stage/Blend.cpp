@@ -12,8 +12,9 @@ namespace {
 // load time on processors that have it; elsewhere the compiler splits every operation in two.
 // A whole block is read before it is written, so dst may be the same run as a.
 //
-// The weighted sums use one multiply per byte: a * (256 - f) + b * f == (a << 8) + (b - a) * f
-// and a * (255 - m) + b * m == (a << 8) - a + (b - a) * m. Both sums lie inside 0..65535, so
+// The weighted sums are rewritten so that they need no separate weight for b:
+// a * (256 - f) + b * f == (a << 8) + (b - a) * f
+// and a * (255 - m) + b * m == a * 255 + (b - a) * m. Both sums lie inside 0..65535, so
 // working modulo 2^16 (where b - a wraps) gives them exactly.
 using Lanes = uint16_t __attribute__((vector_size(32)));
 // Short rows (such as the 80-pixel blocks) end in a half block.
@@ -101,12 +102,13 @@ template <typename V, typename G>
                                                const uint8_t* m) {
   const V lo = V{} + 0xFF, hi = ~lo;
   const V va = Load<V>(a), vb = Load<V>(b), vm = Load<V>(m);
-  // All ones in the lanes of a group with some mask. A clear group adds a back to its sum,
-  // which then reads (a << 8) >> 8 == a.
-  const V covered = reinterpret_cast<V>(Load<G>(m) != 0);
+  // a is weighted 255, or 256 in a group whose mask is all 0 (m is 0 there, so the sum reads
+  // (a * 256) >> 8 == a). The comparison gives all ones (-1) in the lanes of such a group.
+  const V clear = reinterpret_cast<V>(Load<G>(m) == 0);
+  const V weight = 255 - clear;
   const V ae = va & lo, ao = va >> 8;
-  const V even = (ae << 8) - (ae & covered) + ((vb & lo) - ae) * (vm & lo);
-  const V odd = (va & hi) - (ao & covered) + ((vb >> 8) - ao) * (vm >> 8);
+  const V even = ae * weight + ((vb & lo) - ae) * (vm & lo);
+  const V odd = ao * weight + ((vb >> 8) - ao) * (vm >> 8);
   const V out = (even >> 8) | (odd & hi);
   std::memcpy(d, &out, sizeof out);
 }
