@@ -146,7 +146,7 @@ TEST(Blend, PictureOperationsMatchTheFormulaOnRandomPictures) {
   for (int w : {8, 16, 27, 43, 96}) {  // 24, 48, 81, 129 and 288 bytes a row
     const Bitmap a = random(w, 3), b = random(w, 3);
     Bitmap mask = random(w, 3);
-    for (size_t g = 0; g < mask.byteSize(); g += 24) std::fill_n(mask.data() + g, 8, 0);
+    for (size_t g = 0; g + 8 <= mask.byteSize(); g += 24) std::fill_n(mask.data() + g, 8, 0);
     const size_t whole = mask.stride() / 8 * 8;
     auto check = [&](const Bitmap& out, auto formula, const char* what) {
       for (int y = 0; y < out.height(); ++y)
