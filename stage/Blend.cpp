@@ -6,11 +6,35 @@
 namespace qrl {
 namespace {
 
-// The kernels walk 64-byte chunks with plain byte loops that the compiler turns into vector
-// code (dst may be the same run as a, which the loops allow: each byte is read before it is
-// written and no other byte depends on it), then finish the tail byte by byte. Each kernel
-// is also built for AVX2 and picked at load time on processors that have it.
-constexpr size_t kChunk = 64;
+// The blend kernels work on 32 bytes at a time seen as 16 lanes of 16 bits, each lane holding
+// two neighbouring bytes: the even byte's sum is shifted down, the odd byte's sum already sits
+// in the high byte, so no unpacking is needed. Each kernel is also built for AVX2 and picked at
+// load time on processors that have it; elsewhere the compiler splits every operation in two.
+// A whole block is read before it is written, so dst may be the same run as a.
+//
+// The weighted sums are rewritten so that they need no separate weight for b:
+// a * (256 - f) + b * f == (a << 8) + (b - a) * f
+// and a * (255 - m) + b * m == a * 255 + (b - a) * m. Both sums lie inside 0..65535, so
+// working modulo 2^16 (where b - a wraps) gives them exactly.
+using Lanes = uint16_t __attribute__((vector_size(32)));
+// Short rows (such as the 80-pixel blocks) end in a half block.
+using HalfLanes = uint16_t __attribute__((vector_size(16)));
+// The same bytes as 8-byte groups.
+using Groups = uint64_t __attribute__((vector_size(32)));
+using HalfGroups = uint64_t __attribute__((vector_size(16)));
+constexpr size_t kBlock = sizeof(Lanes), kHalfBlock = sizeof(HalfLanes);
+
+// Vectors only pass between functions inlined into one kernel, so the note on passing them
+// between functions built for different processors does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+template <typename V>
+[[gnu::always_inline]] inline V Load(const uint8_t* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
 
 inline bool ZeroGroup(const uint8_t* m) {
   uint64_t v;
@@ -22,103 +46,122 @@ inline uint8_t MaskByte(unsigned a, unsigned b, unsigned m) {
   return static_cast<uint8_t>(static_cast<uint16_t>(a * (255 - m) + b * m) >> 8);
 }
 
-// Two neighbouring bytes in one 16-bit lane: the even byte's sum is shifted down, the odd
-// byte's sum already sits in the high byte. This keeps the vector code free of unpacking.
-inline uint16_t BlendPair(uint16_t a, uint16_t b, uint16_t fa, uint16_t fb) {
-  const uint16_t even = static_cast<uint16_t>((a & 0xFF) * fa + (b & 0xFF) * fb) >> 8;
-  const uint16_t odd = static_cast<uint16_t>((a >> 8) * fa + (b >> 8) * fb) & 0xFF00;
-  return even | odd;
+// A run of rows: the first byte of the first row and the distance between rows.
+template <typename Byte>
+struct Rows {
+  Byte* at;
+  size_t stride;
+  Byte* row(size_t r) const { return at + r * stride; }
+  operator Rows<const Byte>() const { return {at, stride}; }
+};
+using In = Rows<const uint8_t>;
+using Out = Rows<uint8_t>;
+
+constexpr size_t kCacheLine = 64, kShortRow = 512, kFetchRows = 2;
+
+// One block of BlendKernel.
+template <typename V>
+[[gnu::always_inline]] inline void BlendBlockOf(const uint8_t* a, const uint8_t* b, uint8_t* d,
+                                                uint16_t f) {
+  const V lo = V{} + 0xFF, hi = ~lo;
+  const V va = Load<V>(a), vb = Load<V>(b);
+  const V even = ((va & lo) << 8) + ((vb & lo) - (va & lo)) * f;
+  const V odd = (va & hi) + ((vb >> 8) - (va >> 8)) * f;
+  const V out = (even >> 8) | (odd & hi);
+  std::memcpy(d, &out, sizeof out);
 }
 
-inline uint16_t MaskPair(uint16_t a, uint16_t b, uint16_t m) {
-  const uint16_t me = m & 0xFF, mo = m >> 8;
-  const uint16_t even = static_cast<uint16_t>((a & 0xFF) * (255 - me) + (b & 0xFF) * me) >> 8;
-  const uint16_t odd = static_cast<uint16_t>((a >> 8) * (255 - mo) + (b >> 8) * mo) & 0xFF00;
-  return even | odd;
-}
-
-inline uint16_t Load16(const uint8_t* p) {
-  uint16_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-inline void Store16(uint8_t* p, uint16_t v) {
-  std::memcpy(p, &v, sizeof v);
-}
-
-// (a * fa + b * fb) >> 8 with fa + fb = 256.
-[[gnu::target_clones("avx2", "default")]] void BlendKernel(const uint8_t* a, const uint8_t* b,
-                                                           uint8_t* d, size_t n, uint16_t fa,
-                                                           uint16_t fb) {
-  size_t i = 0;
-  for (; i + kChunk <= n; i += kChunk) {
-#ifndef __clang__
-#pragma GCC ivdep
-#endif
-    for (size_t k = 0; k < kChunk; k += 2)
-      Store16(d + i + k, BlendPair(Load16(a + i + k), Load16(b + i + k), fa, fb));
-  }
-  // The tail in short vector steps (short rows, such as 80-pixel blocks, are mostly tail).
-  constexpr size_t kStep = 16;
-  for (; i + kStep <= n; i += kStep) {
-#ifndef __clang__
-#pragma GCC ivdep
-#endif
-    for (size_t k = 0; k < kStep; k += 2)
-      Store16(d + i + k, BlendPair(Load16(a + i + k), Load16(b + i + k), fa, fb));
-  }
-  for (; i < n; ++i) d[i] = static_cast<uint8_t>(static_cast<uint16_t>(a[i] * fa + b[i] * fb) >> 8);
-}
-
-// Mask blend of one chunk of C bytes (whole groups) with the transparent-group copy.
-template <size_t C>
-inline void MaskChunk(const uint8_t* a, const uint8_t* b, uint8_t* d, const uint8_t* m) {
-  unsigned clear = 0;
-  for (size_t g = 0; g < C; g += kGroupBytes) clear += ZeroGroup(m + g);
-  if (clear == C / kGroupBytes) {
-    if (d != a) std::memcpy(d, a, C);
-    return;
-  }
-  uint8_t kept[C];
-  if (clear != 0) std::memcpy(kept, a, C);
-#ifndef __clang__
-#pragma GCC ivdep
-#endif
-  for (size_t k = 0; k < C; k += 2)
-    Store16(d + k, MaskPair(Load16(a + k), Load16(b + k), Load16(m + k)));
-  if (clear == 0) return;
-  for (size_t g = 0; g < C; g += kGroupBytes) {
-    if (ZeroGroup(m + g)) std::memcpy(d + g, kept + g, kGroupBytes);
+// (a * (256 - f) + b * f) >> 8 over `bytes` bytes of each of `rows` rows.
+[[gnu::target_clones("avx2", "default")]] void BlendKernel(In a, In b, Out d, size_t bytes,
+                                                           size_t rows, uint16_t f) {
+  // The processor's own prefetch follows long runs but not a column of short rows (a block).
+  const bool fetchAhead = bytes <= kShortRow;
+  for (size_t r = 0; r < rows; ++r) {
+    const uint8_t* pa = a.row(r);
+    const uint8_t* pb = b.row(r);
+    uint8_t* pd = d.row(r);
+    if (fetchAhead && r + kFetchRows < rows) {
+      for (size_t k = 0; k < bytes; k += kCacheLine) {
+        __builtin_prefetch(a.row(r + kFetchRows) + k);
+        __builtin_prefetch(b.row(r + kFetchRows) + k);
+        __builtin_prefetch(d.row(r + kFetchRows) + k, 1);
+      }
+    }
+    size_t i = 0;
+    for (; i + kBlock <= bytes; i += kBlock) BlendBlockOf<Lanes>(pa + i, pb + i, pd + i, f);
+    for (; i + kHalfBlock <= bytes; i += kHalfBlock)
+      BlendBlockOf<HalfLanes>(pa + i, pb + i, pd + i, f);
+    for (; i < bytes; ++i)
+      pd[i] = static_cast<uint8_t>(static_cast<uint16_t>((pa[i] << 8) + (pb[i] - pa[i]) * f) >> 8);
   }
 }
 
-// Mask blend of n bytes (a multiple of 8).
-[[gnu::target_clones("avx2", "default")]] void MaskKernel(const uint8_t* a, const uint8_t* b,
-                                                          uint8_t* d, const uint8_t* m, size_t n) {
-  size_t i = 0;
-  for (; i + kChunk <= n; i += kChunk) MaskChunk<kChunk>(a + i, b + i, d + i, m + i);
-  for (; i + 2 * kGroupBytes <= n; i += 2 * kGroupBytes)
-    MaskChunk<2 * kGroupBytes>(a + i, b + i, d + i, m + i);
-  for (; i < n; i += kGroupBytes) MaskChunk<kGroupBytes>(a + i, b + i, d + i, m + i);
+// One block of MaskKernel.
+template <typename V, typename G>
+[[gnu::always_inline]] inline void MaskBlockOf(const uint8_t* a, const uint8_t* b, uint8_t* d,
+                                               const uint8_t* m) {
+  const V lo = V{} + 0xFF, hi = ~lo;
+  const V va = Load<V>(a), vb = Load<V>(b), vm = Load<V>(m);
+  // a is weighted 255, or 256 in a group whose mask is all 0 (m is 0 there, so the sum reads
+  // (a * 256) >> 8 == a). The comparison gives all ones (-1) in the lanes of such a group.
+  const V clear = reinterpret_cast<V>(Load<G>(m) == 0);
+  const V weight = 255 - clear;
+  const V ae = va & lo, ao = va >> 8;
+  const V even = ae * weight + ((vb & lo) - ae) * (vm & lo);
+  const V odd = ao * weight + ((vb >> 8) - ao) * (vm >> 8);
+  const V out = (even >> 8) | (odd & hi);
+  std::memcpy(d, &out, sizeof out);
+}
+
+// (a * (255 - m) + b * m) >> 8 over `bytes` bytes (a multiple of 8) of each row, where a group
+// of 8 bytes whose mask is all 0 keeps a unchanged.
+[[gnu::target_clones("avx2", "default")]] void MaskKernel(In a, In b, Out d, In m, size_t bytes,
+                                                          size_t rows) {
+  for (size_t r = 0; r < rows; ++r) {
+    const uint8_t* pa = a.row(r);
+    const uint8_t* pb = b.row(r);
+    const uint8_t* pm = m.row(r);
+    uint8_t* pd = d.row(r);
+    size_t i = 0;
+    for (; i + kBlock <= bytes; i += kBlock)
+      MaskBlockOf<Lanes, Groups>(pa + i, pb + i, pd + i, pm + i);
+    for (; i + kHalfBlock <= bytes; i += kHalfBlock)
+      MaskBlockOf<HalfLanes, HalfGroups>(pa + i, pb + i, pd + i, pm + i);
+    for (; i < bytes; i += kGroupBytes) {
+      if (ZeroGroup(pm + i)) {
+        if (pd != pa) std::memcpy(pd + i, pa + i, kGroupBytes);
+        continue;
+      }
+      for (size_t k = i; k < i + kGroupBytes; ++k) pd[k] = MaskByte(pa[k], pb[k], pm[k]);
+    }
+  }
 }
 
 // min(255, (s * v) >> 8) for v in 0..65536, as s * (v >> 8) + ((s * (v & 255)) >> 8), which
 // stays inside 16 bits.
 [[gnu::target_clones("avx2", "default")]] void DarkenKernel(const uint8_t* s, uint8_t* d, size_t n,
                                                             uint16_t whole, uint16_t part) {
+  const Lanes lo = Lanes{} + 0xFF;
   size_t i = 0;
-  auto one = [=](unsigned x) {
-    const uint16_t t = static_cast<uint16_t>(x * whole + (static_cast<uint16_t>(x * part) >> 8));
-    return static_cast<uint8_t>(t > 255 ? 255 : t);
-  };
-  for (; i + kChunk <= n; i += kChunk) {
-#ifndef __clang__
-#pragma GCC ivdep
-#endif
-    for (size_t k = 0; k < kChunk; ++k) d[i + k] = one(s[i + k]);
+  for (; i + kBlock <= n; i += kBlock) {
+    const Lanes v = Load<Lanes>(s + i);
+    const Lanes se = v & lo, so = v >> 8;
+    const Lanes even = se * whole + ((se * part) >> 8);
+    const Lanes odd = so * whole + ((so * part) >> 8);
+    const Lanes out = (even > lo ? lo : even) | ((odd > lo ? lo : odd) << 8);
+    std::memcpy(d + i, &out, sizeof out);
   }
-  for (; i < n; ++i) d[i] = one(s[i]);
+  for (; i < n; ++i) {
+    const auto t = static_cast<uint16_t>(s[i] * whole + (static_cast<uint16_t>(s[i] * part) >> 8));
+    d[i] = static_cast<uint8_t>(t > 255 ? 255 : t);
+  }
 }
+
+#pragma GCC diagnostic pop
+
+// The simple byte kernels below walk 64-byte chunks with plain byte loops that the compiler
+// turns into vector code, then finish the tail byte by byte.
+constexpr size_t kChunk = 64;
 
 // min(255, a + b)
 [[gnu::target_clones("avx2", "default")]] void AddKernel(const uint8_t* a, const uint8_t* b,
@@ -179,6 +222,14 @@ struct Area {
   size_t groupBytes() const { return static_cast<size_t>(3 * w) / kGroupBytes * kGroupBytes; }
 };
 
+// The rows of a picture from (x, y) on.
+In RowsOf(const Bitmap& b, int x = 0, int y = 0) {
+  return {b.row(y) + 3 * x, b.stride()};
+}
+Out RowsOf(Bitmap& b, int x = 0, int y = 0) {
+  return {b.row(y) + 3 * x, b.stride()};
+}
+
 template <typename... Pictures>
 Area Common(const Bitmap& first, const Pictures&... rest) {
   Area area{first.width(), first.height()};
@@ -193,12 +244,14 @@ void DrawMaskedRows(Bitmap& dst, int x, int y, const Bitmap& picture, int px, in
                     const Bitmap& mask, int mx, int w, int h) {
   const size_t groupBytes = static_cast<size_t>(w >> 3) * 3 * kGroupBytes;
   const size_t restBytes = static_cast<size_t>(w & 7) * 3;
+  const Out d = RowsOf(dst, x, y);
+  MaskKernel(d, RowsOf(picture, px, py), d, RowsOf(mask, mx, py), groupBytes,
+             static_cast<size_t>(h));
+  if (restBytes == 0) return;
   for (int r = 0; r < h; ++r) {
-    uint8_t* d = dst.row(y + r) + 3 * x;
-    const uint8_t* p = picture.row(py + r) + 3 * px;
-    const uint8_t* m = mask.row(py + r) + 3 * mx;
-    MaskKernel(d, p, d, m, groupBytes);
-    MaskBlendBytes(d + groupBytes, p + groupBytes, d + groupBytes, m + groupBytes, restBytes);
+    uint8_t* pd = dst.row(y + r) + 3 * x + groupBytes;
+    MaskBlendBytes(pd, picture.row(py + r) + 3 * px + groupBytes, pd,
+                   mask.row(py + r) + 3 * mx + groupBytes, restBytes);
   }
 }
 
@@ -236,8 +289,7 @@ bool Contiguous(const Area& area, const Pictures&... pictures) {
 void BlendRunAlpha(const uint8_t* a, const uint8_t* b, uint8_t* dst, int alpha, int groups) {
   if (groups <= 0) return;
   const auto fb = static_cast<uint16_t>(ClampAlpha(alpha));
-  BlendKernel(a, b, dst, static_cast<size_t>(groups) * kGroupBytes, static_cast<uint16_t>(256 - fb),
-              fb);
+  BlendKernel({a, 0}, {b, 0}, {dst, 0}, static_cast<size_t>(groups) * kGroupBytes, 1, fb);
 }
 
 void BlendPixelsAlpha(const uint8_t* a, const uint8_t* b, uint8_t* dst, int alpha, int pixels) {
@@ -246,7 +298,8 @@ void BlendPixelsAlpha(const uint8_t* a, const uint8_t* b, uint8_t* dst, int alph
 
 void MaskBlendRun(const uint8_t* a, const uint8_t* b, uint8_t* dst, const uint8_t* mask,
                   int groups) {
-  if (groups > 0) MaskKernel(a, b, dst, mask, static_cast<size_t>(groups) * kGroupBytes);
+  if (groups > 0)
+    MaskKernel({a, 0}, {b, 0}, {dst, 0}, {mask, 0}, static_cast<size_t>(groups) * kGroupBytes, 1);
 }
 
 void MaskBlendPixels(const uint8_t* a, const uint8_t* b, uint8_t* dst, const uint8_t* mask,
@@ -254,20 +307,16 @@ void MaskBlendPixels(const uint8_t* a, const uint8_t* b, uint8_t* dst, const uin
   if (pixels <= 0) return;
   const size_t bytes = static_cast<size_t>(pixels) * 3;
   const size_t whole = bytes / kGroupBytes * kGroupBytes;
-  MaskKernel(a, b, dst, mask, whole);
+  MaskKernel({a, 0}, {b, 0}, {dst, 0}, {mask, 0}, whole, 1);
   MaskBlendBytes(a + whole, b + whole, dst + whole, mask + whole, bytes - whole);
 }
 
 void BlendImages(const Bitmap& a, const Bitmap& b, Bitmap& dst, int alpha) {
   const Area area = Common(a, b, dst);
+  // Here alpha weights a, so b takes the place of the kernel's first input.
   const auto fa = static_cast<uint16_t>(ClampAlpha(alpha));
-  const auto fb = static_cast<uint16_t>(256 - fa);
-  if (Contiguous(area, a, b, dst)) {
-    BlendKernel(a.data(), b.data(), dst.data(), area.groupBytes() * area.h, fa, fb);
-    return;
-  }
-  for (int y = 0; y < area.h; ++y)
-    BlendKernel(a.row(y), b.row(y), dst.row(y), area.groupBytes(), fa, fb);
+  BlendKernel(RowsOf(b), RowsOf(a), RowsOf(dst), area.groupBytes(), static_cast<size_t>(area.h),
+              fa);
 }
 
 void BlendBlock(const Bitmap& a, const Bitmap& b, Bitmap& dst, int x, int y, int alpha) {
@@ -277,21 +326,15 @@ void BlendBlock(const Bitmap& a, const Bitmap& b, Bitmap& dst, int x, int y, int
   const int x1 = std::min(x + kBlockW, area.w), y1 = std::min(y + kBlockH, area.h);
   if (x0 >= x1 || y0 >= y1) return;
   const auto fa = static_cast<uint16_t>(ClampAlpha(alpha));
-  const auto fb = static_cast<uint16_t>(256 - fa);
-  const size_t at = static_cast<size_t>(x0) * 3, bytes = static_cast<size_t>(x1 - x0) * 3;
   // 80 pixels are 30 whole groups; a clipped block blends its pixels by the same formula.
-  for (int r = y0; r < y1; ++r)
-    BlendKernel(a.row(r) + at, b.row(r) + at, dst.row(r) + at, bytes, fa, fb);
+  BlendKernel(RowsOf(b, x0, y0), RowsOf(a, x0, y0), RowsOf(dst, x0, y0),
+              static_cast<size_t>(x1 - x0) * 3, static_cast<size_t>(y1 - y0), fa);
 }
 
 void MaskBlendImages(const Bitmap& a, const Bitmap& b, const Bitmap& mask, Bitmap& dst) {
   const Area area = Common(a, b, mask, dst);
-  if (Contiguous(area, a, b, mask, dst)) {
-    MaskKernel(a.data(), b.data(), dst.data(), mask.data(), area.groupBytes() * area.h);
-    return;
-  }
-  for (int y = 0; y < area.h; ++y)
-    MaskKernel(a.row(y), b.row(y), dst.row(y), mask.row(y), area.groupBytes());
+  MaskKernel(RowsOf(a), RowsOf(b), RowsOf(dst), RowsOf(mask), area.groupBytes(),
+             static_cast<size_t>(area.h));
 }
 
 void DarkenImage(const Bitmap& src, Bitmap& dst, int v) {
@@ -357,11 +400,9 @@ bool DrawSpriteLowerMask(Bitmap& dst, int x, int y, const Bitmap& picture) {
   const int w = picture.width(), h = picture.height() / 2;
   // A negative position is refused like one past the right or bottom edge.
   if (x < 0 || y < 0 || x + w > dst.width() || y + h > dst.height()) return false;
-  const int groups = 3 * w / kGroupBytes;
-  for (int r = 0; r < h; ++r) {
-    uint8_t* d = dst.row(y + r) + 3 * x;
-    MaskBlendRun(d, picture.row(r), d, picture.row(h + r), groups);
-  }
+  const Out d = RowsOf(dst, x, y);
+  MaskKernel(d, RowsOf(picture), d, RowsOf(picture, 0, h),
+             static_cast<size_t>(3 * w / kGroupBytes) * kGroupBytes, static_cast<size_t>(h));
   return true;
 }
 

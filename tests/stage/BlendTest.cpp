@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -130,6 +131,52 @@ TEST(Blend, RunsMatchTheFormulaOnRandomBytes) {
           std::all_of(mask.begin() + g, mask.begin() + g + 8, [](uint8_t m) { return m == 0; });
       ASSERT_EQ(out[i], clear ? a[i] : (a[i] * (255 - mask[i]) + b[i] * mask[i]) >> 8) << i;
     }
+  }
+}
+
+// The picture operations walk rows in whole blocks, half blocks and bytes; against the
+// formulas on random pictures whose rows end in each of those.
+TEST(Blend, PictureOperationsMatchTheFormulaOnRandomPictures) {
+  std::mt19937 gen(11);
+  auto random = [&](int w, int h) {
+    Bitmap b(w, h);
+    for (size_t i = 0; i < b.byteSize(); ++i) b.data()[i] = static_cast<uint8_t>(gen());
+    return b;
+  };
+  for (int w : {8, 16, 27, 43, 96}) {  // 24, 48, 81, 129 and 288 bytes a row
+    const Bitmap a = random(w, 3), b = random(w, 3);
+    Bitmap mask = random(w, 3);
+    for (size_t g = 0; g + 8 <= mask.byteSize(); g += 24) std::fill_n(mask.data() + g, 8, 0);
+    const size_t whole = mask.stride() / 8 * 8;
+    auto check = [&](const Bitmap& out, auto formula, const char* what) {
+      for (int y = 0; y < out.height(); ++y)
+        for (size_t i = 0; i < whole; ++i)
+          ASSERT_EQ(out.row(y)[i], formula(y, i)) << what << " w=" << w << " y=" << y << " " << i;
+    };
+    for (int v : {1, 255, 257, 300, 1000, 65536}) {
+      Bitmap out(w, 3);
+      DarkenImage(a, out, v);
+      check(
+          out, [&](int y, size_t i) { return std::min(255, (a.row(y)[i] * v) >> 8); }, "darken");
+    }
+    for (int alpha : {0, 77, 256}) {
+      Bitmap out(w, 3);
+      BlendImages(a, b, out, alpha);
+      check(
+          out,
+          [&](int y, size_t i) { return (a.row(y)[i] * alpha + b.row(y)[i] * (256 - alpha)) >> 8; },
+          "blend");
+    }
+    Bitmap out = a;
+    MaskBlendImages(out, b, mask, out);
+    check(
+        out,
+        [&](int y, size_t i) {
+          const uint8_t* m = mask.row(y) + i / 8 * 8;
+          if (std::all_of(m, m + 8, [](uint8_t x) { return x == 0; })) return int{a.row(y)[i]};
+          return (a.row(y)[i] * (255 - mask.row(y)[i]) + b.row(y)[i] * mask.row(y)[i]) >> 8;
+        },
+        "mask in place");
   }
 }
 
