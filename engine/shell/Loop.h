@@ -116,7 +116,7 @@ class Loop {
   // Starts the installer when the folder the engine was started in holds it.
   bool HandOffToSetup(const std::string& startFolder);
   void StoryPass(uint32_t passStart, int& result);
-  bool StoryTick();
+  void StoryTick();
   void BackgroundAnimationStep();
   // Input steps (Input.cpp).
   bool ScriptClickAction(MouseButton button);

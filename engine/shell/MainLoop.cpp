@@ -124,14 +124,14 @@ void Loop::Timer1Timer() {
 }
 
 // Steps 9 to 16 of the tick: the story's waits.
-bool Loop::StoryTick() {
+void Loop::StoryTick() {
   Engine& e = engine_;
   auto& s = e.script;
   const bool voicePlaying = e.sound.IsVoicePlaying();
   if (!voicePlaying) s.VoiceWait = 0;
   if (s.TextWaitTicks != 0) {
     --s.TextWaitTicks;
-    return false;
+    return;
   }
   if (HoverCheckPending && e.stage.HoverControlChanged()) {
     e.stage.ResetQuickButtonHover();
@@ -151,10 +151,10 @@ bool Loop::StoryTick() {
     default:
       break;
   }
-  if (WaitKind == 0 || InputLocked || ScreenMode != 0) return false;
+  if (WaitKind == 0 || InputLocked || ScreenMode != 0) return;
   if (s.vars.S(26) == 0) {
     if (WaitKind != 5) e.stage.AnimateClickWaitCursor();
-    return false;
+    return;
   }
   if (s.AutoAdvanceTicks != 0) {
     --s.AutoAdvanceTicks;
@@ -162,10 +162,9 @@ bool Loop::StoryTick() {
   } else if (voicePlaying) {
     s.AutoAdvanceTicks = 1;
   }
-  if (s.AutoAdvanceTicks != 0) return false;
+  if (s.AutoAdvanceTicks != 0) return;
   if ((WaitKind == 1 || WaitKind == 4 || WaitKind == 5) && MessageWindowShown) s.StartNewPage();
   WaitKind = 0;
-  return true;
 }
 
 void Loop::PBPaint() {
