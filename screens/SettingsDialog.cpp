@@ -263,12 +263,24 @@ void PlaySampleVoice(Engine& engine) {
   engine.sound.PlayVoiceOrSe("SAMPLECV");
 }
 
-// The graphical settings screen is not part of this program yet, so the dialog serves every
-// request; the settings it changed take effect as it closes.
+// The game is paused while the dialog is up; its changes take effect as it closes. The
+// graphical settings screen is not part of this program yet, so the dialog serves every request.
 void Screens::OpenConfig() {
-  if (!settingsDialog) return;
-  settingsDialog->ShowSettingsDialog();
-  engine_.script.ApplySettings();
+  Engine& e = engine_;
+  Loop& loop = e.loop;
+  e.script.PlayNamedSound("SSE07");
+  loop.InputLocked = 1;
+  loop.InterpreterEnabled = 0;
+  loop.SystemScreenUp = 1;
+  loop.UpdateMenuState();
+  const auto& pictures = e.config.ConfigScreenLayout.Gra;
+  if (pictures[0].empty() || pictures[1].empty()) e.settings.UseConfigDialog = 1;
+  if (settingsDialog) settingsDialog->ShowSettingsDialog();
+  e.script.ApplySettings();
+  loop.SystemScreenUp = 0;
+  loop.UpdateMenuState();
+  loop.InterpreterEnabled = 1;
+  loop.InputLocked = 0;
 }
 
 }  // namespace qrl

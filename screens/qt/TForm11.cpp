@@ -265,8 +265,12 @@ void TForm11::FillFontList() {
   QSignalBlocker quiet(ComboBox1);
   ComboBox1->clear();
   std::vector<std::string> installed;
-  for (const QString& family : QFontDatabase::families())
-    installed.push_back(Utf8ToCp932(family.toStdString()));
+  // A family with no CP932 form could not be stored as the message font.
+  for (const QString& family : QFontDatabase::families()) {
+    const std::string utf8 = family.toStdString();
+    std::string cp932 = Utf8ToCp932(utf8);
+    if (Cp932ToUtf8(cp932) == utf8) installed.push_back(std::move(cp932));
+  }
   for (const std::string& name : JapaneseFontNames(installed)) ComboBox1->addItem(ToQt(name));
   ComboBox1->setCurrentIndex(ComboBox1->findText(ToQt(engine_.settings.MessageFontName)));
 }

@@ -84,5 +84,33 @@ TEST_F(SettingsDialog, FontListKeepsJapaneseNamesWithoutVerticalVariants) {
   EXPECT_EQ(Stored("FontName"), J("游明朝"));
 }
 
+// Stands in for the window: records the pause and changes the text speed as a player would.
+struct FakeSettingsWindow : SettingsDialogHost {
+  Engine& e;
+  int shown = 0, interpreterWhileShown = -1;
+  explicit FakeSettingsWindow(Engine& engine) : e(engine) {}
+  void ShowSettingsDialog() override {
+    ++shown;
+    interpreterWhileShown = e.loop.InterpreterEnabled;
+    SettingControlChanged(e, SettingControl::TextSpeed, 1);
+  }
+};
+
+TEST_F(SettingsDialog, OpenConfigPausesShowsTheDialogAndAppliesItsChanges) {
+  FakeSettingsWindow window(e);
+  e.screens.settingsDialog = &window;
+  e.settings.TextDelayOn = 1;
+  e.loop.InterpreterEnabled = 1;
+  e.screens.OpenConfig();
+  EXPECT_EQ(window.shown, 1);
+  EXPECT_EQ(window.interpreterWhileShown, 0);
+  EXPECT_EQ(e.settings.UseConfigDialog, 1);  // the game has no settings screen pictures
+  EXPECT_EQ(e.settings.TextDelayOn, 0);      // read back as the dialog closed
+  EXPECT_EQ(e.loop.InterpreterEnabled, 1);
+  EXPECT_EQ(e.loop.InputLocked, 0);
+  EXPECT_EQ(e.loop.SystemScreenUp, 0);
+  e.screens.settingsDialog = nullptr;
+}
+
 }  // namespace
 }  // namespace qrl::test
