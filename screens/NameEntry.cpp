@@ -51,7 +51,11 @@ bool AcceptPlayerNames(Engine& engine, std::array<std::string, 3>& edits) {
 }
 
 void Screens::ShowNameDialog() {
-  if (nameDialog) nameDialog->ShowNameDialog();
+  if (!nameDialog) return;
+  const ActiveForm before = engine_.sound.activeForm;
+  engine_.sound.activeForm = ActiveForm::Other;
+  nameDialog->ShowNameDialog();
+  engine_.sound.activeForm = before;
 }
 
 }  // namespace qrl

@@ -275,7 +275,13 @@ void Screens::OpenConfig() {
   loop.UpdateMenuState();
   const auto& pictures = e.config.ConfigScreenLayout.Gra;
   if (pictures[0].empty() || pictures[1].empty()) e.settings.UseConfigDialog = 1;
-  if (settingsDialog) settingsDialog->ShowSettingsDialog();
+  if (settingsDialog) {
+    // The dialog has the focus: its sample voice and volume changes must be heard.
+    const ActiveForm before = e.sound.activeForm;
+    e.sound.activeForm = ActiveForm::Settings;
+    settingsDialog->ShowSettingsDialog();
+    e.sound.activeForm = before;
+  }
   e.script.ApplySettings();
   loop.SystemScreenUp = 0;
   loop.UpdateMenuState();

@@ -88,10 +88,12 @@ TEST_F(SettingsDialog, FontListKeepsJapaneseNamesWithoutVerticalVariants) {
 struct FakeSettingsWindow : SettingsDialogHost {
   Engine& e;
   int shown = 0, interpreterWhileShown = -1;
+  ActiveForm formWhileShown = ActiveForm::None;
   explicit FakeSettingsWindow(Engine& engine) : e(engine) {}
   void ShowSettingsDialog() override {
     ++shown;
     interpreterWhileShown = e.loop.InterpreterEnabled;
+    formWhileShown = e.sound.activeForm;
     SettingControlChanged(e, SettingControl::TextSpeed, 1);
   }
 };
@@ -104,6 +106,7 @@ TEST_F(SettingsDialog, OpenConfigPausesShowsTheDialogAndAppliesItsChanges) {
   e.screens.OpenConfig();
   EXPECT_EQ(window.shown, 1);
   EXPECT_EQ(window.interpreterWhileShown, 0);
+  EXPECT_EQ(window.formWhileShown, ActiveForm::Settings);
   EXPECT_EQ(e.settings.UseConfigDialog, 1);  // the game has no settings screen pictures
   EXPECT_EQ(e.settings.TextDelayOn, 0);      // read back as the dialog closed
   EXPECT_EQ(e.loop.InterpreterEnabled, 1);
