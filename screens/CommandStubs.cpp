@@ -3,7 +3,6 @@
 
 namespace qrl {
 
-void Screens::ShowNameDialog() {}                    // not built yet
 void Screens::ShowSelTree(int32_t) {}                // not built yet
 void Screens::SelTreeClick(int) {}                   // not built yet
 void Screens::OpenMapControl(std::string_view) {}    // not built yet
@@ -12,7 +11,6 @@ void Screens::PlayStaffRoll(std::string_view) {}     // not built yet
 void Screens::PlaySequenceRoll(std::string_view) {}  // not built yet
 void Screens::OpenGalleryView(std::string_view) {}   // not built yet
 void Screens::OpenRecollection() {}                  // not built yet
-void Screens::OpenConfig() {}                        // not built yet
 void Screens::ReturnFromGalleryReplay() {}           // not built yet
 void Screens::PlayNextRecollectionScene(int) {}      // not built yet
 

@@ -31,6 +31,21 @@ class SlotDialogHost {
   virtual void ShowSlotDialog(int mode) = 0;
 };
 
+// The window side of the player-name dialog (screens/qt/TForm2 implements it).
+class NameDialogHost {
+ public:
+  virtual ~NameDialogHost() = default;
+  // Shows the dialog modally until the player gives valid names.
+  virtual void ShowNameDialog() = 0;
+};
+
+// The window side of the settings dialog (screens/qt/TForm11 implements it).
+class SettingsDialogHost {
+ public:
+  virtual ~SettingsDialogHost() = default;
+  virtual void ShowSettingsDialog() = 0;
+};
+
 class Screens {
  public:
   explicit Screens(Engine& engine) : engine_(engine) {}
@@ -55,6 +70,9 @@ class Screens {
   bool WriteSlotComment(int slot, std::string_view comment);
   // The save/load dialog of the program's window; nullptr when headless.
   SlotDialogHost* slotDialog = nullptr;
+  // The name and settings dialogs of the program's window; nullptr when headless.
+  NameDialogHost* nameDialog = nullptr;
+  SettingsDialogHost* settingsDialog = nullptr;
 
   int32_t BacklogShown = 0;
   int32_t ConfigScreenOpen = 0;

@@ -1,0 +1,119 @@
+// The settings dialog's rules: what each control shows and what its change writes.
+#include "screens/Screens.h"
+#include "screens/SettingsDialog.h"
+#include "tests/dialogs/DialogFixture.h"
+
+namespace qrl::test {
+namespace {
+
+using C = SettingControl;
+using SettingsDialog = DialogFixture;
+
+TEST_F(SettingsDialog, ChangesWriteTheStoreAndTheSettingInMemory) {
+  struct Case {
+    C control;
+    int value;
+    const char* stored;  // nullptr: never stored
+    const char* expected;
+  } cases[] = {
+      {C::ScreenMode, 1, "SMode", "1"},      {C::TextSpeed, 1, "Delay", "1"},
+      {C::StopAtUnread, 0, "Seen", "0"},     {C::RightClick, 3, "RC_MODE", "3"},
+      {C::FontSize, 30, "FONTSIZE", "23"},   {C::FontSize, 5, "FONTSIZE", "18"},
+      {C::FontBold, 1, "FONTBOLD", "1"},     {C::EffectClass2, 0, "SE2", "0"},
+      {C::Volume2, -1000, "Vol2", "-1000"},  {C::BackGreen, -40, "TXBG_G", "40"},
+      {C::NovelAlpha, -99, "TXBG_A2", "99"}, {C::GameOption7, 2, "GV07", "2"},
+      {C::MasterVolume, -2000, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SettingControlChanged(e, c.control, c.value);
+    if (c.stored) {
+      EXPECT_EQ(Stored(c.stored), c.expected) << c.stored;
+    }
+  }
+  const TUserSettings& s = e.settings;
+  EXPECT_EQ(s.StopSkipAtUnread, 0);
+  EXPECT_EQ(s.RightClickMode, 3);
+  EXPECT_EQ(s.FontSizeSetting, 18);
+  EXPECT_EQ(s.FontBold, 1);
+  EXPECT_EQ(s.SoundSettings[15], 0);
+  EXPECT_EQ(s.SoundSettings[2], -2500);
+  EXPECT_EQ(s.SoundSettings[0], -5000);
+  EXPECT_EQ(s.TextBackColor.g, 40);
+  EXPECT_EQ(s.NovelBackAlpha, 99);
+  EXPECT_EQ(e.script.vars.G(7), 2);
+  EXPECT_EQ(e.script.vars.V(201), 2);
+  EXPECT_EQ(e.screens.FontRedrawPending, 1);
+  // Screen and graphics mode wait for the next start: memory keeps the old choice.
+  EXPECT_EQ(s.FullScreenSetting, 0);
+}
+
+TEST_F(SettingsDialog, ControlsShowTheStoreWithMemoryAsDefault) {
+  e.settings.BreakOnSelect = 1;
+  e.settings.SoundSettings[0] = -2501;  // shown as -1000 (toward zero)
+  e.settings.SoundSettings[3] = -1001;
+  e.settings.TextBackColor.b = 77;
+  e.settings.FontSizeSetting = 40;
+  Store("Seen", 0);
+  Store("Vol1", -123);
+  EXPECT_EQ(SettingControlValue(e, C::StopAtUnread), 0);
+  EXPECT_EQ(SettingControlValue(e, C::BreakOnSelect), 1);
+  EXPECT_EQ(SettingControlValue(e, C::MasterVolume), -1000);
+  EXPECT_EQ(SettingControlValue(e, C::Volume1), -123);
+  EXPECT_EQ(SettingControlValue(e, C::Volume3), -400);
+  EXPECT_EQ(SettingControlValue(e, C::BackBlue), -77);
+  EXPECT_EQ(SettingControlValue(e, C::FontSize), 23);
+  EXPECT_EQ(SettingControlValue(e, C::ScreenMode), 0);
+}
+
+TEST_F(SettingsDialog, DefaultColourRestoresTheWindowButNotTheNovelAlpha) {
+  SettingControlChanged(e, C::BackRed, -1);
+  SettingControlChanged(e, C::NovelAlpha, -2);
+  DefaultTextBackColor(e);
+  EXPECT_EQ(Stored("TXBG_R"), "10");
+  EXPECT_EQ(Stored("TXBG_A"), "200");
+  EXPECT_EQ(Stored("TXBG_A2"), "2");
+  EXPECT_EQ(e.settings.TextBackColor.b, 30);
+}
+
+TEST_F(SettingsDialog, FontListKeepsJapaneseNamesWithoutVerticalVariants) {
+  const std::vector<std::string> names = {"DejaVu Sans", J("ＭＳ ゴシック"), J("@ＭＳ ゴシック"),
+                                          "", J("游明朝")};
+  EXPECT_EQ(JapaneseFontNames(names), (std::vector<std::string>{J("ＭＳ ゴシック"), J("游明朝")}));
+  MessageFontChanged(e, J("游明朝"));
+  EXPECT_EQ(e.settings.MessageFontName, J("游明朝"));
+  EXPECT_EQ(Stored("FontName"), J("游明朝"));
+}
+
+// Stands in for the window: records the pause and changes the text speed as a player would.
+struct FakeSettingsWindow : SettingsDialogHost {
+  Engine& e;
+  int shown = 0, interpreterWhileShown = -1;
+  ActiveForm formWhileShown = ActiveForm::None;
+  explicit FakeSettingsWindow(Engine& engine) : e(engine) {}
+  void ShowSettingsDialog() override {
+    ++shown;
+    interpreterWhileShown = e.loop.InterpreterEnabled;
+    formWhileShown = e.sound.activeForm;
+    SettingControlChanged(e, SettingControl::TextSpeed, 1);
+  }
+};
+
+TEST_F(SettingsDialog, OpenConfigPausesShowsTheDialogAndAppliesItsChanges) {
+  FakeSettingsWindow window(e);
+  e.screens.settingsDialog = &window;
+  e.settings.TextDelayOn = 1;
+  e.loop.InterpreterEnabled = 1;
+  e.screens.OpenConfig();
+  EXPECT_EQ(window.shown, 1);
+  EXPECT_EQ(window.interpreterWhileShown, 0);
+  EXPECT_EQ(window.formWhileShown, ActiveForm::Settings);
+  EXPECT_EQ(e.settings.UseConfigDialog, 1);  // the game has no settings screen pictures
+  EXPECT_EQ(e.settings.TextDelayOn, 0);      // read back as the dialog closed
+  EXPECT_EQ(e.loop.InterpreterEnabled, 1);
+  EXPECT_EQ(e.loop.InputLocked, 0);
+  EXPECT_EQ(e.loop.SystemScreenUp, 0);
+  e.screens.settingsDialog = nullptr;
+}
+
+}  // namespace
+}  // namespace qrl::test

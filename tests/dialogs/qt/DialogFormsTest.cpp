@@ -1,0 +1,75 @@
+// The name and settings dialogs offscreen: one round trip through each.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "screens/qt/TForm11.h"
+#include "screens/qt/TForm2.h"
+#include "tests/dialogs/DialogFixture.h"
+
+namespace qrl::test {
+namespace {
+
+using FormsTest = DialogFixture;
+
+TEST_F(FormsTest, NameDialogStaysOpenOnARefusedNameAndStoresValidOnes) {
+  TForm2 form(e);
+  bool stayed = false;
+  QString putBack, defaultShown;
+  QTimer::singleShot(0, &form, [&] {
+    form.Edit1->setText(QString::fromUtf8("たろう"));
+    form.Edit2->setText(QString::fromUtf8("ｶﾅ"));  // half-width: refused
+    form.Button1->click();
+    stayed = form.isVisible();
+    putBack = form.Edit2->text();
+    form.Button2->click();
+    defaultShown = form.Edit1->text();
+    form.reject();  // no cancel
+    form.Edit1->setText(QString::fromUtf8("じろう"));
+    form.Edit2->setText(QString::fromUtf8("じっくん"));
+    form.Edit3->setText(QString::fromUtf8("🙂"));  // no CP932 form: refused
+    form.Button1->click();
+    form.Edit3->setText(QString::fromUtf8("すずき"));
+    form.Button1->click();
+  });
+  e.screens.ShowNameDialog();
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(putBack, QString::fromUtf8("ゆう"));
+  EXPECT_EQ(defaultShown, QString::fromUtf8("ゆうと"));
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(e.script.ScriptStrings[0].view(), J("じろう"));
+  EXPECT_EQ(Stored("PlayerName2"), J("じっくん"));
+  EXPECT_EQ(Stored("PlayerName3"), J("すずき"));
+}
+
+TEST_F(FormsTest, SettingsDialogWritesArmedChangesAndRefillsOnTheNextShowing) {
+  using C = SettingControl;
+  TForm11 form(e);
+  e.settings.RightClickMode = 4;  // no item for it
+  e.settings.StopSkipAtUnread = 1;
+  int shownRightClick = 0;
+  QTimer::singleShot(0, &form, [&] {
+    shownRightClick = form.ControlValue(C::RightClick);
+    form.SetControl(C::FontSize, 21);
+    form.SetControl(C::MusicOn, 0);
+    form.Button2->click();
+  });
+  e.screens.OpenConfig();
+  EXPECT_EQ(form.Tag, 1);
+  EXPECT_EQ(shownRightClick, -1);
+  EXPECT_FALSE(Stored("RC_MODE").has_value());
+  EXPECT_EQ(Stored("FONTSIZE"), "21");
+  EXPECT_EQ(e.settings.SoundSettings[11], 0);
+  EXPECT_FALSE(form.isVisible());
+
+  // Changed behind the dialog's back: the next showing reads it, and being armed writes it
+  // through to memory.
+  WriteSetting(e, "Seen", 0);
+  QTimer::singleShot(0, &form, [&] { form.Button2->click(); });
+  e.screens.OpenConfig();
+  EXPECT_EQ(e.settings.StopSkipAtUnread, 0);
+  EXPECT_EQ(form.ControlValue(C::FontSize), 21);
+}
+
+}  // namespace
+}  // namespace qrl::test
