@@ -130,6 +130,25 @@ TEST_F(HistoryScreensTest, AStoredPageShowsItsTextInTheHistoryColour) {
   EXPECT_EQ(e.PB.picture().pixel(51, 470), kYellow);
 }
 
+TEST_F(HistoryScreensTest, ANovelModePageUsesTheNovelLayoutAndTheModeComesBack) {
+  auto& v = e.config.LayoutValues;
+  v[lv::TX2_OFS_X] = 40;
+  v[lv::TX2_OFS_Y] = 50;
+  v[lv::TX2_PITCH_X] = 12;
+  v[lv::TX2_PITCH_Y] = 30;
+  v[lv::MOJI_MAX2_X] = 50;
+  v[lv::MOJI_MAX2_Y] = 10;
+  s.NovelMode() = 1;
+  PushPages(3);
+  s.NovelMode() = 0;
+  e.screens.StartPageRewind();
+  EXPECT_EQ(s.NovelMode(), 1);
+  // Row 1, column 0 of the novel page: (40, 50 + 30).
+  EXPECT_EQ(stage.ScreenImage.pixel(41, 82), (Bgr{0, 254, 254}));
+  e.screens.EndPageRewind();
+  EXPECT_EQ(s.NovelMode(), 0);
+}
+
 TEST_F(HistoryScreensTest, HostileHistorySlotsAreDrawnWithoutReadingPastThem) {
   PushPages(3);
   auto& h = e.screens.PageHistory;
