@@ -9,13 +9,6 @@ void Screens::BacklogMouseMove(int, int) {}            // not built yet
 void Screens::BacklogMouseDown(int, int, int) {}       // not built yet
 void Screens::BacklogMouseUp(int, int) {}              // not built yet
 void Screens::ScrollBacklog(int) {}                    // not built yet
-void Screens::EraseMessageWindow() {}                  // not built yet
-void Screens::RestoreErasedWindow() {}                 // not built yet
-void Screens::StartPageRewind() {}                     // not built yet
-void Screens::StepPageRewind(int) {}                   // not built yet
-void Screens::EndPageRewind() {}                       // not built yet
-void Screens::ShowPanicScreen() {}                     // not built yet
-void Screens::ClosePanicScreen() {}                    // not built yet
 void Screens::ConfigMouseMove(int, int) {}             // not built yet
 void Screens::ConfigMouseDown(int, int, int) {}        // not built yet
 void Screens::ConfigMouseUp(int, int) {}               // not built yet

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Bitmap.h"
+
 namespace qrl {
 
 class Engine;
@@ -58,6 +60,15 @@ class Screens {
   static int HistorySlot(int64_t n) {
     return static_cast<int>(((n % kHistoryPages) + kHistoryPages) % kHistoryPages);
   }
+  // Page rewind (screens/PageRewind.cpp): how far back the shown page lies (2..50).
+  int32_t RewindDepth = 0;
+  int32_t RewindSavedNovelMode = 0;
+  // Draws one stored page as it looked, its text in the history colour.
+  void ShowHistoryPage(int slot);
+  // The screen kept while the message window is erased (and while the backlog shows).
+  Bitmap SystemScreenImage;
+  // The screen kept while the panic screen shows.
+  Bitmap PanicSavedScreen;
 
   // Recollection playlists ("kaiso.dat"): 10 record slots of 50 entries, 10 names.
   std::array<std::array<int32_t, 50>, 10> RecollectionSlots{};
@@ -168,6 +179,9 @@ class Screens {
  private:
   [[maybe_unused]] Engine& engine_;
   bool systemDataWriteFailed_ = false;
+  // The live sprite state at the start of a rewind, given back at its end.
+  std::array<int32_t, 20> rewindSpritePos_{};
+  std::string rewindSpriteList_;
 };
 
 }  // namespace qrl

@@ -1,0 +1,130 @@
+// Page rewind: the player pages back through the stored pages, each drawn as it looked, and
+// returns to the present.
+#include <array>
+#include <cstring>
+
+#include "engine/Engine.h"
+#include "stage/MessagePage.h"
+#include "stage/MessageWindowGeometry.h"
+
+namespace qrl {
+
+namespace {
+
+constexpr int kSpriteVarX = 80, kSpriteVarY = 90;
+constexpr int kHistoryColorCode = 4;
+constexpr size_t kFirstVoiceMax = 128;
+
+// S039 comes from scripts and save slots: anything but 0 counts as a provisional page.
+int Provisional(Engine& e) {
+  return e.script.PageProvisional() != 0 ? 1 : 0;
+}
+
+std::string_view FieldText(const char* data, size_t size) {
+  return {data, strnlen(data, size)};
+}
+
+}  // namespace
+
+void Screens::StartPageRewind() {
+  Engine& e = engine_;
+  ScriptRuntime& s = e.script;
+  if (s.vars.S(28) == 0 || PageHistoryCount <= 1 || e.loop.ScreenMode == 9) return;
+  RewindSavedNovelMode = s.NovelMode();
+  for (int k = 0; k < 20; ++k) rewindSpritePos_[static_cast<size_t>(k)] = s.vars.S(kSpriteVarX + k);
+  rewindSpriteList_ = e.stage.SpriteListText;
+  e.loop.SystemScreenUp = 1;
+  e.loop.UpdateMenuState();
+  RewindDepth = 2;
+  e.loop.ScreenMode = 9;
+  ShowHistoryPage(HistorySlot(int64_t{PageHistoryCount} + Provisional(e) - RewindDepth));
+}
+
+void Screens::StepPageRewind(int step) {
+  Engine& e = engine_;
+  if (e.loop.ScreenMode != 9) return;
+  if (step == 1) {
+    if (RewindDepth >= kHistoryPages ||
+        int64_t{PageHistoryCount} + Provisional(e) - RewindDepth <= 0)
+      return;
+    ++RewindDepth;
+  } else {
+    --RewindDepth;
+    if (RewindDepth <= 1) return EndPageRewind();
+  }
+  ShowHistoryPage(HistorySlot(int64_t{PageHistoryCount} + Provisional(e) - RewindDepth));
+}
+
+void Screens::ShowHistoryPage(int slot) {
+  Engine& e = engine_;
+  ScriptRuntime& s = e.script;
+  Stage& stage = e.stage;
+  TPageHistory& h = PageHistory;
+  const auto n = static_cast<size_t>(HistorySlot(slot));
+
+  const std::string_view names =
+      FieldText(h.HistorySceneNames[n].data(), h.HistorySceneNames[n].size());
+  const std::string background = GetField(names, 0);
+  const std::string_view sprites = names.substr(std::min(background.size() + 1, names.size()));
+  for (size_t k = 0; k < 10; ++k) {
+    s.vars.S(kSpriteVarX + static_cast<int>(k)) = h.HistorySpriteX[n][k];
+    s.vars.S(kSpriteVarY + static_cast<int>(k)) = h.HistorySpriteY[n][k];
+  }
+  stage.LoadBackground(background);
+  stage.SetSpriteList(sprites);
+  stage.ComposeScene();
+  stage.WindowBackdropValid = 0;
+  s.NovelMode() = h.HistoryNovelMode[n];
+
+  if (window::NovelMode(e)) {
+    stage.ComposeWindowBackdrop();
+    stage.ScreenImage.copyFrom(stage.window.NovelBackdrop);
+  } else {
+    stage.ScreenImage.copyFrom(stage.SceneImage);
+    stage.ComposeWindowBackdrop();
+    stage.ScreenImage.copyFrom(stage.window.WindowFrame, window::WindowX(e), window::WindowY(e));
+  }
+
+  // The whole page in the history colour; the paint box gets the finished screen below.
+  static const auto kColors = [] {
+    std::array<uint8_t, TextGridView::kRows * TextGridView::kColumns> c{};
+    c.fill(kHistoryColorCode);
+    return c;
+  }();
+  static_assert(sizeof(h.HistoryText[n]) == kColors.size());
+  const TextGridView view{
+      std::span<const uint8_t, TextGridView::kRows * TextGridView::kColumns>(
+          reinterpret_cast<const uint8_t*>(h.HistoryText[n].data()), kColors.size()),
+      kColors, false};
+  ScreenTargets targets{stage.ScreenImage, nullptr};
+  RedrawMessageText(
+      stage.glyphs, MessageTextLayout(e), view, s.DefaultTextColor(),
+      [&stage](std::string_view name) { stage.DrawNamePlate(name); }, targets);
+  stage.SelectTextColor(0);
+
+  const std::string_view voices = FieldText(h.HistoryVoices[n].data(), h.HistoryVoices[n].size());
+  const std::string_view voice = voices.substr(0, std::min(voices.find(' '), kFirstVoiceMax));
+  if (!voice.empty()) s.PlayNamedSound(voice);
+  stage.PresentScreenImage();
+}
+
+void Screens::EndPageRewind() {
+  Engine& e = engine_;
+  ScriptRuntime& s = e.script;
+  if (e.loop.ScreenMode != 9) return;
+  s.DefaultTextColor() = 0xFFFFFF;
+  e.stage.SelectTextColor(0);
+  s.vars.S(60) = 0;
+  // The sprites come back as they were when the rewind began: the newest stored page may be
+  // older than what the screen showed (a page in print has not been stored yet).
+  for (int k = 0; k < 20; ++k) s.vars.S(kSpriteVarX + k) = rewindSpritePos_[static_cast<size_t>(k)];
+  e.stage.SpriteListText = rewindSpriteList_;
+  s.NovelMode() = RewindSavedNovelMode;
+  e.loop.ScreenMode = 0;
+  ReloadScenePictures();
+  e.stage.UpdateScreen(1);
+  e.loop.SystemScreenUp = 0;
+  e.loop.UpdateMenuState();
+}
+
+}  // namespace qrl

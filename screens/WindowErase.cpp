@@ -1,0 +1,29 @@
+// Window erase: the bare scene shows until the next click, then the screen comes back as it was.
+#include "engine/Engine.h"
+
+namespace qrl {
+
+void Screens::EraseMessageWindow() {
+  Engine& e = engine_;
+  if (e.script.vars.S(28) == 0) return;
+  e.loop.SystemScreenUp = 1;
+  e.loop.UpdateMenuState();
+  SystemScreenImage = e.stage.ScreenImage;
+  e.PB.picture().copyFrom(e.stage.SceneImage);
+  e.PB.present();
+  e.loop.ScreenMode = 1;
+}
+
+void Screens::RestoreErasedWindow() {
+  Engine& e = engine_;
+  // Without a kept screen (never erased) the screen picture is the one to show.
+  e.PB.picture().copyFrom(SystemScreenImage.empty() ? e.stage.ScreenImage : SystemScreenImage);
+  e.PB.present();
+  SystemScreenImage = Bitmap();
+  e.loop.ScreenMode = 0;
+  e.loop.SystemScreenUp = 0;
+  e.stage.DrawQuickButtons(1);
+  e.loop.UpdateMenuState();
+}
+
+}  // namespace qrl
