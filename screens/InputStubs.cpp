@@ -3,12 +3,6 @@
 
 namespace qrl {
 
-void Screens::OpenBacklog() {}                         // not built yet
-void Screens::CloseBacklog() {}                        // not built yet
-void Screens::BacklogMouseMove(int, int) {}            // not built yet
-void Screens::BacklogMouseDown(int, int, int) {}       // not built yet
-void Screens::BacklogMouseUp(int, int) {}              // not built yet
-void Screens::ScrollBacklog(int) {}                    // not built yet
 void Screens::EraseMessageWindow() {}                  // not built yet
 void Screens::RestoreErasedWindow() {}                 // not built yet
 void Screens::StartPageRewind() {}                     // not built yet

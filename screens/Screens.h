@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Bitmap.h"
+#include "screens/BacklogView.h"
+
 namespace qrl {
 
 class Engine;
@@ -57,6 +60,10 @@ class Screens {
   SlotDialogHost* slotDialog = nullptr;
 
   int32_t BacklogShown = 0;
+  // The backlog screen (screens/Backlog*.cpp).
+  TBacklogView BacklogView;
+  // The backdrop of a system screen drawn over the scene (the backlog's darkened scene).
+  Bitmap SystemScreenImage;
   int32_t ConfigScreenOpen = 0;
   // Set by the settings screens when the font changed; ApplySettings redraws with it.
   uint8_t FontRedrawPending = 0;
@@ -148,6 +155,13 @@ class Screens {
   void DrawDayOverlay();
 
  private:
+  // The backlog's drawing and scrolling steps.
+  void DrawBacklog();
+  void StepBacklog(int lines);
+  void SetBacklogOffsetFromKnob(int y, bool raiseAboveTrack);
+  bool BacklogRowAt(int x, int y, int& row) const;
+  void LightBacklogPicture(const Bitmap& picture, int x, int y, bool lowerMask);
+
   [[maybe_unused]] Engine& engine_;
   bool systemDataWriteFailed_ = false;
 };
