@@ -133,7 +133,8 @@ void Screens::DrawBacklog() {
   const int32_t first = std::max(0, count - v.Lines - v.ScrollOffset);
   // Rows past the last line must not keep a voice of an earlier log.
   v.RowVoices.fill({});
-  const int fontHeight = l.FontSize * 96 / 72;
+  // Points to pixels at 96 dpi, rounded up so the canvas font gets back the same points.
+  const int fontHeight = (l.FontSize * 4 + 2) / 3;
   for (int i = 0; i < v.Lines && first + i < count; ++i) {
     const std::string_view line = e.script.BacklogText.Line(first + i);
     const int y = v.WindowY + i * v.Pitch;

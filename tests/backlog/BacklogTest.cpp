@@ -56,7 +56,7 @@ struct BacklogTest : ::testing::Test {
     l.BarUp = {700, 10, 724, 30};
     l.BarDown = {700, 270, 724, 290};
     l.Window = {kWindowX, kWindowY, 0, 0};
-    l.FontSize = 12;
+    l.FontSize = 16;
     l.Pitch = kPitch;
     l.Lines = kLines;
     e.script.WindowActionsAllowed() = 1;
@@ -140,6 +140,7 @@ TEST_F(BacklogTest, OpensOverTheDarkenedSceneAndClosesToTheScreenAsItWas) {
   EXPECT_NE(e.sound.Channel(kSeChannel), nullptr);
   EXPECT_EQ(e.stage.ScreenImage.pixel(10, 10), (Bgr{kDark, kDark, kDark}));
   EXPECT_EQ(TextRows(), 3);
+  EXPECT_EQ(t.glyphs.lastFont.size, 16);  // LOG_FONTSIZE points
   EXPECT_TRUE(Same(e.PB.picture(), e.stage.ScreenImage));
 
   sc.CloseBacklog();
