@@ -82,6 +82,36 @@ qrl_art(sys_np -size 240x80 xc:black
         -stroke none -fill "#ffd6f0" -draw "polygon 20,13 27,20 20,27 13,20"
         -fill "#e0e0e0" -draw "roundrectangle 0,40 239,79 8,8")
 
+# The backlog's scroll bar (24x520), knob (20x40) and older/newer buttons (24x20), each with
+# its mask on the right; the voice marker (24x24) in two looks with its mask below.
+qrl_art(sys_bl_bar -size 48x520 xc:black
+        -fill "#18203c" -stroke "#8090c0" -draw "roundrectangle 0,0 23,519 8,8"
+        -fill white -stroke white -draw "roundrectangle 24,0 47,519 8,8")
+qrl_art(sys_bl_cur -size 40x40 xc:black
+        -fill "#b8c8f0" -stroke "#e8f0ff" -draw "roundrectangle 0,0 19,39 6,6"
+        -fill white -stroke white -draw "roundrectangle 20,0 39,39 6,6")
+function(qrl_bl_button name fill polygon)
+  qrl_art(${name} -size 48x20 xc:black
+          -fill ${fill} -stroke "#d8e0f8" -draw "roundrectangle 0,0 23,19 5,5"
+          -stroke none -fill white -draw "polygon ${polygon}"
+          -draw "roundrectangle 24,0 47,19 5,5")
+endfunction()
+qrl_bl_button(sys_bl_up1 "#2b3a66" "6,14 18,14 12,5")
+qrl_bl_button(sys_bl_up2 "#c0782c" "6,14 18,14 12,5")
+qrl_bl_button(sys_bl_down1 "#2b3a66" "6,5 18,5 12,14")
+qrl_bl_button(sys_bl_down2 "#c0782c" "6,5 18,5 12,14")
+function(qrl_bl_marker name fill)
+  qrl_art(${name} -size 24x48 xc:black
+          -fill ${fill} -draw "circle 11,11 11,2"
+          -fill "#10182c" -draw "polygon 7,7 7,16 16,11"
+          -fill white -draw "circle 11,35 11,26")
+endfunction()
+qrl_bl_marker(sys_bl_VR1 "#7f9ad8")
+qrl_bl_marker(sys_bl_VR2 "#ffc070")
+set(backlog_art ${art}/sys_bl_bar.png ${art}/sys_bl_cur.png ${art}/sys_bl_up1.png
+    ${art}/sys_bl_up2.png ${art}/sys_bl_down1.png ${art}/sys_bl_down2.png ${art}/sys_bl_VR1.png
+    ${art}/sys_bl_VR2.png)
+
 set(window_art ${art}/sys_tw.png ${art}/sys_tw1.png ${art}/sys_qbtn1.png ${art}/sys_qbtn1_om.png
     ${art}/sys_qbtn1_on.png ${art}/sys_clickw.png ${art}/sys_autobar.png ${art}/sys_auto.png
-    ${art}/sys_np.png)
+    ${art}/sys_np.png ${backlog_art})

@@ -3,12 +3,6 @@
 
 namespace qrl {
 
-void Screens::OpenBacklog() {}                         // not built yet
-void Screens::CloseBacklog() {}                        // not built yet
-void Screens::BacklogMouseMove(int, int) {}            // not built yet
-void Screens::BacklogMouseDown(int, int, int) {}       // not built yet
-void Screens::BacklogMouseUp(int, int) {}              // not built yet
-void Screens::ScrollBacklog(int) {}                    // not built yet
 void Screens::ConfigMouseMove(int, int) {}             // not built yet
 void Screens::ConfigMouseDown(int, int, int) {}        // not built yet
 void Screens::ConfigMouseUp(int, int) {}               // not built yet

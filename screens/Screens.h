@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "screens/BacklogView.h"
 
 namespace qrl {
 
@@ -86,6 +87,10 @@ class Screens {
   SettingsDialogHost* settingsDialog = nullptr;
 
   int32_t BacklogShown = 0;
+  // The backlog screen (screens/Backlog*.cpp).
+  TBacklogView BacklogView;
+  // The backlog's backdrop: the darkened scene with the bar.
+  Bitmap BacklogBackdrop;
   int32_t ConfigScreenOpen = 0;
   // Set by the settings screens when the font changed; ApplySettings redraws with it.
   uint8_t FontRedrawPending = 0;
@@ -177,6 +182,13 @@ class Screens {
   void DrawDayOverlay();
 
  private:
+  // The backlog's drawing and scrolling steps.
+  void DrawBacklog();
+  void StepBacklog(int lines);
+  void SetBacklogOffsetFromKnob(int y, bool raiseAboveTrack);
+  bool BacklogRowAt(int x, int y, int& row) const;
+  void LightBacklogPicture(const Bitmap& picture, int x, int y, bool lowerMask);
+
   [[maybe_unused]] Engine& engine_;
   bool systemDataWriteFailed_ = false;
   // The live sprite state at the start of a rewind, given back at its end.

@@ -3,7 +3,6 @@
 
 namespace qrl {
 
-void Screens::BacklogAutoRepeatStep() {}        // not built yet
 void Screens::RollIdleStep() {}                 // not built yet
 void Screens::MapIdleStep() {}                  // not built yet
 void Screens::GalleryHighlightStep() {}         // not built yet
