@@ -4,7 +4,6 @@
 namespace qrl {
 
 void Stage::MoveSprites(std::string_view) {}  // not built yet
-void Stage::ResetObjects() {}                 // not built yet
 void Stage::StepBackgroundAnimation() {}      // not built yet
 void Stage::StepSymbolAnimation() {}          // not built yet
 

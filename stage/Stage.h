@@ -227,6 +227,17 @@ class Stage {
   void PlayFrameMovie(std::string_view arguments, int mode);
   void PlayScaledFrameMovie(std::string_view arguments);
 
+  // ---- Sprite objects, "obj_" (stage/SpriteObjects.cpp) ----
+  static constexpr int kObjectSlotCount = 32;
+  struct TObjectSlot {
+    Bitmap picture;  // the object over its mask (lower half)
+    Bitmap work;     // the screen area under the object, then the object blended over it
+    bool used = false;
+  };
+  std::array<TObjectSlot, kObjectSlotCount> ObjectSlots;
+  Bitmap ObjectBatchCanvas;
+  bool ObjectBatchActive = false;
+
  private:
   [[maybe_unused]] Engine& engine_;
   int blendAlpha_ = 0;
@@ -236,5 +247,7 @@ class Stage {
 
 // One colour digit of an "S" name: '0'..'9' and 'a'..'f' give 16 x the value, 'g' 255, else 0.
 int ColorDigitValue(char c);
+// The index just after the first "," or " " of the text, 0 when there is none.
+size_t SkipFirstArg(std::string_view text);
 
 }  // namespace qrl
