@@ -181,6 +181,18 @@ TEST_F(ObjectsTest, BatchComposesOffScreenAndBecomesTheScreenPicture) {
   EXPECT_EQ(pb.pixel(5, 0), kPaint);
 }
 
+TEST_F(ObjectsTest, ScriptCommandReachesTheObjects) {
+  ScriptRuntime& script = e.script;
+  for (const std::string line : {"@obj_load 2,OBJ", "@obj_fix 2,30,40"}) {
+    std::fill(script.LineBuffer.begin(), script.LineBuffer.end(), '\0');
+    std::copy(line.begin(), line.end(), script.LineBuffer.begin());
+    const int index = ScriptRuntime::FindCommand(line.substr(1));
+    ASSERT_GE(index, 0) << line;
+    script.ExecuteCommand(index, script.LineBuffer.data());
+  }
+  EXPECT_EQ(s.ScreenImage.pixel(36, 40), Mix(kScreen, kObject, 255));
+}
+
 TEST_F(ObjectsTest, ResetFreesSlotsAndEndsTheBatch) {
   Run("load 4,OBJ");
   Run("b_make");
