@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 // The developer aids' state.
 namespace qrl {
 
@@ -10,6 +12,9 @@ class DevTools {
 
   void CreateAliasLists();
   void RefreshWatchList();
+
+  // The script the selector chose; empty when it was closed without a choice.
+  std::string SelectedScriptName;
 
  private:
   [[maybe_unused]] Engine& engine_;

@@ -120,6 +120,8 @@ class Screens {
   int32_t ReplayKind = 0;
   // The gallery's picture names; a name's position is its bit in CgSeenBits.
   std::vector<std::string> CgNames;
+  // The recollection list's script names; an entry's index is its bit in SceneSeenBits.
+  std::vector<std::string> RecollectionScriptNames;
   void OpenSaveLoadDialog(int save);
   // Save slots 1..99 (99 the quick slot); quiet: no sound and no banner.
   bool SaveSlot(int slot, bool quiet);

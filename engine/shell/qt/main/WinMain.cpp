@@ -48,9 +48,9 @@ int main(int argc, char** argv) {
   TForm1 form1(engine, pump);
   dialogs.setParent(&form1);
   TForm2 form2(engine, &form1);
-  TForm4 form4(&form1);
+  TForm4 form4(engine, &form1);
   TForm6 form6(&form1);
-  TForm5 form5(&form1);
+  TForm5 form5(engine, &form1);
   TForm9 form9(engine, &form1);
   TForm11 form11(engine, &form1);
   TForm3 form3(&form1);

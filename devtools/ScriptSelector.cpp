@@ -1,0 +1,58 @@
+#include "devtools/ScriptSelector.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "platform/TextCodec.h"
+
+namespace qrl {
+
+void ScriptSelector::Show() {
+  all_ = engine_.archives.ScriptArchiveIndex.names;
+  std::sort(all_.begin(), all_.end());
+  shown_ = all_;
+  if (!mask_.empty()) {
+    ScriptFilterTicks = 6;
+    ScriptFilterPending = 1;
+  }
+}
+
+void ScriptSelector::SetMask(std::string_view mask) {
+  mask_ = mask;
+  if (mask_.empty()) return;
+  shown_ = all_;
+  ScriptFilterTicks = 0;
+  ScriptFilterPending = 1;
+}
+
+void ScriptSelector::Tick() {
+  if (!ScriptFilterPending) return;
+  if (ScriptFilterTicks++ < 6) return;
+  ScriptFilterPending = 0;
+  const std::string upper = UpperCp932(mask_);
+  shown_.clear();
+  for (const std::string& name : all_)
+    if (name.find(upper) != std::string::npos) shown_.push_back(name);
+}
+
+bool ScriptSelector::Choose(int listIndex) {
+  if (listIndex < 0 || static_cast<size_t>(listIndex) >= shown_.size()) return false;
+  engine_.dev.SelectedScriptName = shown_[static_cast<size_t>(listIndex)];
+  return true;
+}
+
+void ScriptSelector::Cancel() {
+  engine_.dev.SelectedScriptName.clear();
+}
+
+bool ScriptSelector::StartScript(Engine& engine, std::string_view name) {
+  ScriptRuntime& script = engine.script;
+  if (name.empty() || name.size() > script.ScriptName.kCapacity) return false;
+  if (!engine.archives.LoadScript(name, 1)) return false;
+  script.CallDepth = 0;
+  script.ScriptName = name;
+  engine.loop.ResetRunState();
+  return true;
+}
+
+}  // namespace qrl
