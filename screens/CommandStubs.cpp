@@ -7,8 +7,6 @@ void Screens::ShowSelTree(int32_t) {}                // not built yet
 void Screens::SelTreeClick(int) {}                   // not built yet
 void Screens::OpenMapControl(std::string_view) {}    // not built yet
 void Screens::RefreshAfterParameterChange() {}       // not built yet
-void Screens::PlayStaffRoll(std::string_view) {}     // not built yet
-void Screens::PlaySequenceRoll(std::string_view) {}  // not built yet
 void Screens::OpenGalleryView(std::string_view) {}   // not built yet
 void Screens::OpenRecollection() {}                  // not built yet
 void Screens::ReturnFromGalleryReplay() {}           // not built yet

@@ -16,7 +16,6 @@ void Screens::RecollectionMouseMove(int, int) {}       // not built yet
 void Screens::RecollectionMouseDown(int, int, int) {}  // not built yet
 void Screens::RecollectionDrop(int, int) {}            // not built yet
 void Screens::SceneTreeMouseMove(int, int) {}          // not built yet
-void Screens::StopSequenceRoll() {}                    // not built yet
 void Screens::EndRecollectionPlayback() {}             // not built yet
 
 }  // namespace qrl

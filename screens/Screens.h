@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/GlyphSource.h"
 #include "screens/BacklogView.h"
 
 namespace qrl {
@@ -143,6 +144,41 @@ class Screens {
   // The return to the title: the map control's hook, the scene tree's pictures freed.
   void LeaveMapControl();
   void FreeSelTreePictures();
+
+  // Staff roll (screens/StaffRoll.cpp): pictures and text blocks on a time line.
+  int32_t RollBoxLeft = 200, RollBoxTop = 200, RollBoxRight = 600, RollBoxBottom = 600;
+  int32_t RollBoxWidth = 400, RollBoxHeight = 400;
+  Bitmap RollTextPicture, RollFadePicture;
+  std::vector<std::string> RollTextLines;
+  int32_t RollAlignX = 1, RollCenterY = 1;
+  static constexpr int kRollLineHeight = 32;
+  // The last time mark; none before the first RESET, HOOK or WAIT.
+  uint32_t RollTimeBase = 0;
+  bool RollTimeMarked = false;
+  int32_t RollAbort = 0, RollPaused = 0;
+  void ControlStaffRoll(int request);
+  void ShowRollPicture(std::string_view args);
+  void SetRollTextBox(std::string_view args);
+  void PutRollText(int mode);
+  void EraseRollText(int mode);
+
+  // Sequence roll (screens/SequenceRoll.cpp): cross-faded pictures with large text.
+  std::array<Bitmap, 2> SeqFrames;
+  Bitmap SeqPicture;
+  int32_t SeqShownFrame = 0;
+  uint32_t SeqFadeStart = 0;
+  int32_t SeqFadeStep = 0;
+  int64_t SeqWaitTotal = 0;
+  uint32_t SeqStartTime = 0;
+  int32_t SeqWindowX = 200, SeqWindowY = 100, SeqWindowWidth = 400, SeqWindowHeight = 200;
+  int32_t SeqFontSize = 20, SeqPitch = 16, SeqLinePitch = 40;
+  // Kept from roll to roll; 0 (black) until a script sets it.
+  int32_t SeqDark = 0;
+  FontSpec SeqSavedFont;
+  int32_t SeqBusy = 0, SeqAbort = 0;
+  std::vector<std::string> SeqTextBlock;
+  void RenderSequenceFade();
+  void AbortSequenceRoll();
 
   // Input routing's entry points into the screens (InputStubs.cpp until built).
   // button: 0 left, 1 right, 2 middle.

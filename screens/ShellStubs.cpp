@@ -3,13 +3,10 @@
 
 namespace qrl {
 
-void Screens::RollIdleStep() {}                 // not built yet
 void Screens::MapIdleStep() {}                  // not built yet
 void Screens::GalleryHighlightStep() {}         // not built yet
-void Screens::RollTickStep() {}                 // not built yet
 void Screens::TickRecollectionDoubleClick() {}  // not built yet
 void Screens::RepaintMap() {}                   // not built yet
-void Screens::StaffRollRequest(int) {}          // not built yet
 void Screens::LoadStartupDefinitions() {}       // not built yet
 
 }  // namespace qrl
