@@ -12,6 +12,7 @@
 #include "tools/gamedata/FrameMovieWriter.h"
 #include "tools/gamedata/ImageFiles.h"
 #include "tools/gamedata/PictureEncoder.h"
+#include "tools/gamedata/ViriEncoder.h"
 
 namespace qrl {
 namespace {
@@ -190,6 +191,33 @@ TEST_F(MovieTest, AMissingNamePlaysNothing) {
   e.stage.PlayFrameMovie("nothere,0,0,1", 0);
   EXPECT_TRUE(shown.empty());
   EXPECT_EQ(e.loop.InputLocked, 0);
+}
+
+TEST_F(MovieTest, ASoundtrackOf4000000BytesIsStreamedAndASmallerOneDecodedWhole) {
+  e.settings.SoundSettings[9] = e.settings.SoundSettings[10] = e.settings.SoundSettings[12] = 1;
+  ASSERT_TRUE(e.sound.InitSound());
+  const Bytes music =
+      *gamedata::EncodeViriMusic(gamedata::SynthesizeTone(1, 22050, 4000, 440, 800));
+  for (const uint32_t size : {4000000u, 3999999u}) {
+    SCOPED_TRACE(size);
+    shown.clear();
+    MovieRecord r = Movie({0, 0, 0});
+    r.soundtrack = music;
+    r.soundtrack.resize(size);  // the rest of the entry past the sound is padding
+    Install(gamedata::WriteFrameMovie(r));
+    bool streamed = false, whole = false;
+    pump.hook = [&] {
+      streamed = e.sound.BgmStream.pumpState == 2;
+      whole = e.sound.Channel(kMovieSoundChannel) != nullptr;
+    };
+    e.stage.PlayFrameMovie("op,0,0,0", 0);
+    EXPECT_EQ(streamed, size == 4000000u);
+    EXPECT_EQ(whole, size != 4000000u);
+    // Both stop with the movie.
+    EXPECT_EQ(e.sound.BgmStream.pumpState, 0);
+    EXPECT_EQ(e.sound.Channel(kMovieSoundChannel), nullptr);
+    EXPECT_EQ(shown.size(), 4u);
+  }
 }
 
 TEST(FrameMovieArguments, MissingFieldsRepeatTheLastOne) {
