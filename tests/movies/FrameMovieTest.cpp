@@ -186,11 +186,15 @@ TEST_F(MovieTest, HostileRecordsPlayAsMissingMovies) {
   EXPECT_TRUE(ParseFrameMovie(good));
 }
 
-TEST_F(MovieTest, AMissingNamePlaysNothing) {
+TEST_F(MovieTest, AMissingNamePlaysNothingAndANameAlonePlaysAtTheOrigin) {
   Install(gamedata::WriteFrameMovie(Movie({0})));
   e.stage.PlayFrameMovie("nothere,0,0,1", 0);
   EXPECT_TRUE(shown.empty());
   EXPECT_EQ(e.loop.InputLocked, 0);
+  watchX = watchY = 0;
+  e.stage.PlayFrameMovie("Op", 0);  // the name is also the skippable expression
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front().frame, 0);
 }
 
 TEST_F(MovieTest, ASoundtrackOf4000000BytesIsStreamedAndASmallerOneDecodedWhole) {
