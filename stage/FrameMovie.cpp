@@ -61,11 +61,11 @@ struct FrameClock {
   int64_t DueMs(int pos) const { return int64_t{pos} * periodMicros / 1000; }
 };
 
-// The playing loop shared by both players. `draw(i)` shows frame i; `drawWalk(i)` shows a
-// whole frame found while catching up. Returns whether a click cut the movie.
+// The playing loop shared by both players. `draw(i)` shows frame i and says whether it could;
+// frame pos is due at start + DueMs(pos). Returns whether a click cut the movie.
 template <typename Draw>
-bool PlayFrames(Engine& e, MovieRun& run, const FrameClock& fc, int32_t skippable, Draw draw) {
-  const TFrameMovie& m = run.movie;
+bool PlayFrames(Engine& e, const TFrameMovie& m, const FrameClock& fc, int32_t skippable,
+                Draw draw) {
   Clock& clock = e.platform.clock;
   const uint32_t start = clock.tickCount();
   int64_t dropped = 0;
@@ -167,7 +167,7 @@ void Stage::PlayFrameMovie(std::string_view arguments, int /*mode*/) {
       return true;
     };
     const FrameClock fc{int64_t{run->movie.period} * 1000, run->movie.period};
-    PlayFrames(e, *run, fc, skippable, draw);
+    PlayFrames(e, run->movie, fc, skippable, draw);
     // The screen keeps the movie's last picture, also after a cut: a last whole frame is
     // shown even when it was dropped, and the picture the frames built stays in ScreenImage.
     const int last = run->movie.count() - 1;
@@ -203,7 +203,7 @@ void Stage::PlayScaledFrameMovie(std::string_view arguments) {
       return true;
     };
     const FrameClock fc{ScaledPeriodMicros(m.period), m.period};
-    PlayFrames(e, *run, fc, skippable, draw);
+    PlayFrames(e, run->movie, fc, skippable, draw);
     StopSoundtrack(e, streamed);
   }
 }
