@@ -8,7 +8,5 @@ void Stage::PlayEffectScript(std::string_view) {}      // not built yet
 void Stage::StartManpu(std::string_view) {}            // not built yet
 void Stage::StopManpu() {}                             // not built yet
 void Stage::PlayEfxAnim(std::string_view) {}           // not built yet
-void Stage::PlayFrameMovie(std::string_view, int) {}   // not built yet
-void Stage::PlayScaledFrameMovie(std::string_view) {}  // not built yet
 
 }  // namespace qrl
