@@ -17,6 +17,7 @@
 
 #include "engine/Engine.h"
 #include "platform/TextCodec.h"
+#include "platform/qt/DialogPlacement.h"
 
 namespace qrl {
 namespace {
@@ -233,7 +234,7 @@ void TForm11::showEvent(QShowEvent* event) {
 }
 
 void TForm11::FormShow() {
-  PlaceOverOwner();
+  PlaceOverOwner(*this);
   for (size_t i = 0; i < slots_.size(); ++i) {
     const auto control = static_cast<C>(i);
     slots_[i].set(SettingControlValue(engine_, control));
@@ -243,21 +244,6 @@ void TForm11::FormShow() {
   FillFontList();
   engine_.screens.FontRedrawPending = 0;
   Tag = 1;
-}
-
-// Centred over the main window, then kept on the screen (the screen's edges win).
-void TForm11::PlaceOverOwner() {
-  QWidget* owner = parentWidget();
-  if (!owner) return;
-  const QRect o = owner->frameGeometry();
-  int left = std::max(o.left() + (o.width() - frameGeometry().width()) / 2, 0);
-  int top = std::max(o.top() + (o.height() - frameGeometry().height()) / 2, 0);
-  if (const QScreen* screen = owner->screen()) {
-    const QRect s = screen->geometry();
-    left = std::min(left, s.right() + 1 - frameGeometry().width());
-    top = std::min(top, s.bottom() + 1 - frameGeometry().height());
-  }
-  move(left, top);
 }
 
 // The list is refilled without firing the change: only the player's choice writes the font.

@@ -59,7 +59,6 @@ class TForm11 final : public QDialog, public SettingsDialogHost {
     std::function<int()> get;
   };
   void FormShow();
-  void PlaceOverOwner();
   void FillFontList();
   void Changed(SettingControl control, int value);
   QWidget* AddRadioGroup(QWidget* sheet, SettingControl control, const char* caption,

@@ -9,6 +9,7 @@
 
 #include "engine/Engine.h"
 #include "platform/TextCodec.h"
+#include "platform/qt/DialogPlacement.h"
 #include "screens/NameEntry.h"
 
 namespace qrl {
@@ -92,24 +93,9 @@ void TForm2::closeEvent(QCloseEvent* event) {
 }
 
 void TForm2::FormShow() {
-  PlaceOverOwner();
+  PlaceOverOwner(*this);
   ShowNames(PlayerNamesInUse(engine_));
   Edit1->setFocus();
-}
-
-// Centred over the main window, then kept on the screen (the screen's edges win).
-void TForm2::PlaceOverOwner() {
-  QWidget* owner = parentWidget();
-  if (!owner) return;
-  const QRect o = owner->frameGeometry();
-  int left = std::max(o.left() + (o.width() - frameGeometry().width()) / 2, 0);
-  int top = std::max(o.top() + (o.height() - frameGeometry().height()) / 2, 0);
-  if (const QScreen* screen = owner->screen()) {
-    const QRect s = screen->geometry();
-    left = std::min(left, s.right() + 1 - frameGeometry().width());
-    top = std::min(top, s.bottom() + 1 - frameGeometry().height());
-  }
-  move(left, top);
 }
 
 void TForm2::ShowNames(const std::array<std::string, 3>& names) {

@@ -47,7 +47,6 @@ class TForm2 final : public QDialog, public NameDialogHost {
 
  private:
   void FormShow();
-  void PlaceOverOwner();
   void ShowNames(const std::array<std::string, 3>& names);
 
   Engine& engine_;

@@ -18,6 +18,7 @@
 #include "engine/Engine.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
+#include "platform/qt/DialogPlacement.h"
 #include "screens/SaveFormats.h"
 
 namespace qrl {
@@ -128,7 +129,7 @@ void TForm9::showEvent(QShowEvent* event) {
 
 void TForm9::FormShow() {
   enterDown_ = false;
-  PlaceOverOwner();
+  PlaceOverOwner(*this);
   const QString caption = QString::fromUtf8(Tag == 1 ? "セーブ" : "ロード");
   setWindowTitle(caption);
   Label1->setText(caption);
@@ -139,23 +140,6 @@ void TForm9::FormShow() {
   SlotListRow = std::clamp(SlotListRow, 0, static_cast<int>(rows_.size()) - 1);
   ListView1->selectRow(SlotListRow);
   ShowSlotPreview();
-}
-
-// Centred over the main window, then kept on the screen (the screen's edges win).
-void TForm9::PlaceOverOwner() {
-  QWidget* owner = parentWidget();
-  if (!owner) return;
-  const QRect o = owner->frameGeometry();
-  int left = o.left() + (o.width() - frameGeometry().width()) / 2;
-  int top = o.top() + (o.height() - frameGeometry().height()) / 2;
-  left = std::max(left, 0);
-  top = std::max(top, 0);
-  if (const QScreen* screen = owner->screen()) {
-    const QRect s = screen->geometry();
-    left = std::min(left, s.right() + 1 - frameGeometry().width());
-    top = std::min(top, s.bottom() + 1 - frameGeometry().height());
-  }
-  move(left, top);
 }
 
 void TForm9::FillRows() {

@@ -68,7 +68,6 @@ class TForm9 final : public QDialog, public SlotDialogHost {
     std::array<std::string, 4> cells;
   };
   void FormShow();
-  void PlaceOverOwner();
   void FillRows();
   void ShowRows();
   int SelectedRow() const;
