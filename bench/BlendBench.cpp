@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "stage/Blend.h"
+#include "stage/Stage.h"
 #include "tests/support/FakePlatform.h"
 
 namespace qrl {

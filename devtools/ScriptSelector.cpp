@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "devtools/DevTools.h"
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 
 namespace qrl {

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "screens/Screens.h"
 
 namespace qrl {
 

@@ -1,23 +1,28 @@
 #pragma once
 // The engine: one object made of the parts of each subsystem. A part reaches another
-// part's state through the engine.
-#include "devtools/DevTools.h"
+// part's state through the engine. The parts are held out of line so that a change to one
+// part's header rebuilds only the files that use that part.
+#include <memory>
+
 #include "engine/Platform.h"
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
-#include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "platform/PaintSurface.h"
-#include "screens/Screens.h"
-#include "stage/Stage.h"
-#include "stage/sound/Sound.h"
 
 namespace qrl {
+
+class ScriptRuntime;
+class Stage;
+class Sound;
+class Screens;
+class DevTools;
+class Loop;
 
 class Engine {
  public:
   explicit Engine(Platform& platform);
+  ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
@@ -26,12 +31,24 @@ class Engine {
   TGameConfig config;
   TUserSettings settings;
   Archives archives;
-  ScriptRuntime script;
-  Stage stage;
-  Sound sound;
-  Screens screens;
-  DevTools dev;
-  Loop loop;
+
+ private:
+  // Made after the resources and before the references below are bound; destroyed first,
+  // as the parts always were.
+  std::unique_ptr<ScriptRuntime> script_;
+  std::unique_ptr<Stage> stage_;
+  std::unique_ptr<Sound> sound_;
+  std::unique_ptr<Screens> screens_;
+  std::unique_ptr<DevTools> dev_;
+  std::unique_ptr<Loop> loop_;
+
+ public:
+  ScriptRuntime& script;
+  Stage& stage;
+  Sound& sound;
+  Screens& screens;
+  DevTools& dev;
+  Loop& loop;
 };
 
 }  // namespace qrl

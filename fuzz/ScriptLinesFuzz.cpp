@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "tests/support/FakePlatform.h"
 
 using namespace qrl;

@@ -2,7 +2,10 @@
 
 #include "engine/Engine.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/script/ScriptRuntime.h"
 #include "platform/TextCodec.h"
+#include "screens/Screens.h"
+#include "stage/sound/Sound.h"
 
 namespace qrl {
 namespace {

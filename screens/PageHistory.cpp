@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "screens/Screens.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 

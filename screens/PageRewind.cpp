@@ -4,8 +4,12 @@
 #include <cstring>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
+#include "screens/Screens.h"
 #include "stage/MessagePage.h"
 #include "stage/MessageWindowGeometry.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 

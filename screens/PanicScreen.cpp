@@ -5,7 +5,11 @@
 #include <span>
 
 #include "engine/Engine.h"
+#include "engine/shell/Loop.h"
 #include "platform/Files.h"
+#include "screens/Screens.h"
+#include "stage/Stage.h"
+#include "stage/sound/Sound.h"
 
 namespace qrl {
 

@@ -4,10 +4,15 @@
 #include <filesystem>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "engine/shell/ModeGuard.h"
 #include "engine/shell/Texts.h"
 #include "screens/SaveFormats.h"
 #include "screens/SaveTexts.h"
+#include "screens/Screens.h"
+#include "stage/Stage.h"
+#include "stage/sound/Sound.h"
 
 namespace qrl {
 namespace {

@@ -5,7 +5,10 @@
 #include <optional>
 
 #include "engine/Engine.h"
+#include "engine/shell/Loop.h"
+#include "screens/Screens.h"
 #include "stage/Blend.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 namespace {

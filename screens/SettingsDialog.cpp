@@ -5,7 +5,11 @@
 
 #include "engine/Engine.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
+#include "screens/Screens.h"
 #include "stage/Glyphs.h"
+#include "stage/sound/Sound.h"
 
 namespace qrl {
 namespace {

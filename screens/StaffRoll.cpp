@@ -4,7 +4,11 @@
 #include <cctype>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
+#include "screens/Screens.h"
 #include "stage/Blend.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 namespace {

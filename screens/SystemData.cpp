@@ -4,9 +4,12 @@
 #include <cstring>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Texts.h"
 #include "screens/SaveFormats.h"
 #include "screens/SaveTexts.h"
+#include "screens/Screens.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 namespace {

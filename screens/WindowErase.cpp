@@ -1,5 +1,9 @@
 // Window erase: the bare scene shows until the next click, then the screen comes back as it was.
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
+#include "screens/Screens.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 

@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "stage/Glyphs.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 

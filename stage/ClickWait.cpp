@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "stage/MessageWindow.h"
 #include "stage/MessageWindowGeometry.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 

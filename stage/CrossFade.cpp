@@ -2,8 +2,10 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/shell/Loop.h"
 #include "engine/shell/ModeGuard.h"
 #include "stage/Blend.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 namespace {

@@ -10,7 +10,11 @@
 #include "engine/Engine.h"
 #include "engine/resources/JpegLoader.h"
 #include "engine/resources/PictureDecoder.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "engine/shell/ModeGuard.h"
+#include "stage/Stage.h"
+#include "stage/sound/Sound.h"
 #include "stage/sound/SoundSource.h"
 
 namespace qrl {

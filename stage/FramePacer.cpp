@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 

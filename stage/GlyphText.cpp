@@ -1,7 +1,9 @@
 #include "stage/GlyphText.h"
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
 #include "stage/MessagePage.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 namespace {

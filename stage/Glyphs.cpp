@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
 #include "platform/TextCodec.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 namespace {

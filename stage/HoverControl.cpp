@@ -1,6 +1,8 @@
 // Whether the pointer moved onto another control since the last check: the quick buttons'
 // hover is reset when it leaves the paint box.
 #include "engine/Engine.h"
+#include "engine/shell/Loop.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 

@@ -6,9 +6,13 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "engine/shell/ModeGuard.h"
+#include "screens/Screens.h"
 #include "stage/Blend.h"
 #include "stage/MessageWindowGeometry.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "stage/Stage.h"
 
 namespace qrl::window {
 

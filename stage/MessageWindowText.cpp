@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 #include "stage/MessagePage.h"
 #include "stage/MessageWindowGeometry.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 

@@ -4,9 +4,13 @@
 #include <array>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
+#include "screens/Screens.h"
 #include "stage/Blend.h"
 #include "stage/MessageWindow.h"
 #include "stage/MessageWindowGeometry.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 

@@ -1,7 +1,9 @@
 // The scene commands of the scripts: "gra "/"grb ", "bg ", "clrb" and "ovr".
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
 #include "platform/TextCodec.h"
 #include "stage/SceneText.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 namespace {

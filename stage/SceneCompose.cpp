@@ -4,10 +4,13 @@
 #include <span>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "engine/shell/ModeGuard.h"
 #include "platform/TextCodec.h"
 #include "stage/Blend.h"
 #include "stage/SceneText.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 namespace {

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 

@@ -2,7 +2,10 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "stage/SceneText.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 namespace {

@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
 #include "platform/TextCodec.h"
+#include "screens/Screens.h"
 #include "stage/Blend.h"
 #include "stage/SceneText.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 

@@ -3,9 +3,13 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "engine/shell/ModeGuard.h"
 #include "platform/TextCodec.h"
+#include "screens/Screens.h"
 #include "stage/SceneText.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 namespace {

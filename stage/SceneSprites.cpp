@@ -3,8 +3,11 @@
 
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 #include "stage/SceneText.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 

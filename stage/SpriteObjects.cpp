@@ -5,8 +5,10 @@
 #include <optional>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
 #include "engine/script/TextScan.h"
 #include "stage/Blend.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 namespace {

@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/script/ServicesStubs.h"
 #include "stage/Blend.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 

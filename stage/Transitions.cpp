@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "engine/shell/ModeGuard.h"
 #include "stage/Blend.h"
+#include "stage/Stage.h"
 #include "stage/TransitionTables.h"
 
 namespace qrl {

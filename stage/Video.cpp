@@ -6,8 +6,11 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/shell/Loop.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
+#include "stage/Stage.h"
+#include "stage/sound/Sound.h"
 
 namespace qrl {
 namespace {

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "devtools/DevTools.h"
 #include "engine/Engine.h"
 #include "platform/TextCodec.h"
 

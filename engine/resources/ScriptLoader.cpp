@@ -3,7 +3,10 @@
 
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
+#include "screens/Screens.h"
 
 namespace qrl {
 namespace {

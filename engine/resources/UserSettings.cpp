@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
 #include "platform/TextCodec.h"
 
 namespace qrl {

@@ -10,8 +10,11 @@
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/TextScan.h"
+#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
+#include "screens/Screens.h"
 #include "stage/GlyphText.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 

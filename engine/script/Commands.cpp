@@ -10,9 +10,13 @@
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/TextScan.h"
+#include "engine/shell/Loop.h"
 #include "platform/Files.h"
 #include "platform/Shell.h"
 #include "platform/TextCodec.h"
+#include "screens/Screens.h"
+#include "stage/Stage.h"
+#include "stage/sound/Sound.h"
 
 namespace qrl {
 

@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/TextScan.h"
+#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 
 namespace qrl {

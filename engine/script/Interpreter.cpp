@@ -8,6 +8,9 @@
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/TextScan.h"
+#include "engine/shell/Loop.h"
+#include "screens/Screens.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 

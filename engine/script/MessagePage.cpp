@@ -6,6 +6,8 @@
 
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 

@@ -3,6 +3,7 @@
 
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 

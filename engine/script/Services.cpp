@@ -1,9 +1,14 @@
 // Small services shared by commands, menus and screens: sounds by name, the music switch, skip
 // and auto stop, and the settings applied again after the settings screens.
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
 #include "engine/script/ServicesStubs.h"
+#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
+#include "screens/Screens.h"
 #include "stage/Glyphs.h"
+#include "stage/Stage.h"
+#include "stage/sound/Sound.h"
 
 namespace qrl {
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "stage/Blend.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 

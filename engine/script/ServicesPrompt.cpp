@@ -3,8 +3,12 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
+#include "screens/Screens.h"
 #include "stage/Blend.h"
 #include "stage/GlyphText.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 

@@ -1,6 +1,10 @@
 // Back to the title script: music, window, choices, replays and the menus are put back as a
 // new game finds them.
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
+#include "screens/Screens.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 

@@ -1,8 +1,14 @@
 // The idle pass, the 55 ms tick, painting and closing.
 #include <algorithm>
 
+#include "devtools/DevTools.h"
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "engine/shell/Texts.h"
+#include "screens/Screens.h"
+#include "stage/Stage.h"
+#include "stage/sound/Sound.h"
 
 namespace qrl {
 namespace {

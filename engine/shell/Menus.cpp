@@ -4,6 +4,11 @@
 #include <initializer_list>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
+#include "screens/Screens.h"
+#include "stage/Stage.h"
+#include "stage/sound/Sound.h"
 
 namespace qrl {
 namespace {

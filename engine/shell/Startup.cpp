@@ -1,7 +1,13 @@
 // From a fresh engine to the state in which the first idle pass starts the game.
+#include "devtools/DevTools.h"
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "engine/shell/Texts.h"
 #include "platform/Files.h"
+#include "screens/Screens.h"
+#include "stage/Stage.h"
+#include "stage/sound/Sound.h"
 
 namespace qrl {
 

@@ -18,6 +18,7 @@
 #include "engine/Engine.h"
 #include "platform/TextCodec.h"
 #include "platform/qt/DialogPlacement.h"
+#include "screens/Screens.h"
 
 namespace qrl {
 namespace {

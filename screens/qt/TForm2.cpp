@@ -11,6 +11,7 @@
 #include "platform/TextCodec.h"
 #include "platform/qt/DialogPlacement.h"
 #include "screens/NameEntry.h"
+#include "screens/Screens.h"
 
 namespace qrl {
 namespace {

@@ -16,10 +16,13 @@
 #include <filesystem>
 
 #include "engine/Engine.h"
+#include "engine/script/FixedStr.h"
+#include "engine/script/MessagePage.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
 #include "platform/qt/DialogPlacement.h"
 #include "screens/SaveFormats.h"
+#include "screens/Screens.h"
 
 namespace qrl {
 namespace {

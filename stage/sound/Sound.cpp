@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "stage/sound/OggVoice.h"
 
 namespace qrl {

@@ -1,7 +1,9 @@
 // The script selector's list, delayed filter, choice and start.
 #include <gtest/gtest.h>
 
+#include "devtools/DevTools.h"
 #include "devtools/ScriptSelector.h"
+#include "engine/script/ScriptRuntime.h"
 #include "platform/Files.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ArchiveWriter.h"

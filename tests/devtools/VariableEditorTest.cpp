@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "devtools/VariableEditor.h"
+#include "engine/script/ScriptRuntime.h"
 #include "platform/TextCodec.h"
+#include "screens/Screens.h"
 #include "tests/support/TestPlatform.h"
 
 namespace qrl::test {

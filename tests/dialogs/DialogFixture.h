@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/resources/UserSettings.h"
+#include "engine/script/ScriptRuntime.h"
 #include "platform/TextCodec.h"
 #include "tests/support/TestPlatform.h"
 

@@ -1,4 +1,5 @@
 // The name dialog's rules: which names are valid, what "OK" stores and when it refuses.
+#include "engine/script/ScriptRuntime.h"
 #include "screens/NameEntry.h"
 #include "tests/dialogs/DialogFixture.h"
 

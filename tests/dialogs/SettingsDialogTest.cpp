@@ -1,6 +1,9 @@
 // The settings dialog's rules: what each control shows and what its change writes.
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "screens/Screens.h"
 #include "screens/SettingsDialog.h"
+#include "stage/sound/Sound.h"
 #include "tests/dialogs/DialogFixture.h"
 
 namespace qrl::test {

@@ -3,7 +3,9 @@
 
 #include <ostream>
 
+#include "engine/script/ScriptRuntime.h"
 #include "stage/Glyphs.h"
+#include "stage/Stage.h"
 #include "tests/support/TestPlatform.h"
 
 namespace qrl {

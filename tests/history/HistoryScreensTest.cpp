@@ -2,7 +2,12 @@
 // the panic screen. Each gives the screen back as it was.
 #include <cstring>
 
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "platform/Files.h"
+#include "screens/Screens.h"
+#include "stage/Stage.h"
+#include "stage/sound/Sound.h"
 #include "tests/window/WindowFixture.h"
 #include "tools/gamedata/ArchiveWriter.h"
 

@@ -4,6 +4,9 @@
 #include <set>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
+#include "stage/Stage.h"
 #include "tests/support/TestPlatform.h"
 
 namespace qrl {

@@ -5,7 +5,11 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Input.h"
+#include "engine/shell/Loop.h"
+#include "screens/Screens.h"
+#include "stage/Stage.h"
 #include "tests/support/TestPlatform.h"
 
 namespace qrl {

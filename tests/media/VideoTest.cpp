@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/shell/Loop.h"
 #include "platform/Files.h"
 #include "platform/MediaPlayer.h"
+#include "stage/Stage.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/VideoEncoder.h"
 

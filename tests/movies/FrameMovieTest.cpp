@@ -5,8 +5,12 @@
 #include <vector>
 
 #include "engine/resources/Archives.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "platform/Files.h"
 #include "stage/FrameMovie.h"
+#include "stage/Stage.h"
+#include "stage/sound/Sound.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ArchiveWriter.h"
 #include "tools/gamedata/FrameMovieWriter.h"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/script/ScriptRuntime.h"
+#include "stage/Stage.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ArchiveWriter.h"
 #include "tools/gamedata/PictureEncoder.h"

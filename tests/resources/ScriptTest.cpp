@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 #include "tests/resources/Fixtures.h"
 #include "tools/gamedata/ImageFiles.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/resources/UserSettings.h"
+#include "engine/script/ScriptRuntime.h"
 #include "tests/support/TestPlatform.h"
 
 namespace qrl {

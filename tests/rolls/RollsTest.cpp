@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "platform/Files.h"
+#include "screens/Screens.h"
+#include "stage/Stage.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ArchiveWriter.h"
 #include "tools/gamedata/PictureEncoder.h"

@@ -2,6 +2,8 @@
 // choice. Loading gives back the saved state, and the story then runs on from there.
 #include <fstream>
 
+#include "engine/shell/Loop.h"
+#include "screens/Screens.h"
 #include "tests/saves/SaveFixture.h"
 
 namespace qrl::test {

@@ -4,7 +4,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/shell/Loop.h"
 #include "screens/SaveFormats.h"
+#include "screens/Screens.h"
+#include "stage/Stage.h"
+#include "stage/sound/Sound.h"
 #include "tests/script/CommandFixture.h"
 
 namespace qrl::test {

@@ -5,8 +5,12 @@
 
 #include <fstream>
 
+#include "engine/shell/Loop.h"
 #include "platform/Files.h"
 #include "screens/SaveTexts.h"
+#include "screens/Screens.h"
+#include "stage/Stage.h"
+#include "stage/sound/Sound.h"
 #include "tests/saves/SaveFixture.h"
 
 namespace qrl::test {

@@ -1,5 +1,7 @@
 // "save0.dat" with its CRC, merged into memory at every sync, and "kaiso.dat".
 #include "platform/Files.h"
+#include "screens/Screens.h"
+#include "stage/Stage.h"
 #include "tests/saves/SaveFixture.h"
 
 namespace qrl::test {

@@ -1,4 +1,6 @@
 // Choices by click, keys, timeout and replay; click maps; hostile numbers.
+#include "engine/shell/Loop.h"
+#include "stage/Stage.h"
 #include "tests/script/CommandFixture.h"
 
 namespace qrl::test {

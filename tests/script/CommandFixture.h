@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/shell/Loop.h"
 #include "tests/script/ScriptFixture.h"
 
 namespace qrl::test {
 
 // A script of the demo game, as the engine holds it (CP932 lines).
 inline std::vector<std::string> DemoScript(const std::string& name) {
-  auto path =
-      std::filesystem::path(__FILE__).parent_path() / "../../demo/scripts" / (name + ".txt");
+  auto path = std::filesystem::path(QRL_SOURCE_DIR) / "demo/scripts" / (name + ".txt");
   std::ifstream in(path);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(J(line));

@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/shell/Loop.h"
+#include "stage/Stage.h"
 #include "tests/script/CommandFixture.h"
 
 namespace qrl::test {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/shell/Loop.h"
 #include "tests/script/CommandFixture.h"
 
 namespace qrl::test {

@@ -1,4 +1,6 @@
 // The interpreter: what one RunScript call leaves behind for each kind of line and control.
+#include "engine/shell/Loop.h"
+#include "screens/Screens.h"
 #include "tests/script/ScriptFixture.h"
 
 namespace qrl::test {

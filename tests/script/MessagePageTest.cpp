@@ -1,4 +1,5 @@
 // Where characters go on the page, new pages, backlog lines and the auto-mode delay.
+#include "engine/shell/Loop.h"
 #include "tests/script/ScriptFixture.h"
 
 namespace qrl::test {

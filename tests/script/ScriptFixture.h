@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 #include "tests/support/TestPlatform.h"
 

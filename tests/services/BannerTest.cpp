@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "tests/support/TestPlatform.h"
 
 namespace qrl::test {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/script/ScriptRuntime.h"
+#include "stage/sound/Sound.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ViriEncoder.h"
 

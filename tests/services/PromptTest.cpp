@@ -2,6 +2,8 @@
 // and what the screen shows afterwards.
 #include <gtest/gtest.h>
 
+#include "engine/shell/Loop.h"
+#include "stage/Stage.h"
 #include "tests/script/CommandFixture.h"
 
 namespace qrl::test {

@@ -3,6 +3,9 @@
 
 #include <functional>
 
+#include "engine/shell/Loop.h"
+#include "screens/Screens.h"
+#include "stage/Stage.h"
 #include "tests/script/CommandFixture.h"
 
 namespace qrl::test {

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "stage/sound/Sound.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ViriEncoder.h"
@@ -292,7 +294,8 @@ TEST(SoundDeviceMissing, NoSoundAndNoComplaints) {
   test::TestEngine t;
   SoundDevice none(false);
   Platform p = t.platform;
-  Platform noSound{p.clock, p.random, p.pump, p.store, p.dialogs, p.glyphs, p.gameFolder, none, p.shell};
+  Platform noSound{p.clock,  p.random,     p.pump, p.store, p.dialogs,
+                   p.glyphs, p.gameFolder, none,   p.shell};
   Engine e(noSound);
   EXPECT_FALSE(e.sound.InitSound());
   EXPECT_FALSE(e.sound.SoundReady);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/shell/ModeGuard.h"
+#include "stage/Stage.h"
 #include "tests/support/TestPlatform.h"
 
 namespace qrl {

@@ -5,7 +5,10 @@
 #include <functional>
 #include <tuple>
 
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "stage/Blend.h"
+#include "stage/Stage.h"
 #include "tests/support/TestPlatform.h"
 
 namespace qrl {

@@ -1,4 +1,7 @@
 // The window's fades in and out, timed by the frame pacer on the fake clock.
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
+#include "stage/Stage.h"
 #include "tests/window/WindowFixture.h"
 
 namespace qrl::test {

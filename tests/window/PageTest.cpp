@@ -2,7 +2,9 @@
 // plate and the characters land where the layout puts them, on the screen picture and the
 // paint box, and the window's redraw puts them back at the same pixels.
 #include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
+#include "stage/Stage.h"
 #include "tests/window/WindowFixture.h"
 
 namespace qrl::test {

@@ -1,5 +1,9 @@
 // The quick buttons: which button the pointer hovers under each rule, what a click does, and
 // how states, pictures and the auto gauge are drawn.
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
+#include "screens/Screens.h"
+#include "stage/Stage.h"
 #include "tests/window/WindowFixture.h"
 
 namespace qrl::test {

@@ -1,5 +1,8 @@
 // The window skin recoloured with the player's colour, the window blended over the scene, and
 // the click-wait cursor's frames.
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
+#include "stage/Stage.h"
 #include "tests/window/WindowFixture.h"
 
 namespace qrl::test {
@@ -20,7 +23,8 @@ struct SkinTest : WindowFixture {
   }
   void Colour(int r, int g, int b, int a) {
     auto& v = e.config.LayoutValues;
-    v[lv::TXW_COLOR_R] = 10, v[lv::TXW_COLOR_G] = 20, v[lv::TXW_COLOR_B] = 30, v[lv::TXW_ALPHA] = 128;
+    v[lv::TXW_COLOR_R] = 10, v[lv::TXW_COLOR_G] = 20, v[lv::TXW_COLOR_B] = 30,
+    v[lv::TXW_ALPHA] = 128;
     e.settings.TextBackColor = {r, g, b, a};
   }
 };

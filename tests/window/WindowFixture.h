@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/resources/PictureDecoder.h"
+#include "engine/script/ScriptRuntime.h"
 #include "platform/Files.h"
+#include "stage/Stage.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ArchiveWriter.h"
 #include "tools/gamedata/PictureEncoder.h"

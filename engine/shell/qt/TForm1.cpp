@@ -13,9 +13,11 @@
 #include <exception>
 
 #include "engine/Engine.h"
+#include "engine/shell/Loop.h"
 #include "engine/shell/qt/Canvas.h"
 #include "engine/shell/qt/QtEventPump.h"
 #include "platform/TextCodec.h"
+#include "stage/sound/Sound.h"
 
 namespace qrl {
 

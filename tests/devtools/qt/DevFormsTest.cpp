@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "devtools/DevTools.h"
 #include "devtools/qt/TForm4.h"
 #include "devtools/qt/TForm5.h"
 #include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
 #include "platform/Files.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ArchiveWriter.h"

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "engine/shell/qt/Canvas.h"
 #include "engine/shell/qt/QtEventPump.h"
 #include "engine/shell/qt/TForm1.h"
