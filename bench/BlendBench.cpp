@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "stage/Blend.h"
 #include "stage/Stage.h"
+#include "stage/Transitions.h"
 #include "tests/support/FakePlatform.h"
 
 namespace qrl {
@@ -165,7 +166,7 @@ void BM_TransitionFrame(benchmark::State& state) {
   int64_t frames = 0;
   for (auto _ : state) {
     const int before = b.engine.PB.presentCount();
-    b.engine.stage.RunTransition(n);
+    b.engine.stage.transitions.RunTransition(n);
     frames += b.engine.PB.presentCount() - before;
   }
   state.counters["frame_time"] = benchmark::Counter(

@@ -8,6 +8,10 @@
 #include "engine/shell/Loop.h"
 #include "screens/Screens.h"
 #include "stage/Blend.h"
+#include "stage/CanvasText.h"
+#include "stage/Pixels.h"
+#include "stage/QuickButtons.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 
 namespace qrl {
@@ -73,7 +77,7 @@ void Screens::OpenBacklog() {
 
   const TBacklogLayout l = ClampedLayout(e.config.BacklogLayout);
   BacklogBackdrop = Bitmap(Stage::kLayerWidth, Stage::kLayerHeight);
-  e.stage.DarkenImage(e.stage.SceneImage, BacklogBackdrop, kDarkenLevel);
+  e.stage.pixels.DarkenImage(e.stage.SceneImage, BacklogBackdrop, kDarkenLevel);
 
   TBacklogView& v = BacklogView;
   struct Named {
@@ -109,7 +113,7 @@ void Screens::CloseBacklog() {
   Engine& e = engine_;
   if (!BacklogShown) return;
   e.stage.ScreenImage.copyFrom(e.stage.WorkImage);
-  e.stage.PresentScreenImage();
+  e.stage.scene.PresentScreenImage();
   BacklogBackdrop = Bitmap();
   TBacklogView& v = BacklogView;
   for (Bitmap* p :
@@ -121,7 +125,7 @@ void Screens::CloseBacklog() {
   e.loop.SystemScreenUp = 0;
   e.loop.UpdateMenuState();
   e.script.vars.S(65) = 0;
-  e.stage.DrawQuickButtons(1);
+  e.stage.quickButtons.DrawQuickButtons(1);
 }
 
 // ---- Drawing ----
@@ -143,7 +147,7 @@ void Screens::DrawBacklog() {
     const std::string_view line = e.script.BacklogText.Line(first + i);
     const int y = v.WindowY + i * v.Pitch;
     if (line.empty() || line[0] != '@') {
-      e.stage.DrawCanvasTextOn(screen, line, v.WindowX, y, fontHeight, 0xFFFFFF);
+      e.stage.canvasText.DrawCanvasTextOn(screen, line, v.WindowX, y, fontHeight, 0xFFFFFF);
     } else if (i != 0) {
       // A voice line on the top row stays blank and mute.
       v.RowVoices[i] = std::string(line.substr(1));
@@ -156,7 +160,7 @@ void Screens::DrawBacklog() {
     DrawSpriteRightMask(screen, l.Bar[0] + l.BarInside[0], v.Knob,
                         static_cast<int>(std::clamp<int64_t>(knobY, -kCoordLimit, kCoordLimit)));
   }
-  e.stage.PresentScreenImage();
+  e.stage.scene.PresentScreenImage();
 }
 
 // A lit button or marker over the backdrop, shown on the paint box only.

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
 #include "screens/Screens.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 
 namespace qrl {
@@ -18,7 +19,7 @@ void Screens::PushPageHistory() {
   for (size_t r = 0; r < TTextGrid::kRows; ++r)
     std::memcpy(h.HistoryText[slot].data() + TTextGrid::kColumns * r, s.TextGrid.chars[r].data(),
                 TTextGrid::kColumns);
-  const std::string names = e.stage.BackgroundName + "," + e.stage.SpriteListText;
+  const std::string names = e.stage.scene.BackgroundName + "," + e.stage.scene.SpriteListText;
   auto& field = h.HistorySceneNames[slot];
   field.fill('\0');
   std::memcpy(field.data(), names.data(), Cp932Prefix(names, field.size() - 1));

@@ -8,7 +8,9 @@
 #include "engine/shell/Loop.h"
 #include "screens/Screens.h"
 #include "stage/MessagePage.h"
+#include "stage/MessageWindow.h"
 #include "stage/MessageWindowGeometry.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 
 namespace qrl {
@@ -36,7 +38,7 @@ void Screens::StartPageRewind() {
   if (s.vars.S(28) == 0 || PageHistoryCount <= 1 || e.loop.ScreenMode == 9) return;
   RewindSavedNovelMode = s.NovelMode();
   for (int k = 0; k < 20; ++k) rewindSpritePos_[static_cast<size_t>(k)] = s.vars.S(kSpriteVarX + k);
-  rewindSpriteList_ = e.stage.SpriteListText;
+  rewindSpriteList_ = e.stage.scene.SpriteListText;
   e.loop.SystemScreenUp = 1;
   e.loop.UpdateMenuState();
   RewindDepth = 2;
@@ -74,18 +76,18 @@ void Screens::ShowHistoryPage(int slot) {
     s.vars.S(kSpriteVarX + static_cast<int>(k)) = h.HistorySpriteX[n][k];
     s.vars.S(kSpriteVarY + static_cast<int>(k)) = h.HistorySpriteY[n][k];
   }
-  stage.LoadBackground(background);
-  stage.SetSpriteList(sprites);
-  stage.ComposeScene();
-  stage.WindowBackdropValid = 0;
+  stage.scene.LoadBackground(background);
+  stage.scene.SetSpriteList(sprites);
+  stage.scene.ComposeScene();
+  stage.messageWindow.WindowBackdropValid = 0;
   s.NovelMode() = h.HistoryNovelMode[n];
 
   if (window::NovelMode(e)) {
-    stage.ComposeWindowBackdrop();
+    stage.messageWindow.ComposeWindowBackdrop();
     stage.ScreenImage.copyFrom(stage.window.NovelBackdrop);
   } else {
     stage.ScreenImage.copyFrom(stage.SceneImage);
-    stage.ComposeWindowBackdrop();
+    stage.messageWindow.ComposeWindowBackdrop();
     stage.ScreenImage.copyFrom(stage.window.WindowFrame, window::WindowX(e), window::WindowY(e));
   }
 
@@ -103,13 +105,13 @@ void Screens::ShowHistoryPage(int slot) {
   ScreenTargets targets{stage.ScreenImage, nullptr};
   RedrawMessageText(
       stage.glyphs, MessageTextLayout(e), view, s.DefaultTextColor(),
-      [&stage](std::string_view name) { stage.DrawNamePlate(name); }, targets);
-  stage.SelectTextColor(0);
+      [&stage](std::string_view name) { stage.messageWindow.DrawNamePlate(name); }, targets);
+  stage.messageWindow.SelectTextColor(0);
 
   const std::string_view voices = FieldText(h.HistoryVoices[n].data(), h.HistoryVoices[n].size());
   const std::string_view voice = voices.substr(0, std::min(voices.find(' '), kFirstVoiceMax));
   if (!voice.empty()) s.PlayNamedSound(voice);
-  stage.PresentScreenImage();
+  stage.scene.PresentScreenImage();
 }
 
 void Screens::EndPageRewind() {
@@ -117,16 +119,16 @@ void Screens::EndPageRewind() {
   ScriptRuntime& s = e.script;
   if (e.loop.ScreenMode != 9) return;
   s.DefaultTextColor() = 0xFFFFFF;
-  e.stage.SelectTextColor(0);
+  e.stage.messageWindow.SelectTextColor(0);
   s.vars.S(60) = 0;
   // The sprites come back as they were when the rewind began: the newest stored page may be
   // older than what the screen showed (a page in print has not been stored yet).
   for (int k = 0; k < 20; ++k) s.vars.S(kSpriteVarX + k) = rewindSpritePos_[static_cast<size_t>(k)];
-  e.stage.SpriteListText = rewindSpriteList_;
+  e.stage.scene.SpriteListText = rewindSpriteList_;
   s.NovelMode() = RewindSavedNovelMode;
   e.loop.ScreenMode = 0;
   ReloadScenePictures();
-  e.stage.UpdateScreen(1);
+  e.stage.scene.UpdateScreen(1);
   e.loop.SystemScreenUp = 0;
   e.loop.UpdateMenuState();
 }

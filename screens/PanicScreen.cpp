@@ -8,6 +8,7 @@
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
 #include "screens/Screens.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "stage/sound/Sound.h"
 
@@ -77,7 +78,7 @@ void Screens::ShowPanicScreen() {
   }
   e.loop.SystemScreenUp = 1;
   e.loop.UpdateMenuState();
-  stage.PresentScreenImage();
+  stage.scene.PresentScreenImage();
   PanicScreenShown = 1;
   e.loop.InputLocked += 1;
   e.sound.StopVoice();
@@ -88,7 +89,7 @@ void Screens::ClosePanicScreen() {
   if (!PanicScreenShown) return;
   e.sound.UnmuteSound();
   e.stage.ScreenImage = PanicSavedScreen;
-  e.stage.PresentScreenImage();
+  e.stage.scene.PresentScreenImage();
   PanicSavedScreen = Bitmap();
   PanicScreenShown = 0;
   if (e.loop.InputLocked > 0) e.loop.InputLocked -= 1;

@@ -9,6 +9,7 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "screens/Screens.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "stage/sound/Sound.h"
 
@@ -86,7 +87,7 @@ void WriteEngineState(Engine& e, Bytes& f) {
   v[kCharDelay] = s.CharDelay;
   v[kWaitKind] = e.loop.WaitKind;
   v[kScreenMode] = e.loop.ScreenMode == 4 ? 0 : e.loop.ScreenMode;
-  v[kTransitionDeferred] = e.stage.TransitionDeferred != 0;
+  v[kTransitionDeferred] = e.stage.scene.TransitionDeferred != 0;
   v[kTextCursorColumn] = s.TextCursorColumn;
   v[kTextCursorRow] = s.TextCursorRow;
   v[kWideText] = s.WideText;
@@ -112,9 +113,9 @@ void WriteNames(Engine& e, Bytes& f) {
     PutText(n + kNameCallStack + kNameSize * i, kNameSize, s.CallStackNames[i].view());
   PutText(n + kNameScript, kNameSize, s.ScriptName.view());
   PutText(n + kNameLoadedScript, kNameSize, e.archives.LoadedScriptName);
-  PutText(n + kNameBackground, kNameSize, e.stage.BackgroundName);
-  PutText(n + kNameSpriteList, 60, e.stage.SpriteListText);
-  PutText(n + kNameOverlay, kNameSize, e.stage.OverlayName);
+  PutText(n + kNameBackground, kNameSize, e.stage.scene.BackgroundName);
+  PutText(n + kNameSpriteList, 60, e.stage.scene.SpriteListText);
+  PutText(n + kNameOverlay, kNameSize, e.stage.scene.OverlayName);
   PutText(n + kNameRecScript, kNameSize, s.RecScriptName.view());
   PutText(n + kNameLoopSe, kNameSize, e.sound.LoopSeName);
   PutText(n + kNameLastVoice, kNameSize, s.LastVoiceName.view());
@@ -270,7 +271,7 @@ void RestoreSlotFile(Engine& e, const Bytes& f) {
   s.CharDelay = State(f, kCharDelay);
   e.loop.WaitKind = State(f, kWaitKind);
   e.loop.ScreenMode = State(f, kScreenMode);
-  e.stage.TransitionDeferred = State(f, kTransitionDeferred) != 0;
+  e.stage.scene.TransitionDeferred = State(f, kTransitionDeferred) != 0;
   s.TextCursorColumn = State(f, kTextCursorColumn);
   s.TextCursorRow = State(f, kTextCursorRow);
   s.WideText = State(f, kWideText);
@@ -293,9 +294,9 @@ void RestoreSlotFile(Engine& e, const Bytes& f) {
     s.CallStackNames[i] = GetText(n + kNameCallStack + kNameSize * i, kNameSize);
   s.ScriptName = GetText(n + kNameScript, kNameSize);
   e.archives.LoadedScriptName = std::string(GetText(n + kNameLoadedScript, kNameSize));
-  e.stage.BackgroundName = std::string(GetText(n + kNameBackground, kNameSize));
-  e.stage.SpriteListText = std::string(GetText(n + kNameSpriteList, 60));
-  e.stage.OverlayName = std::string(GetText(n + kNameOverlay, kNameSize));
+  e.stage.scene.BackgroundName = std::string(GetText(n + kNameBackground, kNameSize));
+  e.stage.scene.SpriteListText = std::string(GetText(n + kNameSpriteList, 60));
+  e.stage.scene.OverlayName = std::string(GetText(n + kNameOverlay, kNameSize));
   s.RecScriptName = GetText(n + kNameRecScript, kNameSize);
   e.sound.LoopSeName = std::string(GetText(n + kNameLoopSe, kNameSize));
   s.LastVoiceName = GetText(n + kNameLastVoice, kNameSize);

@@ -11,6 +11,8 @@
 #include "screens/SaveFormats.h"
 #include "screens/SaveTexts.h"
 #include "screens/Screens.h"
+#include "stage/MessageWindow.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "stage/sound/Sound.h"
 
@@ -150,8 +152,8 @@ bool Screens::LoadSlot(int slot, bool quiet) {
       namesChanged = namesChanged || s.ScriptStrings[i].view() != e.config.DefaultPlayerNames[i];
     }
     s.vars.S(6) = namesChanged ? 1 : 0;
-    e.stage.ToggleWindowPosition(0);
-    e.stage.WindowBackdropValid = 0;
+    e.stage.messageWindow.ToggleWindowPosition(0);
+    e.stage.messageWindow.WindowBackdropValid = 0;
     SyncSystemData(0);
     const int32_t bgm = s.vars.S(5);
     if (bgm != bgmBefore) {
@@ -159,7 +161,7 @@ bool Screens::LoadSlot(int slot, bool quiet) {
       s.ChangeBgm(bgm);
     }
     ReloadScenePictures();
-    e.stage.UpdateScreen(10);
+    e.stage.scene.UpdateScreen(10);
 
     // The script was loaded by the check above; what loading it resets is reset here, in
     // its place after the restore.
@@ -186,10 +188,12 @@ void Screens::QuickSave() {
 
 void Screens::ReloadScenePictures() {
   Engine& e = engine_;
-  if (!e.stage.BackgroundName.empty()) e.stage.LoadBackground(e.stage.BackgroundName);
-  if (e.script.vars.S(35) != 0) e.archives.LoadPicture(e.stage.OverlayName, e.stage.OverlayImage);
-  e.stage.WindowBackdropValid = 0;
-  e.stage.SetSpriteList(e.stage.SpriteListText);
+  if (!e.stage.scene.BackgroundName.empty())
+    e.stage.scene.LoadBackground(e.stage.scene.BackgroundName);
+  if (e.script.vars.S(35) != 0)
+    e.archives.LoadPicture(e.stage.scene.OverlayName, e.stage.scene.OverlayImage);
+  e.stage.messageWindow.WindowBackdropValid = 0;
+  e.stage.scene.SetSpriteList(e.stage.scene.SpriteListText);
 }
 
 bool Screens::WriteSlotComment(int slot, std::string_view comment) {

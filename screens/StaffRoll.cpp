@@ -8,6 +8,8 @@
 #include "engine/shell/Loop.h"
 #include "screens/Screens.h"
 #include "stage/Blend.h"
+#include "stage/CanvasText.h"
+#include "stage/FramePacer.h"
 #include "stage/Stage.h"
 
 namespace qrl {
@@ -72,8 +74,8 @@ void Screens::ShowRollPicture(std::string_view args) {
   }
   if (mode == 1 || mode == 2) {
     const int step = mode == 1 ? 16 : 8;
-    stage.StartFramePacer();
-    for (int v = 0; v < 255; v += step * stage.WaitFrame(30)) {
+    stage.framePacer.StartFramePacer();
+    for (int v = 0; v < 255; v += step * stage.framePacer.WaitFrame(30)) {
       BlendImages(stage.SceneImage, stage.ScreenImage, stage.WorkImage, v);
       Present(engine_, stage.WorkImage);
       if (RollAbort != 0) return;
@@ -108,20 +110,21 @@ void Screens::PutRollText(int mode) {
       const int y = y0 + i * kRollLineHeight;
       if (y >= RollBoxHeight) break;
       const std::string& line = RollTextLines[static_cast<size_t>(i)];
-      const int width = stage.CanvasTextWidth(line, kRollLineHeight);
+      const int width = stage.canvasText.CanvasTextWidth(line, kRollLineHeight);
       const int x = RollAlignX == 0   ? 0
                     : RollAlignX == 1 ? (RollBoxWidth - width) / 2
                                       : RollBoxWidth - width;
-      stage.DrawCanvasTextOn(RollTextPicture, line, x + 2, y + 2, kRollLineHeight, 0x000000);
-      stage.DrawCanvasTextOn(RollTextPicture, line, x, y, kRollLineHeight, kWhiteColor);
+      stage.canvasText.DrawCanvasTextOn(RollTextPicture, line, x + 2, y + 2, kRollLineHeight,
+                                        0x000000);
+      stage.canvasText.DrawCanvasTextOn(RollTextPicture, line, x, y, kRollLineHeight, kWhiteColor);
     }
   }
   if (mode == 0) stage.ScreenImage.copyFrom(RollTextPicture, RollBoxLeft, RollBoxTop);
   if (mode == 1) {
     RollFadePicture.copyFrom(stage.ScreenImage, 0, 0, RollBoxLeft, RollBoxTop, RollBoxWidth,
                              RollBoxHeight);
-    stage.StartFramePacer();
-    for (int s = 0; s < 255; s += 8 * stage.WaitFrame(30)) {
+    stage.framePacer.StartFramePacer();
+    for (int s = 0; s < 255; s += 8 * stage.framePacer.WaitFrame(30)) {
       for (int y = 0; y < RollBoxHeight; ++y) {
         BlendPixelsAlpha(stage.ScreenImage.row(RollBoxTop + y) + RollBoxLeft * 3,
                          RollTextPicture.row(y), RollFadePicture.row(y), s, RollBoxWidth);
@@ -139,8 +142,8 @@ void Screens::EraseRollText(int mode) {
   if (mode == 1) {
     RollFadePicture.copyFrom(stage.ScreenImage, 0, 0, RollBoxLeft, RollBoxTop, RollBoxWidth,
                              RollBoxHeight);
-    stage.StartFramePacer();
-    for (int s = 0; s < 255; s += 8 * stage.WaitFrame(30)) {
+    stage.framePacer.StartFramePacer();
+    for (int s = 0; s < 255; s += 8 * stage.framePacer.WaitFrame(30)) {
       for (int y = 0; y < RollBoxHeight; ++y) {
         const size_t at = static_cast<size_t>(RollBoxLeft) * 3;
         BlendPixelsAlpha(stage.ScreenImage.row(RollBoxTop + y) + at,

@@ -9,6 +9,7 @@
 #include "screens/SaveFormats.h"
 #include "screens/SaveTexts.h"
 #include "screens/Screens.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 
 namespace qrl {
@@ -70,9 +71,9 @@ void Screens::SyncSystemData(int fromFile) {
   }
   uint8_t* changeCount = s.CgSeenBits.bytes().data() + s.CgSeenBits.bytes().size() - 4;
   if (fromFile)
-    e.stage.SpriteChangeCount = savefmt::ReadI32(changeCount);
+    e.stage.scene.SpriteChangeCount = savefmt::ReadI32(changeCount);
   else
-    savefmt::WriteI32(changeCount, e.stage.SpriteChangeCount);
+    savefmt::WriteI32(changeCount, e.stage.scene.SpriteChangeCount);
 
   Bytes out;
   out.reserve(kSystemDataSize);

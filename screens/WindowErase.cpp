@@ -3,6 +3,7 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "screens/Screens.h"
+#include "stage/QuickButtons.h"
 #include "stage/Stage.h"
 
 namespace qrl {
@@ -26,7 +27,7 @@ void Screens::RestoreErasedWindow() {
   SystemScreenImage = Bitmap();
   e.loop.ScreenMode = 0;
   e.loop.SystemScreenUp = 0;
-  e.stage.DrawQuickButtons(1);
+  e.stage.quickButtons.DrawQuickButtons(1);
   e.loop.UpdateMenuState();
 }
 

@@ -1,5 +1,7 @@
 // Canvas text on any picture: a line of CP932 text in the message font's face at a pixel size,
 // anti-aliased over what is there (transparent background).
+#include "stage/CanvasText.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -46,13 +48,13 @@ int WalkText(GlyphSource& source, const FontSpec& font, std::string_view text, D
 
 }  // namespace
 
-int Stage::CanvasTextWidth(std::string_view text, int height) {
+int CanvasText::CanvasTextWidth(std::string_view text, int height) {
   GlyphSource& source = engine_.platform.glyphs;
   return WalkText(source, CanvasFont(engine_, height), text, [](uint32_t, int, int32_t) {});
 }
 
-void Stage::DrawCanvasTextOn(Bitmap& target, std::string_view text, int x, int y, int height,
-                             TColor color) {
+void CanvasText::DrawCanvasTextOn(Bitmap& target, std::string_view text, int x, int y, int height,
+                                  TColor color) {
   GlyphSource& source = engine_.platform.glyphs;
   const FontSpec font = CanvasFont(engine_, height);
   const int ascent = source.GetTextMetrics(font).ascent;
@@ -82,6 +84,76 @@ void Stage::DrawCanvasTextOn(Bitmap& target, std::string_view text, int x, int y
       }
     }
   });
+}
+
+// Plain canvas text (ruby, counters) on ScreenImage and the paint box.
+void CanvasText::DrawCanvasText(std::string_view text, int x, int y, int height, uint32_t color,
+                                bool rightAligned) {
+  GlyphSource& source = engine_.platform.glyphs;
+  // The height is in pixels, as a canvas font's is; the source takes points.
+  FontSpec font = engine_.stage.glyphs.MessageFont();
+  font.size = std::clamp(height * 72 / 96, GlyphRenderer::kMinFontSize / 2,
+                         GlyphRenderer::kMaxLargeFontSize);
+  const int ascent = source.GetTextMetrics(font).ascent;
+  struct Piece {
+    GlyphMetrics m;
+    std::vector<uint8_t> levels;
+  };
+  std::vector<Piece> pieces;
+  int advance = 0;
+  for (size_t i = 0; i < text.size() && text[i] != '\0';) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t len = IsLeadByte(lead) && i + 1 < text.size() ? 2 : 1;
+    const uint32_t code = GlyphRenderer::CharCode(text.substr(i, len));
+    i += len;
+    Piece p;
+    const int32_t size = source.GetGlyphOutline(font, code, p.m, nullptr, 0);
+    if (size > 0 && size <= GlyphRenderer::kLargeOutlineLimit * 4) {
+      p.levels.resize(static_cast<size_t>(size));
+      if (source.GetGlyphOutline(font, code, p.m, p.levels.data(), p.levels.size()) != size)
+        p.levels.clear();
+    }
+    // Never trust the outline to be as big as its box says.
+    if (p.levels.size() < OutlineRowBytes(p.m.blackBoxX) * static_cast<size_t>(p.m.blackBoxY))
+      p.levels.clear();
+    advance += p.m.cellIncX > 0 ? p.m.cellIncX : std::max(0, p.m.blackBoxX);
+    pieces.push_back(std::move(p));
+  }
+  if (rightAligned) x -= advance;
+  const Bgr ink{static_cast<uint8_t>(color >> 16), static_cast<uint8_t>(color >> 8),
+                static_cast<uint8_t>(color)};
+  int pen = x;
+  int left = x, right = x, top = y, bottom = y;
+  for (const Piece& p : pieces) {
+    const size_t rowBytes = OutlineRowBytes(p.m.blackBoxX);
+    const int gx = pen + p.m.originX, gy = y + ascent - p.m.originY;
+    for (int r = 0; r < p.m.blackBoxY && !p.levels.empty(); ++r) {
+      for (int c = 0; c < p.m.blackBoxX; ++c) {
+        const int px = gx + c, py = gy + r;
+        if (px < 0 || py < 0 || px >= engine_.stage.ScreenImage.width() ||
+            py >= engine_.stage.ScreenImage.height())
+          continue;
+        const int level = std::min<int>(p.levels[static_cast<size_t>(r) * rowBytes + c], 64);
+        if (level == 0) continue;
+        const Bgr under = engine_.stage.ScreenImage.pixel(px, py);
+        auto mix = [level](uint8_t a, uint8_t b) {
+          return static_cast<uint8_t>((a * (64 - level) + b * level) / 64);
+        };
+        engine_.stage.ScreenImage.setPixel(
+            px, py, {mix(under.b, ink.b), mix(under.g, ink.g), mix(under.r, ink.r)});
+      }
+    }
+    left = std::min(left, gx);
+    top = std::min(top, gy);
+    right = std::max(right, gx + p.m.blackBoxX);
+    bottom = std::max(bottom, gy + p.m.blackBoxY);
+    pen += p.m.cellIncX > 0 ? p.m.cellIncX : std::max(0, p.m.blackBoxX);
+  }
+  if (right > left && bottom > top) {
+    engine_.PB.picture().copyFrom(engine_.stage.ScreenImage, left, top, left, top, right - left,
+                                  bottom - top);
+    engine_.PB.present();
+  }
 }
 
 }  // namespace qrl

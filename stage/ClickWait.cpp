@@ -1,10 +1,13 @@
 // The click-wait cursor: a small animation drawn straight onto the paint box while the story
 // waits for a click; the screen picture under it is never changed.
+#include "stage/ClickWait.h"
+
 #include <algorithm>
 
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "stage/BackgroundAnimation.h"
 #include "stage/MessageWindow.h"
 #include "stage/MessageWindowGeometry.h"
 #include "stage/Stage.h"
@@ -13,24 +16,24 @@ namespace qrl {
 
 using namespace window;
 
-void Stage::LoadClickWaitCursor() {
-  engine_.archives.LoadPicture("sys_clickw", window.ClickWaitStrip);
-  window.ClickWaitCell = Bitmap(CursorWidth(engine_), CursorHeight(engine_));
+void ClickWait::LoadClickWaitCursor() {
+  engine_.archives.LoadPicture("sys_clickw", engine_.stage.window.ClickWaitStrip);
+  engine_.stage.window.ClickWaitCell = Bitmap(CursorWidth(engine_), CursorHeight(engine_));
 }
 
-void Stage::ClickWaitPosition(int& x, int& y) {
+void ClickWait::ClickWaitPosition(int& x, int& y) {
   if (NovelMode(engine_)) {
-    x = window.ClickWaitPosX;
-    y = window.ClickWaitPosY;
+    x = engine_.stage.window.ClickWaitPosX;
+    y = engine_.stage.window.ClickWaitPosY;
   } else {
     x = engine_.config.layout(lv::CLICK_WAIT_OFS_X) + WindowX(engine_);
     y = engine_.config.layout(lv::CLICK_WAIT_OFS_Y) + WindowY(engine_);
   }
 }
 
-void Stage::AnimateClickWaitCursor() {
-  if (engine_.loop.Skipping || BgAnimRunning) return;
-  MessageWindowState& w = window;
+void ClickWait::AnimateClickWaitCursor() {
+  if (engine_.loop.Skipping || engine_.stage.backgroundAnimation.BgAnimRunning) return;
+  MessageWindowState& w = engine_.stage.window;
   if (!w.ClickWaitErased) EraseClickWaitCursor();
   ++w.ClickWaitCounter;
   const TGameConfig& c = engine_.config;
@@ -43,29 +46,29 @@ void Stage::AnimateClickWaitCursor() {
     const ScriptRuntime& s = engine_.script;
     w.ClickWaitPosX = s.TextCursorColumn * c.layout(lv::TX2_PITCH_X) + c.layout(lv::TX2_OFS_X);
     w.ClickWaitPosY = s.TextCursorRow * c.layout(lv::TX2_PITCH_Y) + c.layout(lv::TX2_OFS_Y);
-    if (w.ClickWaitPosY + ch >= kLayerHeight) return;
+    if (w.ClickWaitPosY + ch >= Stage::kLayerHeight) return;
   }
   if (w.ClickWaitStrip.empty() || w.ClickWaitCell.empty()) return;
   int x, y;
   ClickWaitPosition(x, y);
   // The cell starts as the screen under it, so a frame the strip lacks shows the screen.
-  w.ClickWaitCell.copyFrom(ScreenImage, 0, 0, x, y, cw, ch);
+  w.ClickWaitCell.copyFrom(engine_.stage.ScreenImage, 0, 0, x, y, cw, ch);
   const int sx = static_cast<int>(frame) * cw;
-  BlendMaskedArea(
-      {w.ClickWaitCell, 0, 0, ScreenImage, x, y, w.ClickWaitStrip, sx, 0, w.ClickWaitStrip, sx, ch},
-      cw, ch);
+  BlendMaskedArea({w.ClickWaitCell, 0, 0, engine_.stage.ScreenImage, x, y, w.ClickWaitStrip, sx, 0,
+                   w.ClickWaitStrip, sx, ch},
+                  cw, ch);
   engine_.PB.picture().copyFrom(w.ClickWaitCell, x, y);
   engine_.PB.present();
   w.ClickWaitErased = 0;
 }
 
-void Stage::EraseClickWaitCursor() {
+void ClickWait::EraseClickWaitCursor() {
   int x, y;
   ClickWaitPosition(x, y);
-  engine_.PB.picture().copyFrom(ScreenImage, x, y, x, y, CursorWidth(engine_),
+  engine_.PB.picture().copyFrom(engine_.stage.ScreenImage, x, y, x, y, CursorWidth(engine_),
                                 CursorHeight(engine_));
   engine_.PB.present();
-  window.ClickWaitErased = 1;
+  engine_.stage.window.ClickWaitErased = 1;
 }
 
 }  // namespace qrl

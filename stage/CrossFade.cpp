@@ -5,7 +5,11 @@
 #include "engine/shell/Loop.h"
 #include "engine/shell/ModeGuard.h"
 #include "stage/Blend.h"
+#include "stage/FramePacer.h"
+#include "stage/MessageWindow.h"
+#include "stage/Pixels.h"
 #include "stage/Stage.h"
+#include "stage/Transitions.h"
 
 namespace qrl {
 namespace {
@@ -17,25 +21,26 @@ void Show(Engine& engine, const Bitmap& picture) {
 
 }  // namespace
 
-void Stage::CrossFade(int step, int interval) {
+void Transitions::CrossFade(int step, int interval) {
   // A step of 0 would never end; one over 256 is a single frame anyway.
   step = std::clamp(step, 1, 257);
   Loop& loop = engine_.loop;
-  StartFramePacer();
+  engine_.stage.framePacer.StartFramePacer();
   {
     const ModeWordGuard locked(loop.InputLocked, 1), running(loop.AnimationRunning, 1);
     loop.AbortRequest = 0;
     // sum weights the new picture.
-    for (int sum = 0; sum <= 256; sum += step * WaitFrame(interval)) {
-      BlendImages(ScreenImage, PreviousScreen, WorkImage, sum);
-      Show(engine_, WorkImage);
+    for (int sum = 0; sum <= 256; sum += step * engine_.stage.framePacer.WaitFrame(interval)) {
+      BlendImages(engine_.stage.ScreenImage, engine_.stage.PreviousScreen, engine_.stage.WorkImage,
+                  sum);
+      Show(engine_, engine_.stage.WorkImage);
       if (loop.AbortRequest != 0) break;
     }
   }
-  Show(engine_, ScreenImage);
+  Show(engine_, engine_.stage.ScreenImage);
 }
 
-void Stage::CrossFadePreset(int type) {
+void Transitions::CrossFadePreset(int type) {
   switch (type) {
     case 1:
       CrossFade(24, 40);
@@ -52,20 +57,20 @@ void Stage::CrossFadePreset(int type) {
   }
 }
 
-void Stage::DrawMosaic(const Bitmap& bitmap, int size) {
+void Transitions::DrawMosaic(const Bitmap& bitmap, int size) {
   size = std::max(size, 1);
-  for (int y = 0; y < kLayerHeight; y += size) {
-    for (int x = 0; x < kLayerWidth; x += size)
-      WorkImage.fillRect({x, y, size, size}, bitmap.pixel(x, y));
+  for (int y = 0; y < Stage::kLayerHeight; y += size) {
+    for (int x = 0; x < Stage::kLayerWidth; x += size)
+      engine_.stage.WorkImage.fillRect({x, y, size, size}, bitmap.pixel(x, y));
   }
-  Show(engine_, WorkImage);
+  Show(engine_, engine_.stage.WorkImage);
 }
 
-void Stage::SepiaFadeScene() {
+void Transitions::SepiaFadeScene() {
   const ModeWordGuard locked(engine_.loop.InputLocked, 1);
   // The fade starts from what is on display, not from the screen before the last update.
-  PreviousScreen.copyFrom(ScreenImage);
-  Bitmap sepia = SceneImage;
+  engine_.stage.PreviousScreen.copyFrom(engine_.stage.ScreenImage);
+  Bitmap sepia = engine_.stage.SceneImage;
   for (int y = 0; y < sepia.height(); ++y) {
     uint8_t* p = sepia.row(y);
     for (int x = 0; x < sepia.width(); ++x, p += 3) {
@@ -75,25 +80,29 @@ void Stage::SepiaFadeScene() {
       p[2] = static_cast<uint8_t>(m);
     }
   }
-  ScreenImage.copyFrom(sepia);
-  SceneImage.copyFrom(sepia);
-  DrawMessageWindow();
+  engine_.stage.ScreenImage.copyFrom(sepia);
+  engine_.stage.SceneImage.copyFrom(sepia);
+  engine_.stage.messageWindow.DrawMessageWindow();
   SepiaCrossFade();
 }
 
-void Stage::SepiaCrossFade() {
-  const int rows = std::min({PreviousScreen.height(), ScreenImage.height(), WorkImage.height()});
-  const int width = std::min({PreviousScreen.width(), ScreenImage.width(), WorkImage.width()});
+void Transitions::SepiaCrossFade() {
+  const int rows = std::min({engine_.stage.PreviousScreen.height(),
+                             engine_.stage.ScreenImage.height(), engine_.stage.WorkImage.height()});
+  const int width = std::min({engine_.stage.PreviousScreen.width(),
+                              engine_.stage.ScreenImage.width(), engine_.stage.WorkImage.width()});
   const int groups = 3 * width / kGroupBytes;
-  StartFramePacer();
+  engine_.stage.framePacer.StartFramePacer();
   // No click check: this fade always runs to its end.
-  for (int alpha = 48; alpha < 256; alpha += 8 * WaitFrame(20)) {
-    SetBlendAlpha(alpha);
+  for (int alpha = 48; alpha < 256; alpha += 8 * engine_.stage.framePacer.WaitFrame(20)) {
+    engine_.stage.pixels.SetBlendAlpha(alpha);
     for (int r = 0; r < rows; ++r)
-      BlendRun(PreviousScreen.row(r), ScreenImage.row(r), WorkImage.row(r), groups);
-    Show(engine_, WorkImage);
+      engine_.stage.pixels.BlendRun(engine_.stage.PreviousScreen.row(r),
+                                    engine_.stage.ScreenImage.row(r),
+                                    engine_.stage.WorkImage.row(r), groups);
+    Show(engine_, engine_.stage.WorkImage);
   }
-  Show(engine_, ScreenImage);
+  Show(engine_, engine_.stage.ScreenImage);
 }
 
 }  // namespace qrl

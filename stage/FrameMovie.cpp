@@ -149,7 +149,7 @@ void StopSoundtrack(Engine& e, bool streamed) {
 
 }  // namespace
 
-void Stage::PlayFrameMovie(std::string_view arguments, int /*mode*/) {
+void FrameMovie::PlayFrameMovie(std::string_view arguments, int /*mode*/) {
   Engine& e = engine_;
   const FrameMovieArguments a = ParseFrameMovieArguments(arguments);
   std::optional<MovieRun> run = OpenMovie(e, a.name);
@@ -176,12 +176,13 @@ void Stage::PlayFrameMovie(std::string_view arguments, int /*mode*/) {
     // shown even when it was dropped, and the picture the frames built stays in ScreenImage.
     const int last = run->movie.count() - 1;
     if (run->movie.kind[last] == FrameKind::Whole) draw(last);
-    ScreenImage.copyFrom(pb, covered.x, covered.y, covered.x, covered.y, covered.w, covered.h);
+    engine_.stage.ScreenImage.copyFrom(pb, covered.x, covered.y, covered.x, covered.y, covered.w,
+                                       covered.h);
     StopSoundtrack(e, streamed);
   }
 }
 
-void Stage::PlayScaledFrameMovie(std::string_view arguments) {
+void FrameMovie::PlayScaledFrameMovie(std::string_view arguments) {
   Engine& e = engine_;
   const FrameMovieArguments a = ParseFrameMovieArguments(arguments);
   std::optional<MovieRun> run = OpenMovie(e, a.name);
@@ -196,7 +197,7 @@ void Stage::PlayScaledFrameMovie(std::string_view arguments) {
     MovieModes modes(e.loop);
     Bitmap frame(m.width, m.height), enlarged(2 * m.width, 2 * m.height);
     e.settings.AnimQuality = 1;
-    ScreenImage.fill({255, 255, 255});
+    engine_.stage.ScreenImage.fill({255, 255, 255});
     const auto draw = [&](int i) {
       if (!DecodeFrame(*run, i)) return false;
       const bool patch = m.kind[i] == FrameKind::Patch;

@@ -1,6 +1,6 @@
 #pragma once
-// Frame-sequence movies: the record read from a movie archive entry, the argument text of the
-// commands that play them, and the enlargers of the scaled player.
+// Frame-sequence movies: the players, the record read from a movie archive entry, the argument
+// text of the commands that play them, and the enlargers of the scaled player.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -11,6 +11,19 @@
 #include "platform/Bitmap.h"
 
 namespace qrl {
+
+class Engine;
+
+class FrameMovie {
+ public:
+  explicit FrameMovie(Engine& engine) : engine_(engine) {}
+
+  void PlayFrameMovie(std::string_view arguments, int mode);
+  void PlayScaledFrameMovie(std::string_view arguments);
+
+ private:
+  Engine& engine_;
+};
 
 enum class FrameKind : int16_t { Whole = 0, Patch = 1, None = 2 };
 

@@ -1,5 +1,7 @@
 // The frame pacer: frames are timed from an absolute base advanced by whole periods, so a
 // late frame makes the caller skip ahead instead of stretching the animation.
+#include "stage/FramePacer.h"
+
 #include <algorithm>
 
 #include "engine/Engine.h"
@@ -12,11 +14,11 @@ namespace {
 constexpr uint32_t kMaxPeriods = 0x7FFF;
 }  // namespace
 
-void Stage::StartFramePacer() {
+void FramePacer::StartFramePacer() {
   FramePacerBase = engine_.platform.clock.tickCount();
 }
 
-int Stage::WaitFrame(int32_t period) {
+int FramePacer::WaitFrame(int32_t period) {
   const uint32_t p = static_cast<uint32_t>(std::max<int32_t>(period, 1));
   Clock& clock = engine_.platform.clock;
   engine_.platform.pump.PumpMessages();
@@ -33,7 +35,7 @@ int Stage::WaitFrame(int32_t period) {
   return static_cast<int>(std::min<uint64_t>(n, kMaxPeriods));
 }
 
-void Stage::SleepUntilTick(uint32_t tick) {
+void FramePacer::SleepUntilTick(uint32_t tick) {
   Clock& clock = engine_.platform.clock;
   // Signed difference: correct across the wrap of the 32-bit tick count.
   const int32_t ahead = static_cast<int32_t>(tick - clock.tickCount());

@@ -10,8 +10,13 @@
 #include "engine/shell/Loop.h"
 #include "engine/shell/ModeGuard.h"
 #include "screens/Screens.h"
+#include "stage/BackgroundAnimation.h"
 #include "stage/Blend.h"
+#include "stage/FramePacer.h"
 #include "stage/MessageWindowGeometry.h"
+#include "stage/Pixels.h"
+#include "stage/QuickButtons.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 
 namespace qrl {
@@ -62,40 +67,40 @@ void Show(Engine& e, const Bitmap& picture) {
 
 // ---- Start-up ----
 
-void Stage::LoadNamePlates() {
+void MessageWindow::LoadNamePlates() {
   const int type = engine_.config.layout(lv::NP_TYPE);
   if (type == 0 || type == 1) {
-    const int w = std::clamp(engine_.config.layout(lv::NP_SZ_X), 0, kLayerWidth);
-    const int h = std::clamp(engine_.config.layout(lv::NP_SZ_Y), 0, kLayerHeight);
+    const int w = std::clamp(engine_.config.layout(lv::NP_SZ_X), 0, Stage::kLayerWidth);
+    const int h = std::clamp(engine_.config.layout(lv::NP_SZ_Y), 0, Stage::kLayerHeight);
     NamePlateImage = Bitmap(w, h);
     NamePlateBackdrop = Bitmap(w, h);
     if (type == 1) engine_.archives.LoadPicture("sys_np", NamePlatePicture);
   }
-  window.NamePlatePictures.clear();
+  engine_.stage.window.NamePlatePictures.clear();
   for (int n = 1; n <= 59; ++n) {
     char name[8];
     std::snprintf(name, sizeof name, "np%02d", n);
     Bitmap picture;
     if (!engine_.archives.LoadPicture(name, picture)) break;
-    window.NamePlatePictures.push_back(std::move(picture));
+    engine_.stage.window.NamePlatePictures.push_back(std::move(picture));
   }
 }
 
-void Stage::CreateWindowLayers() {
+void MessageWindow::CreateWindowLayers() {
   const int w = WindowWidth(engine_), h = WindowHeight(engine_);
-  window.WindowFrame = Bitmap(w, h);
-  window.WindowFrameCache = Bitmap(w, h);
-  window.WindowSkin = Bitmap(w, 2 * h);
+  engine_.stage.window.WindowFrame = Bitmap(w, h);
+  engine_.stage.window.WindowFrameCache = Bitmap(w, h);
+  engine_.stage.window.WindowSkin = Bitmap(w, 2 * h);
 }
 
-void Stage::BuildWindowSkin() {
+void MessageWindow::BuildWindowSkin() {
   const auto& c = engine_.config;
   const auto& color = engine_.settings.TextBackColor;
-  engine_.archives.LoadPicture("sys_tw", window.WindowSkin);
+  engine_.archives.LoadPicture("sys_tw", engine_.stage.window.WindowSkin);
   Bitmap mask;
   engine_.archives.LoadPicture("sys_tw1", mask);
   Bitmap fill(mask.width(), mask.height());
-  Bitmap& skin = window.WindowSkin;
+  Bitmap& skin = engine_.stage.window.WindowSkin;
   // The recolouring mask marks what takes the player's colour; clipped to the skin's halves.
   if (color.r != c.layout(lv::TXW_COLOR_R) || color.g != c.layout(lv::TXW_COLOR_G) ||
       color.b != c.layout(lv::TXW_COLOR_B)) {
@@ -115,16 +120,16 @@ void Stage::BuildWindowSkin() {
 
 // ---- The window over the scene ----
 
-bool Stage::WindowShown() const {
+bool MessageWindow::WindowShown() const {
   return engine_.loop.MessageWindowShown != 0;
 }
 
-void Stage::CaptureAutoGaugeBackground(const Bitmap& screenSource) {
+void MessageWindow::CaptureAutoGaugeBackground(const Bitmap& screenSource) {
   const int x = engine_.config.layout(lv::SPD_OFS_X), y = engine_.config.layout(lv::SPD_OFS_Y);
-  Bitmap& bg = window.AutoGaugeBackground;
+  Bitmap& bg = engine_.stage.window.AutoGaugeBackground;
   switch (engine_.config.layout(lv::SPD_TW)) {
     case 1:
-      CopyArea(bg, 0, 0, window.WindowFrame, x, y, bg.width(), bg.height());
+      CopyArea(bg, 0, 0, engine_.stage.window.WindowFrame, x, y, bg.width(), bg.height());
       break;
     case 2:
       CopyArea(bg, 0, 0, screenSource, x + WindowX(engine_), y + WindowY(engine_), bg.width(),
@@ -138,25 +143,27 @@ void Stage::CaptureAutoGaugeBackground(const Bitmap& screenSource) {
   }
 }
 
-void Stage::ComposeWindowBackdrop() {
-  MessageWindowState& w = window;
-  if (WindowBackdropValid && !BgAnimRunning) {
+void MessageWindow::ComposeWindowBackdrop() {
+  MessageWindowState& w = engine_.stage.window;
+  if (WindowBackdropValid && !engine_.stage.backgroundAnimation.BgAnimRunning) {
     w.WindowFrame.copyFrom(w.WindowFrameCache);
     return;
   }
   if (NovelMode(engine_)) {
-    DarkenImage(SceneImage, w.NovelBackdrop, 255 - engine_.settings.NovelBackAlpha);
+    engine_.stage.pixels.DarkenImage(engine_.stage.SceneImage, w.NovelBackdrop,
+                                     255 - engine_.settings.NovelBackAlpha);
     w.QuickButtonBase.copyFrom(w.NovelBackdrop);
     CaptureAutoGaugeBackground(w.NovelBackdrop);
     return;
   }
   const int x = WindowX(engine_), y = WindowY(engine_), h = WindowHeight(engine_);
-  BlendMaskedArea({w.WindowFrame, 0, 0, SceneImage, x, y, w.WindowSkin, 0, 0, w.WindowSkin, 0, h},
-                  WindowWidth(engine_), h);
-  w.QuickButtonBase.copyFrom(SceneImage);
+  BlendMaskedArea(
+      {w.WindowFrame, 0, 0, engine_.stage.SceneImage, x, y, w.WindowSkin, 0, 0, w.WindowSkin, 0, h},
+      WindowWidth(engine_), h);
+  w.QuickButtonBase.copyFrom(engine_.stage.SceneImage);
   w.QuickButtonBase.copyFrom(w.WindowFrame, x, y);
-  CaptureAutoGaugeBackground(SceneImage);
-  DrawQuickButtons(2);
+  CaptureAutoGaugeBackground(engine_.stage.SceneImage);
+  engine_.stage.quickButtons.DrawQuickButtons(2);
   w.WindowFrameCache.copyFrom(w.WindowFrame);
   const int npx = engine_.config.layout(lv::NP_OFS_X), npy = engine_.config.layout(lv::NP_OFS_Y);
   switch (engine_.config.layout(lv::NP_TYPE)) {
@@ -174,14 +181,15 @@ void Stage::ComposeWindowBackdrop() {
   WindowBackdropValid = 1;
 }
 
-void Stage::DrawMessageWindow() {
+void MessageWindow::DrawMessageWindow() {
   if (WindowShown()) {
     if (NovelMode(engine_)) {
-      ScreenImage.copyFrom(window.NovelBackdrop);
+      engine_.stage.ScreenImage.copyFrom(engine_.stage.window.NovelBackdrop);
     } else {
-      ScreenImage.copyFrom(window.WindowFrame, WindowX(engine_), WindowY(engine_));
+      engine_.stage.ScreenImage.copyFrom(engine_.stage.window.WindowFrame, WindowX(engine_),
+                                         WindowY(engine_));
     }
-    DrawQuickButtons(0);
+    engine_.stage.quickButtons.DrawQuickButtons(0);
     RedrawMessageText();
   }
   if (engine_.loop.ScreenMode == 0 && !NovelMode(engine_) && engine_.script.vars.S(4) != 0)
@@ -189,20 +197,20 @@ void Stage::DrawMessageWindow() {
 }
 
 // A new page in window mode: the empty window (and the name plate's area) over the old text.
-void Stage::RestoreEmptyWindow() {
+void MessageWindow::RestoreEmptyWindow() {
   const int x = WindowX(engine_), y = WindowY(engine_);
-  ScreenImage.copyFrom(window.WindowFrame, x, y);
-  engine_.PB.picture().copyFrom(window.WindowFrame, x, y);
+  engine_.stage.ScreenImage.copyFrom(engine_.stage.window.WindowFrame, x, y);
+  engine_.PB.picture().copyFrom(engine_.stage.window.WindowFrame, x, y);
   if (engine_.config.layout(lv::NP_TYPE) == 1) {
     const int px = x + engine_.config.layout(lv::NP_OFS_X);
     const int py = y + engine_.config.layout(lv::NP_OFS_Y);
-    ScreenImage.copyFrom(NamePlateBackdrop, px, py);
+    engine_.stage.ScreenImage.copyFrom(NamePlateBackdrop, px, py);
     engine_.PB.picture().copyFrom(NamePlateBackdrop, px, py);
   }
   engine_.PB.present();
 }
 
-void Stage::ToggleWindowPosition(int toggle) {
+void MessageWindow::ToggleWindowPosition(int toggle) {
   auto& values = engine_.config.LayoutValues;
   int32_t& alt = engine_.script.vars.S(79);
   auto applyY = [&] {
@@ -218,45 +226,45 @@ void Stage::ToggleWindowPosition(int toggle) {
   applyY();
   // The window now stands over another part of the scene.
   WindowBackdropValid = 0;
-  ComposeScreen();
-  UpdateScreen(1);
+  engine_.stage.scene.ComposeScreen();
+  engine_.stage.scene.UpdateScreen(1);
 }
 
 // ---- Fades ----
 
 // Shows the fade from `from` to `to` (to weighted alpha) until it is done or a click cuts it.
-void Stage::FadeWindow(const Bitmap& from, const Bitmap& to) {
+void MessageWindow::FadeWindow(const Bitmap& from, const Bitmap& to) {
   Loop& loop = engine_.loop;
-  StartFramePacer();
+  engine_.stage.framePacer.StartFramePacer();
   const ModeWordGuard running(loop.AnimationRunning, 1), locked(loop.InputLocked, 1);
   loop.AbortRequest = 0;
-  for (int alpha = 0; alpha < 256; alpha += 8 * WaitFrame(10)) {
-    BlendImages(to, from, WorkImage, alpha);
-    Show(engine_, WorkImage);
+  for (int alpha = 0; alpha < 256; alpha += 8 * engine_.stage.framePacer.WaitFrame(10)) {
+    BlendImages(to, from, engine_.stage.WorkImage, alpha);
+    Show(engine_, engine_.stage.WorkImage);
     if (loop.AbortRequest != 0) break;
   }
 }
 
-void Stage::OpenMessageWindow() {
+void MessageWindow::OpenMessageWindow() {
   if (WindowShown()) return;
-  PreviousScreen.copyFrom(ScreenImage);
+  engine_.stage.PreviousScreen.copyFrom(engine_.stage.ScreenImage);
   engine_.loop.MessageWindowShown = 1;
-  ComposeScreen();
-  if (!engine_.loop.Skipping) FadeWindow(PreviousScreen, ScreenImage);
-  Show(engine_, ScreenImage);
+  engine_.stage.scene.ComposeScreen();
+  if (!engine_.loop.Skipping) FadeWindow(engine_.stage.PreviousScreen, engine_.stage.ScreenImage);
+  Show(engine_, engine_.stage.ScreenImage);
   engine_.script.TextGridEmpty = 1;
 }
 
-void Stage::CloseMessageWindow() {
+void MessageWindow::CloseMessageWindow() {
   ScriptRuntime& s = engine_.script;
   s.TextCursorColumn = 0;
   s.TextCursorRow = 0;
   s.WideText = 0;
   s.TextColorCode = 0;
   if (!WindowShown()) return;
-  if (!engine_.loop.Skipping) FadeWindow(ScreenImage, SceneImage);
-  Show(engine_, SceneImage);
-  ScreenImage.copyFrom(SceneImage);
+  if (!engine_.loop.Skipping) FadeWindow(engine_.stage.ScreenImage, engine_.stage.SceneImage);
+  Show(engine_, engine_.stage.SceneImage);
+  engine_.stage.ScreenImage.copyFrom(engine_.stage.SceneImage);
   engine_.loop.MessageWindowShown = 0;
   s.TextGridEmpty = 1;
 }

@@ -1,58 +1,48 @@
 #pragma once
-// The message window's pictures and state: the skin and the window over the scene, the novel
-// backdrop, the quick buttons and the auto gauge, the click-wait cursor.
-#include <array>
-#include <cstdint>
-#include <vector>
+// The message window: its pictures at start-up, the skin recoloured with the player's colour,
+// the window blended over the scene, its place on the screen, the fades in and out, the
+// message text and the speaker's name plate drawn into it.
+#include <string_view>
 
 #include "platform/Bitmap.h"
 
 namespace qrl {
 
-// One placed area of a mask blend: dst := bg * (255 - m) + fg * m per byte.
-struct MaskBlendArea {
-  Bitmap& dst;
-  int dx, dy;
-  const Bitmap& bg;
-  int bx, by;
-  const Bitmap& fg;
-  int fx, fy;
-  const Bitmap& mask;
-  int mx, my;
-};
-// Blends w x h pixels of the area, clipped to all four pictures. Whole 8-byte groups of each
-// row (the bytes after them are kept), or with pixels every byte.
-void BlendMaskedArea(const MaskBlendArea& a, int w, int h, bool pixels = false);
+class Engine;
 
-// Button pictures, by placement (1 on the window, 2 on the screen) and state.
-enum QuickButtonState { kButtonNormal = 0, kButtonHover = 1, kButtonOn = 2 };
+class MessageWindow {
+ public:
+  explicit MessageWindow(Engine& engine) : engine_(engine) {}
 
-struct MessageWindowState {
-  static constexpr int kButtonCount = 19;
+  // Start-up: the name plates, the window's layers and its skin.
+  void LoadNamePlates();
+  void CreateWindowLayers();
+  void BuildWindowSkin();
+  // The window over the scene and its position.
+  bool WindowShown() const;
+  void ComposeWindowBackdrop();
+  void DrawMessageWindow();
+  void RestoreEmptyWindow();
+  void ToggleWindowPosition(int toggle);
+  void FadeWindow(const Bitmap& from, const Bitmap& to);
+  void OpenMessageWindow();
+  void CloseMessageWindow();
+  // Glyphs and the text in the window.
+  void ApplyMessageFont();
+  void SelectTextColor(int code);
+  void PrepareCharGlyph(const char* character);
+  void DrawGlyphOnScreen(int x, int y);
+  void RedrawMessageText();
+  void DrawNamePlate(std::string_view name);
 
-  // Upper half the window's colour, lower half its opacity.
-  Bitmap WindowSkin;
-  Bitmap WindowFrame, WindowFrameCache;
-  Bitmap NovelBackdrop{800, 600};
+  uint8_t WindowBackdropValid = 0;
+  // The speaker's name plate.
+  Bitmap NamePlateImage, NamePlateBackdrop, NamePlatePicture;
 
-  Bitmap QuickButtonBase, QuickButtonWork;
-  // "sys_qbtn1", "_om", "_on", then "sys_qbtn2", "_om", "_on".
-  std::array<Bitmap, 6> QuickButtonImages;
-  int32_t HoveredQuickButton = 0;
+ private:
+  void CaptureAutoGaugeBackground(const Bitmap& screenSource);
 
-  // "sys_autobar" and "sys_auto", each with its mask in the right half.
-  Bitmap AutoGaugeBar, AutoGaugeDot;
-  Bitmap AutoGaugeBackground;  // the gauge's work picture is Stage::AutoGaugeWork
-
-  Bitmap ClickWaitStrip, ClickWaitCell;
-  int32_t ClickWaitCounter = 0;
-  uint8_t ClickWaitErased = 1;
-  int32_t ClickWaitPosX = 0, ClickWaitPosY = 0;
-
-  // The speakers' plate pictures "np01", "np02", ...
-  std::vector<Bitmap> NamePlatePictures;
-  // The control the pointer was last over (0 the paint box).
-  intptr_t HoverControl = 0;
+  Engine& engine_;
 };
 
 }  // namespace qrl

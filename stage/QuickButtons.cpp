@@ -1,5 +1,7 @@
 // The quick buttons and the auto-speed gauge: drawing by state, the hover rules and the
 // button actions.
+#include "stage/QuickButtons.h"
+
 #include <algorithm>
 #include <array>
 
@@ -7,6 +9,7 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "screens/Screens.h"
+#include "stage/BackgroundAnimation.h"
 #include "stage/Blend.h"
 #include "stage/MessageWindow.h"
 #include "stage/MessageWindowGeometry.h"
@@ -57,10 +60,10 @@ void ScreenPosition(Engine& e, const Button& b, int& x, int& y) {
 
 // ---- Start-up ----
 
-void Stage::LoadQuickButtons() {
-  MessageWindowState& w = window;
-  w.QuickButtonBase = Bitmap(kLayerWidth, kLayerHeight);
-  w.QuickButtonWork = Bitmap(kLayerWidth, kLayerHeight);
+void QuickButtons::LoadQuickButtons() {
+  MessageWindowState& w = engine_.stage.window;
+  w.QuickButtonBase = Bitmap(Stage::kLayerWidth, Stage::kLayerHeight);
+  w.QuickButtonWork = Bitmap(Stage::kLayerWidth, Stage::kLayerHeight);
   for (size_t i = 0; i < w.QuickButtonImages.size(); ++i)
     engine_.archives.LoadPicture(kButtonPictures[i], w.QuickButtonImages[i]);
   auto& values = engine_.config.LayoutValues;
@@ -68,8 +71,8 @@ void Stage::LoadQuickButtons() {
   values[lv::MessageWindowPosY] = values[lv::TXW_OFS_Y];
 }
 
-void Stage::LoadAutoGauge() {
-  MessageWindowState& w = window;
+void QuickButtons::LoadAutoGauge() {
+  MessageWindowState& w = engine_.stage.window;
   engine_.archives.LoadPicture("sys_autobar", w.AutoGaugeBar);
   engine_.archives.LoadPicture("sys_auto", w.AutoGaugeDot);
   AutoGaugeWork = Bitmap(w.AutoGaugeBar.width() / 2, w.AutoGaugeBar.height());
@@ -78,8 +81,8 @@ void Stage::LoadAutoGauge() {
 
 // ---- Drawing ----
 
-void Stage::DrawAutoGauge(int target) {
-  MessageWindowState& w = window;
+void QuickButtons::DrawAutoGauge(int target) {
+  MessageWindowState& w = engine_.stage.window;
   const TGameConfig& c = engine_.config;
   const int placement = c.layout(lv::SPD_TW);
   if (placement == 0) return;
@@ -98,7 +101,7 @@ void Stage::DrawAutoGauge(int target) {
       }
     }
   }
-  const bool shown = WindowShown();
+  const bool shown = engine_.stage.messageWindow.WindowShown();
   const int ox = c.layout(lv::SPD_OFS_X), oy = c.layout(lv::SPD_OFS_Y);
   const bool onWindow = placement == 1 || placement == 2;
   const int sx = ox + (onWindow ? WindowX(engine_) : 0);
@@ -106,7 +109,7 @@ void Stage::DrawAutoGauge(int target) {
   const bool toScreen = placement == 3 ? NovelMode(engine_) || shown : shown && onWindow;
   if (target == 0 || target == 1) {
     if (toScreen) {
-      ScreenImage.copyFrom(AutoGaugeWork, sx, sy);
+      engine_.stage.ScreenImage.copyFrom(AutoGaugeWork, sx, sy);
       if (target == 1) engine_.PB.picture().copyFrom(AutoGaugeWork, sx, sy);
     }
   }
@@ -116,10 +119,10 @@ void Stage::DrawAutoGauge(int target) {
   }
 }
 
-void Stage::DrawQuickButtons(int target) {
+void QuickButtons::DrawQuickButtons(int target) {
   Loop& loop = engine_.loop;
   if (loop.AnimationRunning || (loop.ScreenMode != 0 && loop.ScreenMode != 9) ||
-      loop.SelectMode == 6 || BgAnimRunning)
+      loop.SelectMode == 6 || engine_.stage.backgroundAnimation.BgAnimRunning)
     return;
   auto& vars = engine_.script.vars;
   const int32_t autoLevel = engine_.script.AutoLevel();
@@ -132,8 +135,8 @@ void Stage::DrawQuickButtons(int target) {
   if (autoLevel != 0) vars.S(61) = 2;
   if (loop.Skipping && vars.S(60) == 0) vars.S(60) = 2;
 
-  MessageWindowState& w = window;
-  const bool shown = WindowShown(), novel = NovelMode(engine_);
+  MessageWindowState& w = engine_.stage.window;
+  const bool shown = engine_.stage.messageWindow.WindowShown(), novel = NovelMode(engine_);
   for (int id = 1; id <= kButtons; ++id) {
     const Button b = ButtonOf(engine_, id);
     if (!ButtonPresent(engine_, id, b)) continue;
@@ -147,7 +150,7 @@ void Stage::DrawQuickButtons(int target) {
                      b.sourceY, picture, b.sourceX, b.sourceY + b.height},
                     b.width, b.height, true);
     auto toScreen = [&](bool paintBox) {
-      ScreenImage.copyFrom(w.QuickButtonWork, x, y, x, y, b.width, b.height);
+      engine_.stage.ScreenImage.copyFrom(w.QuickButtonWork, x, y, x, y, b.width, b.height);
       if (paintBox) engine_.PB.picture().copyFrom(w.QuickButtonWork, x, y, x, y, b.width, b.height);
     };
     if (b.placement == 1) {
@@ -164,7 +167,7 @@ void Stage::DrawQuickButtons(int target) {
 
 // ---- Hover and click ----
 
-int Stage::QuickButtonAt(int x, int y) {
+int QuickButtons::QuickButtonAt(int x, int y) {
   for (int id = 1; id <= kButtons; ++id) {
     const Button b = ButtonOf(engine_, id);
     if (!ButtonPresent(engine_, id, b)) continue;
@@ -175,7 +178,7 @@ int Stage::QuickButtonAt(int x, int y) {
   return 0;
 }
 
-bool Stage::QuickButtonEnabled(int id) {
+bool QuickButtons::QuickButtonEnabled(int id) {
   const Loop& loop = engine_.loop;
   if (loop.SelectMode != 0 && (id == 3 || id == 6 || id == 9 || id == 10)) return false;
   if (loop.ScreenMode == 9 && id != 1 && id != 7) return false;
@@ -183,44 +186,46 @@ bool Stage::QuickButtonEnabled(int id) {
   if (id == 1 && engine_.script.TextAlreadyRead == 0 && engine_.settings.StopSkipAtUnread)
     return false;
   if ((id == 4 || id == 5) &&
-      (engine_.screens.ReplayKind != 0 || BgAnimRunning || loop.ScreenMode != 0))
+      (engine_.screens.ReplayKind != 0 || engine_.stage.backgroundAnimation.BgAnimRunning ||
+       loop.ScreenMode != 0))
     return false;
   return true;
 }
 
-void Stage::HoverQuickButtons(int x, int y) {
+void QuickButtons::HoverQuickButtons(int x, int y) {
   const Loop& loop = engine_.loop;
-  if (!WindowShown() || (loop.ScreenMode != 0 && loop.ScreenMode != 9)) return;
+  if (!engine_.stage.messageWindow.WindowShown() || (loop.ScreenMode != 0 && loop.ScreenMode != 9))
+    return;
   for (int id = 1; id <= kButtons; ++id) ButtonState(engine_, id) = kButtonNormal;
   int hovered = QuickButtonAt(x, y);
   if (hovered != 0 && !QuickButtonEnabled(hovered)) hovered = 0;
-  if (hovered != window.HoveredQuickButton) {
+  if (hovered != engine_.stage.window.HoveredQuickButton) {
     if (hovered != 0) ButtonState(engine_, hovered) = kButtonHover;
     DrawQuickButtons(1);
   }
-  window.HoveredQuickButton = hovered;
+  engine_.stage.window.HoveredQuickButton = hovered;
 }
 
-void Stage::ResetQuickButtonHover() {
+void QuickButtons::ResetQuickButtonHover() {
   HoverQuickButtons(0, 0);
 }
 
-void Stage::AutoModeHook(int) {}
+void QuickButtons::AutoModeHook(int) {}
 
 // Lights a button for a moment before its action starts.
-void Stage::FlashQuickButton(int id) {
+void QuickButtons::FlashQuickButton(int id) {
   ButtonState(engine_, id) = kButtonOn;
   DrawQuickButtons(1);
   engine_.platform.clock.sleep(50);
   ButtonState(engine_, id) = kButtonNormal;
 }
 
-bool Stage::ClickQuickButton() {
+bool QuickButtons::ClickQuickButton() {
   Loop& loop = engine_.loop;
   ScriptRuntime& s = engine_.script;
   auto& vars = s.vars;
   if (loop.SelectMode == 4 || loop.SelectMode == 6 || loop.ScreenMode == 4) return false;
-  int32_t& hovered = window.HoveredQuickButton;
+  int32_t& hovered = engine_.stage.window.HoveredQuickButton;
   if (loop.ScreenMode == 9) {
     engine_.screens.StepPageRewind(hovered == 7 ? 1 : -1);
     return true;
@@ -286,10 +291,10 @@ bool Stage::ClickQuickButton() {
       engine_.screens.OpenConfig();
       return true;
     case 9:
-      if (vars.S(79) == 0) ToggleWindowPosition(1);
+      if (vars.S(79) == 0) engine_.stage.messageWindow.ToggleWindowPosition(1);
       return true;
     case 10:
-      if (vars.S(79) != 0) ToggleWindowPosition(1);
+      if (vars.S(79) != 0) engine_.stage.messageWindow.ToggleWindowPosition(1);
       return true;
     case 11:
       if (s.AutoLevel() > 1) --s.AutoLevel();
@@ -314,6 +319,15 @@ bool Stage::ClickQuickButton() {
       return false;
   }
   hovered = 0;
+  return true;
+}
+
+// The quick buttons' hover is reset when the pointer leaves the paint box: whether it moved
+// onto another control since the last check.
+bool QuickButtons::HoverControlChanged() {
+  const intptr_t control = engine_.loop.window->ControlUnderPointer();
+  if (control == engine_.stage.window.HoverControl) return false;
+  engine_.stage.window.HoverControl = control;
   return true;
 }
 

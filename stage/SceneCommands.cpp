@@ -2,6 +2,8 @@
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
 #include "platform/TextCodec.h"
+#include "stage/MessageWindow.h"
+#include "stage/Scene.h"
 #include "stage/SceneText.h"
 #include "stage/Stage.h"
 
@@ -41,8 +43,8 @@ PictureArguments ParsePictureArguments(std::string_view text) {
 
 }  // namespace
 
-void Stage::ShowPicture(std::string_view arguments) {
-  WindowBackdropValid = 0;
+void Scene::ShowPicture(std::string_view arguments) {
+  engine_.stage.messageWindow.WindowBackdropValid = 0;
   const PictureArguments a = ParsePictureArguments(arguments);
   if (a.name.empty()) return;
   ScriptRuntime& script = engine_.script;
@@ -114,8 +116,8 @@ void Stage::ShowPicture(std::string_view arguments) {
   }
 }
 
-void Stage::ShowBackground(std::string_view arguments) {
-  WindowBackdropValid = 0;
+void Scene::ShowBackground(std::string_view arguments) {
+  engine_.stage.messageWindow.WindowBackdropValid = 0;
   EditorBackgroundName = BackgroundName;
   EditorBackgroundMark = engine_.script.LineStart;
   EditorSpriteCount = 0;
@@ -132,8 +134,8 @@ void Stage::ShowBackground(std::string_view arguments) {
   }
 }
 
-void Stage::ClearSprites(std::string_view arguments) {
-  WindowBackdropValid = 0;
+void Scene::ClearSprites(std::string_view arguments) {
+  engine_.stage.messageWindow.WindowBackdropValid = 0;
   const char last = arguments.empty() ? '\0' : arguments.back();
   if (last == 'L' || last == 'l' || last == 'R' || last == 'r') {
     // One side only: the stage keeps its count and cache, the emptied side is skipped.
@@ -151,7 +153,7 @@ void Stage::ClearSprites(std::string_view arguments) {
                    : 0);
 }
 
-void Stage::SetOverlay(std::string_view arguments) {
+void Scene::SetOverlay(std::string_view arguments) {
   ScriptVariables& v = engine_.script.vars;
   size_t i = 0;
   while (i < arguments.size() && arguments[i] != ',' && arguments[i] != ' ') ++i;

@@ -9,8 +9,12 @@
 #include "engine/shell/ModeGuard.h"
 #include "platform/TextCodec.h"
 #include "stage/Blend.h"
+#include "stage/Effects.h"
+#include "stage/MessageWindow.h"
+#include "stage/Scene.h"
 #include "stage/SceneText.h"
 #include "stage/Stage.h"
+#include "stage/Transitions.h"
 
 namespace qrl {
 namespace {
@@ -43,10 +47,11 @@ std::span<const DrawStep> DrawOrder(int count, bool swapped) {
 
 }  // namespace
 
-void Stage::CreateLayers() {
-  for (Bitmap* layer : {&BackgroundLayer, &SceneImage, &ScreenImage, &WipeMask, &OverlayImage,
-                        &NovelBackdrop, &PreviousScreen, &WorkImage, &SpriteSplitImage})
-    *layer = Bitmap(kLayerWidth, kLayerHeight);
+void Scene::CreateLayers() {
+  for (Bitmap* layer : {&BackgroundLayer, &engine_.stage.SceneImage, &engine_.stage.ScreenImage,
+                        &engine_.stage.WipeMask, &OverlayImage, &NovelBackdrop,
+                        &engine_.stage.PreviousScreen, &engine_.stage.WorkImage, &SpriteSplitImage})
+    *layer = Bitmap(Stage::kLayerWidth, Stage::kLayerHeight);
   for (int k = 0; k < kSpriteSlots; ++k) {
     SpriteCache.picture[static_cast<size_t>(k)] = Bitmap(200, 600);
     SpriteCache.mask[static_cast<size_t>(k)] = Bitmap(200, 600);
@@ -56,10 +61,10 @@ void Stage::CreateLayers() {
   PartsImage = Bitmap();
 }
 
-void Stage::ComposeScene() {
+void Scene::ComposeScene() {
   Engine& e = engine_;
   ScriptVariables& v = e.script.vars;
-  SceneImage.copyFrom(BackgroundLayer);
+  engine_.stage.SceneImage.copyFrom(BackgroundLayer);
   const bool overlayAllowed = e.loop.ScreenMode != 9 && v.S(35) != 0;
   if (overlayAllowed && v.S(20) == 0) DrawOverlay();
 
@@ -76,32 +81,35 @@ void Stage::ComposeScene() {
     }
     const auto k = static_cast<size_t>(std::clamp(SpriteSlots[p], 0, kSpriteSlots - 1));
     const Bitmap& picture = SpriteCache.picture[k];
-    DrawSpriteMasked(SceneImage, picture, SpriteCache.mask[k], x - picture.width() / 2, y);
+    DrawSpriteMasked(engine_.stage.SceneImage, picture, SpriteCache.mask[k],
+                     x - picture.width() / 2, y);
   }
 
   if (overlayAllowed && v.S(20) == 1) DrawOverlay();
-  WindowBackdropValid = 0;
+  engine_.stage.messageWindow.WindowBackdropValid = 0;
 }
 
-void Stage::DrawOverlay() {
+void Scene::DrawOverlay() {
   ScriptVariables& v = engine_.script.vars;
   const int x = v.S(21), y = v.S(22), alpha = v.S(23);
   if (alpha == 0) {
-    DrawSpriteRightMask(SceneImage, x, OverlayImage, y);
+    DrawSpriteRightMask(engine_.stage.SceneImage, x, OverlayImage, y);
     return;
   }
   // The blend is clipped to the scene: a position from a script or save may reach outside it.
-  const int x0 = std::max(x, 0), x1 = std::min(x + OverlayImage.width(), SceneImage.width());
-  const int y0 = std::max(y, 0), y1 = std::min(y + OverlayImage.height(), SceneImage.height());
+  const int x0 = std::max(x, 0),
+            x1 = std::min(x + OverlayImage.width(), engine_.stage.SceneImage.width());
+  const int y0 = std::max(y, 0),
+            y1 = std::min(y + OverlayImage.height(), engine_.stage.SceneImage.height());
   if (x1 <= x0) return;
   for (int row = y0; row < y1; ++row) {
-    uint8_t* scene = SceneImage.row(row) + 3 * x0;
+    uint8_t* scene = engine_.stage.SceneImage.row(row) + 3 * x0;
     const uint8_t* overlay = OverlayImage.row(row - y) + 3 * (x0 - x);
     BlendPixelsAlpha(scene, overlay, scene, alpha, x1 - x0);
   }
 }
 
-void Stage::DrawCompositeSprite(std::string_view name, int x, int y) {
+void Scene::DrawCompositeSprite(std::string_view name, int x, int y) {
   const std::string key = ":" + UpperCp932(name.substr(1));
   auto line = std::find(SpriteSetList.begin(), SpriteSetList.end(), key);
   if (line == SpriteSetList.end()) return;
@@ -112,55 +120,56 @@ void Stage::DrawCompositeSprite(std::string_view name, int x, int y) {
     if (line->find(',') == std::string::npos) {
       const auto k = static_cast<size_t>(FindOrLoadSprite(part));
       offset = -(SpriteCache.picture[k].width() / 2);
-      DrawSpriteMasked(SceneImage, SpriteCache.picture[k], SpriteCache.mask[k], x + offset, y);
+      DrawSpriteMasked(engine_.stage.SceneImage, SpriteCache.picture[k], SpriteCache.mask[k],
+                       x + offset, y);
       continue;
     }
     int32_t dx = 0, dy = 0;
     scene::WholeNumber(GetField(*line, 1), dx);
     scene::WholeNumber(GetField(*line, 2), dy);
     LoadSpritePicture(part, picture, mask);
-    DrawSpriteMasked(SceneImage, picture, mask, x + offset + dx, y + dy);
+    DrawSpriteMasked(engine_.stage.SceneImage, picture, mask, x + offset + dx, y + dy);
   }
 }
 
-void Stage::ComposeScreen() {
-  StopManpu();
+void Scene::ComposeScreen() {
+  engine_.stage.effects.StopManpu();
   if (engine_.script.NovelMode() != 0) {
-    WindowBackdropValid = 0;
+    engine_.stage.messageWindow.WindowBackdropValid = 0;
   } else {
-    ScreenImage.copyFrom(SceneImage);
+    engine_.stage.ScreenImage.copyFrom(engine_.stage.SceneImage);
   }
-  ComposeWindowBackdrop();
-  DrawMessageWindow();
+  engine_.stage.messageWindow.ComposeWindowBackdrop();
+  engine_.stage.messageWindow.DrawMessageWindow();
 }
 
-void Stage::UpdateScreen(int transition) {
+void Scene::UpdateScreen(int transition) {
   if (transition == 0) return;
   Engine& e = engine_;
   const ModeWordGuard locked(e.loop.InputLocked, 1);
-  PreviousScreen.copyFrom(ScreenImage);
+  engine_.stage.PreviousScreen.copyFrom(engine_.stage.ScreenImage);
   ComposeScene();
   ApplySceneFilter();
   const int32_t sceneFirst = e.script.vars.S(9);
   if (e.script.NovelMode() != 0 && (sceneFirst == 2 || (sceneFirst == 1 && PictureChanged))) {
     // The bare scene first, then the text backdrop over it.
-    ScreenImage.copyFrom(SceneImage);
-    RunTransition(transition);
+    engine_.stage.ScreenImage.copyFrom(engine_.stage.SceneImage);
+    engine_.stage.transitions.RunTransition(transition);
     transition = 6;
-    PreviousScreen.copyFrom(ScreenImage);
+    engine_.stage.PreviousScreen.copyFrom(engine_.stage.ScreenImage);
     if (sceneFirst == 1) PictureChanged = 0;
   }
   ComposeScreen();
-  RunTransition(transition);
+  engine_.stage.transitions.RunTransition(transition);
 }
 
-void Stage::ShowNovelBackdrop(bool keepPrevious) {
-  if (keepPrevious) PreviousScreen.copyFrom(ScreenImage);
-  ScreenImage.copyFrom(NovelBackdrop);
+void Scene::ShowNovelBackdrop(bool keepPrevious) {
+  if (keepPrevious) engine_.stage.PreviousScreen.copyFrom(engine_.stage.ScreenImage);
+  engine_.stage.ScreenImage.copyFrom(NovelBackdrop);
 }
 
-void Stage::PresentScreenImage() {
-  engine_.PB.picture().copyFrom(ScreenImage);
+void Scene::PresentScreenImage() {
+  engine_.PB.picture().copyFrom(engine_.stage.ScreenImage);
   engine_.PB.present();
 }
 

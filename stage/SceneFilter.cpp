@@ -4,13 +4,14 @@
 
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 
 namespace qrl {
 
-void Stage::ApplySceneFilter() {
+void Scene::ApplySceneFilter() {
   ScriptVariables& v = engine_.script.vars;
-  Bitmap& scene = SceneImage;
+  Bitmap& scene = engine_.stage.SceneImage;
   const int mode = v.S(11);
   const size_t bytes = scene.byteSize();
   uint8_t* p = scene.data();

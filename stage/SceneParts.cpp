@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "stage/Scene.h"
 #include "stage/SceneText.h"
 #include "stage/Stage.h"
 
@@ -15,7 +16,7 @@ constexpr Bgr kTransparent{0xFF, 0xFF, 0x00};
 
 }  // namespace
 
-void Stage::LoadPartsPicture(std::string_view arguments) {
+void Scene::LoadPartsPicture(std::string_view arguments) {
   int32_t& pairLoaded = engine_.script.PartsPairLoaded();
   const size_t comma = arguments.find(',');
   if (comma == std::string_view::npos) {
@@ -24,11 +25,11 @@ void Stage::LoadPartsPicture(std::string_view arguments) {
     return;
   }
   LoadScenePicture(arguments.substr(0, comma), PartsImage);
-  LoadScenePicture(arguments.substr(comma + 1), WorkImage);
+  LoadScenePicture(arguments.substr(comma + 1), engine_.stage.WorkImage);
   pairLoaded = 1;
 }
 
-void Stage::DrawPartsRect(std::string_view arguments) {
+void Scene::DrawPartsRect(std::string_view arguments) {
   ScriptRuntime& script = engine_.script;
   const std::string text = UpperCaseLine(arguments);
   int32_t f[6];
@@ -52,7 +53,7 @@ void Stage::DrawPartsRect(std::string_view arguments) {
   engine_.PB.present();
 }
 
-void Stage::DrawPictureDirect(std::string_view arguments) {
+void Scene::DrawPictureDirect(std::string_view arguments) {
   Engine& e = engine_;
   e.loop.InterpreterEnabled = 0;
   const uint32_t start = e.platform.clock.tickCount();

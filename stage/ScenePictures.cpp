@@ -7,6 +7,7 @@
 #include "platform/TextCodec.h"
 #include "screens/Screens.h"
 #include "stage/Blend.h"
+#include "stage/Scene.h"
 #include "stage/SceneText.h"
 #include "stage/Stage.h"
 
@@ -32,7 +33,7 @@ Bgr SolidColor(std::string_view name) {
 
 }  // namespace
 
-void Stage::LoadBackground(std::string_view name) {
+void Scene::LoadBackground(std::string_view name) {
   PictureChanged = 1;
   const std::string upper = UpperCp932(name);
   const auto& cgNames = engine_.screens.CgNames;
@@ -45,7 +46,7 @@ void Stage::LoadBackground(std::string_view name) {
   LoadScenePicture(name, BackgroundLayer);
 }
 
-int Stage::LoadScenePicture(std::string_view name, Bitmap& bitmap) {
+int Scene::LoadScenePicture(std::string_view name, Bitmap& bitmap) {
   if (name.empty()) return 1;
   if (name[0] == '#') {
     const std::string key = ":" + UpperCp932(name.substr(1));
@@ -91,19 +92,19 @@ std::vector<std::string> ReadDefinitions(Archives& archives, std::string_view sc
 
 }  // namespace
 
-void Stage::LoadSpriteSets() {
+void Scene::LoadSpriteSets() {
   SpriteSetList =
       ReadDefinitions(engine_.archives, "_sprset", [](const std::string&) { return true; });
 }
 
-void Stage::LoadBackgroundSets() {
+void Scene::LoadBackgroundSets() {
   // "$DEBUG_OUT" asks for every definition to be rendered into files. That is an authoring
   // aid; a shipped game writes nothing, so the line is only dropped.
   BackgroundSetList = ReadDefinitions(engine_.archives, "_bgset",
                                       [](const std::string& line) { return line != "$DEBUG_OUT"; });
 }
 
-void Stage::LoadStartupDefinitions() {
+void Scene::LoadStartupDefinitions() {
   LoadSpriteSets();
   LoadBackgroundSets();
 }

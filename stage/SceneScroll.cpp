@@ -8,8 +8,12 @@
 #include "engine/shell/ModeGuard.h"
 #include "platform/TextCodec.h"
 #include "screens/Screens.h"
+#include "stage/FramePacer.h"
+#include "stage/QuickButtons.h"
+#include "stage/Scene.h"
 #include "stage/SceneText.h"
 #include "stage/Stage.h"
+#include "stage/Transitions.h"
 
 namespace qrl {
 namespace {
@@ -40,7 +44,7 @@ void CopyView(Bitmap& dst, const Bitmap& picture, int x, int y) {
 
 }  // namespace
 
-void Stage::ScrollPicture(std::string_view arguments) {
+void Scene::ScrollPicture(std::string_view arguments) {
   Engine& e = engine_;
   Loop& loop = e.loop;
   loop.SystemScreenUp = 1;
@@ -65,24 +69,24 @@ void Stage::ScrollPicture(std::string_view arguments) {
   int x0 = 0, y0 = 0, dx = 0, dy = 0, n = 0;
   switch (direction) {
     case 0:
-      y0 = H - kLayerHeight, dy = -1, n = H - kLayerHeight;
+      y0 = H - Stage::kLayerHeight, dy = -1, n = H - Stage::kLayerHeight;
       break;
     case 1:
-      dx = 1, n = W - kLayerWidth;
+      dx = 1, n = W - Stage::kLayerWidth;
       break;
     case 2:
-      dy = 1, n = H - kLayerHeight;
+      dy = 1, n = H - Stage::kLayerHeight;
       break;
     default:
-      x0 = W - kLayerWidth, dx = -1, n = W - kLayerWidth;
+      x0 = W - Stage::kLayerWidth, dx = -1, n = W - Stage::kLayerWidth;
       break;
   }
   n = std::max(n, 0);
-  PreviousScreen.copyFrom(ScreenImage);
-  CopyView(ScreenImage, picture, x0, y0);
-  RunTransition(transition);
+  engine_.stage.PreviousScreen.copyFrom(engine_.stage.ScreenImage);
+  CopyView(engine_.stage.ScreenImage, picture, x0, y0);
+  engine_.stage.transitions.RunTransition(transition);
 
-  StartFramePacer();
+  engine_.stage.framePacer.StartFramePacer();
   {
     const ModeWordGuard locked(loop.InputLocked, 1), running(loop.AnimationRunning, 1);
     loop.AbortRequest = 0;
@@ -91,23 +95,23 @@ void Stage::ScrollPicture(std::string_view arguments) {
       e.PB.present();
       e.platform.pump.PumpMessages();
       if (loop.AbortRequest) break;
-      i += WaitFrame(period);
+      i += engine_.stage.framePacer.WaitFrame(period);
     }
   }
   loop.ScreenMode = 0;
-  CopyView(ScreenImage, picture, x0 + n * dx, y0 + n * dy);
+  CopyView(engine_.stage.ScreenImage, picture, x0 + n * dx, y0 + n * dy);
   PresentScreenImage();
   loop.SystemScreenUp = 0;
   loop.UpdateMenuState();
-  DrawQuickButtons(2);
+  engine_.stage.quickButtons.DrawQuickButtons(2);
 }
 
-void Stage::DrawShakeFrame(int dx, int dy) {
+void Scene::DrawShakeFrame(int dx, int dy) {
   Bitmap& pb = engine_.PB.picture();
   const int w = pb.width(), h = pb.height();
   dx = std::clamp(dx, -w, w);
   dy = std::clamp(dy, -h, h);
-  pb.copyFrom(ScreenImage, dx, dy);
+  pb.copyFrom(engine_.stage.ScreenImage, dx, dy);
   // The strips the moved picture leaves open are black; an amplitude past the screen fills it.
   if (dx < 0) pb.fillRect({w + dx, 0, -dx, h}, {});
   if (dx > 0) pb.fillRect({0, 0, dx, h}, {});

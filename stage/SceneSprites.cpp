@@ -6,12 +6,14 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
+#include "stage/MessageWindow.h"
+#include "stage/Scene.h"
 #include "stage/SceneText.h"
 #include "stage/Stage.h"
 
 namespace qrl {
 
-void Stage::LoadSpritePicture(std::string_view name, Bitmap& picture, Bitmap& mask) {
+void Scene::LoadSpritePicture(std::string_view name, Bitmap& picture, Bitmap& mask) {
   Archives& archives = engine_.archives;
   if (engine_.config.TachiType == 1) {
     // A failed load keeps the entry as it was rather than splitting a stale picture.
@@ -32,7 +34,7 @@ void Stage::LoadSpritePicture(std::string_view name, Bitmap& picture, Bitmap& ma
     mask.resize(picture.width(), picture.height());
 }
 
-int Stage::FindOrLoadSprite(const std::string& name) {
+int Scene::FindOrLoadSprite(const std::string& name) {
   for (int k = 0; k < kSpriteSlots; ++k) {
     if (SpriteCache.name[static_cast<size_t>(k)] == name) return k;
   }
@@ -44,7 +46,7 @@ int Stage::FindOrLoadSprite(const std::string& name) {
   return k;
 }
 
-int Stage::SetSpriteList(std::string_view listText) {
+int Scene::SetSpriteList(std::string_view listText) {
   const std::string list = UpperCp932(listText);
   Loop& loop = engine_.loop;
   std::array<std::string, kSpriteSlots> names = SpriteNames;
@@ -75,7 +77,7 @@ int Stage::SetSpriteList(std::string_view listText) {
     if (text.size() > kSpriteListTextMax) return 0;
   }
   if (loop.Skipping == 0 && engine_.script.AutoLevel() != 1) ++SpriteChangeCount;
-  WindowBackdropValid = 0;
+  engine_.stage.messageWindow.WindowBackdropValid = 0;
   SpriteNames = names;
   SpriteCount = count;
   SpriteListText = text;

@@ -1,6 +1,8 @@
 // Sprite objects ("obj_"): masked pictures in numbered slots, stamped onto the paint box, into
 // the screen picture, or into a batch canvas that is then adopted as the screen picture. They
 // are not part of the scene: a later screen rebuild does not draw them again.
+#include "stage/SpriteObjects.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -8,12 +10,13 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/TextScan.h"
 #include "stage/Blend.h"
+#include "stage/FramePacer.h"
 #include "stage/Stage.h"
 
 namespace qrl {
 namespace {
 
-using Slot = Stage::TObjectSlot;
+using Slot = SpriteObjects::TObjectSlot;
 
 // Positions far outside any picture still clip to nothing, and the clipping sums stay inside
 // an int.
@@ -89,13 +92,13 @@ size_t SkipFirstArg(std::string_view text) {
   return at == std::string_view::npos ? 0 : at + 1;
 }
 
-void Stage::ResetObjects() {
+void SpriteObjects::ResetObjects() {
   for (TObjectSlot& slot : ObjectSlots) slot.used = false;
   ObjectBatchActive = false;
   ObjectBatchCanvas = Bitmap();
 }
 
-void Stage::RunObjectCommand(std::string_view command) {
+void SpriteObjects::RunObjectCommand(std::string_view command) {
   const ObjectKeyword* keyword = nullptr;
   for (const ObjectKeyword& k : kObjectKeywords) {
     if (StartsWithNoCase(command, k.text)) {
@@ -136,21 +139,21 @@ void Stage::RunObjectCommand(std::string_view command) {
     case ObjectCommand::Set:
     case ObjectCommand::Fix:
     case ObjectCommand::Era:
-      StartFramePacer();
+      engine_.stage.framePacer.StartFramePacer();
       if (used) {
         if (keyword->command == ObjectCommand::Era) {
           // The saved screen area is what belongs there once the object is gone.
-          used->work.copyFrom(ScreenImage, 0, 0, f.x(), f.y(), used->work.width(),
+          used->work.copyFrom(engine_.stage.ScreenImage, 0, 0, f.x(), f.y(), used->work.width(),
                               used->work.height());
         } else {
-          BlendObject(*used, ScreenImage, f.x(), f.y());
+          BlendObject(*used, engine_.stage.ScreenImage, f.x(), f.y());
           if (keyword->command == ObjectCommand::Fix)
-            ScreenImage.copyFrom(used->work, f.x(), f.y());
+            engine_.stage.ScreenImage.copyFrom(used->work, f.x(), f.y());
         }
         pb.copyFrom(used->work, f.x(), f.y());
         engine_.PB.present();
       }
-      if (f.value[3]) WaitFrame(*f.value[3]);
+      if (f.value[3]) engine_.stage.framePacer.WaitFrame(*f.value[3]);
       return;
     case ObjectCommand::BatchMake: {
       if (ObjectBatchActive) return;
@@ -159,11 +162,12 @@ void Stage::RunObjectCommand(std::string_view command) {
       if (first != std::string_view::npos) {
         // Loaded aside and copied in, so the screen picture keeps its size.
         Bitmap loaded;
-        if (engine_.archives.LoadPicture(name.substr(first), loaded)) ScreenImage.copyFrom(loaded);
+        if (engine_.archives.LoadPicture(name.substr(first), loaded))
+          engine_.stage.ScreenImage.copyFrom(loaded);
       }
-      ObjectBatchCanvas = Bitmap(kLayerWidth, kLayerHeight);
+      ObjectBatchCanvas = Bitmap(Stage::kLayerWidth, Stage::kLayerHeight);
       ObjectBatchActive = true;
-      StartFramePacer();
+      engine_.stage.framePacer.StartFramePacer();
       return;
     }
     case ObjectCommand::BatchSet:
@@ -178,12 +182,12 @@ void Stage::RunObjectCommand(std::string_view command) {
       return;
     case ObjectCommand::BatchReset:
       if (!ObjectBatchActive) return;
-      StartFramePacer();
-      ObjectBatchCanvas.copyFrom(ScreenImage);
+      engine_.stage.framePacer.StartFramePacer();
+      ObjectBatchCanvas.copyFrom(engine_.stage.ScreenImage);
       return;
     case ObjectCommand::BatchEnd:
       if (!ObjectBatchActive) return;
-      ScreenImage.copyFrom(ObjectBatchCanvas);
+      engine_.stage.ScreenImage.copyFrom(ObjectBatchCanvas);
       ObjectBatchCanvas = Bitmap();
       ObjectBatchActive = false;
       return;

@@ -1,4 +1,6 @@
 // The numbered transitions from PreviousScreen (old) to ScreenImage (new) on the paint box.
+#include "stage/Transitions.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -11,6 +13,8 @@
 #include "engine/shell/Loop.h"
 #include "engine/shell/ModeGuard.h"
 #include "stage/Blend.h"
+#include "stage/FramePacer.h"
+#include "stage/Pixels.h"
 #include "stage/Stage.h"
 #include "stage/TransitionTables.h"
 
@@ -30,9 +34,9 @@ void KeepLayerSize(Bitmap& layer) {
   if (layer.width() != kW || layer.height() != kH) layer.resize(kW, kH);
 }
 
-class Effects {
+class NumberedEffects {
  public:
-  explicit Effects(Engine& engine)
+  explicit NumberedEffects(Engine& engine)
       : e_(engine),
         stage_(engine.stage),
         surface_(engine.PB),
@@ -40,7 +44,7 @@ class Effects {
         old_(engine.stage.PreviousScreen),
         new_(engine.stage.ScreenImage),
         work_(engine.stage.WorkImage),
-        speed_(TransitionSpeedRow(engine.stage.TransitionSpeed())) {
+        speed_(TransitionSpeedRow(engine.stage.transitions.TransitionSpeed())) {
     KeepLayerSize(old_);
     KeepLayerSize(new_);
     KeepLayerSize(work_);
@@ -50,13 +54,13 @@ class Effects {
   bool Run(int n) {
     switch (n) {
       case 1:
-        stage_.CrossFade(16, 10);
+        stage_.transitions.CrossFade(16, 10);
         return false;
       case 2:
-        stage_.CrossFade(8, 15);
+        stage_.transitions.CrossFade(8, 15);
         return false;
       case 3:
-        stage_.CrossFade(speed_.step, speed_.interval);
+        stage_.transitions.CrossFade(speed_.step, speed_.interval);
         return false;
       case 4:
         Show(new_);
@@ -119,7 +123,7 @@ class Effects {
   // Ends a shown frame of a ticked effect: true when a click asks to stop.
   bool EndTicked(uint32_t deadline) {
     if (Aborted()) return true;
-    stage_.SleepUntilTick(deadline);
+    stage_.framePacer.SleepUntilTick(deadline);
     return false;
   }
   int Rand() { return e_.platform.random.rand(); }
@@ -127,7 +131,7 @@ class Effects {
   // 5: the mask turns from old to new, its bright areas first.
   bool MaskWipe() {
     const int step = speed_.step, interval = speed_.interval;
-    for (int level = 256 - step; level > 0; level -= step * stage_.WaitFrame(interval)) {
+    for (int level = 256 - step; level > 0; level -= step * stage_.framePacer.WaitFrame(interval)) {
       WipeFrame(false, level);
       if (Aborted()) return true;
     }
@@ -135,7 +139,7 @@ class Effects {
     do {
       WipeFrame(true, level);
       if (Aborted()) return true;
-      level += step * stage_.WaitFrame(interval);
+      level += step * stage_.framePacer.WaitFrame(interval);
     } while (level < 256);
     Show(new_);
     return false;
@@ -217,10 +221,10 @@ class Effects {
       if (position < 0 || position >= 100) return;
       const int b = order[position];
       const int x = 80 * (b % 10), y = 60 * (b / 10);
-      stage_.BlendBlock(x, y, alpha);
+      stage_.pixels.BlendBlock(x, y, alpha);
       Copy(work_, x, y, 80, 60);
     };
-    for (int t = 0; t < 116; t += stage_.WaitFrame(speed_.period)) {
+    for (int t = 0; t < 116; t += stage_.framePacer.WaitFrame(speed_.period)) {
       for (int p = t - 19; p <= t - 16; ++p) block(p, 0);
       for (int k = 0; k <= 16; ++k) block(t - 16 + k, 16 * k);
       Present();
@@ -279,12 +283,12 @@ class Effects {
   // 12: mosaic out of the old picture, then into the new one.
   bool Mosaic() {
     const int period = 3 * speed_.period;
-    for (int i = 0; i < 10; i += stage_.WaitFrame(period)) {
-      stage_.DrawMosaic(old_, kMosaicSizes[i]);
+    for (int i = 0; i < 10; i += stage_.framePacer.WaitFrame(period)) {
+      stage_.transitions.DrawMosaic(old_, kMosaicSizes[i]);
       if (Aborted()) return true;
     }
-    for (int i = 9; i >= 0; i -= stage_.WaitFrame(period)) {
-      stage_.DrawMosaic(new_, kMosaicSizes[i]);
+    for (int i = 9; i >= 0; i -= stage_.framePacer.WaitFrame(period)) {
+      stage_.transitions.DrawMosaic(new_, kMosaicSizes[i]);
       if (Aborted()) return true;
     }
     Show(new_);
@@ -297,7 +301,7 @@ class Effects {
     constexpr int kBand = 288;  // 32 pixels of new, then a 256-pixel ramp to old
     std::array<uint8_t, kBand * 3> gradient{};
     for (int i = 0; i < 256; ++i) std::memset(gradient.data() + (32 + i) * 3, i, 3);
-    for (int x = -280; x < kW; x += 8 * stage_.WaitFrame(speed_.period)) {
+    for (int x = -280; x < kW; x += 8 * stage_.framePacer.WaitFrame(speed_.period)) {
       const int start = std::max(x, 0), end = std::min(x + kBand, kW);
       const uint8_t* mask = gradient.data() + (start - x) * 3;
       for (int r = 0; r < kH; ++r) {
@@ -381,7 +385,7 @@ class Effects {
   // 17: n levels of cross-fade, each in four dithered quarters.
   bool DitheredSteps() {
     work_.copyFrom(old_);
-    const int32_t speed = stage_.TransitionSpeed();
+    const int32_t speed = stage_.transitions.TransitionSpeed();
     const int n = speed >= 1 && speed <= 128 ? speed : 16;
     std::vector<uint8_t> table(256 * 256);
     // Quarters as (row parity, column parity).
@@ -409,7 +413,7 @@ class Effects {
 
   // 18: the two halves slide in from the sides and meet in the middle.
   bool Halves() {
-    for (int w = 32; w <= 400; w += 32 * stage_.WaitFrame(2 * speed_.period)) {
+    for (int w = 32; w <= 400; w += 32 * stage_.framePacer.WaitFrame(2 * speed_.period)) {
       pb_.copyFrom(new_, 0, 0, 400 - w, 0, w, kH);
       pb_.copyFrom(new_, kW - w, 0, 400, 0, w, kH);
       Present();
@@ -421,7 +425,7 @@ class Effects {
 
   // 19: the new picture pushes the old one out to the right.
   bool Push() {
-    for (int x = 0; x < kW; x += 20 * stage_.WaitFrame(speed_.period)) {
+    for (int x = 0; x < kW; x += 20 * stage_.framePacer.WaitFrame(speed_.period)) {
       pb_.copyFrom(new_, 0, 0, kW - x, 0, x + 1, kH);
       pb_.copyFrom(old_, x, 0, 0, 0, kW - x, kH);
       Present();
@@ -435,13 +439,13 @@ class Effects {
   bool Zoom() {
     std::vector<uint8_t> buffer(kBufferBytes);
     std::array<int, kW> column;
-    for (int alpha = 8; alpha < 256; alpha += 8 * stage_.WaitFrame(speed_.period)) {
-      stage_.SetBlendAlpha(alpha);
+    for (int alpha = 8; alpha < 256; alpha += 8 * stage_.framePacer.WaitFrame(speed_.period)) {
+      stage_.pixels.SetBlendAlpha(alpha);
       for (int c = 0; c < kW; ++c) column[c] = std::clamp(ZoomAt(c - 400, alpha) + 400, 0, kW - 1);
       for (int r = 0; r < kH; ++r) {
         const uint8_t* from = old_.row(std::clamp(ZoomAt(r - 300, alpha) + 300, 0, kH - 1));
         for (int c = 0; c < kW; ++c) std::memcpy(&buffer[3 * c], from + 3 * column[c], 3);
-        stage_.BlendRun(buffer.data(), new_.row(r), work_.row(r), kRowGroups);
+        stage_.pixels.BlendRun(buffer.data(), new_.row(r), work_.row(r), kRowGroups);
       }
       Show(work_);
       if (Aborted()) return true;
@@ -455,13 +459,13 @@ class Effects {
   bool Slide(bool left) {
     std::vector<uint8_t> a(kBufferBytes), b(kBufferBytes);
     const size_t rowBytes = static_cast<size_t>(kW) * 3, margin = kMargin * 3;
-    for (int alpha = 8; alpha < 256; alpha += 8 * stage_.WaitFrame(speed_.period)) {
-      stage_.SetBlendAlpha(alpha);
+    for (int alpha = 8; alpha < 256; alpha += 8 * stage_.framePacer.WaitFrame(speed_.period)) {
+      stage_.pixels.SetBlendAlpha(alpha);
       const size_t from = static_cast<size_t>(left ? alpha : 256 - alpha) * 3;
       for (int r = 0; r < kH; ++r) {
         std::memcpy(a.data() + (left ? 0 : margin), old_.row(r), rowBytes);
         std::memcpy(b.data() + (left ? margin : 0), new_.row(r), rowBytes);
-        stage_.BlendRun(a.data() + from, b.data() + from, work_.row(r), kRowGroups);
+        stage_.pixels.BlendRun(a.data() + from, b.data() + from, work_.row(r), kRowGroups);
       }
       Show(work_);
       if (Aborted()) return true;
@@ -491,14 +495,14 @@ std::pair<int, int> TimedFade(int32_t n) {
 
 }  // namespace
 
-int32_t& Stage::TransitionSpeed() {
+int32_t& Transitions::TransitionSpeed() {
   return engine_.script.vars.S(16);
 }
-int32_t& Stage::WaitCutByClick() {
+int32_t& Transitions::WaitCutByClick() {
   return engine_.script.vars.S(19);
 }
 
-void Stage::RunTransition(int32_t n) {
+void Transitions::RunTransition(int32_t n) {
   Loop& loop = engine_.loop;
   const ModeWordGuard locked(loop.InputLocked, 1), running(loop.AnimationRunning, 1);
   loop.AbortRequest = 0;
@@ -509,16 +513,17 @@ void Stage::RunTransition(int32_t n) {
     const auto [step, interval] = TimedFade(n);
     CrossFade(step, interval);
   } else if (n <= 22) {
-    StartFramePacer();
-    if (Effects(engine_).Run(n)) {
-      engine_.PB.picture().copyFrom(ScreenImage);
+    engine_.stage.framePacer.StartFramePacer();
+    if (NumberedEffects(engine_).Run(n)) {
+      engine_.PB.picture().copyFrom(engine_.stage.ScreenImage);
       engine_.PB.present();
       // The stepped fade is cut like the cross-fades, without telling the script.
       if (n != 17) WaitCutByClick() = 1;
     }
   }
   TransitionSpeed() = 0;
-  if (engine_.script.vars.S(160) != 0) PreviousScreen.copyFrom(ScreenImage);  // novel mode
+  if (engine_.script.vars.S(160) != 0)
+    engine_.stage.PreviousScreen.copyFrom(engine_.stage.ScreenImage);  // novel mode
 }
 
 }  // namespace qrl

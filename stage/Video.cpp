@@ -1,5 +1,7 @@
 // Videos of the "movie " command: the media player shown in place of the paint box, its
 // countdown on the timer, and the stop that gives the screen back.
+#include "stage/Video.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -63,7 +65,7 @@ std::optional<std::string> VideoFile(const std::string& gameFolder, std::string_
 
 }  // namespace
 
-void Stage::PlayMovie(std::string_view file) {
+void Video::PlayMovie(std::string_view file) {
   Engine& e = engine_;
   const std::optional<std::string> path = VideoFile(e.platform.gameFolder, file);
   if (!path) return;
@@ -81,14 +83,14 @@ void Stage::PlayMovie(std::string_view file) {
   VideoStep();
 }
 
-void Stage::VideoStep() {
+void Video::VideoStep() {
   if (!Panel2Visible || !MPCD) return;
   if (!MPCD->step()) return;
   engine_.PB.picture().copyFrom(MPCD->frame());
   engine_.PB.present();
 }
 
-bool Stage::VideoTimerStep() {
+bool Video::VideoTimerStep() {
   if (VideoTag == 0) return false;
   VideoStep();
   if (VideoTag > 1) {
@@ -99,17 +101,17 @@ bool Stage::VideoTimerStep() {
   return true;
 }
 
-bool Stage::VideoInput() {
+bool Video::VideoInput() {
   if (!Panel2Visible) return false;
   Panel2Click();
   return true;
 }
 
-bool Stage::VideoPlaying() {
+bool Video::VideoPlaying() {
   return MPCD && MPCD->Mode() == mpPlaying;
 }
 
-void Stage::Panel2Click() {
+void Video::Panel2Click() {
   Engine& e = engine_;
   if (VideoTag != 1) return;
   const bool wasFullScreen = e.settings.FullScreenActive != 0;

@@ -13,7 +13,12 @@
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 #include "screens/Screens.h"
+#include "stage/FramePacer.h"
 #include "stage/GlyphText.h"
+#include "stage/MessageWindow.h"
+#include "stage/Pixels.h"
+#include "stage/QuickButtons.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 
 namespace qrl {
@@ -181,12 +186,12 @@ void ScriptRuntime::ShowChoices(int32_t preselect) {
     for (int k = 1; k <= ChoiceCount; ++k) {
       const TChoiceOption& o = ChoiceOptions[static_cast<size_t>(k)];
       int x = (o.x1 + o.x2) / 2, y = o.y1 + 5;
-      stage.DrawSpriteLowerMask(stage.ScreenImage, o.x1, o.y1, ChoiceBoxWide);
+      stage.pixels.DrawSpriteLowerMask(stage.ScreenImage, o.x1, o.y1, ChoiceBoxWide);
       DrawTextCentered(engine_, o.text.view(), x, y, 7, stage.ScreenImage);
-      stage.DrawSpriteLowerMask(ChoiceHighlightImage, o.x1, o.y1, ChoiceBoxWideLit);
+      stage.pixels.DrawSpriteLowerMask(ChoiceHighlightImage, o.x1, o.y1, ChoiceBoxWideLit);
       DrawTextCentered(engine_, o.text.view(), x, y, 4, ChoiceHighlightImage);
     }
-    stage.SelectTextColor(0);
+    stage.messageWindow.SelectTextColor(0);
   } else {
     DrawTextChoices();
     if (loop.SelectMode == 0) {  // a replayed answer closed the menu already
@@ -221,12 +226,12 @@ void ScriptRuntime::DrawTextChoices() {
   for (int k = 0; k < ChoiceCount; ++k) {
     std::string_view text = ChoiceOptions[static_cast<size_t>(k + 1)].text.view();
     int y = k * pitch + ChoiceMenuTop;
-    stage.DrawSpriteLowerMask(stage.ScreenImage, ChoiceMenuLeft, y, box);
-    stage.DrawSpriteLowerMask(ChoiceHighlightImage, ChoiceMenuLeft, y, boxLit);
+    stage.pixels.DrawSpriteLowerMask(stage.ScreenImage, ChoiceMenuLeft, y, box);
+    stage.pixels.DrawSpriteLowerMask(ChoiceHighlightImage, ChoiceMenuLeft, y, boxLit);
     DrawTextCentered(engine_, text, kScreenWidth / 2, y + textOffset, 0, stage.ScreenImage);
     DrawTextCentered(engine_, text, kScreenWidth / 2, y + textOffset, 2, ChoiceHighlightImage);
   }
-  stage.SelectTextColor(0);
+  stage.messageWindow.SelectTextColor(0);
   e.PB.picture().copyFrom(stage.ScreenImage);
   e.PB.present();
 
@@ -336,7 +341,7 @@ void ScriptRuntime::CommitChoice(int button) {
       break;
     case 6:
       e.screens.SelTreeClick(button);
-      stage.ResetQuickButtonHover();
+      stage.quickButtons.ResetQuickButtonHover();
       break;
     default:
       break;
@@ -358,13 +363,13 @@ void ScriptRuntime::BlinkChoice() {
   Engine& e = engine_;
   Stage& stage = e.stage;
   e.loop.InputLocked = 1;
-  stage.StartFramePacer();
+  stage.framePacer.StartFramePacer();
   int frames = ChoiceRecordMode() == 2 ? kReplayBlinkFrames : kBlinkFrames;
   Rect r = ChoiceRect(SelectedChoice);
   for (int f = 0; f < frames; ++f) {
     CopyRect(e.PB.picture(), f % 2 == 0 ? stage.ScreenImage : ChoiceHighlightImage, r);
     e.PB.present();
-    stage.WaitFrame(kBlinkPeriod);
+    stage.framePacer.WaitFrame(kBlinkPeriod);
   }
   e.loop.InputLocked = 0;
 }
@@ -499,7 +504,7 @@ void ScriptRuntime::ClickMapMouseMove(int x, int y) {
     const TChoiceOption& o = ChoiceOptions[static_cast<size_t>(k)];
     if (!o.enabled) continue;
     if (o.y1 == kColorEntry) {
-      const Bitmap& parts = stage.PartsImage;
+      const Bitmap& parts = stage.scene.PartsImage;
       if (x < 0 || y < 0 || x >= parts.width() || y >= parts.height()) continue;
       Bgr c = parts.pixel(x, y);
       int32_t colour = (c.r << 16 | c.g << 8 | c.b) & 0xF0F0F0;
@@ -530,10 +535,10 @@ void ScriptRuntime::ClickMapMouseMove(int x, int y) {
     ChoiceHighlightImage.copyFrom(stage.ScreenImage);
     if (!ScriptStrings[6].empty()) PlayNamedSound(ScriptStrings[7].view());
     if (lit(o) && o.y1 != kColorEntry) {
-      CopyRect(ChoiceHighlightImage, stage.PartsImage, RectOf(o));
+      CopyRect(ChoiceHighlightImage, stage.scene.PartsImage, RectOf(o));
       if (o.text.view()[0] == '#')
-        ChoiceHighlightImage.copyFrom(stage.PartsImage, o.dx, o.dy, o.sx1, o.sy1, o.sx2 - o.sx1,
-                                      o.sy2 - o.sy1);
+        ChoiceHighlightImage.copyFrom(stage.scene.PartsImage, o.dx, o.dy, o.sx1, o.sy1,
+                                      o.sx2 - o.sx1, o.sy2 - o.sy1);
     }
     e.PB.picture().copyFrom(ChoiceHighlightImage);
   } else {

@@ -15,7 +15,16 @@
 #include "platform/Shell.h"
 #include "platform/TextCodec.h"
 #include "screens/Screens.h"
+#include "stage/BackgroundAnimation.h"
+#include "stage/Effects.h"
+#include "stage/FrameMovie.h"
+#include "stage/FramePacer.h"
+#include "stage/MessageWindow.h"
+#include "stage/QuickButtons.h"
+#include "stage/Scene.h"
+#include "stage/SpriteObjects.h"
 #include "stage/Stage.h"
+#include "stage/Video.h"
 #include "stage/sound/Sound.h"
 
 namespace qrl {
@@ -185,8 +194,8 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
 
   switch (index) {
     case kGra: {
-      stage.TransitionDeferred = 0;
-      stage.ShowPicture(arg);
+      stage.scene.TransitionDeferred = 0;
+      stage.scene.ShowPicture(arg);
       int32_t abort = loop.AbortRequest;
       if (abort == 2) AskQuitAfterPicture();
       loop.AbortRequest = 0;
@@ -202,7 +211,7 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
       GotoLabel(arg);
       return 0;
     case kClrb:
-      stage.ClearSprites(arg);
+      stage.scene.ClearSprites(arg);
       return 0;
     case kSelect: {
       int32_t preselect = text.size() > keyword.size() && text[keyword.size()] == ' '
@@ -228,10 +237,10 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
       return 1;
     case kSpr:
     case kChar:
-      stage.UpdateScreen(stage.SetSpriteList(arg));
-      stage.EditorSpriteList = stage.SpriteListText;
-      stage.EditorSpriteMark = LineStart;
-      stage.EditorSpriteCount = stage.SpriteCount;
+      stage.scene.UpdateScreen(stage.scene.SetSpriteList(arg));
+      stage.scene.EditorSpriteList = stage.scene.SpriteListText;
+      stage.scene.EditorSpriteMark = LineStart;
+      stage.scene.EditorSpriteCount = stage.scene.SpriteCount;
       return 0;
     case kCalc:
       ExecuteAssignments(arg);
@@ -239,7 +248,7 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
     case kIf:
       return IfCommand(line);
     case kPtset:
-      stage.DrawPartsRect(arg);
+      stage.scene.DrawPartsRect(arg);
       return 0;
     case kCall:
       return CallScript(text.substr(std::min(text.size(), keyword.size())));
@@ -264,14 +273,14 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
       vars.V(200) = vars.G(6);
       vars.V(201) = vars.G(7);
       vars.V(202) = vars.G(8);
-      stage.MoveSprites("INIT");
+      stage.effects.MoveSprites("INIT");
       return 0;
     case kGrb:
-      stage.TransitionDeferred = 1;
-      stage.ShowPicture(arg);
+      stage.scene.TransitionDeferred = 1;
+      stage.scene.ShowPicture(arg);
       return 0;
     case kWinClose:
-      if (InWindowMode() && loop.MessageWindowShown) stage.CloseMessageWindow();
+      if (InWindowMode() && loop.MessageWindowShown) stage.messageWindow.CloseMessageWindow();
       return 0;
     case kSpecial:
       if (!EffectCut()) RunSpecialEffect(arg);
@@ -280,7 +289,7 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
       GameCleared();
       return 0;
     case kPartsload:
-      stage.LoadPartsPicture(arg);
+      stage.scene.LoadPartsPicture(arg);
       return 0;
     case kMovie:
       PlayMovie(arg);
@@ -289,7 +298,7 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
       ReadMark(ReadNumber(arg));
       return 0;
     case kBg:
-      stage.ShowBackground(arg);
+      stage.scene.ShowBackground(arg);
       return 0;
     case kFix:
       stage.SceneImage.copyFrom(e.PB.picture(), 0, 0, 0, 0, Stage::kLayerWidth,
@@ -314,7 +323,7 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
         ScriptStrings[static_cast<size_t>(arg[0] - '0')] = arg.size() > 2 ? arg.substr(2) : "";
       return 0;
     case kDirect:
-      stage.DrawPictureDirect(arg);
+      stage.scene.DrawPictureDirect(arg);
       return 0;
     case kSave:
       StopSkipAndAuto(0);
@@ -325,7 +334,7 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
       StopSkipAndAuto(1);
       return 1;
     case kWinOpen:
-      stage.OpenMessageWindow();
+      stage.messageWindow.OpenMessageWindow();
       return 0;
     case kTitle:
       ScriptStrings[9] = arg;
@@ -338,7 +347,7 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
       StopSkipAndAuto(0);
       return 1;
     case kBgAnim:
-      stage.RunBgAnim(arg);
+      stage.backgroundAnimation.RunBgAnim(arg);
       return 0;
     case kRoll:
       StopSkipAndAuto(1);
@@ -348,9 +357,10 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
       if (text.size() > keyword.size() &&
           (text[keyword.size()] == 'q' || text[keyword.size()] == 'Q')) {
         size_t at = keyword.size() + 2;
-        stage.PlayScaledFrameMovie(at <= text.size() ? text.substr(at) : std::string_view());
+        stage.frameMovie.PlayScaledFrameMovie(at <= text.size() ? text.substr(at)
+                                                                : std::string_view());
       } else {
-        stage.PlayFrameMovie(arg, 0);
+        stage.frameMovie.PlayFrameMovie(arg, 0);
       }
       return 1;
     case kShake:
@@ -363,7 +373,7 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
       SetNameCommand();
       return 1;
     case kOvr:
-      stage.SetOverlay(arg);
+      stage.scene.SetOverlay(arg);
       loop.MessageWindowShown = 0;
       return 1;
     case kViewer:
@@ -393,13 +403,13 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
       EndOfReplay();
       return 1;
     case kObj:
-      stage.RunObjectCommand(text.substr(std::min(text.size(), keyword.size())));
+      stage.spriteObjects.RunObjectCommand(text.substr(std::min(text.size(), keyword.size())));
       return 0;
     case kSroll:
       screens.PlaySequenceRoll(arg);
       return 1;
     case kScroll:
-      stage.ScrollPicture(arg);
+      stage.scene.ScrollPicture(arg);
       return 1;
     case kKaisou:
       screens.OpenRecollection();
@@ -411,19 +421,19 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
       for (size_t i = 0; i < screens.CgNames.size(); ++i) SetCgSeen(static_cast<int>(i));
       return 1;
     case kEffect:
-      if (!EffectCut()) stage.PlayEffectScript(arg);
+      if (!EffectCut()) stage.effects.PlayEffectScript(arg);
       return 1;
     case kVend:
       if (screens.ReplayKind != 0) EndOfReplay();
       return 1;
     case kManpu:
-      stage.StartManpu(arg);
+      stage.effects.StartManpu(arg);
       return 0;
     case kSprmv:
-      stage.MoveSprites(arg);
+      stage.effects.MoveSprites(arg);
       return 1;
     case kEfxanim:
-      stage.PlayEfxAnim(arg);
+      stage.effects.PlayEfxAnim(arg);
       return 1;
     case kWipeset:
       e.archives.LoadPicture(arg, stage.WipeMask);
@@ -437,11 +447,11 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
       return 1;
     case kFadein:
       vars.S(16) = ReadNumber(arg);
-      stage.UpdateScreen(3);
+      stage.scene.UpdateScreen(3);
       return 0;
     case kFadeout:
       vars.S(16) = ReadNumber(arg);
-      stage.ShowPicture("S000,3");
+      stage.scene.ShowPicture("S000,3");
       return 0;
     default:
       return 0;
@@ -586,7 +596,7 @@ void ScriptRuntime::ReadMark(int32_t n) {
     TextAlreadyRead = 0;
     engine_.loop.Skipping = 0;
     vars.S(60) = 0;
-    engine_.stage.DrawQuickButtons(1);
+    engine_.stage.quickButtons.DrawQuickButtons(1);
   }
 }
 
@@ -618,19 +628,19 @@ void ScriptRuntime::RecordCommand() {
 
 void ScriptRuntime::ModeCommand(int32_t n) {
   Stage& stage = engine_.stage;
-  stage.WindowBackdropValid = 0;
+  stage.messageWindow.WindowBackdropValid = 0;
   DefaultTextColor() = 0xFFFFFF;
-  stage.SelectTextColor(0);
+  stage.messageWindow.SelectTextColor(0);
   if (NovelMode() != n) {
     ClearTextGrid();
     if (NovelMode() != 1) {
       NovelMode() = 1;
-      stage.ComposeScreen();
+      stage.scene.ComposeScreen();
     } else {
       NovelMode() = 0;
-      stage.DrawQuickButtons(0);
+      stage.quickButtons.DrawQuickButtons(0);
     }
-    stage.UpdateScreen(6);
+    stage.scene.UpdateScreen(6);
   }
   FetchNextLine = 1;
 }
@@ -656,30 +666,30 @@ void ScriptRuntime::Shake(std::string_view argument) {
   int32_t count = NumberAfterComma(argument, 1, 20);
   int32_t interval = std::clamp(NumberAfterComma(argument, 2, 50), 1, kMaxShakeInterval);
   AnimationGuard guard(e.loop);
-  stage.StartFramePacer();
+  stage.framePacer.StartFramePacer();
   for (int32_t a = count; a > 0 && e.loop.AbortRequest == 0;) {
     int32_t signedA = (a & 2) ? a : -a;
     switch (type) {
       case 0:
-        stage.DrawShakeFrame(0, signedA);
+        stage.scene.DrawShakeFrame(0, signedA);
         break;
       case 1:
-        stage.DrawShakeFrame(signedA, 0);
+        stage.scene.DrawShakeFrame(signedA, 0);
         break;
       case 2: {
         static constexpr int kDirections[8][2] = {{0, -1}, {1, -1}, {1, 0},  {1, 1},
                                                   {0, 1},  {-1, 1}, {-1, 0}, {-1, -1}};
         const int* d = kDirections[e.platform.random.rand() & 7];
-        stage.DrawShakeFrame(d[0] * a, d[1] * a);
+        stage.scene.DrawShakeFrame(d[0] * a, d[1] * a);
         break;
       }
       default:
         break;
     }
-    a -= 2 * std::max(1, stage.WaitFrame(interval));
+    a -= 2 * std::max(1, stage.framePacer.WaitFrame(interval));
   }
   if (e.loop.AbortRequest == 1) e.loop.AbortRequest = 0;
-  stage.DrawShakeFrame(0, 0);
+  stage.scene.DrawShakeFrame(0, 0);
 }
 
 // "cjmp [n]": runs block n of the "{"-separated blocks that follow, or goes past the "}" line
@@ -729,7 +739,7 @@ void ScriptRuntime::AskQuitAfterPicture() {
 
 // The video's file is checked where it is opened: only a file inside the game folder plays.
 void ScriptRuntime::PlayMovie(std::string_view file) {
-  engine_.stage.PlayMovie(file.substr(0, file.find('\0')));
+  engine_.stage.video.PlayMovie(file.substr(0, file.find('\0')));
 }
 
 }  // namespace qrl

@@ -10,6 +10,10 @@
 #include "engine/script/TextScan.h"
 #include "engine/shell/Loop.h"
 #include "screens/Screens.h"
+#include "stage/CanvasText.h"
+#include "stage/MessageWindow.h"
+#include "stage/QuickButtons.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 
 namespace qrl {
@@ -120,7 +124,7 @@ void ScriptRuntime::StopSkip() {
   vars.S(61) = 0;
   if (loop.MessageWindowShown && loop.ScreenMode == 0) {
     loop.Skipping = 0;
-    engine_.stage.DrawQuickButtons(1);
+    engine_.stage.quickButtons.DrawQuickButtons(1);
   }
   loop.Skipping = 0;
 }
@@ -275,7 +279,7 @@ ScriptRuntime::Step ScriptRuntime::SpeakerLine() {
   for (size_t i = 0; i <= name.size(); ++i)  // with its NUL
     TextGrid.Put(0, static_cast<int>(i), i < name.size() ? name[i] : '\0',
                  static_cast<uint8_t>(TextColorCode));
-  engine_.stage.DrawNamePlate(name);
+  engine_.stage.messageWindow.DrawNamePlate(name);
   FetchNextLine = 1;
   return Step::Continue;
 }
@@ -426,13 +430,13 @@ ScriptRuntime::Step ScriptRuntime::InTextTag() {
   Stage& stage = engine_.stage;
   std::string_view name = tag->name;
   if (name == "gra" || name == "spr") {
-    stage.ShowPicture(arg);
+    stage.scene.ShowPicture(arg);
   } else if (name == "1" || name == "2") {
     WideText = name == "2" ? 1 : 0;
-    stage.ApplyMessageFont();
+    stage.messageWindow.ApplyMessageFont();
   } else if (name == "col") {
     TextColorCode = std::clamp(ReadNumber(arg), 0, 7);
-    stage.SelectTextColor(TextColorCode);
+    stage.messageWindow.SelectTextColor(TextColorCode);
   } else if (name == "wait") {
     if (!engine_.loop.Skipping) TextWaitTicks = std::max(0, ReadNumber(arg));
     bool closed = skipToClose();
@@ -448,7 +452,7 @@ ScriptRuntime::Step ScriptRuntime::InTextTag() {
     LastVoiceName = voice.view();
   } else if (name == "clrb") {
     // ClearSprites updates the screen with the tag's transition; one update is enough.
-    stage.ClearSprites(arg);
+    stage.scene.ClearSprites(arg);
   } else if (name == "delay") {
     CharDelay = std::max(0, ReadNumber(arg));
   } else if (name == "?") {
@@ -457,7 +461,7 @@ ScriptRuntime::Step ScriptRuntime::InTextTag() {
     int32_t n = ReadNumber(arg);
     if (n >= 0 && n <= 9) InsertText(ScriptStrings[n].view());
   } else if (name == "bg") {
-    stage.ShowBackground(arg);
+    stage.scene.ShowBackground(arg);
   }
   return skipToClose() ? Step::Output : Step::Continue;
 }
@@ -487,7 +491,7 @@ ScriptRuntime::Step ScriptRuntime::RubyText() {
   if (column == 0) column = 2;
   int x = pitchX * column + ofsX + baseX + 3;
   int y = pitchY * row + ofsY + baseY - 7;
-  engine_.stage.DrawCanvasText(ruby, x, y, 9, 0xFFFFFF);
+  engine_.stage.canvasText.DrawCanvasText(ruby, x, y, 9, 0xFFFFFF);
   if (close == std::string_view::npos) {
     FetchNextLine = 1;
     return Step::Continue;

@@ -7,7 +7,11 @@
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "stage/MessageWindow.h"
+#include "stage/QuickButtons.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
+#include "stage/Transitions.h"
 
 namespace qrl {
 
@@ -120,13 +124,13 @@ void ScriptRuntime::ComputeAutoDelay() {
 
 void ScriptRuntime::DrawMessageChar(const char* character, int x, int y) {
   const auto& values = engine_.config.LayoutValues;
-  engine_.stage.PrepareCharGlyph(character);
+  engine_.stage.messageWindow.PrepareCharGlyph(character);
   TextGridEmpty = 0;
   if (InWindowMode()) {
     x += values[layout::kMessageWindowX] + values[layout::kTxOfsX];
     y += values[layout::kMessageWindowY] + values[layout::kTxOfsY];
   }
-  engine_.stage.DrawGlyphOnScreen(x, y);
+  engine_.stage.messageWindow.DrawGlyphOnScreen(x, y);
 }
 
 void ScriptRuntime::OutputMessageChar(const char* character, int width) {
@@ -179,28 +183,28 @@ void ScriptRuntime::StartNewPage() {
   Loop& loop = engine_.loop;
   ClearTextGrid();
   DefaultTextColor() = kWhite;
-  stage.SelectTextColor(0);
+  stage.messageWindow.SelectTextColor(0);
   if (!InWindowMode()) {
     if (loop.MessageWindowShown) {
-      stage.ShowNovelBackdrop(false);
-      stage.DrawQuickButtons(0);
-      stage.DrawMessageWindow();
+      stage.scene.ShowNovelBackdrop(false);
+      stage.quickButtons.DrawQuickButtons(0);
+      stage.messageWindow.DrawMessageWindow();
     } else {
-      stage.ShowNovelBackdrop(true);
-      stage.DrawQuickButtons(0);
-      if (!loop.Skipping) stage.CrossFadePreset(1);
+      stage.scene.ShowNovelBackdrop(true);
+      stage.quickButtons.DrawQuickButtons(0);
+      if (!loop.Skipping) stage.transitions.CrossFadePreset(1);
       loop.MessageWindowShown = 1;
     }
-    stage.PresentScreenImage();
+    stage.scene.PresentScreenImage();
   } else if (loop.MessageWindowShown) {
-    stage.RestoreEmptyWindow();
+    stage.messageWindow.RestoreEmptyWindow();
     SpeakerName.clear();
   } else {
     loop.MessageWindowShown = 1;
-    stage.DrawMessageWindow();
-    stage.PresentScreenImage();
+    stage.messageWindow.DrawMessageWindow();
+    stage.scene.PresentScreenImage();
   }
-  stage.ApplyMessageFont();
+  stage.messageWindow.ApplyMessageFont();
 }
 
 }  // namespace qrl

@@ -3,7 +3,10 @@
 
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
+#include "stage/CanvasText.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
+#include "stage/Transitions.h"
 
 namespace qrl {
 
@@ -46,17 +49,18 @@ void ScriptRuntime::RunSpecialEffect(std::string_view argument) {
     case '1':
       // The picture moves inside the window; the window itself stays put.
       for (int a = 20; a >= 2; a -= 2) {
-        engine_.stage.DrawShakeFrame(0, (a & 2) ? a : -a);
+        engine_.stage.scene.DrawShakeFrame(0, (a & 2) ? a : -a);
         clock.sleep(50);
       }
-      engine_.stage.DrawShakeFrame(0, 0);
+      engine_.stage.scene.DrawShakeFrame(0, 0);
       break;
     case '3':
     case '4':
-      engine_.stage.SepiaFadeScene();
+      engine_.stage.transitions.SepiaFadeScene();
       break;
     case '6':
-      engine_.stage.DrawCanvasText(std::to_string(ClearPercentage()), 570, 12, 32, 0xFFFFFF, true);
+      engine_.stage.canvasText.DrawCanvasText(std::to_string(ClearPercentage()), 570, 12, 32,
+                                              0xFFFFFF, true);
       break;
     default:
       break;

@@ -7,6 +7,9 @@
 #include "platform/TextCodec.h"
 #include "screens/Screens.h"
 #include "stage/Glyphs.h"
+#include "stage/MessageWindow.h"
+#include "stage/QuickButtons.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "stage/sound/Sound.h"
 
@@ -73,7 +76,7 @@ void ScriptRuntime::StopSkipAndAuto(int force) {
   if (!engine_.settings.BreakOnSelect && !force) return;
   StopSkip();
   AutoLevel() = 0;
-  if (engine_.loop.ScreenMode == 0) engine_.stage.DrawQuickButtons(1);
+  if (engine_.loop.ScreenMode == 0) engine_.stage.quickButtons.DrawQuickButtons(1);
 }
 
 void ScriptRuntime::ApplySettings() {
@@ -81,13 +84,13 @@ void ScriptRuntime::ApplySettings() {
   Loop& loop = e.loop;
   if (e.screens.FontRedrawPending) {
     e.screens.FontRedrawPending = 0;
-    e.stage.BuildWindowSkin();
-    e.stage.WindowBackdropValid = 0;
-    e.stage.ComposeWindowBackdrop();
+    e.stage.messageWindow.BuildWindowSkin();
+    e.stage.messageWindow.WindowBackdropValid = 0;
+    e.stage.messageWindow.ComposeWindowBackdrop();
     ResetGlyphCache(e);  // takes face and weight of the settings
     if (loop.ScreenMode == 0 && loop.SelectMode == 0) {
       e.screens.ReloadScenePictures();
-      e.stage.UpdateScreen(0);
+      e.stage.scene.UpdateScreen(0);
     }
   }
   e.settings.TextDelayOn =

@@ -6,6 +6,9 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "stage/Blend.h"
+#include "stage/CanvasText.h"
+#include "stage/FramePacer.h"
+#include "stage/Pixels.h"
 #include "stage/Stage.h"
 
 namespace qrl {
@@ -38,31 +41,31 @@ void ScriptRuntime::ShowBanner(std::string_view text, int holdMs) {
   tint.fill(kTint);
   for (int y = 0; y < kHeight; ++y)
     BlendRunAlpha(band.row(y), tint.row(y), band.row(y), TintAlpha(y), kGroups);
-  const int x = (kWidth - stage.CanvasTextWidth(text, kTextHeight)) / 2;
-  stage.DrawCanvasTextOn(band, text, x + 3, 6, kTextHeight, 0x000000);
-  stage.DrawCanvasTextOn(band, text, x, 3, kTextHeight, 0xFFFFFF);
+  const int x = (kWidth - stage.canvasText.CanvasTextWidth(text, kTextHeight)) / 2;
+  stage.canvasText.DrawCanvasTextOn(band, text, x + 3, 6, kTextHeight, 0x000000);
+  stage.canvasText.DrawCanvasTextOn(band, text, x, 3, kTextHeight, 0xFFFFFF);
 
   // One frame of the fade: the saved strip towards the band by a/256, shown in place.
   const auto showBlend = [&](int a) {
-    stage.SetBlendAlpha(a);
+    stage.pixels.SetBlendAlpha(a);
     for (int y = 0; y < kHeight; ++y)
-      stage.BlendRun(saved.row(y), band.row(y), tint.row(y), kGroups);
+      stage.pixels.BlendRun(saved.row(y), band.row(y), tint.row(y), kGroups);
     pb.copyFrom(tint, 0, kTop);
     e.PB.present();
   };
-  stage.StartFramePacer();
+  stage.framePacer.StartFramePacer();
   int a = 0;
   do {
     showBlend(a);
-    a += 16 * stage.WaitFrame(20);
+    a += 16 * stage.framePacer.WaitFrame(20);
   } while (a < 256);
   pb.copyFrom(band, 0, kTop);
   e.PB.present();
   e.platform.clock.sleep(static_cast<uint32_t>(std::max(holdMs, 0)));
   // The pacer starts again after the hold, or the whole hold would count as late frames and
   // the fade-out would be skipped.
-  stage.StartFramePacer();
-  for (a = 240; a >= 0; a -= 16 * stage.WaitFrame(20)) showBlend(a);
+  stage.framePacer.StartFramePacer();
+  for (a = 240; a >= 0; a -= 16 * stage.framePacer.WaitFrame(20)) showBlend(a);
 
   pb.copyFrom(saved, 0, kTop);
   e.PB.present();

@@ -7,7 +7,9 @@
 #include "engine/shell/Loop.h"
 #include "screens/Screens.h"
 #include "stage/Blend.h"
+#include "stage/CanvasText.h"
 #include "stage/GlyphText.h"
+#include "stage/QuickButtons.h"
 #include "stage/Stage.h"
 
 namespace qrl {
@@ -91,10 +93,10 @@ void ScriptRuntime::ShowPrompt(std::string_view text, int kind) {
     PromptImage = CopyOf(stage.ScreenImage, {0, kBandTop, 800, kBandHeight});
     PromptRestoreImage = PromptImage;
     DarkenBand(PromptImage);
-    const int width = stage.CanvasTextWidth(text, kTextSize);
-    stage.DrawCanvasTextOn(PromptImage, text, (800 - width) / 2, 12, kTextSize, kWhite);
-    stage.DrawCanvasTextOn(PromptImage, kYes, kYesX, kLabelY, kTextSize, kGrey);
-    stage.DrawCanvasTextOn(PromptImage, kNo, kNoX, kLabelY, kTextSize, kYellow);
+    const int width = stage.canvasText.CanvasTextWidth(text, kTextSize);
+    stage.canvasText.DrawCanvasTextOn(PromptImage, text, (800 - width) / 2, 12, kTextSize, kWhite);
+    stage.canvasText.DrawCanvasTextOn(PromptImage, kYes, kYesX, kLabelY, kTextSize, kGrey);
+    stage.canvasText.DrawCanvasTextOn(PromptImage, kNo, kNoX, kLabelY, kTextSize, kYellow);
     pb.copyFrom(PromptImage, 0, kBandTop);
     stage.ScreenImage.copyFrom(PromptImage, 0, kBandTop);
   }
@@ -128,8 +130,10 @@ void ScriptRuntime::PromptMouseMove(int x, int y) {
       Stage& stage = e.stage;
       const int top = kBandTop + kLabelY;
       pb.copyFrom(PromptImage, 0, top, 0, kLabelY, 800, kBandHeight - kLabelY);
-      stage.DrawCanvasTextOn(pb, kYes, kYesX, top, kTextSize, answer == 1 ? kYellow : kGrey);
-      stage.DrawCanvasTextOn(pb, kNo, kNoX, top, kTextSize, answer == 1 ? kGrey : kYellow);
+      stage.canvasText.DrawCanvasTextOn(pb, kYes, kYesX, top, kTextSize,
+                                        answer == 1 ? kYellow : kGrey);
+      stage.canvasText.DrawCanvasTextOn(pb, kNo, kNoX, top, kTextSize,
+                                        answer == 1 ? kGrey : kYellow);
       e.PB.present();
     }
   }
@@ -149,7 +153,7 @@ void ScriptRuntime::ClosePrompt(int button, bool keepScreen) {
   PromptImage = PromptRestoreImage = PromptYesLit = PromptNoLit = {};
   e.loop.SystemScreenUp = 0;
   e.loop.UpdateMenuState();
-  e.stage.DrawQuickButtons(1);
+  e.stage.quickButtons.DrawQuickButtons(1);
   constexpr int kRightButton = 2;
   if (button != kRightButton && PromptAnswer == 1) {
     if (e.loop.PromptKind == 1) e.screens.LoadSlot(99, false);

@@ -4,6 +4,8 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "screens/Screens.h"
+#include "stage/BackgroundAnimation.h"
+#include "stage/MessageWindow.h"
 #include "stage/Stage.h"
 
 namespace qrl {
@@ -12,8 +14,8 @@ void ScriptRuntime::ReturnToTitle() {
   Engine& e = engine_;
   Loop& loop = e.loop;
   vars.S(79) = 0;
-  e.stage.ToggleWindowPosition(0);
-  e.stage.StopBackgroundAnimation();
+  e.stage.messageWindow.ToggleWindowPosition(0);
+  e.stage.backgroundAnimation.StopBackgroundAnimation();
   vars.S(4) = 0;
   ChangeBgm(0);
   loop.EndChoiceReplay();
@@ -30,7 +32,7 @@ void ScriptRuntime::ReturnToTitle() {
 
   loop.PromptKind = 0;
   if (loop.SelectMode == 1 || loop.SelectMode == 2) RestoreChoiceBackground();
-  e.stage.CloseMessageWindow();
+  e.stage.messageWindow.CloseMessageWindow();
 
   // The name and the call stack change only with the script, so a missing title script
   // leaves the running one whole.

@@ -8,7 +8,12 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "screens/Screens.h"
+#include "stage/BackgroundAnimation.h"
+#include "stage/ClickWait.h"
+#include "stage/QuickButtons.h"
 #include "stage/Stage.h"
+#include "stage/Transitions.h"
+#include "stage/Video.h"
 #include "stage/sound/Sound.h"
 
 namespace qrl {
@@ -57,7 +62,7 @@ int AutoGaugeHit(const AutoGaugeGeometry& g, int x, int y) {
 }
 
 bool Loop::BgAnimRunning() const {
-  return engine_.stage.BgAnimRunning;
+  return engine_.stage.backgroundAnimation.BgAnimRunning;
 }
 
 // ---- Mouse ----
@@ -108,11 +113,11 @@ void Loop::PBMouseMove(int x, int y) {
   switch (SelectMode) {
     case 0:
       if (Skipping) return Handled("nothing");
-      e.stage.HoverQuickButtons(x, y);
+      e.stage.quickButtons.HoverQuickButtons(x, y);
       return Handled("quick buttons");
     case 1:
     case 2:
-      e.stage.HoverQuickButtons(x, y);
+      e.stage.quickButtons.HoverQuickButtons(x, y);
       e.script.ChoiceMouseMove(x, y);
       return Handled("choice");
     case 4:
@@ -157,7 +162,7 @@ bool Loop::ScriptClickAction(MouseButton button) {
 
 void Loop::PBMouseDown(MouseButton button, int x, int y) {
   Engine& e = engine_;
-  if (e.stage.VideoInput()) return Handled("video");
+  if (e.stage.video.VideoInput()) return Handled("video");
   if (ScriptClickAction(button)) return;
   if (AnimationRunning) {
     if (!e.settings.VoiceThrough) e.sound.StopVoice();
@@ -217,7 +222,7 @@ void Loop::ScreenModeClick(MouseButton button, int x, int y) {
         screens.EndPageRewind();
         return Handled("page rewind");
       }
-      if (button == MouseButton::Left) engine_.stage.ClickQuickButton();
+      if (button == MouseButton::Left) engine_.stage.quickButtons.ClickQuickButton();
       return Handled("quick buttons");
     case 10:
       screens.StatusMouseDown(b, x, y);
@@ -240,8 +245,8 @@ bool Loop::AutoGaugeClick(int x, int y) {
     gauge.originX += e.config.layout(lv::MessageWindowPosX);
     gauge.originY += e.config.layout(lv::MessageWindowPosY);
   }
-  gauge.width = e.stage.AutoGaugeWork.width();
-  gauge.height = e.stage.AutoGaugeWork.height();
+  gauge.width = e.stage.quickButtons.AutoGaugeWork.width();
+  gauge.height = e.stage.quickButtons.AutoGaugeWork.height();
   gauge.max = e.config.layout(lv::SPD_MAX);
   gauge.dot = e.config.layout(lv::SPD_DOT_SIZE);
   gauge.dotOfsX = e.config.layout(lv::SPD_DOT_OFS_X);
@@ -257,7 +262,7 @@ bool Loop::AutoGaugeClick(int x, int y) {
     autoLevel = hit;
   }
   e.script.vars.S(27) = autoLevel;
-  e.stage.DrawQuickButtons(1);
+  e.stage.quickButtons.DrawQuickButtons(1);
   return true;
 }
 
@@ -267,7 +272,7 @@ void Loop::ResolveWait() {
   if (WaitKind == 1 || WaitKind == 4 || WaitKind == 5) {
     e.script.StartNewPage();
   } else if (WaitKind == 2) {
-    e.stage.EraseClickWaitCursor();
+    e.stage.clickWait.EraseClickWaitCursor();
   }
   WaitKind = 0;
 }
@@ -283,7 +288,7 @@ void Loop::StoryMouseDown(MouseButton button, int x, int y) {
   finishText();
   if (s.WaitCounter != 0) {
     s.WaitCounter = 0;
-    e.stage.WaitCutByClick() = 1;
+    e.stage.transitions.WaitCutByClick() = 1;
     return Handled("sleep wait");
   }
   if (Skipping && SelectMode == 0) {
@@ -292,8 +297,8 @@ void Loop::StoryMouseDown(MouseButton button, int x, int y) {
   }
   finishText();
   if (button == MouseButton::Left && SelectMode == 0) {
-    e.stage.HoverQuickButtons(x, y);
-    if (e.stage.ClickQuickButton()) return Handled("quick buttons");
+    e.stage.quickButtons.HoverQuickButtons(x, y);
+    if (e.stage.quickButtons.ClickQuickButton()) return Handled("quick buttons");
   }
   if (button == MouseButton::Right) {
     if (SelectMode == 4 || SelectMode == 6) {
@@ -309,7 +314,7 @@ void Loop::StoryMouseDown(MouseButton button, int x, int y) {
       Handled("wait");
     } else if (ClickDebounce == 0) {
       s.CommitChoice(0);
-      if (SelectMode != 6) e.stage.ClickQuickButton();
+      if (SelectMode != 6) e.stage.quickButtons.ClickQuickButton();
       Handled("choice");
     } else {
       Handled("debounce");
@@ -338,7 +343,7 @@ void Loop::PBMouseUp(MouseButton, int x, int y) {
         changed = true;
       }
     }
-    if (changed) e.stage.DrawQuickButtons(1);
+    if (changed) e.stage.quickButtons.DrawQuickButtons(1);
     return Handled("quick buttons");
   }
   if (ScreenMode == 8) {
@@ -389,7 +394,7 @@ void Loop::FormMouseWheel(int delta) {
 void Loop::OpenBacklogFromStory() {
   Engine& e = engine_;
   e.script.vars.S(65) = 2;
-  e.stage.DrawQuickButtons(1);
+  e.stage.quickButtons.DrawQuickButtons(1);
   e.screens.OpenBacklog();
   e.script.vars.S(65) = 1;
 }
@@ -402,7 +407,7 @@ void Loop::FormKeyDown(Key key, Modifiers shift) {
     LeaveFullScreen();
     return Handled("full screen");
   }
-  if (e.stage.VideoInput()) return Handled("video");
+  if (e.stage.video.VideoInput()) return Handled("video");
   if (PromptKind != 0 || e.screens.BacklogShown || AnimationRunning || InputLocked ||
       e.screens.ConfigScreenOpen)
     return Handled("ignored");
@@ -456,7 +461,7 @@ void Loop::StoryKeyDown(Key key) {
       int32_t& last = s.vars.S(27);
       if (last == 0) last = 4;
       s.AutoLevel() = s.AutoLevel() != 0 ? 0 : last;
-      e.stage.DrawQuickButtons(1);
+      e.stage.quickButtons.DrawQuickButtons(1);
       return Handled("auto");
     }
     case Key::Ctrl:
@@ -483,7 +488,7 @@ void Loop::StartSkipping() {
   Engine& e = engine_;
   e.sound.StopVoice();
   e.script.vars.S(60) = 2;
-  e.stage.DrawQuickButtons(1);
+  e.stage.quickButtons.DrawQuickButtons(1);
   Skipping = 1;
 }
 
@@ -500,7 +505,7 @@ void Loop::FormKeyUp(Key key) {
   if (key != Key::Ctrl) return Handled("nothing");
   e.script.vars.S(60) = 0;
   Skipping = 0;
-  if (ScreenMode == 0 && !InputLocked) e.stage.DrawQuickButtons(1);
+  if (ScreenMode == 0 && !InputLocked) e.stage.quickButtons.DrawQuickButtons(1);
   Handled("skip");
 }
 
@@ -600,7 +605,7 @@ void Loop::ToggleAutoMode() {
     s.AutoLevel() = 0;
   }
   s.vars.S(60) = 0;
-  e.stage.DrawQuickButtons(1);
+  e.stage.quickButtons.DrawQuickButtons(1);
 }
 
 void Loop::DoRightClickAction() {
@@ -630,8 +635,8 @@ void Loop::DoRightClickAction() {
       int32_t& last = s.vars.S(27);
       if (last == 0) last = 5;
       s.AutoLevel() = last;
-      e.stage.DrawQuickButtons(1);
-      e.stage.AutoModeHook(1);
+      e.stage.quickButtons.DrawQuickButtons(1);
+      e.stage.quickButtons.AutoModeHook(1);
       return Handled("auto");
     }
     case 4:

@@ -7,7 +7,12 @@
 #include "engine/shell/Loop.h"
 #include "engine/shell/Texts.h"
 #include "screens/Screens.h"
+#include "stage/BackgroundAnimation.h"
+#include "stage/ClickWait.h"
+#include "stage/Effects.h"
+#include "stage/QuickButtons.h"
 #include "stage/Stage.h"
+#include "stage/Video.h"
 #include "stage/sound/Sound.h"
 
 namespace qrl {
@@ -33,7 +38,7 @@ int Loop::AppIdle() {
   Engine& e = engine_;
   ++IdlePassCount;
   const uint32_t passStart = e.platform.clock.tickCount();
-  if (e.stage.Panel2Visible) e.stage.VideoStep();
+  if (e.stage.video.Panel2Visible) e.stage.video.VideoStep();
   if (ClickDebounce != 0) --ClickDebounce;
 
   if (e.screens.BacklogShown) {
@@ -98,17 +103,17 @@ void Loop::StoryPass(uint32_t passStart, int& result) {
 }
 
 void Loop::BackgroundAnimationStep() {
-  engine_.stage.StepBackgroundAnimation();
+  engine_.stage.backgroundAnimation.StepBackgroundAnimation();
 }
 
 void Loop::Timer1Timer() {
   Engine& e = engine_;
   ++TimerTicks;
   e.sound.PumpBgmStream();
-  if (e.stage.VideoTimerStep()) return;
+  if (e.stage.video.VideoTimerStep()) return;
   if (e.screens.ConfigScreenOpen) return;
   e.dev.RefreshWatchList();
-  e.stage.StepSymbolAnimation();
+  e.stage.effects.StepSymbolAnimation();
   switch (ScreenMode) {
     case 3:
       e.screens.RollTickStep();
@@ -139,8 +144,8 @@ void Loop::StoryTick() {
     --s.TextWaitTicks;
     return;
   }
-  if (HoverCheckPending && e.stage.HoverControlChanged()) {
-    e.stage.ResetQuickButtonHover();
+  if (HoverCheckPending && e.stage.quickButtons.HoverControlChanged()) {
+    e.stage.quickButtons.ResetQuickButtonHover();
     HoverCheckPending = 0;
   }
   switch (DeferredBgmState) {
@@ -159,7 +164,7 @@ void Loop::StoryTick() {
   }
   if (WaitKind == 0 || InputLocked || ScreenMode != 0) return;
   if (s.vars.S(26) == 0) {
-    if (WaitKind != 5) e.stage.AnimateClickWaitCursor();
+    if (WaitKind != 5) e.stage.clickWait.AnimateClickWaitCursor();
     return;
   }
   if (s.AutoAdvanceTicks != 0) {
@@ -175,7 +180,7 @@ void Loop::StoryTick() {
 
 void Loop::PBPaint() {
   Engine& e = engine_;
-  if (e.stage.Panel2Visible) {
+  if (e.stage.video.Panel2Visible) {
     // The paint box holds the video's picture; the window shows it again by itself.
   } else if (ScreenMode == 4) {
     e.screens.RepaintMap();

@@ -7,6 +7,7 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "screens/Screens.h"
+#include "stage/QuickButtons.h"
 #include "stage/Stage.h"
 #include "stage/sound/Sound.h"
 
@@ -91,8 +92,8 @@ void Loop::MenuItemClick(MenuItem item) {
       int32_t& last = s.vars.S(27);
       if (last == 0) last = 4;
       s.AutoLevel() = last;
-      e.stage.DrawQuickButtons(1);
-      e.stage.AutoModeHook(1);
+      e.stage.quickButtons.DrawQuickButtons(1);
+      e.stage.quickButtons.AutoModeHook(1);
       break;
     }
     case M::SM02:

@@ -6,6 +6,12 @@
 #include "engine/shell/Texts.h"
 #include "platform/Files.h"
 #include "screens/Screens.h"
+#include "stage/ClickWait.h"
+#include "stage/Effects.h"
+#include "stage/MessageWindow.h"
+#include "stage/QuickButtons.h"
+#include "stage/Scene.h"
+#include "stage/SpriteObjects.h"
 #include "stage/Stage.h"
 #include "stage/sound/Sound.h"
 
@@ -81,7 +87,7 @@ void Loop::InitEngine() {
   window->SetCaption(e.config.GameTitle);
   ReadUserSettings(e);
   window->MoveTo(e.settings.WindowLeft, e.settings.WindowTop);
-  e.stage.CreateLayers();
+  e.stage.scene.CreateLayers();
   e.PB.picture().fill({});
   e.archives.LoadArchiveIndexes();
   if (e.archives.PictureArchiveIndexes[0].path.empty()) {
@@ -89,14 +95,14 @@ void Loop::InitEngine() {
                                DialogButtons::Ok);
     QuitWithoutAsking = 1;
   }
-  e.stage.LoadNamePlates();
-  e.stage.CreateWindowLayers();
-  e.stage.BuildWindowSkin();
+  e.stage.messageWindow.LoadNamePlates();
+  e.stage.messageWindow.CreateWindowLayers();
+  e.stage.messageWindow.BuildWindowSkin();
   e.script.LoadChoicePictures();
   InitGlyphRenderer(e);
-  e.stage.LoadQuickButtons();
-  e.stage.LoadAutoGauge();
-  e.stage.LoadClickWaitCursor();
+  e.stage.quickButtons.LoadQuickButtons();
+  e.stage.quickButtons.LoadAutoGauge();
+  e.stage.clickWait.LoadClickWaitCursor();
   e.script.LoadPromptPanel();
   ResetRunState();
   ClearFlagsAndVariables();
@@ -119,9 +125,9 @@ void Loop::InitEngine() {
   SelectTextColor(e, 1);
   SelectTextColor(e, 0);
   e.script.TextGridEmpty = 1;
-  e.stage.BackgroundName.clear();
-  e.stage.SpriteListText.clear();
-  e.stage.MoveSprites("INIT");
+  e.stage.scene.BackgroundName.clear();
+  e.stage.scene.SpriteListText.clear();
+  e.stage.effects.MoveSprites("INIT");
   MessageWindowShown = 0;
   v.S(160) = 0;
   PromptKind = 0;
@@ -136,9 +142,9 @@ void Loop::InitEngine() {
         e.settings.PlayerNames[static_cast<size_t>(i)]);
   v.S(31) = 0;
   StartPending = 1;
-  e.stage.ResetObjects();
+  e.stage.spriteObjects.ResetObjects();
   e.screens.LoadStartupDefinitions();
-  e.stage.LoadStartupDefinitions();
+  e.stage.scene.LoadStartupDefinitions();
 }
 
 void Loop::StartGame() {

@@ -13,6 +13,7 @@
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
 #include "screens/Screens.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "stage/sound/Sound.h"
 #include "tests/support/TestPlatform.h"
@@ -128,7 +129,7 @@ struct BacklogTest : ::testing::Test {
 TEST_F(BacklogTest, OpensOverTheDarkenedSceneAndClosesToTheScreenAsItWas) {
   Log(3);
   e.stage.ScreenImage.fill({9, 8, 7});
-  e.stage.PresentScreenImage();
+  e.stage.scene.PresentScreenImage();
   const Bitmap before = e.stage.ScreenImage;
 
   e.script.WindowActionsAllowed() = 0;

@@ -6,6 +6,7 @@
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
 #include "screens/Screens.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "stage/sound/Sound.h"
 #include "tests/window/WindowFixture.h"
@@ -30,8 +31,8 @@ struct HistoryScreensTest : WindowFixture {
 
   // One kept page: its background, one character on its first text row, a voice.
   void PushPage(int page) {
-    stage.BackgroundName = PageBackground(page);
-    stage.SpriteListText.clear();
+    stage.scene.BackgroundName = PageBackground(page);
+    stage.scene.SpriteListText.clear();
     s.TextGrid.Clear();
     s.TextGrid.chars[1][0] = 'A';
     s.PageVoiceNames.clear();
@@ -178,7 +179,7 @@ TEST_F(HistoryScreensTest, HostileHistorySlotsAreDrawnWithoutReadingPastThem) {
 TEST_F(HistoryScreensTest, TheEndGivesBackThePresent) {
   PushPages(4);
   s.NovelMode() = 0;
-  stage.BackgroundName = PageBackground(7);
+  stage.scene.BackgroundName = PageBackground(7);
   s.vars.S(80) = 123;
   e.screens.StartPageRewind();
   e.screens.StepPageRewind(1);
@@ -190,7 +191,7 @@ TEST_F(HistoryScreensTest, TheEndGivesBackThePresent) {
   EXPECT_EQ(e.loop.SystemScreenUp, 0);
   EXPECT_EQ(s.DefaultTextColor(), 0xFFFFFF);
   EXPECT_EQ(s.vars.S(80), 123) << "sprites as they were before the rewind";
-  EXPECT_EQ(stage.BackgroundName, PageBackground(7));
+  EXPECT_EQ(stage.scene.BackgroundName, PageBackground(7));
   EXPECT_EQ(stage.SceneImage.pixel(5, 5), PageColor(7));
 
   // A right click ends it from any depth.

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "stage/BackgroundAnimation.h"
 #include "stage/Stage.h"
 #include "tests/support/TestPlatform.h"
 
@@ -75,7 +76,7 @@ TEST(MenuState, EnableStatesPerStateWord) {
     f.e.loop.SystemScreenUp = c.systemScreenUp;
     f.e.script.SavePermission() = c.permission;
     f.e.script.WindowActionsAllowed() = c.windowActions;
-    f.e.stage.BgAnimRunning = c.bgAnim;
+    f.e.stage.backgroundAnimation.BgAnimRunning = c.bgAnim;
     f.e.loop.UpdateMenuState();
     EXPECT_EQ(Disabled(f.host.menus), c.disabled);
   }

@@ -9,7 +9,10 @@
 #include "engine/shell/Input.h"
 #include "engine/shell/Loop.h"
 #include "screens/Screens.h"
+#include "stage/BackgroundAnimation.h"
+#include "stage/QuickButtons.h"
 #include "stage/Stage.h"
+#include "stage/Video.h"
 #include "tests/support/TestPlatform.h"
 
 namespace qrl {
@@ -39,7 +42,8 @@ struct ClickCase {
 
 TEST(InputRouting, MouseDownGoesToTheFirstOwnerInOrder) {
   const ClickCase cases[] = {
-      {"video first", [](Fixture& f) { f.e.stage.Panel2Visible = true; }, Button::Left, "video"},
+      {"video first", [](Fixture& f) { f.e.stage.video.Panel2Visible = true; }, Button::Left,
+       "video"},
       {"cut: right ignored", [](Fixture& f) { f.S(56) = 56; }, Button::Right, "click action",
        [](Fixture& f) { EXPECT_EQ(f.S(56), 56); }},
       {"cut: left ends the sleep and clears",
@@ -188,7 +192,7 @@ TEST(InputRouting, Wheel) {
     std::string handledBy;
   } cases[] = {
       {[](Fixture& f) { f.e.screens.BacklogShown = 1; }, 120, "backlog"},
-      {[](Fixture& f) { f.e.stage.BgAnimRunning = true; }, -120, "ignored"},
+      {[](Fixture& f) { f.e.stage.backgroundAnimation.BgAnimRunning = true; }, -120, "ignored"},
       {[](Fixture& f) { f.e.loop.WheelBusy = 1; }, -120, "ignored"},
       {[](Fixture& f) { f.e.loop.ScreenMode = 9; }, -120, "page rewind"},
       {[](Fixture&) {}, 120, "page rewind"},
@@ -327,7 +331,7 @@ TEST(InputRouting, CharacterKeysFollowThePermissions) {
     EXPECT_EQ(f.handledBy(), c.handledBy);
   }
   Fixture f;
-  f.e.stage.BgAnimRunning = true;
+  f.e.stage.backgroundAnimation.BgAnimRunning = true;
   f.e.loop.FormKeyPress('s');
   EXPECT_EQ(f.handledBy(), "nothing");
   f.e.loop.InputLocked = 1;
@@ -401,7 +405,7 @@ TEST(AutoGauge, EitherButtonSetsTheLevel) {
     lvals[lv::SPD_MAX] = 8;
     lvals[lv::SPD_DOT_SIZE] = 10;
     lvals[lv::SPD_DIR] = 1;
-    f.e.stage.AutoGaugeWork = Bitmap(100, 20);
+    f.e.stage.quickButtons.AutoGaugeWork = Bitmap(100, 20);
     f.e.loop.MessageWindowShown = 1;
     f.S(26) = 4;
     f.e.loop.PBMouseDown(button, 600 + 35, 25);  // dot 3 from the left: level 8 - 3

@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/MediaPlayer.h"
 #include "stage/Stage.h"
+#include "stage/Video.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/VideoEncoder.h"
 
@@ -59,13 +60,13 @@ struct VideoTest : ::testing::Test, TestEngine {
   // One timer tick's video step, 55 ms after the last.
   bool Tick() {
     clock.advance(55);
-    return e.stage.VideoTimerStep();
+    return e.stage.video.VideoTimerStep();
   }
   // Ticks until the video is down; the count of ticks, or -1 when it stays up.
   int TicksUntilEnd(int limit = 400) {
     for (int i = 1; i <= limit; ++i) {
       Tick();
-      if (e.stage.VideoTag == 0) return i;
+      if (e.stage.video.VideoTag == 0) return i;
     }
     return -1;
   }
@@ -73,11 +74,11 @@ struct VideoTest : ::testing::Test, TestEngine {
 
 TEST_F(VideoTest, PlaysFromFirstToLastPictureThenGivesTheScreenBack) {
   ASSERT_TRUE(gamedata::EncodeVideo(game("OP.MPG"), ThreeColours(15)));  // 600 ms
-  e.stage.PlayMovie("op.mpg");
+  e.stage.video.PlayMovie("op.mpg");
 
-  EXPECT_EQ(e.stage.VideoTag, 20);
+  EXPECT_EQ(e.stage.video.VideoTag, 20);
   EXPECT_EQ(e.loop.InputLocked, 1);
-  EXPECT_TRUE(e.stage.Panel2Visible);
+  EXPECT_TRUE(e.stage.video.Panel2Visible);
   ASSERT_FALSE(presented.empty());
   EXPECT_TRUE(Near(presented.front(), kRed));
   EXPECT_TRUE(Near(e.PB.picture().pixel(0, 0), kRed));  // scaled to fill 800x600
@@ -86,18 +87,18 @@ TEST_F(VideoTest, PlaysFromFirstToLastPictureThenGivesTheScreenBack) {
   // The end of play waits for the countdown: 19 ticks, and the 20th ends it.
   e.loop.SystemScreenUp = 1;
   for (int i = 0; i < 19; ++i) EXPECT_TRUE(Tick());
-  EXPECT_EQ(e.stage.VideoTag, 1);
-  ASSERT_NE(e.stage.MPCD, nullptr);
-  EXPECT_EQ(e.stage.MPCD->Mode(), mpStopped);
+  EXPECT_EQ(e.stage.video.VideoTag, 1);
+  ASSERT_NE(e.stage.video.MPCD, nullptr);
+  EXPECT_EQ(e.stage.video.MPCD->Mode(), mpStopped);
   EXPECT_EQ(e.loop.InputLocked, 1);
   const std::vector<Bgr> during = presented;
   EXPECT_TRUE(Tick());
 
   EXPECT_TRUE(std::any_of(during.begin(), during.end(), [](Bgr c) { return Near(c, kGreen); }));
   EXPECT_TRUE(Near(during.back(), kBlue));
-  EXPECT_EQ(e.stage.VideoTag, 0);
-  EXPECT_FALSE(e.stage.Panel2Visible);
-  EXPECT_EQ(e.stage.MPCD, nullptr);
+  EXPECT_EQ(e.stage.video.VideoTag, 0);
+  EXPECT_FALSE(e.stage.video.Panel2Visible);
+  EXPECT_EQ(e.stage.video.MPCD, nullptr);
   EXPECT_EQ(e.loop.InputLocked, 0);
   EXPECT_EQ(e.loop.SystemScreenUp, 0);
   EXPECT_EQ(e.PB.picture().pixel(400, 300), kGrey);  // what the video covered
@@ -129,35 +130,35 @@ TEST_F(VideoTest, PicturesKeepToTheClock) {
 TEST_F(VideoTest, ClickStopsItOnlyAfterTheCountdown) {
   ASSERT_TRUE(gamedata::EncodeVideo(game("long.mpg"), ThreeColours(150)));  // 6 s
   e.settings.FullScreenActive = 1;
-  e.stage.PlayMovie("long.mpg");
-  ASSERT_EQ(e.stage.VideoTag, 20);
+  e.stage.video.PlayMovie("long.mpg");
+  ASSERT_EQ(e.stage.video.VideoTag, 20);
 
   for (int i = 0; i < 19; ++i) {
-    EXPECT_TRUE(e.stage.VideoInput());  // taken, but too early to stop
+    EXPECT_TRUE(e.stage.video.VideoInput());  // taken, but too early to stop
     Tick();
   }
-  EXPECT_TRUE(e.stage.VideoPlaying());
+  EXPECT_TRUE(e.stage.video.VideoPlaying());
   Tick();  // Tag 1 and still playing: the timer leaves it alone
   Tick();
-  EXPECT_EQ(e.stage.VideoTag, 1);
-  ASSERT_NE(e.stage.MPCD, nullptr);
-  EXPECT_TRUE(e.stage.MPCD->playing());
+  EXPECT_EQ(e.stage.video.VideoTag, 1);
+  ASSERT_NE(e.stage.video.MPCD, nullptr);
+  EXPECT_TRUE(e.stage.video.MPCD->playing());
 
-  EXPECT_TRUE(e.stage.VideoInput());
-  EXPECT_EQ(e.stage.VideoTag, 0);
-  EXPECT_EQ(e.stage.MPCD, nullptr);
+  EXPECT_TRUE(e.stage.video.VideoInput());
+  EXPECT_EQ(e.stage.video.VideoTag, 0);
+  EXPECT_EQ(e.stage.video.MPCD, nullptr);
   EXPECT_EQ(e.loop.InputLocked, 0);
   EXPECT_EQ(e.PB.picture().pixel(400, 300), kGrey);
-  EXPECT_FALSE(e.stage.VideoInput());  // input goes back to the game
+  EXPECT_FALSE(e.stage.video.VideoInput());  // input goes back to the game
 }
 
 TEST_F(VideoTest, SoundGoesThroughTheMixerUntilTheStop) {
   ASSERT_TRUE(gamedata::EncodeVideo(game("long.mpg"), ThreeColours(150)));
-  e.stage.PlayMovie("long.mpg");
+  e.stage.video.PlayMovie("long.mpg");
   EXPECT_GT(Loudest(sound, 4410), 4000);  // the tone, 8000 at full scale
   for (int i = 0; i < 20; ++i) Tick();
   EXPECT_GT(Loudest(sound, 4410), 4000);
-  e.stage.Panel2Click();
+  e.stage.video.Panel2Click();
   EXPECT_EQ(Loudest(sound, 4410), 0);
 }
 
@@ -191,22 +192,22 @@ TEST_F(VideoTest, FilesThatDoNotPlayEndAtOnce) {
     SCOPED_TRACE(name);
     e.loop.InputLocked = 1;
     const int presents = e.PB.presentCount();
-    e.stage.PlayMovie(name);
-    if (e.stage.VideoTag != 0) {
+    e.stage.video.PlayMovie(name);
+    if (e.stage.video.VideoTag != 0) {
       // Whatever of it decodes plays out; it never hangs the loop.
       EXPECT_GT(TicksUntilEnd(), 0);
     } else {
       EXPECT_EQ(e.PB.presentCount(), presents);
     }
     EXPECT_EQ(e.loop.InputLocked, 0);
-    EXPECT_EQ(e.stage.MPCD, nullptr);
+    EXPECT_EQ(e.stage.video.MPCD, nullptr);
   }
 
   // A file that is not there: nothing at all happens.
   e.loop.InputLocked = 1;
-  e.stage.PlayMovie("missing.mpg");
+  e.stage.video.PlayMovie("missing.mpg");
   EXPECT_EQ(e.loop.InputLocked, 1);
-  EXPECT_EQ(e.stage.VideoTag, 0);
+  EXPECT_EQ(e.stage.video.VideoTag, 0);
 }
 
 TEST_F(VideoTest, HalfAFilePlaysWhatItHolds) {
@@ -214,8 +215,8 @@ TEST_F(VideoTest, HalfAFilePlaysWhatItHolds) {
   const Bytes good = *files::ReadAll(game("op.mpg"));
   ASSERT_TRUE(
       files::WriteAtomic(game("half.mpg"), Bytes(good.begin(), good.begin() + good.size() / 2)));
-  e.stage.PlayMovie("half.mpg");
-  ASSERT_NE(e.stage.VideoTag, 0);
+  e.stage.video.PlayMovie("half.mpg");
+  ASSERT_NE(e.stage.video.VideoTag, 0);
   EXPECT_TRUE(Near(presented.front(), kRed));
   EXPECT_GT(TicksUntilEnd(), 0);
 }
@@ -247,8 +248,8 @@ TEST_F(VideoTest, OnlyFilesInsideTheGameFolderPlay) {
       BytesOf("#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n../outside.mpg\n#EXT-X-ENDLIST\n")));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    e.stage.PlayMovie(c.name);
-    EXPECT_EQ(e.stage.VideoTag != 0, c.plays);
+    e.stage.video.PlayMovie(c.name);
+    EXPECT_EQ(e.stage.video.VideoTag != 0, c.plays);
     if (c.plays) {
       EXPECT_GT(TicksUntilEnd(), 0);
     }

@@ -79,7 +79,7 @@ struct MovieTest : ::testing::Test, test::TestEngine {
 
 TEST_F(MovieTest, FramesOnTimeAreShownAtTheirTimesAndTheLastOneStays) {
   Install(gamedata::WriteFrameMovie(Movie({0, 0, 0, 0})));
-  e.stage.PlayFrameMovie("op,10,20,0", 0);
+  e.stage.frameMovie.PlayFrameMovie("op,10,20,0", 0);
   const std::vector<Shown> want{{0, 0}, {40, 1}, {80, 2}, {120, 3}, {160, 3}};
   EXPECT_EQ(shown, want);
   EXPECT_EQ(e.stage.ScreenImage.pixel(12, 22), FrameColor(3));
@@ -106,7 +106,7 @@ TEST_F(MovieTest, LateFramesAreDroppedPatchesAfterADropAreNotDrawnAndTheWalkCatc
     watchX = 10, watchY = 20;  // a patch lands at (12, 22) and does not cover this point
     Install(gamedata::WriteFrameMovie(Movie(c.kinds)));
     OnPump(2, [this] { clock.advance(100); });
-    e.stage.PlayFrameMovie("op,10,20,0", 0);
+    e.stage.frameMovie.PlayFrameMovie("op,10,20,0", 0);
     EXPECT_EQ(shown, c.want);
   }
 }
@@ -118,7 +118,7 @@ TEST_F(MovieTest, AClickCutsASkippableMovieOnly) {
     e.script.vars.S(36) = 0;
     Install(gamedata::WriteFrameMovie(Movie({0, 0, 0, 0, 0, 0})));
     OnPump(2, [this] { e.loop.PBMouseDown(Loop::MouseButton::Left, 100, 100); });
-    e.stage.PlayFrameMovie(std::string("op,10,20,") + skippable, 0);
+    e.stage.frameMovie.PlayFrameMovie(std::string("op,10,20,") + skippable, 0);
     const bool cut = std::string(skippable) == "1";
     EXPECT_EQ(e.script.vars.S(36), cut ? 1 : 0);
     // After the cut the last frame is shown at once and stays on the screen.
@@ -136,7 +136,7 @@ TEST_F(MovieTest, JpegFramesPlayAndAFrameThatDoesNotDecodeIsSkipped) {
   r.frames[0].picture = gamedata::EncodeJpeg(b, 95);
   r.frames[1].picture = {0xFF, 0xD8, 0x00, 0x01};  // a broken JPEG
   Install(gamedata::WriteFrameMovie(r));
-  e.stage.PlayFrameMovie("op,10,20,0", 0);
+  e.stage.frameMovie.PlayFrameMovie("op,10,20,0", 0);
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0].at, 0u);
   EXPECT_EQ(shown[1], (Shown{80, 2}));
@@ -177,8 +177,8 @@ TEST_F(MovieTest, HostileRecordsPlayAsMissingMovies) {
     shown.clear();
     Install(bad);
     const uint32_t before = clock.tickCount();
-    e.stage.PlayFrameMovie("op,0,0,1", 0);
-    e.stage.PlayScaledFrameMovie("op,0,0,1");
+    e.stage.frameMovie.PlayFrameMovie("op,0,0,1", 0);
+    e.stage.frameMovie.PlayScaledFrameMovie("op,0,0,1");
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(clock.tickCount(), before);
     EXPECT_EQ(e.loop.InputLocked, 0);
@@ -192,11 +192,11 @@ TEST_F(MovieTest, HostileRecordsPlayAsMissingMovies) {
 
 TEST_F(MovieTest, AMissingNamePlaysNothingAndANameAlonePlaysAtTheOrigin) {
   Install(gamedata::WriteFrameMovie(Movie({0})));
-  e.stage.PlayFrameMovie("nothere,0,0,1", 0);
+  e.stage.frameMovie.PlayFrameMovie("nothere,0,0,1", 0);
   EXPECT_TRUE(shown.empty());
   EXPECT_EQ(e.loop.InputLocked, 0);
   watchX = watchY = 0;
-  e.stage.PlayFrameMovie("Op", 0);  // the name is also the skippable expression
+  e.stage.frameMovie.PlayFrameMovie("Op", 0);  // the name is also the skippable expression
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.front().frame, 0);
 }
@@ -218,7 +218,7 @@ TEST_F(MovieTest, ASoundtrackOf4000000BytesIsStreamedAndASmallerOneDecodedWhole)
       streamed = e.sound.BgmStream.pumpState == 2;
       whole = e.sound.Channel(kMovieSoundChannel) != nullptr;
     };
-    e.stage.PlayFrameMovie("op,0,0,0", 0);
+    e.stage.frameMovie.PlayFrameMovie("op,0,0,0", 0);
     EXPECT_EQ(streamed, size == 4000000u);
     EXPECT_EQ(whole, size != 4000000u);
     // Both stop with the movie.
@@ -293,7 +293,7 @@ TEST_F(MovieTest, TheScaledPlayerEnlargesAndKeepsThe15CodeClock) {
   MovieRecord r = Movie({0, 0, 0}, 15);
   Install(gamedata::WriteFrameMovie(r));
   watchX = watchY = 15;  // inside the enlarged 16 x 16 picture
-  e.stage.PlayScaledFrameMovie("op,0,0,0");
+  e.stage.frameMovie.PlayScaledFrameMovie("op,0,0,0");
   // Frame 2 is due at 133 ms; the sleeps count in 15 ms units, so each frame after the first
   // comes 15 ms after the previous one was due.
   const std::vector<Shown> want{{0, 0}, {15, 1}, {81, 2}};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/script/ScriptRuntime.h"
+#include "stage/SpriteObjects.h"
 #include "stage/Stage.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ArchiveWriter.h"
@@ -50,11 +51,11 @@ struct ObjectsTest : ::testing::Test, test::TestEngine {
     gamedata::WriteFile(files::Join(platform.gameFolder, "zv_gra.qrl"),
                         gamedata::WriteArchive(IndexLayout::Resource, pictures));
     e.archives.LoadArchiveIndexes();
-    s.ResetObjects();
+    s.spriteObjects.ResetObjects();
     s.ScreenImage.fill(kScreen);
     pb.fill(kPaint);
   }
-  void Run(const std::string& command) { s.RunObjectCommand(command); }
+  void Run(const std::string& command) { s.spriteObjects.RunObjectCommand(command); }
 };
 
 TEST_F(ObjectsTest, StampsBlendTheObjectOverTheScreenPicture) {
@@ -102,8 +103,8 @@ TEST_F(ObjectsTest, SlotsAreSelectedByExpressionAndRefusedOutsideTheTable) {
   Run("set 3,0,0");
   EXPECT_EQ(pb.pixel(5, 0), Mix(kScreen, kOther, 255));
   Run("del 3");
-  EXPECT_FALSE(s.ObjectSlots[3].used);
-  EXPECT_TRUE(s.ObjectSlots[0].used);
+  EXPECT_FALSE(s.spriteObjects.ObjectSlots[3].used);
+  EXPECT_TRUE(s.spriteObjects.ObjectSlots[0].used);
   Run("b_make");
   for (const char* command : {"load 32,OBJ", "load -1,OBJ", "load 99999999999,OBJ", "set 32,0,0",
                               "set -1,0,0", "fix 40,0,0", "del -5", "b_set 32,0,0"}) {
@@ -112,7 +113,8 @@ TEST_F(ObjectsTest, SlotsAreSelectedByExpressionAndRefusedOutsideTheTable) {
     EXPECT_EQ(pb.pixel(5, 0), kPaint) << command;
   }
   Run("b_end");
-  for (int i = 1; i < Stage::kObjectSlotCount; ++i) EXPECT_FALSE(s.ObjectSlots[i].used) << i;
+  for (int i = 1; i < SpriteObjects::kObjectSlotCount; ++i)
+    EXPECT_FALSE(s.spriteObjects.ObjectSlots[i].used) << i;
   EXPECT_EQ(s.ScreenImage.pixel(0, 0), Bgr{}) << "the batch canvas starts black";
 }
 
@@ -158,7 +160,7 @@ TEST_F(ObjectsTest, BatchComposesOffScreenAndBecomesTheScreenPicture) {
   Run("b_end");  // no batch: nothing changes
   EXPECT_EQ(s.ScreenImage.pixel(0, 0), kScreen);
   Run("b_make BACK");
-  EXPECT_TRUE(s.ObjectBatchActive);
+  EXPECT_TRUE(s.spriteObjects.ObjectBatchActive);
   EXPECT_EQ(s.ScreenImage.pixel(0, 0), kOther);
   s.ScreenImage.fill(kScreen);
   Run("b_make BACK");  // a second one changes nothing
@@ -172,7 +174,7 @@ TEST_F(ObjectsTest, BatchComposesOffScreenAndBecomesTheScreenPicture) {
   EXPECT_EQ(pb.pixel(5, 0), Mix(kScreen, kObject, 255));
   EXPECT_EQ(pb.pixel(405, 303), Mix(kScreen, kObject, 255));
   Run("b_end");
-  EXPECT_FALSE(s.ObjectBatchActive);
+  EXPECT_FALSE(s.spriteObjects.ObjectBatchActive);
   EXPECT_EQ(s.ScreenImage.pixel(5, 0), Mix(kScreen, kObject, 255));
   EXPECT_EQ(s.ScreenImage.pixel(405, 303), Mix(kScreen, kObject, 255));
   EXPECT_EQ(s.ScreenImage.pixel(200, 200), kScreen);
@@ -198,9 +200,9 @@ TEST_F(ObjectsTest, ScriptCommandReachesTheObjects) {
 TEST_F(ObjectsTest, ResetFreesSlotsAndEndsTheBatch) {
   Run("load 4,OBJ");
   Run("b_make");
-  s.ResetObjects();
-  EXPECT_FALSE(s.ObjectSlots[4].used);
-  EXPECT_FALSE(s.ObjectBatchActive);
+  s.spriteObjects.ResetObjects();
+  EXPECT_FALSE(s.spriteObjects.ObjectSlots[4].used);
+  EXPECT_FALSE(s.spriteObjects.ObjectBatchActive);
   Run("set 4,0,0");
   Run("b_end");
   EXPECT_EQ(pb.pixel(5, 0), kPaint);

@@ -7,6 +7,7 @@
 #include "engine/shell/Loop.h"
 #include "screens/SaveFormats.h"
 #include "screens/Screens.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "stage/sound/Sound.h"
 #include "tests/script/CommandFixture.h"
@@ -73,7 +74,7 @@ struct SaveFixture : CommandFixture {
     s.TextWaitTicks = 7;
     s.CharDelay = 3;
     e.loop.WaitKind = 2;
-    e.stage.TransitionDeferred = 1;
+    e.stage.scene.TransitionDeferred = 1;
     s.TextCursorColumn = 12;
     s.TextCursorRow = 3;
     s.WideText = 1;
@@ -90,9 +91,9 @@ struct SaveFixture : CommandFixture {
     s.NovelMode() = 1;
     s.TextGridEmpty = 0;
     s.ScriptName = "main";
-    e.stage.BackgroundName = "bg_hill";
-    e.stage.SpriteListText = std::string(40, 'A');
-    e.stage.OverlayName = "ovr1";
+    e.stage.scene.BackgroundName = "bg_hill";
+    e.stage.scene.SpriteListText = std::string(40, 'A');
+    e.stage.scene.OverlayName = "ovr1";
     s.RecScriptName = "recorded";
     e.sound.LoopSeName = "";
     s.LastVoiceName = "v001";
@@ -124,9 +125,9 @@ struct SaveFixture : CommandFixture {
     s.LineBuffer.fill(0);
     s.ScriptName = "other";
     e.archives.LoadedScriptName = "other";
-    e.stage.BackgroundName.clear();
-    e.stage.SpriteListText.clear();
-    e.stage.OverlayName.clear();
+    e.stage.scene.BackgroundName.clear();
+    e.stage.scene.SpriteListText.clear();
+    e.stage.scene.OverlayName.clear();
     s.SpeakerName.clear();
     for (size_t i = 3; i < 10; ++i) s.ScriptStrings[i].clear();
     e.screens.PageHistory = {};

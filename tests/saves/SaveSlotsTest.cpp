@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "screens/SaveTexts.h"
 #include "screens/Screens.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "stage/sound/Sound.h"
 #include "tests/saves/SaveFixture.h"
@@ -31,7 +32,7 @@ TEST_F(SaveSlotsTest, SaveThenLoadGivesTheSameState) {
   EXPECT_EQ(CheckSlotFile(e, *files::ReadAll(SlotFile(5))), "");
   ASSERT_TRUE(e.screens.LoadSlot(5, true));
   EXPECT_EQ(SnapState(), before);
-  EXPECT_EQ(e.stage.SpriteListText, std::string(40, 'A'));  // 40 bytes survive whole
+  EXPECT_EQ(e.stage.scene.SpriteListText, std::string(40, 'A'));  // 40 bytes survive whole
   EXPECT_EQ(e.loop.SelectMode, 0);
   EXPECT_EQ(e.loop.Skipping, 0);
   EXPECT_EQ(e.loop.InputLocked, 0);
@@ -218,7 +219,7 @@ TEST_F(SaveSlotsTest, DamagedSlotsAreRefusedWithTheStateUnchanged) {
   };
   // The running game differs from the slot, so a partial load would show.
   s.vars.V(3) = 12345;
-  e.stage.BackgroundName = "now";
+  e.stage.scene.BackgroundName = "now";
   e.loop.MessageWindowShown = 1;
   e.loop.InterpreterEnabled = 1;
   for (const Case& c : cases) {
@@ -316,8 +317,8 @@ TEST_F(SaveSlotsTest, LoopingEffectClassesFollowTheirSwitches) {
 
 TEST_F(SaveSlotsTest, PushFillsTheRingAndTheProvisionalPushReusesItsSlot) {
   s.TextGrid.Put(0, 0, 'p', 0);
-  e.stage.BackgroundName = "bg";
-  e.stage.SpriteListText = "A,B";
+  e.stage.scene.BackgroundName = "bg";
+  e.stage.scene.SpriteListText = "A,B";
   s.PageVoiceNames = "v1 v2 ";
   s.vars.S(23) = 128;
   s.vars.S(85) = 42;

@@ -1,6 +1,7 @@
 // "save0.dat" with its CRC, merged into memory at every sync, and "kaiso.dat".
 #include "platform/Files.h"
 #include "screens/Screens.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "tests/saves/SaveFixture.h"
 
@@ -27,7 +28,7 @@ TEST_F(SystemDataTest, WrittenWholeWithItsCrcAndMergedBack) {
   s.CgSeenBits.Set(3999);
   s.SceneSeenBits.Set(1999);
   s.ReadMarks.Set(80000);
-  e.stage.SpriteChangeCount = 0x01020304;
+  e.stage.scene.SpriteChangeCount = 0x01020304;
   s.vars.G(3) = 33;
   e.screens.SyncSystemData(0);
   const Bytes f = *files::ReadAll(SystemFile());
@@ -47,7 +48,7 @@ TEST_F(SystemDataTest, WrittenWholeWithItsCrcAndMergedBack) {
   s.CgSeenBits.ClearAll();
   s.ReadMarks.ClearAll();
   s.SceneSeenBits.ClearAll();
-  e.stage.SpriteChangeCount = 0;
+  e.stage.scene.SpriteChangeCount = 0;
   s.FlagBitsE.Set(6);
   e.screens.SyncSystemData(1);
   EXPECT_TRUE(s.FlagBitsE.Test(5));
@@ -55,7 +56,7 @@ TEST_F(SystemDataTest, WrittenWholeWithItsCrcAndMergedBack) {
   EXPECT_TRUE(s.CgSeenBits.Test(3999));
   EXPECT_TRUE(s.SceneSeenBits.Test(1999));
   EXPECT_TRUE(s.ReadMarks.Test(80000));
-  EXPECT_EQ(e.stage.SpriteChangeCount, 0x01020304);
+  EXPECT_EQ(e.stage.scene.SpriteChangeCount, 0x01020304);
 }
 
 // Missing, short or corrupt: counted as zeros, read marks cleared, the rest of memory kept.

@@ -8,6 +8,7 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "screens/Screens.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ArchiveWriter.h"
@@ -60,8 +61,8 @@ struct Scene : test::TestEngine {
                         gamedata::WriteArchive(IndexLayout::Script, scripts));
     e.archives.LoadDataArchiveIndex();
     e.archives.LoadArchiveIndexes();
-    s.CreateLayers();
-    s.LoadStartupDefinitions();
+    s.scene.CreateLayers();
+    s.scene.LoadStartupDefinitions();
     v.S(20) = 250;  // start-up value: no overlay until a script picks a side
   }
   Bgr At(int x, int y) const { return s.SceneImage.pixel(x, y); }
@@ -87,7 +88,7 @@ struct SceneTest : ::testing::Test, Scene {
     sprset = ":DUO\nBA\nPART,2,3\n:END\n";
     bgset = "; composite backgrounds\n$DEBUG_OUT\n:ROOM\nBG\npart,100,50\n:END\n";
     Build();
-    s.LoadBackground("BG");
+    s.scene.LoadBackground("BG");
   }
 };
 
@@ -110,27 +111,27 @@ TEST_F(SceneTest, SpriteListsGiveNamesCountTextAndTransition) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
-    s.SetSpriteList(c.before);
-    EXPECT_EQ(s.SetSpriteList(c.list), c.result);
-    EXPECT_EQ(s.SpriteCount, c.count);
-    EXPECT_EQ(s.SpriteListText, c.text);
+    s.scene.SetSpriteList(c.before);
+    EXPECT_EQ(s.scene.SetSpriteList(c.list), c.result);
+    EXPECT_EQ(s.scene.SpriteCount, c.count);
+    EXPECT_EQ(s.scene.SpriteListText, c.text);
   }
 }
 
 TEST_F(SceneTest, ListsTooLongForTheirFieldAreRefused) {
-  s.SetSpriteList("BA,BB");
+  s.scene.SetSpriteList("BA,BB");
   const std::string name(28, 'B');
-  EXPECT_EQ(s.SetSpriteList(name + "," + name + ",BC"), 0);
-  EXPECT_EQ(s.SpriteListText, "BA,BB");
-  EXPECT_EQ(s.SpriteCount, 2);
+  EXPECT_EQ(s.scene.SetSpriteList(name + "," + name + ",BC"), 0);
+  EXPECT_EQ(s.scene.SpriteListText, "BA,BB");
+  EXPECT_EQ(s.scene.SpriteCount, 2);
 
-  s.BackgroundName = "BG";
-  s.ShowBackground("A" + std::string(30, 'X') + ",4");
-  EXPECT_EQ(s.BackgroundName, "BG");
-  s.ShowPicture("S" + std::string(29, '0') + ",4");
-  EXPECT_EQ(s.BackgroundName, "BG");
-  s.SetOverlay(std::string(60, 'O') + ",4");
-  EXPECT_EQ(s.OverlayName, "OFF");
+  s.scene.BackgroundName = "BG";
+  s.scene.ShowBackground("A" + std::string(30, 'X') + ",4");
+  EXPECT_EQ(s.scene.BackgroundName, "BG");
+  s.scene.ShowPicture("S" + std::string(29, '0') + ",4");
+  EXPECT_EQ(s.scene.BackgroundName, "BG");
+  s.scene.SetOverlay(std::string(60, 'O') + ",4");
+  EXPECT_EQ(s.scene.OverlayName, "OFF");
 }
 
 TEST_F(SceneTest, DrawOrderPerSpriteCount) {
@@ -152,7 +153,7 @@ TEST_F(SceneTest, DrawOrderPerSpriteCount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
     v.S(24) = c.swap;
-    s.UpdateScreen(s.SetSpriteList(c.list) > 0 ? 4 : 4);
+    s.scene.UpdateScreen(s.scene.SetSpriteList(c.list) > 0 ? 4 : 4);
     const Bgr top = c.top == kGrey ? kGrey : Shown(c.top);
     EXPECT_EQ(At(100, 105), top);    // the sprite's centre column
     EXPECT_EQ(At(89, 105), kGrey);   // left of its left edge (x - w/2)
@@ -163,14 +164,14 @@ TEST_F(SceneTest, DrawOrderPerSpriteCount) {
 
 TEST_F(SceneTest, LayoutSlotsPlaceEachSprite) {
   for (int k = 0; k < 10; ++k) v.S(80 + k) = 50 + 60 * k, v.S(90 + k) = 200;
-  s.SetSpriteList("BA,BB,BC");
-  s.ComposeScene();
+  s.scene.SetSpriteList("BA,BB,BC");
+  s.scene.ComposeScene();
   EXPECT_EQ(At(50 + 60 * 3, 200), Shown(kRed));
   EXPECT_EQ(At(50 + 60 * 4, 200), Shown(kGreen));
   EXPECT_EQ(At(50 + 60 * 5, 200), Shown(kBlue));
   // One side cleared: the count stays, the side is skipped.
-  s.ClearSprites("4R");
-  EXPECT_EQ(s.SpriteListText, "BA,");
+  s.scene.ClearSprites("4R");
+  EXPECT_EQ(s.scene.SpriteListText, "BA,");
   EXPECT_EQ(At(50 + 60 * 4, 200), kGrey);
 }
 
@@ -184,35 +185,35 @@ TEST_F(SceneTest, SeparateMasksOfAnyShapeNeverOverrun) {
   Picture("MY", Solid(300, 300, kWhite));  // larger: only its picture's size counts
   Picture("BZ", Solid(16, 16, kBlue));     // no mask at all
   Build();
-  s.LoadBackground("BG");
+  s.scene.LoadBackground("BG");
   AllSlotsAt(400, 100);
-  s.UpdateScreen(s.SetSpriteList("BX") * 0 + 4);
+  s.scene.UpdateScreen(s.scene.SetSpriteList("BX") * 0 + 4);
   EXPECT_EQ(At(391, 101), Shown(kRed));
   EXPECT_EQ(At(405, 101), kGrey);
-  s.UpdateScreen(s.SetSpriteList("BY") * 0 + 4);
+  s.scene.UpdateScreen(s.scene.SetSpriteList("BY") * 0 + 4);
   EXPECT_EQ(At(414, 129), Shown(kGreen));
   EXPECT_EQ(At(416, 129), kGrey);
-  s.SetSpriteList("BZ");
-  s.ComposeScene();  // no crash, no read past the mask
+  s.scene.SetSpriteList("BZ");
+  s.scene.ComposeScene();  // no crash, no read past the mask
   // Positions far outside the layer are clipped.
   v.S(80) = -100000, v.S(90) = 2000000000;
-  s.ComposeScene();
+  s.scene.ComposeScene();
 }
 
 TEST_F(SceneTest, CacheFillsRoundRobinAndFiveNamesDoNotLoopForEver) {
-  s.SetSpriteList("BA,BB");
-  EXPECT_EQ(s.SpriteCache.name[0], "BA");
-  EXPECT_EQ(s.SpriteCache.name[1], "BB");
-  EXPECT_EQ(s.SpriteCache.next, 2);
-  s.SetSpriteList("BB,BA");  // both cached: nothing loads
-  EXPECT_EQ(s.SpriteCache.next, 2);
-  EXPECT_EQ(s.SpriteSlots[0], 1);
-  s.SetSpriteList("NOSUCH");  // a missing picture still takes its entry's name
-  EXPECT_EQ(s.SpriteCache.name[2], "NOSUCH");
-  s.SpriteCache.next = 0;
-  s.SpriteCache.name = {"BA", "BB", "BC", "BD", "X"};
-  EXPECT_EQ(s.SetSpriteList("BA,BB,BC,BD,BE"), 1);
-  EXPECT_EQ(s.SpriteCount, 5);
+  s.scene.SetSpriteList("BA,BB");
+  EXPECT_EQ(s.scene.SpriteCache.name[0], "BA");
+  EXPECT_EQ(s.scene.SpriteCache.name[1], "BB");
+  EXPECT_EQ(s.scene.SpriteCache.next, 2);
+  s.scene.SetSpriteList("BB,BA");  // both cached: nothing loads
+  EXPECT_EQ(s.scene.SpriteCache.next, 2);
+  EXPECT_EQ(s.scene.SpriteSlots[0], 1);
+  s.scene.SetSpriteList("NOSUCH");  // a missing picture still takes its entry's name
+  EXPECT_EQ(s.scene.SpriteCache.name[2], "NOSUCH");
+  s.scene.SpriteCache.next = 0;
+  s.scene.SpriteCache.name = {"BA", "BB", "BC", "BD", "X"};
+  EXPECT_EQ(s.scene.SetSpriteList("BA,BB,BC,BD,BE"), 1);
+  EXPECT_EQ(s.scene.SpriteCount, 5);
 }
 
 TEST_F(SceneTest, SceneNamesCompositesAndColours) {
@@ -235,96 +236,97 @@ TEST_F(SceneTest, SceneNamesCompositesAndColours) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Bitmap target = Solid(800, 600, kRed);
-    EXPECT_EQ(s.LoadScenePicture(c.name, target), c.result);
+    EXPECT_EQ(s.scene.LoadScenePicture(c.name, target), c.result);
     EXPECT_EQ(target.pixel(0, 0), c.at00);
     EXPECT_EQ(target.pixel(101, 51), c.at101_51);
   }
   // "$DEBUG_OUT" is dropped from the list and writes nothing.
-  EXPECT_EQ(s.BackgroundSetList, (std::vector<std::string>{":ROOM", "BG", "PART,100,50", ":END"}));
+  EXPECT_EQ(s.scene.BackgroundSetList,
+            (std::vector<std::string>{":ROOM", "BG", "PART,100,50", ":END"}));
   EXPECT_FALSE(files::Exists(files::Join(platform.gameFolder, "BMP")));
 }
 
 TEST_F(SceneTest, BackgroundCommandsClearSpritesAndShow) {
-  s.SetSpriteList("BA,BB");
-  s.ShowBackground("#ROOM,4");
-  EXPECT_EQ(s.BackgroundName, "#ROOM");
-  EXPECT_EQ(s.SpriteCount, 0);
+  s.scene.SetSpriteList("BA,BB");
+  s.scene.ShowBackground("#ROOM,4");
+  EXPECT_EQ(s.scene.BackgroundName, "#ROOM");
+  EXPECT_EQ(s.scene.SpriteCount, 0);
   EXPECT_EQ(e.PB.picture().pixel(101, 51), Shown(kBlue));
 
-  s.TransitionDeferred = 0;
-  s.ShowPicture("Sf00,4");
+  s.scene.TransitionDeferred = 0;
+  s.scene.ShowPicture("Sf00,4");
   EXPECT_EQ(e.PB.picture().pixel(5, 5), (Bgr{0, 0, 240}));
 
   // "grb" with a CG name and no number loads and keeps the sprites, showing nothing.
-  s.SetSpriteList("BA");
-  s.TransitionDeferred = 1;
+  s.scene.SetSpriteList("BA");
+  s.scene.TransitionDeferred = 1;
   e.PB.picture().fill(kBlack);
-  s.ShowPicture("abg");
-  EXPECT_EQ(s.BackgroundName, "abg");
-  EXPECT_EQ(s.SpriteCount, 1);
+  s.scene.ShowPicture("abg");
+  EXPECT_EQ(s.scene.BackgroundName, "abg");
+  EXPECT_EQ(s.scene.SpriteCount, 1);
   EXPECT_EQ(e.PB.picture().pixel(5, 5), kBlack);
-  s.ShowPicture("abg,4");  // with a number it clears the sprites and shows
-  EXPECT_EQ(s.SpriteCount, 0);
+  s.scene.ShowPicture("abg,4");  // with a number it clears the sprites and shows
+  EXPECT_EQ(s.scene.SpriteCount, 0);
   EXPECT_EQ(e.PB.picture().pixel(5, 5), kGrey);
 
   e.screens.CgNames = {"OTHER", "BG"};
-  s.LoadBackground("bg");
+  s.scene.LoadBackground("bg");
   EXPECT_TRUE(e.script.TestCgSeen(1));
   EXPECT_FALSE(e.script.TestCgSeen(0));
 }
 
 TEST_F(SceneTest, SpritePictureCommandsBySide) {
-  s.TransitionDeferred = 0;
-  s.SetSpriteList("BA,BB");
-  s.ShowPicture("BC,4");  // no side: one centred sprite
-  EXPECT_EQ(s.SpriteCount, 1);
-  EXPECT_EQ(s.SpriteListText, "BC");
-  s.ShowPicture("BD,4R");  // right on a one-sprite stage: only the right sprite
-  EXPECT_EQ(s.SpriteCount, 2);
-  EXPECT_EQ(s.SpriteListText, ",BD");
-  s.ShowPicture("BA,4L");
-  EXPECT_EQ(s.SpriteListText, "BA,BD");
-  s.ClearSprites("");
-  EXPECT_EQ(s.SpriteCount, 0);
+  s.scene.TransitionDeferred = 0;
+  s.scene.SetSpriteList("BA,BB");
+  s.scene.ShowPicture("BC,4");  // no side: one centred sprite
+  EXPECT_EQ(s.scene.SpriteCount, 1);
+  EXPECT_EQ(s.scene.SpriteListText, "BC");
+  s.scene.ShowPicture("BD,4R");  // right on a one-sprite stage: only the right sprite
+  EXPECT_EQ(s.scene.SpriteCount, 2);
+  EXPECT_EQ(s.scene.SpriteListText, ",BD");
+  s.scene.ShowPicture("BA,4L");
+  EXPECT_EQ(s.scene.SpriteListText, "BA,BD");
+  s.scene.ClearSprites("");
+  EXPECT_EQ(s.scene.SpriteCount, 0);
 }
 
 TEST_F(SceneTest, CompositeSpriteDrawsPartsFromTheBaseCorner) {
   AllSlotsAt(200, 100);
-  s.SetSpriteList("#DUO");
-  s.ComposeScene();
+  s.scene.SetSpriteList("#DUO");
+  s.scene.ComposeScene();
   EXPECT_EQ(At(191, 100), Shown(kRed));           // base BA: 20 wide, left edge at 190
   EXPECT_EQ(At(190 + 2, 100 + 3), Shown(kBlue));  // part at (2, 3) from that corner
   EXPECT_EQ(At(190 + 6, 100 + 3), Shown(kRed));
 }
 
 TEST_F(SceneTest, OverlaySidesAlphaAndClipping) {
-  s.SetSpriteList("BA");
+  s.scene.SetSpriteList("BA");
   AllSlotsAt(20, 20);
-  s.SetOverlay("OV,4,0,0");
-  EXPECT_EQ(s.OverlayName, "OV");
+  s.scene.SetOverlay("OV,4,0,0");
+  EXPECT_EQ(s.scene.OverlayName, "OV");
   EXPECT_EQ(v.S(35), 1);
   EXPECT_EQ(At(20, 25), Shown(kRed));  // S020 250: not drawn at all
   EXPECT_EQ(At(30, 30), kGrey);
   v.S(20) = 0;  // before the sprites
-  s.ComposeScene();
+  s.scene.ComposeScene();
   EXPECT_EQ(At(20, 25), Shown(kRed));
   EXPECT_EQ(At(30, 30), Shown(kWhite));
   v.S(20) = 1;  // after
-  s.ComposeScene();
+  s.scene.ComposeScene();
   EXPECT_EQ(At(20, 25), Shown(kWhite));
   v.S(23) = 128;  // blended: the whole picture (mask half too) at half weight
-  s.ComposeScene();
+  s.scene.ComposeScene();
   EXPECT_EQ(At(30, 30), (Bgr{191, 191, 191}));
   for (auto [x, y] : {std::pair{-70, -30}, {790, 590}, {-100000, 2000000000}}) {
     v.S(21) = x, v.S(22) = y;
-    s.ComposeScene();
+    s.scene.ComposeScene();
   }
-  s.SetOverlay("off,4");
+  s.scene.SetOverlay("off,4");
   EXPECT_EQ(v.S(35), 0);
 }
 
 TEST_F(SceneTest, FiltersRecolourTheScene) {
-  s.ShowPicture("S8g4,4");  // r 128, g 255, b 64
+  s.scene.ShowPicture("S8g4,4");  // r 128, g 255, b 64
   struct Case {
     int mode, level;
     Bgr pixel;
@@ -332,27 +334,27 @@ TEST_F(SceneTest, FiltersRecolourTheScene) {
                {2, 0, Bgr{37, 111, 149}}, {3, 0, Bgr{149, 149, 149}}, {9, 0, Bgr{64, 255, 128}}};
   for (const Case& c : cases) {
     v.S(11) = c.mode, v.S(13) = c.level;
-    s.UpdateScreen(4);
+    s.scene.UpdateScreen(4);
     EXPECT_EQ(At(3, 3), c.pixel) << c.mode;
   }
   v.S(11) = 4;
   Bitmap before;
-  s.LoadBackground("BG");
-  s.BackgroundLayer.setPixel(0, 0, kRed);
-  s.ComposeScene();
+  s.scene.LoadBackground("BG");
+  s.scene.BackgroundLayer.setPixel(0, 0, kRed);
+  s.scene.ComposeScene();
   before.copyFrom(s.SceneImage);
-  s.ApplySceneFilter();
+  s.scene.ApplySceneFilter();
   EXPECT_EQ(At(799, 599), kRed);
-  s.ApplySceneFilter();
+  s.scene.ApplySceneFilter();
   EXPECT_EQ(At(0, 0), kRed);
 }
 
 TEST_F(SceneTest, ShakeFramesAndPartsOnThePaintBox) {
   s.ScreenImage.fill(kWhite);
-  s.DrawShakeFrame(-20, 0);
+  s.scene.DrawShakeFrame(-20, 0);
   EXPECT_EQ(e.PB.picture().pixel(779, 300), kWhite);
   EXPECT_EQ(e.PB.picture().pixel(780, 300), kBlack);
-  s.DrawShakeFrame(0, 5000);  // past the screen: all black
+  s.scene.DrawShakeFrame(0, 5000);  // past the screen: all black
   EXPECT_EQ(e.PB.picture().pixel(0, 599), kBlack);
 
   pictures.push_back({"PARTS", gamedata::EncodePicture([] {
@@ -361,25 +363,25 @@ TEST_F(SceneTest, ShakeFramesAndPartsOnThePaintBox) {
                         return b;
                       }())});
   Build();
-  s.LoadPartsPicture("PARTS");
+  s.scene.LoadPartsPicture("PARTS");
   EXPECT_EQ(e.script.PartsPairLoaded(), 0);
   e.PB.picture().fill(kGreen);
-  s.DrawPartsRect("0,0,100,50,300,200");
+  s.scene.DrawPartsRect("0,0,100,50,300,200");
   EXPECT_EQ(e.PB.picture().pixel(305, 205), kGreen);
   EXPECT_EQ(e.PB.picture().pixel(315, 205), kRed);
   EXPECT_EQ(e.PB.picture().pixel(399, 249), kRed);
   EXPECT_EQ(e.PB.picture().pixel(400, 249), kGreen);
   EXPECT_EQ(e.PB.picture().pixel(399, 250), kGreen);
-  s.DrawPartsRect("150,50,900,900,790,590");  // reaches past both pictures: clipped
-  s.DrawPartsRect("10,10,5,5,0,0");           // empty
-  s.LoadPartsPicture("PARTS,BG");
+  s.scene.DrawPartsRect("150,50,900,900,790,590");  // reaches past both pictures: clipped
+  s.scene.DrawPartsRect("10,10,5,5,0,0");           // empty
+  s.scene.LoadPartsPicture("PARTS,BG");
   EXPECT_EQ(e.script.PartsPairLoaded(), 1);
   EXPECT_EQ(s.WorkImage.pixel(0, 0), kGrey);
 }
 
 TEST_F(SceneTest, DirectShowsAPictureForItsTime) {
   const uint32_t start = clock.tickCount();
-  s.DrawPictureDirect("BA,500,10,20");
+  s.scene.DrawPictureDirect("BA,500,10,20");
   EXPECT_GE(clock.tickCount() - start, 500u);
   EXPECT_EQ(e.PB.picture().pixel(10, 20), kRed);
   EXPECT_EQ(e.PB.picture().pixel(30, 20), kWhite);  // the mask half is drawn as it is
@@ -391,7 +393,7 @@ TEST_F(SceneTest, DirectWithANegativeTimeDoesNotWait) {
   for (const char* arguments : {"BA,-1,10,20", "BA,-2147483648,10,20", "BA,0,10,20"}) {
     e.PB.picture().fill(kWhite);
     const uint32_t start = clock.tickCount();
-    s.DrawPictureDirect(arguments);
+    s.scene.DrawPictureDirect(arguments);
     EXPECT_LT(clock.tickCount() - start, 100u) << arguments;
     EXPECT_EQ(e.PB.picture().pixel(10, 20), kRed) << arguments;
     EXPECT_EQ(e.loop.InterpreterEnabled, 1) << arguments;
@@ -405,7 +407,7 @@ TEST_F(SceneTest, ScrollPansToTheEndAndAClickJumpsThere) {
   pictures.push_back({"SAME", gamedata::EncodePicture(Solid(800, 600, kBlue))});
   Build();
   const int before = e.PB.presentCount();
-  s.ScrollPicture("WIDE,1,10,4");
+  s.scene.ScrollPicture("WIDE,1,10,4");
   EXPECT_GE(e.PB.presentCount() - before, 100);
   EXPECT_EQ(s.ScreenImage.pixel(0, 0).r, 200 % 251);  // the view at x 200
   EXPECT_EQ(e.loop.ScreenMode, 0);
@@ -413,15 +415,15 @@ TEST_F(SceneTest, ScrollPansToTheEndAndAClickJumpsThere) {
   EXPECT_EQ(e.loop.InputLocked, 0);
 
   pump.hook = [&] { e.loop.AbortRequest = e.loop.AnimationRunning ? 1 : 0; };
-  s.ScrollPicture("WIDE 3 10 4");  // right to left, cut by a click
+  s.scene.ScrollPicture("WIDE 3 10 4");  // right to left, cut by a click
   pump.hook = nullptr;
   EXPECT_EQ(s.ScreenImage.pixel(0, 0).r, 0);
   EXPECT_EQ(e.PB.picture().pixel(0, 0).r, 0);
 
-  s.ScrollPicture("SAME,0,0,4");  // exactly the screen: shown, no scrolling, period 0 safe
+  s.scene.ScrollPicture("SAME,0,0,4");  // exactly the screen: shown, no scrolling, period 0 safe
   EXPECT_EQ(s.ScreenImage.pixel(0, 0), kBlue);
-  s.ScrollPicture("WIDE,7,10,4");  // no such direction
-  s.ScrollPicture("BA,0,10,4");    // smaller than the screen: black beyond it
+  s.scene.ScrollPicture("WIDE,7,10,4");  // no such direction
+  s.scene.ScrollPicture("BA,0,10,4");    // smaller than the screen: black beyond it
   EXPECT_EQ(s.ScreenImage.pixel(700, 500), kBlack);
 }
 

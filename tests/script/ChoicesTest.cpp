@@ -1,5 +1,6 @@
 // Choices by click, keys, timeout and replay; click maps; hostile numbers.
 #include "engine/shell/Loop.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "tests/script/CommandFixture.h"
 
@@ -258,9 +259,9 @@ struct ClickMapTest : ChoicesTest {
                       "$F00,2",
                       "#win,200,200,300,300,0,0,50,50,500,500",
                       "desk,400,400,500,500"};
-    e.stage.PartsImage.resize(800, 600);
-    e.stage.PartsImage.fill(Bgr{7, 7, 7});
-    e.stage.PartsImage.fillRect({600, 0, 100, 100}, Bgr{0x0A, 0x05, 0xF3});  // red, masked
+    e.stage.scene.PartsImage.resize(800, 600);
+    e.stage.scene.PartsImage.fill(Bgr{7, 7, 7});
+    e.stage.scene.PartsImage.fillRect({600, 0, 100, 100}, Bgr{0x0A, 0x05, 0xF3});  // red, masked
   }
 };
 

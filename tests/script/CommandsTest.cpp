@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/shell/Loop.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "tests/script/CommandFixture.h"
 
@@ -329,7 +330,7 @@ TEST_F(CommandsTest, ModeWindowAndScreenWords) {
   EXPECT_EQ(s.vars.S(16), 0);
   EXPECT_EQ(e.PB.picture().pixel(400, 300), (Bgr{0, 0, 0}));
   EXPECT_EQ(Exec("@grb A01"), 0);
-  EXPECT_EQ(e.stage.TransitionDeferred, 1);
+  EXPECT_EQ(e.stage.scene.TransitionDeferred, 1);
 
   e.PB.picture().fill(Bgr{1, 2, 3});
   s.vars.S(23) = 50;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/shell/ModeGuard.h"
+#include "stage/FramePacer.h"
+#include "stage/Pixels.h"
 #include "stage/Stage.h"
 #include "tests/support/TestPlatform.h"
 
@@ -23,13 +25,13 @@ TEST(FramePacer, WaitFrameCountsWholePeriodsFromTheBase) {
   for (const Case& c : cases) {
     test::TestEngine t;
     Stage& stage = t.e.stage;
-    stage.StartFramePacer();
-    const uint32_t base = stage.FramePacerBase;
+    stage.framePacer.StartFramePacer();
+    const uint32_t base = stage.framePacer.FramePacerBase;
     t.clock.advance(c.lateBy);
     const uint32_t before = t.clock.tickCount();
-    EXPECT_EQ(stage.WaitFrame(c.period), c.periods) << c.lateBy << "/" << c.period;
+    EXPECT_EQ(stage.framePacer.WaitFrame(c.period), c.periods) << c.lateBy << "/" << c.period;
     EXPECT_EQ(t.clock.tickCount() - before, c.slept) << c.lateBy << "/" << c.period;
-    EXPECT_EQ(stage.FramePacerBase - base, t.clock.tickCount() - base);
+    EXPECT_EQ(stage.framePacer.FramePacerBase - base, t.clock.tickCount() - base);
     EXPECT_EQ(t.pump.pumps, 1);
   }
 }
@@ -38,12 +40,12 @@ TEST(FramePacer, KeepsItsPaceAcrossTheTickCountWrap) {
   test::TestEngine t;
   t.clock.advance(0xFFFFFFFFu - t.clock.tickCount() - 9);  // 10 ms before the wrap
   Stage& stage = t.e.stage;
-  stage.StartFramePacer();
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(stage.WaitFrame(8), 1);
+  stage.framePacer.StartFramePacer();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(stage.framePacer.WaitFrame(8), 1);
   EXPECT_EQ(t.clock.tickCount(), 14u);
-  stage.SleepUntilTick(20);
+  stage.framePacer.SleepUntilTick(20);
   EXPECT_EQ(t.clock.tickCount(), 20u);
-  stage.SleepUntilTick(0xFFFFFFF0u);  // in the past, before the wrap: no sleep
+  stage.framePacer.SleepUntilTick(0xFFFFFFF0u);  // in the past, before the wrap: no sleep
   EXPECT_EQ(t.clock.tickCount(), 20u);
   EXPECT_EQ(t.pump.pumps, 5);
 }
@@ -51,11 +53,11 @@ TEST(FramePacer, KeepsItsPaceAcrossTheTickCountWrap) {
 TEST(FramePacer, DarkenImageRestartsThePacer) {
   test::TestEngine t;
   Stage& stage = t.e.stage;
-  stage.StartFramePacer();
+  stage.framePacer.StartFramePacer();
   t.clock.advance(500);
   Bitmap dst(8, 1);
-  stage.DarkenImage(Bitmap(8, 1), dst, 128);
-  EXPECT_EQ(stage.FramePacerBase, t.clock.tickCount());
+  stage.pixels.DarkenImage(Bitmap(8, 1), dst, 128);
+  EXPECT_EQ(stage.framePacer.FramePacerBase, t.clock.tickCount());
 }
 
 TEST(ModeWordGuard, PutsBackTheValueItFound) {

@@ -9,6 +9,7 @@
 #include "engine/shell/Loop.h"
 #include "stage/Blend.h"
 #include "stage/Stage.h"
+#include "stage/Transitions.h"
 #include "tests/support/TestPlatform.h"
 
 namespace qrl {
@@ -56,7 +57,7 @@ struct Rig : test::TestEngine {
   // Runs a transition; returns the milliseconds it took on the fake clock.
   uint32_t Run(int32_t n) {
     const uint32_t start = clock.tickCount();
-    e.stage.RunTransition(n);
+    e.stage.transitions.RunTransition(n);
     return clock.tickCount() - start;
   }
   bool ShowsNew() const { return Same(e.PB.picture(), e.stage.ScreenImage); }
@@ -132,17 +133,17 @@ class EveryTransition : public testing::TestWithParam<std::tuple<int, int32_t>> 
 TEST_P(EveryTransition, RunsItsFramesAtItsSpeedAndEndsOnTheNewPicture) {
   const auto [n, speed] = GetParam();
   Rig rig;
-  rig.e.stage.TransitionSpeed() = speed;
+  rig.e.stage.transitions.TransitionSpeed() = speed;
   rig.e.platform.random.seed(5);
   const uint32_t elapsed = rig.Run(n);
   const Expect x = Expected(n, speed);
   EXPECT_EQ(rig.frames, x.frames + x.finalShow);
   EXPECT_EQ(elapsed, static_cast<uint32_t>(x.frames * x.delay));
   EXPECT_TRUE(n == 0 ? rig.ShowsOld() : rig.ShowsNew());
-  EXPECT_EQ(rig.e.stage.TransitionSpeed(), 0);
+  EXPECT_EQ(rig.e.stage.transitions.TransitionSpeed(), 0);
   EXPECT_EQ(rig.e.loop.InputLocked, 0);
   EXPECT_EQ(rig.e.loop.AnimationRunning, 0);
-  EXPECT_EQ(rig.e.stage.WaitCutByClick(), 0);
+  EXPECT_EQ(rig.e.stage.transitions.WaitCutByClick(), 0);
   // The band and the slanted strips turn the old layer into the new picture.
   if (n == 15 || n == 16) {
     EXPECT_TRUE(Same(rig.e.stage.PreviousScreen, rig.e.stage.ScreenImage));
@@ -230,7 +231,7 @@ TEST(Transition, ClickCutsEveryEffectToTheNewPicture) {
     EXPECT_TRUE(rig.ShowsNew()) << n;
     // The cross-fades and the stepped fade stop without telling the script.
     const bool tells = n > 3 && n != 17;
-    EXPECT_EQ(rig.e.stage.WaitCutByClick(), tells ? 1 : 0) << n;
+    EXPECT_EQ(rig.e.stage.transitions.WaitCutByClick(), tells ? 1 : 0) << n;
     EXPECT_EQ(rig.e.loop.AbortRequest, 1) << n;
     EXPECT_EQ(rig.e.loop.InputLocked, 0) << n;
     EXPECT_EQ(rig.e.loop.AnimationRunning, 0) << n;
@@ -239,16 +240,16 @@ TEST(Transition, ClickCutsEveryEffectToTheNewPicture) {
   rig.ClickOnPump(2);
   rig.Run(1000);
   EXPECT_TRUE(rig.ShowsNew());
-  EXPECT_EQ(rig.e.stage.WaitCutByClick(), 0);
+  EXPECT_EQ(rig.e.stage.transitions.WaitCutByClick(), 0);
 }
 
 TEST(Transition, AnEarlierClickIsForgottenWhenATransitionStarts) {
   Rig rig;
   rig.e.loop.AbortRequest = 1;
-  rig.e.stage.WaitCutByClick() = 1;
+  rig.e.stage.transitions.WaitCutByClick() = 1;
   rig.Run(6);
   EXPECT_EQ(rig.frames, 70);
-  EXPECT_EQ(rig.e.stage.WaitCutByClick(), 0);
+  EXPECT_EQ(rig.e.stage.transitions.WaitCutByClick(), 0);
 }
 
 TEST(Transition, PutsBackTheModeWordsItFoundAndKeepsNovelModesScreen) {
@@ -337,13 +338,13 @@ TEST(CrossFade, PresetsAndTheClampedStep) {
                        Case{9, 22, 880}}) {
     Rig rig;
     const uint32_t start = rig.clock.tickCount();
-    rig.e.stage.CrossFadePreset(c.type);
+    rig.e.stage.transitions.CrossFadePreset(c.type);
     EXPECT_EQ(rig.frames, c.frames + 1) << c.type;
     EXPECT_EQ(rig.clock.tickCount() - start, c.ms) << c.type;
     EXPECT_TRUE(rig.ShowsNew());
   }
   Rig rig;
-  rig.e.stage.CrossFade(0, 0);  // step and interval of 0 count as 1
+  rig.e.stage.transitions.CrossFade(0, 0);  // step and interval of 0 count as 1
   EXPECT_EQ(rig.frames, 258);
   EXPECT_TRUE(rig.ShowsNew());
 }
@@ -352,7 +353,7 @@ TEST(CrossFade, FirstFrameIsTheOldPictureAndWeightsRiseTowardTheNew) {
   Rig rig;
   std::vector<Bgr> seen;
   rig.onFrame = [&](int) { seen.push_back(rig.e.PB.picture().pixel(10, 10)); };
-  rig.e.stage.CrossFade(128, 10);
+  rig.e.stage.transitions.CrossFade(128, 10);
   ASSERT_EQ(seen.size(), 4u);  // sums 0, 128, 256 and the final picture
   EXPECT_EQ(seen[0], rig.old.pixel(10, 10));
   EXPECT_EQ(seen[2], rig.e.stage.ScreenImage.pixel(10, 10));
@@ -365,7 +366,7 @@ TEST(SepiaFade, TintsTheSceneAndFadesWithoutStopping) {
   rig.e.stage.SceneImage.fill({30, 60, 90});
   rig.ClickOnPump(1);
   const uint32_t start = rig.clock.tickCount();
-  rig.e.stage.SepiaFadeScene();
+  rig.e.stage.transitions.SepiaFadeScene();
   const Bgr sepia{15, 45, 60};  // m = 60: m/4, 3m/4, m
   EXPECT_EQ(rig.e.stage.SceneImage.pixel(799, 599), sepia);
   EXPECT_EQ(rig.e.stage.ScreenImage.pixel(0, 0), sepia);
@@ -383,7 +384,7 @@ TEST(SepiaFade, StartsFromThePictureOnDisplay) {
   rig.onFrame = [&](int frame) {
     if (frame == 1) first = rig.e.PB.picture().pixel(0, 0);
   };
-  rig.e.stage.SepiaFadeScene();
+  rig.e.stage.transitions.SepiaFadeScene();
   // alpha 48 of black over the grey that was shown: 200 * 208 >> 8
   EXPECT_EQ(first, (Bgr{162, 162, 162}));
 }
@@ -391,12 +392,12 @@ TEST(SepiaFade, StartsFromThePictureOnDisplay) {
 TEST(Mosaic, FillsBlocksFromTheirTopLeftPixel) {
   Rig rig;
   const Bitmap& pic = rig.e.stage.ScreenImage;
-  rig.e.stage.DrawMosaic(pic, 40);
+  rig.e.stage.transitions.DrawMosaic(pic, 40);
   EXPECT_EQ(rig.e.PB.picture().pixel(79, 39), pic.pixel(40, 0));
   EXPECT_EQ(rig.e.PB.picture().pixel(799, 599), pic.pixel(760, 560));
-  rig.e.stage.DrawMosaic(pic, 0);  // a block size of 0 counts as 1
+  rig.e.stage.transitions.DrawMosaic(pic, 0);  // a block size of 0 counts as 1
   EXPECT_TRUE(rig.ShowsNew());
-  rig.e.stage.DrawMosaic(pic, 7);  // blocks cut at the edges
+  rig.e.stage.transitions.DrawMosaic(pic, 7);  // blocks cut at the edges
   EXPECT_EQ(rig.e.PB.picture().pixel(799, 599), pic.pixel(798, 595));
 }
 

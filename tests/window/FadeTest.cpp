@@ -1,6 +1,7 @@
 // The window's fades in and out, timed by the frame pacer on the fake clock.
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "stage/MessageWindow.h"
 #include "stage/Stage.h"
 #include "tests/window/WindowFixture.h"
 
@@ -25,7 +26,7 @@ TEST_F(FadeTest, CloseBlendsThirtyTwoFramesOfTenMillisecondsToTheScene) {
   s.TextColorCode = 3;
   s.TextGridEmpty = 0;
   const uint32_t start = Now();
-  stage.CloseMessageWindow();
+  stage.messageWindow.CloseMessageWindow();
 
   ASSERT_EQ(frames.size(), 33u);  // alpha 0, 8, ..., 248, then the scene
   for (int k = 0; k < 32; ++k) EXPECT_EQ(frames[k], (40 * 8 * k + 200 * (256 - 8 * k)) >> 8) << k;
@@ -42,7 +43,7 @@ TEST_F(FadeTest, CloseBlendsThirtyTwoFramesOfTenMillisecondsToTheScene) {
 TEST_F(FadeTest, OpenShowsTheWindowInThirtyTwoFramesAndEndsOnTheScreenPicture) {
   e.loop.InputLocked = 0;
   const uint32_t start = Now();
-  stage.OpenMessageWindow();
+  stage.messageWindow.OpenMessageWindow();
   EXPECT_EQ(frames.size(), 33u);
   EXPECT_EQ(Now() - start, 320u);
   EXPECT_EQ(e.loop.MessageWindowShown, 1);
@@ -75,7 +76,7 @@ TEST_P(FadeCases, CloseShowsItsFramesAndEndsOnTheScene) {
     t.clock.advance(c.lateMs);
     if (t.pump.pumps == c.clickAtPump) e.loop.AbortRequest = 1;
   };
-  stage.CloseMessageWindow();
+  stage.messageWindow.CloseMessageWindow();
   EXPECT_EQ(frames.size(), c.expectFrames);
   EXPECT_EQ(frames.back(), 40);
   EXPECT_EQ(e.loop.MessageWindowShown, 0);
@@ -92,12 +93,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, FadeCases,
 
 TEST_F(FadeTest, OpeningAShownWindowAndClosingAHiddenOneChangeNoPicture) {
   e.loop.MessageWindowShown = 1;
-  stage.OpenMessageWindow();
+  stage.messageWindow.OpenMessageWindow();
   EXPECT_TRUE(frames.empty());
 
   e.loop.MessageWindowShown = 0;
   s.TextCursorRow = 3;
-  stage.CloseMessageWindow();
+  stage.messageWindow.CloseMessageWindow();
   EXPECT_TRUE(frames.empty());
   EXPECT_EQ(stage.ScreenImage.pixel(5, 5).r, 200);
   EXPECT_EQ(s.TextCursorRow, 0);  // the close always resets the text cursor

@@ -4,6 +4,7 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
+#include "stage/MessageWindow.h"
 #include "stage/Stage.h"
 #include "tests/window/WindowFixture.h"
 
@@ -63,13 +64,13 @@ TEST_F(PageTest, TheSpeakersNameAndTheTextLandInTheWindow) {
   // The window's redraw puts every pixel back.
   const Bitmap drawn = stage.ScreenImage;
   stage.ScreenImage.fill({});
-  stage.DrawMessageWindow();
+  stage.messageWindow.DrawMessageWindow();
   EXPECT_TRUE(std::equal(drawn.data(), drawn.data() + drawn.byteSize(), stage.ScreenImage.data()));
 }
 
 TEST_F(PageTest, ANameLongerThanThePlateIsCutAtThePlatesEdge) {
   e.config.LayoutValues[lv::NP_SZ_X] = 40;
-  stage.LoadNamePlates();
+  stage.messageWindow.LoadNamePlates();
   Play({">ながいながいなまえのひと", "あ", "\\"});
   // Nothing of the name is drawn right of the 40-pixel plate.
   for (int x = 50 + 40; x < 400; ++x) {

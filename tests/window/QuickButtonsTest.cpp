@@ -3,6 +3,8 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "screens/Screens.h"
+#include "stage/MessageWindow.h"
+#include "stage/QuickButtons.h"
 #include "stage/Stage.h"
 #include "tests/window/WindowFixture.h"
 
@@ -23,8 +25,8 @@ struct QuickButtonsTest : WindowFixture {
       q[5][row] = 20 * row;
       q[6][row] = 0;
     }
-    stage.CreateWindowLayers();
-    stage.LoadQuickButtons();
+    stage.messageWindow.CreateWindowLayers();
+    stage.quickButtons.LoadQuickButtons();
     e.loop.MessageWindowShown = 1;
   }
   static int X(int id) { return kWindowX + 24 * (id - 1); }
@@ -51,7 +53,7 @@ TEST_P(HoverCases, PicksTheFirstAllowedButtonUnderThePointer) {
   s.TextAlreadyRead = 1;
   if (c.setup) c.setup(e);
   s.vars.S(63) = 2;  // a lit button goes back to normal at every hover test
-  stage.HoverQuickButtons(c.x, c.y);
+  stage.quickButtons.HoverQuickButtons(c.x, c.y);
   EXPECT_EQ(stage.window.HoveredQuickButton, c.expect);
   // The auto button stays on while auto mode runs (a redraw puts it back).
   for (int id = 1; id <= 19; ++id) {
@@ -102,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(QuickButtonsTest, HoverDoesNothingWhileTheWindowIsHidden) {
   e.loop.MessageWindowShown = 0;
   s.vars.S(63) = 2;
-  stage.HoverQuickButtons(X(3), Y);
+  stage.quickButtons.HoverQuickButtons(X(3), Y);
   EXPECT_EQ(stage.window.HoveredQuickButton, 0);
   EXPECT_EQ(State(4), 2);
 }
@@ -125,7 +127,7 @@ TEST_P(ClickCases, RunsTheHoveredButtonsAction) {
   const ClickCase& c = GetParam();
   stage.window.HoveredQuickButton = c.hovered;
   if (c.setup) c.setup(e);
-  EXPECT_EQ(stage.ClickQuickButton(), c.taken);
+  EXPECT_EQ(stage.quickButtons.ClickQuickButton(), c.taken);
   if (c.check) c.check(e);
   EXPECT_EQ(stage.window.HoveredQuickButton, c.hoveredAfter);
 }
@@ -184,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(e.config.LayoutValues[lv::MessageWindowPosY], 20);
                   },
                   9},
-        ClickCase{"window_back", 10, [](Engine& e) { e.stage.ToggleWindowPosition(1); }, true,
+        ClickCase{"window_back", 10,
+                  [](Engine& e) { e.stage.messageWindow.ToggleWindowPosition(1); }, true,
                   [](Engine& e) {
                     EXPECT_EQ(e.script.vars.S(79), 0);
                     EXPECT_EQ(e.config.LayoutValues[lv::MessageWindowPosY],
@@ -199,7 +202,7 @@ TEST_F(QuickButtonsTest, FlashWaitsFiftyMilliseconds) {
   // The window-erase button: its action itself takes no time (the quick save shows a banner).
   stage.window.HoveredQuickButton = 3;
   const uint32_t start = t.clock.tickCount();
-  EXPECT_TRUE(stage.ClickQuickButton());
+  EXPECT_TRUE(stage.quickButtons.ClickQuickButton());
   EXPECT_EQ(t.clock.tickCount() - start, 50u);
   EXPECT_EQ(State(3), 0);
 }
@@ -218,12 +221,12 @@ TEST_F(QuickButtonsTest, DrawsEachButtonFromThePictureOfItsStateThroughItsMask) 
     pictures.emplace_back(names[k], b);
   }
   Pictures(pictures);
-  stage.LoadQuickButtons();
+  stage.quickButtons.LoadQuickButtons();
   stage.window.QuickButtonBase.fill({10, 10, 10});
   stage.ScreenImage.fill({10, 10, 10});
   s.vars.S(61) = 1;  // hover on button 2
   s.vars.S(63) = 2;  // button 4 on
-  stage.DrawQuickButtons(1);
+  stage.quickButtons.DrawQuickButtons(1);
   auto at = [&](int id, int dx) { return stage.ScreenImage.pixel(X(id) + dx, Y + 5); };
   EXPECT_EQ(at(1, 2), (Bgr{199, 0, 0}));
   EXPECT_EQ(at(2, 2), (Bgr{0, 199, 0}));
@@ -237,7 +240,7 @@ TEST_F(QuickButtonsTest, DrawsEachButtonFromThePictureOfItsStateThroughItsMask) 
   // The screen-placed set has no pictures: nothing is drawn for it.
   e.config.QuickButtonTable[0][4] = 2;
   stage.ScreenImage.fill({10, 10, 10});
-  stage.DrawQuickButtons(0);
+  stage.quickButtons.DrawQuickButtons(0);
   EXPECT_EQ(stage.ScreenImage.pixel(24 * 4 + 2, 105), (Bgr{10, 10, 10}));
 }
 
@@ -258,22 +261,23 @@ TEST_F(QuickButtonsTest, AutoGaugeShowsOneDotPerLevelBelowTheHighest) {
   dot.fillRect({0, 0, 4, 4}, {0, 250, 0});
   dot.fillRect({4, 0, 4, 4}, {255, 255, 255});
   Pictures({{"sys_autobar", bar}, {"sys_auto", dot}});
-  stage.LoadAutoGauge();
+  stage.quickButtons.LoadAutoGauge();
   stage.window.AutoGaugeBackground.fill({9, 9, 9});
   auto dots = [&] {
     int n = 0;
-    for (int i = 0; i < 9; ++i) n += stage.AutoGaugeWork.pixel(4 + 6 * i + 1, 5).g > 200;
+    for (int i = 0; i < 9; ++i)
+      n += stage.quickButtons.AutoGaugeWork.pixel(4 + 6 * i + 1, 5).g > 200;
     return n;
   };
   for (auto [level, expect] : {std::pair{8, 1}, {1, 8}, {5, 4}}) {
     s.AutoLevel() = level;
-    stage.DrawQuickButtons(2);
+    stage.quickButtons.DrawQuickButtons(2);
     EXPECT_EQ(dots(), expect) << "level " << level;
     EXPECT_EQ(stage.window.WindowFrame.pixel(600 + 5, 10 + 5).g, 249) << "level " << level;
   }
   s.AutoLevel() = 0;
-  stage.DrawQuickButtons(2);
-  EXPECT_EQ(stage.AutoGaugeWork.pixel(1, 1), (Bgr{9, 9, 9}));
+  stage.quickButtons.DrawQuickButtons(2);
+  EXPECT_EQ(stage.quickButtons.AutoGaugeWork.pixel(1, 1), (Bgr{9, 9, 9}));
 }
 
 }  // namespace

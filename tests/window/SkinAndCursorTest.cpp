@@ -2,6 +2,8 @@
 // the click-wait cursor's frames.
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "stage/ClickWait.h"
+#include "stage/MessageWindow.h"
 #include "stage/Stage.h"
 #include "tests/window/WindowFixture.h"
 
@@ -32,7 +34,7 @@ struct SkinTest : WindowFixture {
 TEST_F(SkinTest, ThePlayersColourAndOpacityGoWhereTheMaskSays) {
   Pictures({{"sys_tw", Skin()}, {"sys_tw1", Mask(16, 4)}});
   Colour(200, 0, 40, 255);
-  stage.BuildWindowSkin();
+  stage.messageWindow.BuildWindowSkin();
   const Bitmap& skin = stage.window.WindowSkin;
   EXPECT_EQ(skin.pixel(0, 0), (Bgr{39, 0, 199}));  // (fill * 255) >> 8
   EXPECT_EQ(skin.pixel(7, 3), (Bgr{39, 0, 199}));
@@ -44,7 +46,7 @@ TEST_F(SkinTest, ThePlayersColourAndOpacityGoWhereTheMaskSays) {
 TEST_F(SkinTest, TheDefinitionsOwnColourLeavesTheSkinAsDrawn) {
   Pictures({{"sys_tw", Skin()}, {"sys_tw1", Mask(16, 4)}});
   Colour(10, 20, 30, 128);
-  stage.BuildWindowSkin();
+  stage.messageWindow.BuildWindowSkin();
   EXPECT_EQ(stage.window.WindowSkin.pixel(0, 0), (Bgr{100, 100, 100}));
   EXPECT_EQ(stage.window.WindowSkin.pixel(0, 4), (Bgr{128, 128, 128}));
 }
@@ -54,12 +56,12 @@ TEST_F(SkinTest, TheDefinitionsOwnColourLeavesTheSkinAsDrawn) {
 TEST_F(SkinTest, AMaskThatDoesNotFitIsClippedToTheSkin) {
   Pictures({{"sys_tw", Skin()}, {"sys_tw1", Mask(40, 30)}});
   Colour(200, 0, 40, 255);
-  stage.BuildWindowSkin();
+  stage.messageWindow.BuildWindowSkin();
   EXPECT_EQ(stage.window.WindowSkin.width(), 16);
   EXPECT_EQ(stage.window.WindowSkin.pixel(0, 3), (Bgr{39, 0, 199}));
 
   Pictures({{"sys_tw", Skin()}});
-  stage.BuildWindowSkin();
+  stage.messageWindow.BuildWindowSkin();
   EXPECT_EQ(stage.window.WindowSkin.pixel(0, 0), (Bgr{100, 100, 100}));
 }
 
@@ -70,21 +72,21 @@ TEST_F(SkinTest, TheWindowIsTheSceneBlendedWithTheSkinAndIsCachedUntilTheSceneCh
   Pictures({{"sys_tw", skin}});
   StartWindow();
   stage.SceneImage.fill({0, 100, 0});
-  stage.ComposeWindowBackdrop();
+  stage.messageWindow.ComposeWindowBackdrop();
   EXPECT_EQ(stage.window.WindowFrame.pixel(0, 0), (Bgr{0, 49, 100}));
   EXPECT_EQ(stage.window.QuickButtonBase.pixel(kWindowX, kWindowY), (Bgr{0, 49, 100}));
   EXPECT_EQ(stage.window.QuickButtonBase.pixel(0, 0), (Bgr{0, 100, 0}));
-  EXPECT_EQ(stage.WindowBackdropValid, 1);
+  EXPECT_EQ(stage.messageWindow.WindowBackdropValid, 1);
 
   stage.SceneImage.fill({0, 0, 0});  // no change is seen while the cache is valid
-  stage.ComposeWindowBackdrop();
+  stage.messageWindow.ComposeWindowBackdrop();
   EXPECT_EQ(stage.window.WindowFrame.pixel(0, 0), (Bgr{0, 49, 100}));
-  stage.WindowBackdropValid = 0;
-  stage.ComposeWindowBackdrop();
+  stage.messageWindow.WindowBackdropValid = 0;
+  stage.messageWindow.ComposeWindowBackdrop();
   EXPECT_EQ(stage.window.WindowFrame.pixel(0, 0), (Bgr{0, 0, 100}));
 
   e.loop.MessageWindowShown = 1;
-  stage.DrawMessageWindow();
+  stage.messageWindow.DrawMessageWindow();
   EXPECT_EQ(stage.ScreenImage.pixel(kWindowX + 5, kWindowY + 150), (Bgr{0, 0, 100}));
 }
 
@@ -96,9 +98,9 @@ TEST_F(SkinTest, AWindowPartlyOffTheScreenIsClipped) {
   Pictures({{"sys_tw", skin}});
   StartWindow();
   stage.SceneImage.fill({0, 100, 0});
-  stage.ComposeWindowBackdrop();
+  stage.messageWindow.ComposeWindowBackdrop();
   e.loop.MessageWindowShown = 1;
-  stage.DrawMessageWindow();
+  stage.messageWindow.DrawMessageWindow();
   EXPECT_EQ(stage.window.WindowFrame.pixel(0, 40), (Bgr{0, 0, 199}));
   EXPECT_EQ(stage.ScreenImage.pixel(790, 0), (Bgr{0, 0, 199}));  // the frame's row 40
 }
@@ -132,18 +134,18 @@ TEST_F(CursorTest, FramesRunByTheTimingAndWrap) {
   stage.ScreenImage.fill({5, 5, 5});
   std::vector<int> frames;
   for (int tick = 0; tick < 16; ++tick) {
-    stage.AnimateClickWaitCursor();
+    stage.clickWait.AnimateClickWaitCursor();
     frames.push_back(Frame());
   }
   EXPECT_EQ(frames, (std::vector<int>{0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 0}));
   EXPECT_EQ(stage.ScreenImage.pixel(kX + 3, kY + 3), (Bgr{5, 5, 5}));
 
-  stage.EraseClickWaitCursor();
+  stage.clickWait.EraseClickWaitCursor();
   EXPECT_EQ(Frame(), -1);
   EXPECT_EQ(stage.window.ClickWaitErased, 1);
 
   e.loop.Skipping = 1;
-  stage.AnimateClickWaitCursor();
+  stage.clickWait.AnimateClickWaitCursor();
   EXPECT_EQ(Frame(), -1);
 }
 
@@ -154,19 +156,19 @@ TEST_F(CursorTest, BadCountsAndMissingPicturesDrawNothingOrTheFirstFrame) {
   Strip(2);
   StartWindow();
   for (int tick = 0; tick < 3; ++tick) {
-    stage.AnimateClickWaitCursor();
+    stage.clickWait.AnimateClickWaitCursor();
     EXPECT_EQ(Frame(), 0);
   }
   // More frames than the strip holds: the missing ones show the screen.
   v[lv::CLICK_WAIT_PAT] = 8;
   v[lv::CLICK_WAIT_TIMING] = 0;
   stage.window.ClickWaitCounter = 4;
-  stage.AnimateClickWaitCursor();
+  stage.clickWait.AnimateClickWaitCursor();
   EXPECT_EQ(Frame(), -1);
 
   stage.window.ClickWaitStrip = Bitmap();
   const int presents = e.PB.presentCount();
-  stage.AnimateClickWaitCursor();
+  stage.clickWait.AnimateClickWaitCursor();
   EXPECT_EQ(Frame(), -1);
   EXPECT_EQ(e.PB.presentCount(), presents + 1);  // only the erase of the last frame
 }
@@ -180,16 +182,16 @@ TEST_F(CursorTest, InNovelModeTheCursorFollowsTheTextAndStaysAboveTheBottom) {
   s.NovelMode() = 1;
   s.TextCursorColumn = 10;
   s.TextCursorRow = 3;
-  stage.AnimateClickWaitCursor();
+  stage.clickWait.AnimateClickWaitCursor();
   EXPECT_EQ(e.PB.picture().pixel(60 + 120 + 3, 50 + 108 + 3).r, 39);
-  stage.EraseClickWaitCursor();
+  stage.clickWait.EraseClickWaitCursor();
   s.TextCursorRow = 15;  // 50 + 540 + 8 stays above 600
-  stage.AnimateClickWaitCursor();
+  stage.clickWait.AnimateClickWaitCursor();
   EXPECT_EQ(e.PB.picture().pixel(60 + 120 + 3, 50 + 540 + 3).r, 39);
-  stage.EraseClickWaitCursor();
+  stage.clickWait.EraseClickWaitCursor();
   s.TextCursorRow = 16;  // 50 + 576 + 8 does not
   const int presents = e.PB.presentCount();
-  stage.AnimateClickWaitCursor();
+  stage.clickWait.AnimateClickWaitCursor();
   EXPECT_EQ(e.PB.presentCount(), presents);
 }
 

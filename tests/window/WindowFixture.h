@@ -9,6 +9,9 @@
 #include "engine/resources/PictureDecoder.h"
 #include "engine/script/ScriptRuntime.h"
 #include "platform/Files.h"
+#include "stage/ClickWait.h"
+#include "stage/MessageWindow.h"
+#include "stage/QuickButtons.h"
 #include "stage/Stage.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ArchiveWriter.h"
@@ -61,13 +64,13 @@ struct WindowFixture : ::testing::Test {
 
   // The window's start-up steps, as InitEngine runs them.
   void StartWindow() {
-    stage.LoadNamePlates();
-    stage.CreateWindowLayers();
-    stage.BuildWindowSkin();
+    stage.messageWindow.LoadNamePlates();
+    stage.messageWindow.CreateWindowLayers();
+    stage.messageWindow.BuildWindowSkin();
     InitGlyphRenderer(e);
-    stage.LoadQuickButtons();
-    stage.LoadAutoGauge();
-    stage.LoadClickWaitCursor();
+    stage.quickButtons.LoadQuickButtons();
+    stage.quickButtons.LoadAutoGauge();
+    stage.clickWait.LoadClickWaitCursor();
   }
 
   static Bitmap Solid(int w, int h, Bgr c) {

@@ -1,0 +1,20 @@
+#pragma once
+// The click-wait cursor: its picture strip, where it stands, its animation and erasing.
+namespace qrl {
+
+class Engine;
+
+class ClickWait {
+ public:
+  explicit ClickWait(Engine& engine) : engine_(engine) {}
+
+  void LoadClickWaitCursor();
+  void ClickWaitPosition(int& x, int& y);
+  void AnimateClickWaitCursor();
+  void EraseClickWaitCursor();
+
+ private:
+  Engine& engine_;
+};
+
+}  // namespace qrl
