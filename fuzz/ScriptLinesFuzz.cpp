@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine.script.FetchNextLine = 1;
   engine.loop.Skipping = 1;  // run through page waits without clicks
   for (int call = 0; call < 2000 && script.position < script.length; ++call) {
-    engine.loop.WaitKind = 0;
+    engine.loop.WaitKind = WaitKind::None;
     engine.script.TextWaitTicks = 0;
     engine.script.RunScript();
   }

@@ -35,20 +35,21 @@ std::string_view FieldText(const char* data, size_t size) {
 void Screens::StartPageRewind() {
   Engine& e = engine_;
   ScriptRuntime& s = e.script;
-  if (s.vars.S(28) == 0 || PageHistoryCount <= 1 || e.loop.ScreenMode == 9) return;
+  if (s.vars.S(28) == 0 || PageHistoryCount <= 1 || e.loop.ScreenMode == ScreenMode::PageRewind)
+    return;
   RewindSavedNovelMode = s.NovelMode();
   for (int k = 0; k < 20; ++k) rewindSpritePos_[static_cast<size_t>(k)] = s.vars.S(kSpriteVarX + k);
   rewindSpriteList_ = e.stage.scene.SpriteListText;
   e.loop.SystemScreenUp = 1;
   e.loop.UpdateMenuState();
   RewindDepth = 2;
-  e.loop.ScreenMode = 9;
+  e.loop.ScreenMode = ScreenMode::PageRewind;
   ShowHistoryPage(HistorySlot(int64_t{PageHistoryCount} + Provisional(e) - RewindDepth));
 }
 
 void Screens::StepPageRewind(int step) {
   Engine& e = engine_;
-  if (e.loop.ScreenMode != 9) return;
+  if (e.loop.ScreenMode != ScreenMode::PageRewind) return;
   if (step == 1) {
     if (RewindDepth >= kHistoryPages ||
         int64_t{PageHistoryCount} + Provisional(e) - RewindDepth <= 0)
@@ -117,7 +118,7 @@ void Screens::ShowHistoryPage(int slot) {
 void Screens::EndPageRewind() {
   Engine& e = engine_;
   ScriptRuntime& s = e.script;
-  if (e.loop.ScreenMode != 9) return;
+  if (e.loop.ScreenMode != ScreenMode::PageRewind) return;
   s.DefaultTextColor() = 0xFFFFFF;
   e.stage.messageWindow.SelectTextColor(0);
   s.vars.S(60) = 0;
@@ -126,7 +127,7 @@ void Screens::EndPageRewind() {
   for (int k = 0; k < 20; ++k) s.vars.S(kSpriteVarX + k) = rewindSpritePos_[static_cast<size_t>(k)];
   e.stage.scene.SpriteListText = rewindSpriteList_;
   s.NovelMode() = RewindSavedNovelMode;
-  e.loop.ScreenMode = 0;
+  e.loop.ScreenMode = ScreenMode::Story;
   ReloadScenePictures();
   e.stage.scene.UpdateScreen(1);
   e.loop.SystemScreenUp = 0;

@@ -63,16 +63,16 @@ void WriteHeader(Engine& e, Bytes& f, const TimeOfDay& t) {
   std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d  %s", t.year, t.month, t.day,
                 t.hour, t.minute, t.second, e.script.ScriptStrings[9].c_str());
   std::string description(text);
-  if (e.loop.ScreenMode == 4) description += "(Map)";
+  if (e.loop.ScreenMode == ScreenMode::Map) description += "(Map)";
   // Bytes 94 and 95 stay 0; the comment is written by the slot dialog.
   PutText(f.data() + kHeader, 95, description);
 }
 
 int32_t ResumePosition(Engine& e) {
   int32_t position = static_cast<int32_t>(e.archives.ScriptText.position);
-  if (e.loop.SelectMode != 0)
+  if (e.loop.SelectMode != SelectMode::None)
     position = e.script.vars.S(10) != 0 ? e.script.vars.S(10) : e.script.LineStart;
-  if (e.loop.ScreenMode == 4) position = e.script.LineStart;
+  if (e.loop.ScreenMode == ScreenMode::Map) position = e.script.LineStart;
   return position;
 }
 
@@ -85,8 +85,10 @@ void WriteEngineState(Engine& e, Bytes& f) {
   v[kMessageWindowShown] = e.loop.MessageWindowShown != 0;
   v[kTextWaitTicks] = s.TextWaitTicks;
   v[kCharDelay] = s.CharDelay;
-  v[kWaitKind] = e.loop.WaitKind;
-  v[kScreenMode] = e.loop.ScreenMode == 4 ? 0 : e.loop.ScreenMode;
+  v[kWaitKind] = static_cast<int32_t>(e.loop.WaitKind);
+  // The map screen is saved as the story it runs on.
+  v[kScreenMode] =
+      e.loop.ScreenMode == ScreenMode::Map ? 0 : static_cast<int32_t>(e.loop.ScreenMode);
   v[kTransitionDeferred] = e.stage.scene.TransitionDeferred != 0;
   v[kTextCursorColumn] = s.TextCursorColumn;
   v[kTextCursorRow] = s.TextCursorRow;
@@ -269,8 +271,8 @@ void RestoreSlotFile(Engine& e, const Bytes& f) {
   e.loop.MessageWindowShown = State(f, kMessageWindowShown) != 0;
   s.TextWaitTicks = State(f, kTextWaitTicks);
   s.CharDelay = State(f, kCharDelay);
-  e.loop.WaitKind = State(f, kWaitKind);
-  e.loop.ScreenMode = State(f, kScreenMode);
+  e.loop.WaitKind = static_cast<WaitKind>(State(f, kWaitKind));
+  e.loop.ScreenMode = static_cast<ScreenMode>(State(f, kScreenMode));
   e.stage.scene.TransitionDeferred = State(f, kTransitionDeferred) != 0;
   s.TextCursorColumn = State(f, kTextCursorColumn);
   s.TextCursorRow = State(f, kTextCursorRow);
@@ -281,7 +283,7 @@ void RestoreSlotFile(Engine& e, const Bytes& f) {
   s.NovelMode() = State(f, kNovelMode);
   e.screens.PageHistoryCount = State(f, kPageHistoryCount);
   s.TextGridEmpty = State(f, kTextGridEmpty) != 0;
-  e.loop.SelectMode = 0;
+  e.loop.SelectMode = SelectMode::None;
 
   s.BacklogText.Clear();
   std::memcpy(s.BacklogText.bytes.data(), f.data() + kBacklog, 200 * TBacklog::kLineSize);

@@ -135,7 +135,7 @@ bool Screens::LoadSlot(int slot, bool quiet) {
   e.loop.MessageWindowShown = 0;
   s.StopSkipAndAuto(1);
   e.sound.StopSeLoop();
-  if (e.loop.SelectMode == 1) e.loop.SelectMode = 0;
+  if (e.loop.SelectMode == SelectMode::TextChoice) e.loop.SelectMode = SelectMode::None;
   {
     ModeWordGuard locked(e.loop.InputLocked, 1);
     e.loop.InterpreterEnabled = 0;

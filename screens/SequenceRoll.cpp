@@ -238,7 +238,7 @@ void Screens::PlaySequenceRoll(std::string_view name) {
   SeqShownFrame = 0;
   SeqFadeStart = SeqStartTime = engine_.platform.clock.tickCount();
   SeqAbort = 0, SeqBusy = 0, SeqWaitTotal = 0, SeqFadeStep = 0;
-  loop.ScreenMode = 3;
+  loop.ScreenMode = ScreenMode::Roll;
   SeqWindowX = 200, SeqWindowY = 100, SeqWindowWidth = 400, SeqWindowHeight = 200;
   SeqFontSize = 20, SeqPitch = 16, SeqLinePitch = 40;
   SeqTextBlock.clear();
@@ -249,7 +249,7 @@ void Screens::PlaySequenceRoll(std::string_view name) {
     if (!roll.Line(archives.ReadAuxLine(position))) break;
   }
 
-  loop.ScreenMode = 0;
+  loop.ScreenMode = ScreenMode::Story;
   SeqFadeStep = 0;  // no fade outlives the roll
   loop.SystemScreenUp = 0;
   loop.UpdateMenuState();

@@ -188,7 +188,7 @@ void Screens::PlayStaffRoll(std::string_view name) {
   if (!archives.LoadScript(name, 2)) return;
   Loop& loop = engine_.loop;
   Clock& clock = engine_.platform.clock;
-  loop.ScreenMode = 3;
+  loop.ScreenMode = ScreenMode::Roll;
   RollAbort = 0, RollPaused = 0;
   RollBoxLeft = 200, RollBoxTop = 200, RollBoxRight = 600, RollBoxBottom = 600;
   RollBoxWidth = 400, RollBoxHeight = 400;
@@ -251,7 +251,7 @@ void Screens::PlayStaffRoll(std::string_view name) {
   RollTextPicture = Bitmap();
   RollFadePicture = Bitmap();
   RollTextLines.clear();
-  loop.ScreenMode = 0;
+  loop.ScreenMode = ScreenMode::Story;
 }
 
 }  // namespace qrl

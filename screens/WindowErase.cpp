@@ -16,7 +16,7 @@ void Screens::EraseMessageWindow() {
   SystemScreenImage = e.stage.ScreenImage;
   e.PB.picture().copyFrom(e.stage.SceneImage);
   e.PB.present();
-  e.loop.ScreenMode = 1;
+  e.loop.ScreenMode = ScreenMode::WindowErased;
 }
 
 void Screens::RestoreErasedWindow() {
@@ -25,7 +25,7 @@ void Screens::RestoreErasedWindow() {
   e.PB.picture().copyFrom(SystemScreenImage.empty() ? e.stage.ScreenImage : SystemScreenImage);
   e.PB.present();
   SystemScreenImage = Bitmap();
-  e.loop.ScreenMode = 0;
+  e.loop.ScreenMode = ScreenMode::Story;
   e.loop.SystemScreenUp = 0;
   e.stage.quickButtons.DrawQuickButtons(1);
   e.loop.UpdateMenuState();

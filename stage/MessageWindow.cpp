@@ -192,7 +192,8 @@ void MessageWindow::DrawMessageWindow() {
     engine_.stage.quickButtons.DrawQuickButtons(0);
     RedrawMessageText();
   }
-  if (engine_.loop.ScreenMode == 0 && !NovelMode(engine_) && engine_.script.vars.S(4) != 0)
+  if (engine_.loop.ScreenMode == ScreenMode::Story && !NovelMode(engine_) &&
+      engine_.script.vars.S(4) != 0)
     engine_.screens.DrawDayOverlay();
 }
 

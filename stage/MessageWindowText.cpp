@@ -61,16 +61,15 @@ void MessageWindow::RedrawMessageText() {
 void MessageWindow::DrawNamePlate(std::string_view name) {
   const TSpeakerTable& speakers = engine_.config.SpeakerTable;
   const TColor color = SpeakerNameColor(speakers.names, speakers.colors, speakers.defined, name,
-                                        engine_.loop.ScreenMode == 9);
+                                        engine_.loop.ScreenMode == ScreenMode::PageRewind);
   engine_.script.DefaultTextColor() = static_cast<int32_t>(color);
   const int type = engine_.config.layout(lv::NP_TYPE);
-  const NamePlate plate{
-      type,
-      window::WindowX(engine_) + engine_.config.layout(lv::NP_OFS_X),
-      window::WindowY(engine_) + engine_.config.layout(lv::NP_OFS_Y),
-      NamePlateImage,
-      NamePlateBackdrop,
-      NamePlatePicture};
+  const NamePlate plate{type,
+                        window::WindowX(engine_) + engine_.config.layout(lv::NP_OFS_X),
+                        window::WindowY(engine_) + engine_.config.layout(lv::NP_OFS_Y),
+                        NamePlateImage,
+                        NamePlateBackdrop,
+                        NamePlatePicture};
   ScreenTargets targets = ScreenAndPaintBox(engine_);
   qrl::DrawNamePlate(engine_.stage.glyphs, plate, name, color,
                      engine_.config.layout(lv::TX_PITCH_X), targets);

@@ -121,8 +121,9 @@ void QuickButtons::DrawAutoGauge(int target) {
 
 void QuickButtons::DrawQuickButtons(int target) {
   Loop& loop = engine_.loop;
-  if (loop.AnimationRunning || (loop.ScreenMode != 0 && loop.ScreenMode != 9) ||
-      loop.SelectMode == 6 || engine_.stage.backgroundAnimation.BgAnimRunning)
+  if (loop.AnimationRunning ||
+      (loop.ScreenMode != ScreenMode::Story && loop.ScreenMode != ScreenMode::PageRewind) ||
+      loop.SelectMode == SelectMode::SceneTree || engine_.stage.backgroundAnimation.BgAnimRunning)
     return;
   auto& vars = engine_.script.vars;
   const int32_t autoLevel = engine_.script.AutoLevel();
@@ -180,21 +181,23 @@ int QuickButtons::QuickButtonAt(int x, int y) {
 
 bool QuickButtons::QuickButtonEnabled(int id) {
   const Loop& loop = engine_.loop;
-  if (loop.SelectMode != 0 && (id == 3 || id == 6 || id == 9 || id == 10)) return false;
-  if (loop.ScreenMode == 9 && id != 1 && id != 7) return false;
+  if (loop.SelectMode != SelectMode::None && (id == 3 || id == 6 || id == 9 || id == 10))
+    return false;
+  if (loop.ScreenMode == ScreenMode::PageRewind && id != 1 && id != 7) return false;
   if (engine_.script.AutoLevel() == 0 && (id == 11 || id == 12)) return false;
   if (id == 1 && engine_.script.TextAlreadyRead == 0 && engine_.settings.StopSkipAtUnread)
     return false;
   if ((id == 4 || id == 5) &&
       (engine_.screens.ReplayKind != 0 || engine_.stage.backgroundAnimation.BgAnimRunning ||
-       loop.ScreenMode != 0))
+       loop.ScreenMode != ScreenMode::Story))
     return false;
   return true;
 }
 
 void QuickButtons::HoverQuickButtons(int x, int y) {
   const Loop& loop = engine_.loop;
-  if (!engine_.stage.messageWindow.WindowShown() || (loop.ScreenMode != 0 && loop.ScreenMode != 9))
+  if (!engine_.stage.messageWindow.WindowShown() ||
+      (loop.ScreenMode != ScreenMode::Story && loop.ScreenMode != ScreenMode::PageRewind))
     return;
   for (int id = 1; id <= kButtons; ++id) ButtonState(engine_, id) = kButtonNormal;
   int hovered = QuickButtonAt(x, y);
@@ -224,9 +227,11 @@ bool QuickButtons::ClickQuickButton() {
   Loop& loop = engine_.loop;
   ScriptRuntime& s = engine_.script;
   auto& vars = s.vars;
-  if (loop.SelectMode == 4 || loop.SelectMode == 6 || loop.ScreenMode == 4) return false;
+  if (loop.SelectMode == SelectMode::ClickMap || loop.SelectMode == SelectMode::SceneTree ||
+      loop.ScreenMode == ScreenMode::Map)
+    return false;
   int32_t& hovered = engine_.stage.window.HoveredQuickButton;
-  if (loop.ScreenMode == 9) {
+  if (loop.ScreenMode == ScreenMode::PageRewind) {
     engine_.screens.StepPageRewind(hovered == 7 ? 1 : -1);
     return true;
   }
@@ -273,7 +278,7 @@ bool QuickButtons::ClickQuickButton() {
       s.ShowPrompt(
           "\x83\x8D\x81\x5B\x83\x68\x82\xB5\x82\xC4\x82\xE6\x82\xEB\x82\xB5\x82\xA2\x82"
           "\xC5\x82\xB7\x82\xA9\x81\x48",
-          1);
+          PromptKind::QuickLoad);
       DrawQuickButtons(1);
       break;
     case 6:

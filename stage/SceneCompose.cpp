@@ -65,7 +65,7 @@ void Scene::ComposeScene() {
   Engine& e = engine_;
   ScriptVariables& v = e.script.vars;
   engine_.stage.SceneImage.copyFrom(BackgroundLayer);
-  const bool overlayAllowed = e.loop.ScreenMode != 9 && v.S(35) != 0;
+  const bool overlayAllowed = e.loop.ScreenMode != ScreenMode::PageRewind && v.S(35) != 0;
   if (overlayAllowed && v.S(20) == 0) DrawOverlay();
 
   const bool swapped = v.S(24) != 0;

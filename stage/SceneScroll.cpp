@@ -64,7 +64,7 @@ void Scene::ScrollPicture(std::string_view arguments) {
     loop.UpdateMenuState();
     return;
   }
-  loop.ScreenMode = 7;
+  loop.ScreenMode = ScreenMode::PictureScroll;
   const int W = picture.width(), H = picture.height();
   int x0 = 0, y0 = 0, dx = 0, dy = 0, n = 0;
   switch (direction) {
@@ -98,7 +98,7 @@ void Scene::ScrollPicture(std::string_view arguments) {
       i += engine_.stage.framePacer.WaitFrame(period);
     }
   }
-  loop.ScreenMode = 0;
+  loop.ScreenMode = ScreenMode::Story;
   CopyView(engine_.stage.ScreenImage, picture, x0 + n * dx, y0 + n * dy);
   PresentScreenImage();
   loop.SystemScreenUp = 0;

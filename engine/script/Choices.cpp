@@ -154,7 +154,7 @@ void ScriptRuntime::ShowChoices(int32_t preselect) {
   PlayNamedSound(kOpenSound);
   loop.InputLocked = 1;
   bool novel = NovelMode() == 1;
-  loop.SelectMode = novel ? 2 : 1;
+  loop.SelectMode = novel ? SelectMode::NovelChoice : SelectMode::TextChoice;
 
   ChoiceCount = ParseChoiceBlock();
   ChoiceRow = TextCursorRow;
@@ -175,7 +175,7 @@ void ScriptRuntime::ShowChoices(int32_t preselect) {
   if (preselect >= 1 && preselect <= ChoiceCount) {
     loop.InputLocked = 0;
     SelectedChoice = preselect;
-    loop.SelectMode = 0;
+    loop.SelectMode = SelectMode::None;
     JumpToChosenOption();
     return;
   }
@@ -194,7 +194,7 @@ void ScriptRuntime::ShowChoices(int32_t preselect) {
     stage.messageWindow.SelectTextColor(0);
   } else {
     DrawTextChoices();
-    if (loop.SelectMode == 0) {  // a replayed answer closed the menu already
+    if (loop.SelectMode == SelectMode::None) {  // a replayed answer closed the menu already
       loop.InputLocked = 0;
       return;
     }
@@ -254,7 +254,7 @@ void ScriptRuntime::DrawTextChoices() {
 }
 
 Rect ScriptRuntime::ChoiceRect(int32_t n) {
-  if (engine_.loop.SelectMode == 2)
+  if (engine_.loop.SelectMode == SelectMode::NovelChoice)
     return n >= 1 && n <= ChoiceCount ? RectOf(ChoiceOptions[static_cast<size_t>(n)]) : Rect{};
   int pitch = ChoicePitch();
   return {kScreenWidth / 2 - ChoiceBoxWidth / 2, ChoiceMenuTop + (n - 1) * pitch, ChoiceBoxWidth,
@@ -269,10 +269,10 @@ void ScriptRuntime::PresentChoiceRects(int32_t lit) {
 }
 
 void ScriptRuntime::ChoiceMouseMove(int x, int y) {
-  int32_t mode = engine_.loop.SelectMode;
-  if (mode != 1 && mode != 2) return;
+  const SelectMode mode = engine_.loop.SelectMode;
+  if (mode != SelectMode::TextChoice && mode != SelectMode::NovelChoice) return;
   int32_t hit = 0;
-  if (mode == 2) {
+  if (mode == SelectMode::NovelChoice) {
     for (int k = 1; k <= ChoiceCount && hit == 0; ++k) {
       const TChoiceOption& o = ChoiceOptions[static_cast<size_t>(k)];
       if (o.x1 < x && x < o.x2 && o.y1 < y && y < o.y2) hit = k;
@@ -296,8 +296,8 @@ void ScriptRuntime::CommitChoice(int button) {
   Engine& e = engine_;
   Loop& loop = e.loop;
   Stage& stage = e.stage;
-  int32_t mode = loop.SelectMode;
-  if (mode != 6 && (SelectedChoice < 1 || SelectedChoice > ChoiceCount)) return;
+  const SelectMode mode = loop.SelectMode;
+  if (mode != SelectMode::SceneTree && (SelectedChoice < 1 || SelectedChoice > ChoiceCount)) return;
   static const std::string kChooseSound = "SSE01";
   PlayNamedSound(ScriptStrings[7].empty() ? std::string_view(kChooseSound)
                                           : ScriptStrings[8].view());
@@ -312,21 +312,21 @@ void ScriptRuntime::CommitChoice(int button) {
   AutoSelectTicks = 0;
   AutoSelectOption = 0;
   switch (mode) {
-    case 1:
+    case SelectMode::TextChoice:
       BlinkChoice();
       PartsPairLoaded() = 0;
-      loop.SelectMode = 0;
+      loop.SelectMode = SelectMode::None;
       RestoreChoiceBackground();
       if (loop.MessageWindowShown) StartNewPage();
       JumpToChosenOption();
       break;
-    case 2:
+    case SelectMode::NovelChoice:
       PartsPairLoaded() = 0;
       StartNewPage();
       JumpToChosenOption();
-      loop.SelectMode = 0;
+      loop.SelectMode = SelectMode::None;
       break;
-    case 4:
+    case SelectMode::ClickMap:
       if (PartsPairLoaded()) {
         Rect r = RectOf(ChoiceOptions[static_cast<size_t>(SelectedChoice)]);
         CopyRect(e.PB.picture(), stage.WorkImage, r);
@@ -337,9 +337,9 @@ void ScriptRuntime::CommitChoice(int button) {
       }
       PartsPairLoaded() = 0;
       JumpToChosenOption();
-      loop.SelectMode = 0;
+      loop.SelectMode = SelectMode::None;
       break;
-    case 6:
+    case SelectMode::SceneTree:
       e.screens.SelTreeClick(button);
       stage.quickButtons.ResetQuickButtonHover();
       break;
@@ -380,12 +380,12 @@ void ScriptRuntime::ChoiceTimerTick() {
   SelectedChoice = AutoSelectOption;
   PartsPairLoaded() = 0;
   JumpToChosenOption();
-  engine_.loop.SelectMode = 0;
+  engine_.loop.SelectMode = SelectMode::None;
 }
 
 void ScriptRuntime::SelectionTimerStep() {
   const Loop& loop = engine_.loop;
-  if (loop.SelectMode != 0 && loop.PromptKind == 0) ChoiceTimerTick();
+  if (loop.SelectMode != SelectMode::None && loop.PromptKind == PromptKind::None) ChoiceTimerTick();
 }
 
 void ScriptRuntime::RestoreChoiceBackground() {
@@ -463,13 +463,13 @@ void ScriptRuntime::LoadClickMap(std::string_view name) {
     }
   }
   ChoiceCount = count;
-  e.loop.SelectMode = 4;
+  e.loop.SelectMode = SelectMode::ClickMap;
   ClickMapCursor = 0;
 }
 
 void ScriptRuntime::ReadClickMapOptions() {
   Engine& e = engine_;
-  if (e.loop.SelectMode != 4) return;
+  if (e.loop.SelectMode != SelectMode::ClickMap) return;
   const TScriptBuffer& script = e.archives.ScriptText;
   int k = 0;
   LineWalker walk(script, script.position);
@@ -498,7 +498,7 @@ void ScriptRuntime::ReadClickMapOptions() {
 void ScriptRuntime::ClickMapMouseMove(int x, int y) {
   Engine& e = engine_;
   Stage& stage = e.stage;
-  if (e.loop.SelectMode != 4) return;
+  if (e.loop.SelectMode != SelectMode::ClickMap) return;
   int32_t hit = 0;
   for (int k = 1; k <= ChoiceCount && hit == 0; ++k) {
     const TChoiceOption& o = ChoiceOptions[static_cast<size_t>(k)];

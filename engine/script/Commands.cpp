@@ -263,7 +263,7 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
         screens.OpenSaveLoadDialog(0);
       } else if (ReadNumber(arg) == 99) {
         static const std::string question = Utf8ToCp932("クイックロードしますか？");
-        ShowPrompt(question, 1);
+        ShowPrompt(question, PromptKind::QuickLoad);
       }
       return 1;
     case kGameinit:

@@ -122,7 +122,7 @@ void ScriptRuntime::StopSkip() {
   Loop& loop = engine_.loop;
   vars.S(60) = 0;
   vars.S(61) = 0;
-  if (loop.MessageWindowShown && loop.ScreenMode == 0) {
+  if (loop.MessageWindowShown && loop.ScreenMode == ScreenMode::Story) {
     loop.Skipping = 0;
     engine_.stage.quickButtons.DrawQuickButtons(1);
   }
@@ -194,7 +194,7 @@ ScriptRuntime::Step ScriptRuntime::FetchAndDispatch() {
   return DispatchLine();
 }
 
-ScriptRuntime::Step ScriptRuntime::PageEnd(int kind, bool pushHistory) {
+ScriptRuntime::Step ScriptRuntime::PageEnd(WaitKind kind, bool pushHistory) {
   CommitBacklogLine();
   engine_.loop.WaitKind = kind;
   ComputeAutoDelay();
@@ -215,14 +215,14 @@ ScriptRuntime::Step ScriptRuntime::DispatchLine() {
         ExecuteAssignments(Line().substr(1));
         return Step::Continue;
       case '+':
-        return PageEnd(5, false);
+        return PageEnd(WaitKind::PageEndNoCursor, false);
       case ':':
       case ';':
       case '}':
         return Step::Continue;
       case '=': {
         if (engine_.loop.Skipping) return Step::Continue;
-        engine_.loop.WaitKind = 2;
+        engine_.loop.WaitKind = WaitKind::ClickInPage;
         ComputeAutoDelay();
         FetchNextLine = 1;
         FinishTextNow = 0;
@@ -235,9 +235,9 @@ ScriptRuntime::Step ScriptRuntime::DispatchLine() {
       case '>':
         return SpeakerLine();
       case '\\':
-        return PageEnd(1, true);
+        return PageEnd(WaitKind::PageEnd, true);
       case '~':
-        return PageEnd(4, true);
+        return PageEnd(WaitKind::PageEndKeepVoice, true);
       case '{':
         if (LineBuffer[1] == ':' && LineBuffer[2] != '\0')
           script.position = FindBlockEnd(script.position, Line().substr(2));
@@ -321,7 +321,7 @@ bool ScriptRuntime::OutputMessage() {
         return true;
       }
       if (c == '\\') {
-        PageEnd(1, true);
+        PageEnd(WaitKind::PageEnd, true);
         return true;
       }
       if (c == '[') {
@@ -339,7 +339,7 @@ bool ScriptRuntime::OutputMessage() {
         return !loop.Skipping;
       }
       if (c == kSjisLead && U(p[1]) == kPageEndMark) {
-        PageEnd(1, false);
+        PageEnd(WaitKind::PageEnd, false);
         return true;
       }
       if (c == kSjisLead && U(p[1]) == kNewPageMark) {
@@ -349,7 +349,7 @@ bool ScriptRuntime::OutputMessage() {
         return true;
       }
       if (c == kSjisLead && U(p[1]) == kClickMark) {
-        loop.WaitKind = 2;
+        loop.WaitKind = WaitKind::ClickInPage;
         ComputeAutoDelay();
         if (LineReadIndex == 0)
           FetchNextLine = 1;

@@ -10,6 +10,7 @@
 #include "engine/script/FixedStr.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptVariables.h"
+#include "engine/shell/Modes.h"
 #include "platform/Bitmap.h"
 
 namespace qrl {
@@ -138,7 +139,7 @@ class ScriptRuntime {
   void ChangeBgm(int32_t n);
   void StopSkipAndAuto(int force);
   bool SoundExists(std::string_view name);
-  void ShowPrompt(std::string_view text, int kind);
+  void ShowPrompt(std::string_view text, PromptKind kind);
   void RestartBgm();
   void ApplySettings();
   // The timed banner; the yes/no prompt's hover and close; the return to the title script.
@@ -178,7 +179,7 @@ class ScriptRuntime {
   void ShowChoices(int32_t preselect);
   void DrawTextChoices();
   void HighlightChoice(int32_t n);
-  // Input: mouse moves while SelectMode is 1 or 2, and while it is 4.
+  // Input: mouse moves while a text choice is open, and while a click map is.
   void ChoiceMouseMove(int x, int y);
   void ClickMapMouseMove(int x, int y);
   // Input: a click while a selection is open (button 0 left, 1 right).
@@ -221,7 +222,7 @@ class ScriptRuntime {
   Step FetchAndDispatch();
   Step DispatchLine();
   Step SpeakerLine();
-  Step PageEnd(int kind, bool pushHistory);
+  Step PageEnd(WaitKind kind, bool pushHistory);
   bool OutputMessage();
   Step InTextTag();
   Step RubyText();

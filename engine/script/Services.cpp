@@ -76,7 +76,7 @@ void ScriptRuntime::StopSkipAndAuto(int force) {
   if (!engine_.settings.BreakOnSelect && !force) return;
   StopSkip();
   AutoLevel() = 0;
-  if (engine_.loop.ScreenMode == 0) engine_.stage.quickButtons.DrawQuickButtons(1);
+  if (engine_.loop.ScreenMode == ScreenMode::Story) engine_.stage.quickButtons.DrawQuickButtons(1);
 }
 
 void ScriptRuntime::ApplySettings() {
@@ -88,7 +88,7 @@ void ScriptRuntime::ApplySettings() {
     e.stage.messageWindow.WindowBackdropValid = 0;
     e.stage.messageWindow.ComposeWindowBackdrop();
     ResetGlyphCache(e);  // takes face and weight of the settings
-    if (loop.ScreenMode == 0 && loop.SelectMode == 0) {
+    if (loop.ScreenMode == ScreenMode::Story && loop.SelectMode == SelectMode::None) {
       e.screens.ReloadScenePictures();
       e.stage.scene.UpdateScreen(0);
     }

@@ -67,7 +67,7 @@ static bool UsesPanel(const Engine& e) {
   return e.config.PromptPanel.Use != 0 && e.script.PanelPicture.height() >= 2;
 }
 
-void ScriptRuntime::ShowPrompt(std::string_view text, int kind) {
+void ScriptRuntime::ShowPrompt(std::string_view text, PromptKind kind) {
   Engine& e = engine_;
   Stage& stage = e.stage;
   Bitmap& pb = e.PB.picture();
@@ -156,10 +156,10 @@ void ScriptRuntime::ClosePrompt(int button, bool keepScreen) {
   e.stage.quickButtons.DrawQuickButtons(1);
   constexpr int kRightButton = 2;
   if (button != kRightButton && PromptAnswer == 1) {
-    if (e.loop.PromptKind == 1) e.screens.LoadSlot(99, false);
-    if (e.loop.PromptKind == 3) ReturnToTitle();
+    if (e.loop.PromptKind == PromptKind::QuickLoad) e.screens.LoadSlot(99, false);
+    if (e.loop.PromptKind == PromptKind::ReturnToTitle) ReturnToTitle();
   }
-  e.loop.PromptKind = 0;
+  e.loop.PromptKind = PromptKind::None;
 }
 
 }  // namespace qrl

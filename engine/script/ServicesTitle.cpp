@@ -21,8 +21,8 @@ void ScriptRuntime::ReturnToTitle() {
   loop.EndChoiceReplay();
   vars.S(35) = 0;
 
-  if (loop.ScreenMode == 4) e.screens.LeaveMapControl();
-  if (loop.SelectMode == 6) e.screens.FreeSelTreePictures();
+  if (loop.ScreenMode == ScreenMode::Map) e.screens.LeaveMapControl();
+  if (loop.SelectMode == SelectMode::SceneTree) e.screens.FreeSelTreePictures();
 
   for (MenuItem item : {MenuItem::N1, MenuItem::N2, MenuItem::N19}) loop.Menus.Show(item, false);
   e.screens.ReplayKind = 0;
@@ -30,8 +30,9 @@ void ScriptRuntime::ReturnToTitle() {
     loop.Menus.Enable(item, true);
   loop.window->ShowMenuState(loop.Menus);
 
-  loop.PromptKind = 0;
-  if (loop.SelectMode == 1 || loop.SelectMode == 2) RestoreChoiceBackground();
+  loop.PromptKind = PromptKind::None;
+  if (loop.SelectMode == SelectMode::TextChoice || loop.SelectMode == SelectMode::NovelChoice)
+    RestoreChoiceBackground();
   e.stage.messageWindow.CloseMessageWindow();
 
   // The name and the call stack change only with the script, so a missing title script
@@ -40,9 +41,9 @@ void ScriptRuntime::ReturnToTitle() {
     CallDepth = 0;
     ScriptName = "STITLE";
   }
-  loop.SelectMode = 0;
-  loop.WaitKind = 0;
-  loop.ScreenMode = 0;
+  loop.SelectMode = SelectMode::None;
+  loop.WaitKind = WaitKind::None;
+  loop.ScreenMode = ScreenMode::Story;
 }
 
 }  // namespace qrl

@@ -84,7 +84,7 @@ void Loop::PBMouseMove(int x, int y) {
       window->ShowMenuState(Menus);
     }
   }
-  if (PromptKind != 0) {
+  if (PromptKind != PromptKind::None) {
     e.script.PromptMouseMove(x, y);
     return Handled("prompt");
   }
@@ -93,37 +93,37 @@ void Loop::PBMouseMove(int x, int y) {
     return Handled("backlog");
   }
   switch (ScreenMode) {
-    case 0:
+    case ScreenMode::Story:
       break;
-    case 4:
+    case ScreenMode::Map:
       e.screens.MapMouseMove(x, y);
       return Handled("map");
-    case 6:
+    case ScreenMode::Gallery:
       e.screens.GalleryMouseMove(x, y);
       return Handled("gallery");
-    case 8:
+    case ScreenMode::Recollection:
       e.screens.RecollectionMouseMove(x, y);
       return Handled("recollection");
-    case 10:
+    case ScreenMode::StatusScreen:
       e.screens.StatusMouseMove(x, y);
       return Handled("status");
     default:
       return Handled("nothing");
   }
   switch (SelectMode) {
-    case 0:
+    case SelectMode::None:
       if (Skipping) return Handled("nothing");
       e.stage.quickButtons.HoverQuickButtons(x, y);
       return Handled("quick buttons");
-    case 1:
-    case 2:
+    case SelectMode::TextChoice:
+    case SelectMode::NovelChoice:
       e.stage.quickButtons.HoverQuickButtons(x, y);
       e.script.ChoiceMouseMove(x, y);
       return Handled("choice");
-    case 4:
+    case SelectMode::ClickMap:
       e.script.ClickMapMouseMove(x, y);
       return Handled("click map");
-    case 6:
+    case SelectMode::SceneTree:
       e.screens.SceneTreeMouseMove(x, y);
       return Handled("scene tree");
     default:
@@ -142,7 +142,7 @@ bool Loop::ScriptClickAction(MouseButton button) {
       e.script.WaitCounter = 0;
       e.sound.StopVoice();
       if (AnimationRunning) AbortRequest = 1;
-      PromptKind = 3;
+      PromptKind = PromptKind::ReturnToTitle;
       e.script.PromptAnswer = 3;
       e.script.ClosePrompt(PromptButton(button), true);
       action = 0;
@@ -169,7 +169,7 @@ void Loop::PBMouseDown(MouseButton button, int x, int y) {
     AbortRequest = 1;
     return Handled("animation");
   }
-  if (PromptKind != 0) {
+  if (PromptKind != PromptKind::None) {
     e.script.ClosePrompt(PromptButton(button), false);
     return Handled("prompt");
   }
@@ -183,7 +183,8 @@ void Loop::PBMouseDown(MouseButton button, int x, int y) {
     e.screens.ConfigMouseDown(ScreenButton(button), x, y);
     return Handled("config screen");
   }
-  if (WaitKind != 4 && button == MouseButton::Left && ClickDebounce < 3 && !e.settings.VoiceThrough)
+  if (WaitKind != WaitKind::PageEndKeepVoice && button == MouseButton::Left && ClickDebounce < 3 &&
+      !e.settings.VoiceThrough)
     e.sound.StopVoice();
   if (e.screens.BacklogShown) {
     if (button == MouseButton::Right) {
@@ -193,7 +194,7 @@ void Loop::PBMouseDown(MouseButton button, int x, int y) {
     }
     return Handled("backlog");
   }
-  if (ScreenMode != 0) return ScreenModeClick(button, x, y);
+  if (ScreenMode != ScreenMode::Story) return ScreenModeClick(button, x, y);
   StoryMouseDown(button, x, y);
 }
 
@@ -202,29 +203,29 @@ void Loop::ScreenModeClick(MouseButton button, int x, int y) {
   Screens& screens = engine_.screens;
   const int b = ScreenButton(button);
   switch (ScreenMode) {
-    case 1:
+    case ScreenMode::WindowErased:
       screens.RestoreErasedWindow();
       return Handled("erased window");
-    case 3:
+    case ScreenMode::Roll:
       screens.StopSequenceRoll();
       return Handled("sequence roll");
-    case 4:
+    case ScreenMode::Map:
       screens.MapMouseDown(b, x, y);
       return Handled("map");
-    case 6:
+    case ScreenMode::Gallery:
       screens.GalleryMouseDown(b, x, y);
       return Handled("gallery");
-    case 8:
+    case ScreenMode::Recollection:
       screens.RecollectionMouseDown(b, x, y);
       return Handled("recollection");
-    case 9:
+    case ScreenMode::PageRewind:
       if (button == MouseButton::Right) {
         screens.EndPageRewind();
         return Handled("page rewind");
       }
       if (button == MouseButton::Left) engine_.stage.quickButtons.ClickQuickButton();
       return Handled("quick buttons");
-    case 10:
+    case ScreenMode::StatusScreen:
       screens.StatusMouseDown(b, x, y);
       return Handled("status");
     default:
@@ -269,12 +270,12 @@ bool Loop::AutoGaugeClick(int x, int y) {
 // The interpreter's wait ends as a left click ends it.
 void Loop::ResolveWait() {
   Engine& e = engine_;
-  if (WaitKind == 1 || WaitKind == 4 || WaitKind == 5) {
+  if (EndsPage(WaitKind)) {
     e.script.StartNewPage();
-  } else if (WaitKind == 2) {
+  } else if (WaitKind == WaitKind::ClickInPage) {
     e.stage.clickWait.EraseClickWaitCursor();
   }
-  WaitKind = 0;
+  WaitKind = WaitKind::None;
 }
 
 // Steps 14 to 22: a click in the story.
@@ -283,7 +284,8 @@ void Loop::StoryMouseDown(MouseButton button, int x, int y) {
   auto& s = e.script;
   if (AutoGaugeClick(x, y)) return Handled("auto gauge");
   const auto finishText = [&] {
-    if (e.settings.TextDelayOn && WaitKind == 0 && SelectMode == 0) s.FinishTextNow = 1;
+    if (e.settings.TextDelayOn && WaitKind == WaitKind::None && SelectMode == SelectMode::None)
+      s.FinishTextNow = 1;
   };
   finishText();
   if (s.WaitCounter != 0) {
@@ -291,17 +293,17 @@ void Loop::StoryMouseDown(MouseButton button, int x, int y) {
     e.stage.transitions.WaitCutByClick() = 1;
     return Handled("sleep wait");
   }
-  if (Skipping && SelectMode == 0) {
+  if (Skipping && SelectMode == SelectMode::None) {
     s.StopSkip();
     return Handled("stop skip");
   }
   finishText();
-  if (button == MouseButton::Left && SelectMode == 0) {
+  if (button == MouseButton::Left && SelectMode == SelectMode::None) {
     e.stage.quickButtons.HoverQuickButtons(x, y);
     if (e.stage.quickButtons.ClickQuickButton()) return Handled("quick buttons");
   }
   if (button == MouseButton::Right) {
-    if (SelectMode == 4 || SelectMode == 6) {
+    if (SelectMode == SelectMode::ClickMap || SelectMode == SelectMode::SceneTree) {
       s.CommitChoice(1);
       return Handled("choice");
     }
@@ -309,12 +311,12 @@ void Loop::StoryMouseDown(MouseButton button, int x, int y) {
     return;
   }
   if (button == MouseButton::Left) {
-    if (SelectMode == 0) {
+    if (SelectMode == SelectMode::None) {
       ResolveWait();
       Handled("wait");
     } else if (ClickDebounce == 0) {
       s.CommitChoice(0);
-      if (SelectMode != 6) e.stage.quickButtons.ClickQuickButton();
+      if (SelectMode != SelectMode::SceneTree) e.stage.quickButtons.ClickQuickButton();
       Handled("choice");
     } else {
       Handled("debounce");
@@ -335,7 +337,7 @@ void Loop::PBMouseUp(MouseButton, int x, int y) {
     e.screens.BacklogMouseUp(x, y);
     return Handled("backlog");
   }
-  if (ScreenMode == 0) {
+  if (ScreenMode == ScreenMode::Story) {
     bool changed = false;
     for (int n : {63, 64, 65}) {
       if (e.script.vars.S(n) != 0) {
@@ -346,7 +348,7 @@ void Loop::PBMouseUp(MouseButton, int x, int y) {
     if (changed) e.stage.quickButtons.DrawQuickButtons(1);
     return Handled("quick buttons");
   }
-  if (ScreenMode == 8) {
+  if (ScreenMode == ScreenMode::Recollection) {
     e.screens.RecollectionDrop(x, y);
     return Handled("recollection");
   }
@@ -362,7 +364,7 @@ void Loop::FormMouseWheel(int delta) {
     e.screens.ScrollBacklog(delta);
     return Handled("backlog");
   }
-  if (PromptKind != 0 || InputLocked || BgAnimRunning()) return Handled("ignored");
+  if (PromptKind != PromptKind::None || InputLocked || BgAnimRunning()) return Handled("ignored");
   // Kept busy for the whole step, whatever the step throws.
   struct Busy {
     int32_t& word;
@@ -370,11 +372,11 @@ void Loop::FormMouseWheel(int delta) {
     ~Busy() { word = 0; }
   } busy(WheelBusy);
   Handled("nothing");
-  if (ScreenMode == 9) {
+  if (ScreenMode == ScreenMode::PageRewind) {
     e.screens.StepPageRewind(delta < 0 ? -1 : 1);
     return Handled("page rewind");
   }
-  if (ScreenMode != 0 || SelectMode != 0) return;
+  if (ScreenMode != ScreenMode::Story || SelectMode != SelectMode::None) return;
   if (delta > 0) {
     if (e.settings.WheelMode == 0) {
       e.screens.StartPageRewind();
@@ -408,14 +410,14 @@ void Loop::FormKeyDown(Key key, Modifiers shift) {
     return Handled("full screen");
   }
   if (e.stage.video.VideoInput()) return Handled("video");
-  if (PromptKind != 0 || e.screens.BacklogShown || AnimationRunning || InputLocked ||
+  if (PromptKind != PromptKind::None || e.screens.BacklogShown || AnimationRunning || InputLocked ||
       e.screens.ConfigScreenOpen)
     return Handled("ignored");
-  if (SelectMode == 1) {
+  if (SelectMode == SelectMode::TextChoice) {
     ChoiceKey(key);
     return Handled("choice");
   }
-  if (ScreenMode == 9 && SelectMode == 0 && !BgAnimRunning()) {
+  if (ScreenMode == ScreenMode::PageRewind && SelectMode == SelectMode::None && !BgAnimRunning()) {
     if (key == Key::Left) e.screens.StepPageRewind(1);
     if (key == Key::Right) e.screens.StepPageRewind(-1);
     return Handled("page rewind");
@@ -427,7 +429,7 @@ void Loop::FormKeyDown(Key key, Modifiers shift) {
       key = Key::Shift;
     }
   }
-  if (ScreenMode != 0) return Handled("nothing");
+  if (ScreenMode != ScreenMode::Story) return Handled("nothing");
   StoryKeyDown(key);
 }
 
@@ -474,7 +476,7 @@ void Loop::StoryKeyDown(Key key) {
       StartSkipping();
       return Handled("skip");
     case Key::Left:
-      if (!BgAnimRunning() && SelectMode == 0) {
+      if (!BgAnimRunning() && SelectMode == SelectMode::None) {
         e.screens.StartPageRewind();
         return Handled("page rewind");
       }
@@ -505,14 +507,14 @@ void Loop::FormKeyUp(Key key) {
   if (key != Key::Ctrl) return Handled("nothing");
   e.script.vars.S(60) = 0;
   Skipping = 0;
-  if (ScreenMode == 0 && !InputLocked) e.stage.quickButtons.DrawQuickButtons(1);
+  if (ScreenMode == ScreenMode::Story && !InputLocked) e.stage.quickButtons.DrawQuickButtons(1);
   Handled("skip");
 }
 
 void Loop::FormKeyPress(char key) {
   Engine& e = engine_;
   auto& s = e.script;
-  if (PromptKind != 0 || e.screens.ConfigScreenOpen) return Handled("ignored");
+  if (PromptKind != PromptKind::None || e.screens.ConfigScreenOpen) return Handled("ignored");
   if (e.screens.BacklogShown) {
     if (key == kBackspaceChar) {
       e.screens.CloseBacklog();
@@ -529,7 +531,7 @@ void Loop::FormKeyPress(char key) {
   }
   if (AnimationRunning || InputLocked) return Handled("ignored");
   const int32_t permission = s.SavePermission();
-  const bool story = ScreenMode == 0 && !BgAnimRunning();
+  const bool story = ScreenMode == ScreenMode::Story && !BgAnimRunning();
   switch (key) {
     case 'S':
     case 's':
@@ -560,11 +562,11 @@ void Loop::FormKeyPress(char key) {
       return Handled("settings");
     case 'W':
     case 'w':
-      if (ScreenMode == 1) {
+      if (ScreenMode == ScreenMode::WindowErased) {
         e.screens.RestoreErasedWindow();
         return Handled("erased window");
       }
-      if (ScreenMode == 0) {
+      if (ScreenMode == ScreenMode::Story) {
         e.screens.EraseMessageWindow();
         return Handled("erase window");
       }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/shell/Modes.h"
 #include "engine/shell/WindowHost.h"
 
 namespace qrl {
@@ -69,14 +70,14 @@ class Loop {
   WindowHost* window = &nullWindow_;
 
   // Which screen owns input and the idle and tick steps (0 = the story).
-  int32_t ScreenMode = 0;
+  qrl::ScreenMode ScreenMode = qrl::ScreenMode::Story;
   // The open selection: 0 none, 1 text choice, 2 novel-mode choice, 4 click map, 6 scene tree.
-  int32_t SelectMode = 0;
+  qrl::SelectMode SelectMode = qrl::SelectMode::None;
   // The open in-screen yes/no prompt: 0 none, 1 quick load, 3 return to title.
-  int32_t PromptKind = 0;
+  qrl::PromptKind PromptKind = qrl::PromptKind::None;
   // Why the interpreter waits: 0 none, 1 page end, 2 click in page, 4 page end keeping the
   // voice, 5 page end without cursor.
-  int32_t WaitKind = 0;
+  qrl::WaitKind WaitKind = qrl::WaitKind::None;
 
   int32_t Skipping = 0;
   int32_t InputLocked = 0;

@@ -45,23 +45,23 @@ int Loop::AppIdle() {
     e.screens.BacklogAutoRepeatStep();
     return TimeLeft(e.platform.clock, passStart, kPassFloorMs);
   }
-  if (PromptKind != 0 || e.screens.ConfigScreenOpen)
+  if (PromptKind != PromptKind::None || e.screens.ConfigScreenOpen)
     return TimeLeft(e.platform.clock, passStart, kPassFloorMs);
 
   switch (ScreenMode) {
-    case 0: {
+    case ScreenMode::Story: {
       int result = -1;
       StoryPass(passStart, result);
       if (result >= 0) return result;
       break;
     }
-    case 3:
+    case ScreenMode::Roll:
       e.screens.RollIdleStep();
       break;
-    case 4:
+    case ScreenMode::Map:
       e.screens.MapIdleStep();
       break;
-    case 6:
+    case ScreenMode::Gallery:
       e.screens.GalleryHighlightStep();
       break;
     default:
@@ -88,10 +88,12 @@ void Loop::StoryPass(uint32_t passStart, int& result) {
   e.platform.random.rand();  // the generator advances once a pass
   if (QuitWithoutAsking) window->RequestClose();
   if (Skipping != 0) {
-    if (WaitKind == 1 || WaitKind == 4 || WaitKind == 5) s.StartNewPage();
-    WaitKind = 0;
+    if (EndsPage(WaitKind)) s.StartNewPage();
+    WaitKind = WaitKind::None;
   }
-  if (SelectMode != 0 || s.TextWaitTicks != 0 || WaitKind != 0 || s.VoiceWait) return;
+  if (SelectMode != SelectMode::None || s.TextWaitTicks != 0 || WaitKind != WaitKind::None ||
+      s.VoiceWait)
+    return;
   if (s.WaitCounter != 0) {
     if (s.WaitCounter > 0) --s.WaitCounter;  // a negative count waits for a click
     return;
@@ -115,19 +117,19 @@ void Loop::Timer1Timer() {
   e.dev.RefreshWatchList();
   e.stage.effects.StepSymbolAnimation();
   switch (ScreenMode) {
-    case 3:
+    case ScreenMode::Roll:
       e.screens.RollTickStep();
       return;
-    case 8:
+    case ScreenMode::Recollection:
       e.screens.TickRecollectionDoubleClick();
       return;
-    case 10:
+    case ScreenMode::StatusScreen:
       return;
     default:
       break;
   }
-  if (e.screens.BacklogShown || InputLocked || ScreenMode != 0) return;
-  if (SelectMode != 0 && PromptKind == 0) {
+  if (e.screens.BacklogShown || InputLocked || ScreenMode != ScreenMode::Story) return;
+  if (SelectMode != SelectMode::None && PromptKind == PromptKind::None) {
     e.script.SelectionTimerStep();
     return;
   }
@@ -162,9 +164,9 @@ void Loop::StoryTick() {
     default:
       break;
   }
-  if (WaitKind == 0 || InputLocked || ScreenMode != 0) return;
+  if (WaitKind == WaitKind::None || InputLocked || ScreenMode != ScreenMode::Story) return;
   if (s.vars.S(26) == 0) {
-    if (WaitKind != 5) e.stage.clickWait.AnimateClickWaitCursor();
+    if (WaitKind != WaitKind::PageEndNoCursor) e.stage.clickWait.AnimateClickWaitCursor();
     return;
   }
   if (s.AutoAdvanceTicks != 0) {
@@ -174,18 +176,19 @@ void Loop::StoryTick() {
     s.AutoAdvanceTicks = 1;
   }
   if (s.AutoAdvanceTicks != 0) return;
-  if ((WaitKind == 1 || WaitKind == 4 || WaitKind == 5) && MessageWindowShown) s.StartNewPage();
-  WaitKind = 0;
+  if (EndsPage(WaitKind) && MessageWindowShown) s.StartNewPage();
+  WaitKind = WaitKind::None;
 }
 
 void Loop::PBPaint() {
   Engine& e = engine_;
   if (e.stage.video.Panel2Visible) {
     // The paint box holds the video's picture; the window shows it again by itself.
-  } else if (ScreenMode == 4) {
+  } else if (ScreenMode == ScreenMode::Map) {
     e.screens.RepaintMap();
   } else {
-    const Bitmap& source = ScreenMode == 1 ? e.stage.SceneImage : e.stage.ScreenImage;
+    const Bitmap& source =
+        ScreenMode == ScreenMode::WindowErased ? e.stage.SceneImage : e.stage.ScreenImage;
     e.PB.picture().copyFrom(source);
     e.PB.present();
   }

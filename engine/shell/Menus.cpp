@@ -122,7 +122,7 @@ void Loop::MenuItemClick(MenuItem item) {
       s.ShowPrompt(
           "\x83\x4e\x83\x43\x83\x62\x83\x4e\x83\x8d\x81\x5b\x83\x68\x82\xb5\x82\xdc"
           "\x82\xb7\x82\xa9\x81\x48",  // "クイックロードしますか？"
-          1);
+          PromptKind::QuickLoad);
       PopupPending = 0;
       break;
     case M::N8:
@@ -161,7 +161,7 @@ void Loop::MenuItemClick(MenuItem item) {
       s.ShowPrompt(
           "\x83\x5e\x83\x43\x83\x67\x83\x8b\x82\xd6\x96\xdf\x82\xe8\x82\xdc\x82\xb7"
           "\x82\xa9\x81\x48",  // "タイトルへ戻りますか？"
-          3);
+          PromptKind::ReturnToTitle);
       break;
     case M::N14:
     case M::N18:

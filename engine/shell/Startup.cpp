@@ -36,9 +36,9 @@ void Loop::ResetRunState() {
   auto& s = engine_.script;
   s.CharDelay = 1;
   s.FinishTextNow = 0;
-  WaitKind = 0;
+  WaitKind = WaitKind::None;
   s.TextWaitTicks = 0;
-  SelectMode = 0;
+  SelectMode = SelectMode::None;
   s.TextCursorRow = 0;
   s.TextCursorColumn = 0;
 }
@@ -130,7 +130,7 @@ void Loop::InitEngine() {
   e.stage.effects.MoveSprites("INIT");
   MessageWindowShown = 0;
   v.S(160) = 0;
-  PromptKind = 0;
+  PromptKind = PromptKind::None;
   e.screens.BacklogShown = 0;
   v.S(161) = v.S(162) = v.S(163) = 0;
   e.screens.PageHistoryCount = 0;

@@ -51,11 +51,11 @@ TEST_F(HistoryScreensTest, EraseShowsTheSceneAndRestoreGivesTheScreenBack) {
 
   s.vars.S(28) = 0;
   e.screens.EraseMessageWindow();
-  EXPECT_EQ(e.loop.ScreenMode, 0) << "window actions are off";
+  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story) << "window actions are off";
 
   s.vars.S(28) = 1;
   e.screens.EraseMessageWindow();
-  EXPECT_EQ(e.loop.ScreenMode, 1);
+  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::WindowErased);
   EXPECT_EQ(e.loop.SystemScreenUp, 1);
   EXPECT_EQ(e.PB.picture().pixel(400, 500), (Bgr{9, 8, 7}));
   // A repaint while erased shows the scene too.
@@ -64,7 +64,7 @@ TEST_F(HistoryScreensTest, EraseShowsTheSceneAndRestoreGivesTheScreenBack) {
   EXPECT_EQ(e.PB.picture().pixel(400, 500), (Bgr{9, 8, 7}));
 
   e.screens.RestoreErasedWindow();
-  EXPECT_EQ(e.loop.ScreenMode, 0);
+  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
   EXPECT_EQ(e.loop.SystemScreenUp, 0);
   EXPECT_EQ(e.PB.picture().pixel(400, 500), (Bgr{1, 2, 3}));
   EXPECT_TRUE(e.screens.SystemScreenImage.empty());
@@ -80,19 +80,19 @@ TEST_F(HistoryScreensTest, TheRewindStartsOnlyWithAnOlderPage) {
   PushPages(2);
   for (const Case c : {Case{0, 0, 1, false}, Case{1, 0, 1, false}, Case{2, 0, 1, true},
                        Case{2, 0, 0, false}, Case{1, 1, 1, false}, Case{-5, 1, 1, false}}) {
-    e.loop.ScreenMode = 0;
+    e.loop.ScreenMode = ScreenMode::Story;
     e.screens.PageHistoryCount = c.pages;
     s.PageProvisional() = c.provisional;
     s.vars.S(28) = c.windowActions;
     e.screens.StartPageRewind();
-    EXPECT_EQ(e.loop.ScreenMode == 9, c.starts) << c.pages << " pages";
+    EXPECT_EQ(e.loop.ScreenMode == ScreenMode::PageRewind, c.starts) << c.pages << " pages";
   }
 }
 
 TEST_F(HistoryScreensTest, RewindStepsThroughThePagesAndStopsAtTheOldestKept) {
   PushPages(60);  // pages 0..59; slots 0..9 hold pages 50..59
   e.screens.StartPageRewind();
-  ASSERT_EQ(e.loop.ScreenMode, 9);
+  ASSERT_EQ(e.loop.ScreenMode, ScreenMode::PageRewind);
   EXPECT_EQ(Shown(), PageColor(58));
   for (int depth = 3; depth <= 50; ++depth) {
     e.screens.StepPageRewind(1);
@@ -169,11 +169,11 @@ TEST_F(HistoryScreensTest, HostileHistorySlotsAreDrawnWithoutReadingPastThem) {
   e.screens.ShowHistoryPage(-123);
   e.screens.PageHistoryCount = 3;
   e.screens.StartPageRewind();
-  EXPECT_EQ(e.loop.ScreenMode, 9);
+  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::PageRewind);
   e.screens.StepPageRewind(1);
   e.screens.StepPageRewind(-1);
   e.screens.StepPageRewind(-1);
-  EXPECT_EQ(e.loop.ScreenMode, 0);
+  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
 }
 
 TEST_F(HistoryScreensTest, TheEndGivesBackThePresent) {
@@ -185,9 +185,9 @@ TEST_F(HistoryScreensTest, TheEndGivesBackThePresent) {
   e.screens.StepPageRewind(1);
   ASSERT_EQ(e.screens.RewindDepth, 3);
   e.screens.StepPageRewind(-1);
-  EXPECT_EQ(e.loop.ScreenMode, 9);
+  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::PageRewind);
   e.screens.StepPageRewind(-1);
-  EXPECT_EQ(e.loop.ScreenMode, 0) << "a step forward to depth 1 ends the rewind";
+  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story) << "a step forward to depth 1 ends the rewind";
   EXPECT_EQ(e.loop.SystemScreenUp, 0);
   EXPECT_EQ(s.DefaultTextColor(), 0xFFFFFF);
   EXPECT_EQ(s.vars.S(80), 123) << "sprites as they were before the rewind";
@@ -198,7 +198,7 @@ TEST_F(HistoryScreensTest, TheEndGivesBackThePresent) {
   e.screens.StartPageRewind();
   e.screens.StepPageRewind(1);
   e.screens.EndPageRewind();
-  EXPECT_EQ(e.loop.ScreenMode, 0);
+  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
   EXPECT_EQ(stage.SceneImage.pixel(5, 5), PageColor(7));
 }
 

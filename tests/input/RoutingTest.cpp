@@ -66,7 +66,7 @@ TEST(InputRouting, MouseDownGoesToTheFirstOwnerInOrder) {
        [](Fixture& f) { EXPECT_EQ(f.e.loop.AbortRequest, 1); }},
       {"prompt before panic",
        [](Fixture& f) {
-         f.e.loop.PromptKind = 1;
+         f.e.loop.PromptKind = PromptKind::QuickLoad;
          f.e.screens.PanicScreenShown = 1;
        },
        Button::Left, "prompt"},
@@ -81,57 +81,65 @@ TEST(InputRouting, MouseDownGoesToTheFirstOwnerInOrder) {
       {"config screen", [](Fixture& f) { f.e.screens.ConfigScreenOpen = 1; }, Button::Left,
        "config screen"},
       {"backlog", [](Fixture& f) { f.e.screens.BacklogShown = 1; }, Button::Right, "backlog"},
-      {"erased window", [](Fixture& f) { f.e.loop.ScreenMode = 1; }, Button::Left, "erased window"},
-      {"sequence roll", [](Fixture& f) { f.e.loop.ScreenMode = 3; }, Button::Left, "sequence roll"},
-      {"map", [](Fixture& f) { f.e.loop.ScreenMode = 4; }, Button::Left, "map"},
-      {"gallery", [](Fixture& f) { f.e.loop.ScreenMode = 6; }, Button::Left, "gallery"},
-      {"mode 7", [](Fixture& f) { f.e.loop.ScreenMode = 7; }, Button::Left, "nothing"},
-      {"recollection", [](Fixture& f) { f.e.loop.ScreenMode = 8; }, Button::Left, "recollection"},
-      {"rewind: right ends", [](Fixture& f) { f.e.loop.ScreenMode = 9; }, Button::Right,
-       "page rewind"},
-      {"rewind: left steps", [](Fixture& f) { f.e.loop.ScreenMode = 9; }, Button::Left,
-       "quick buttons"},
-      {"status", [](Fixture& f) { f.e.loop.ScreenMode = 10; }, Button::Left, "status"},
+      {"erased window", [](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::WindowErased; },
+       Button::Left, "erased window"},
+      {"sequence roll", [](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::Roll; }, Button::Left,
+       "sequence roll"},
+      {"map", [](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::Map; }, Button::Left, "map"},
+      {"gallery", [](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::Gallery; }, Button::Left,
+       "gallery"},
+      {"mode 7", [](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::PictureScroll; }, Button::Left,
+       "nothing"},
+      {"recollection", [](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::Recollection; },
+       Button::Left, "recollection"},
+      {"rewind: right ends", [](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::PageRewind; },
+       Button::Right, "page rewind"},
+      {"rewind: left steps", [](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::PageRewind; },
+       Button::Left, "quick buttons"},
+      {"status", [](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::StatusScreen; }, Button::Left,
+       "status"},
       {"sleep wait ends and does not advance",
        [](Fixture& f) {
          f.e.script.WaitCounter = 40;
-         f.e.loop.WaitKind = 1;
+         f.e.loop.WaitKind = WaitKind::PageEnd;
        },
        Button::Left, "sleep wait",
        [](Fixture& f) {
          EXPECT_EQ(f.e.script.WaitCounter, 0);
          EXPECT_EQ(f.S(19), 1);
-         EXPECT_EQ(f.e.loop.WaitKind, 1);
+         EXPECT_EQ(f.e.loop.WaitKind, WaitKind::PageEnd);
        }},
       {"first click while skipping only stops it",
        [](Fixture& f) {
          f.e.loop.Skipping = 1;
-         f.e.loop.WaitKind = 2;
+         f.e.loop.WaitKind = WaitKind::ClickInPage;
        },
        Button::Left, "stop skip",
        [](Fixture& f) {
          EXPECT_EQ(f.e.loop.Skipping, 0);
-         EXPECT_EQ(f.e.loop.WaitKind, 2);
+         EXPECT_EQ(f.e.loop.WaitKind, WaitKind::ClickInPage);
        }},
-      {"click wait resolved", [](Fixture& f) { f.e.loop.WaitKind = 2; }, Button::Left, "wait",
+      {"click wait resolved", [](Fixture& f) { f.e.loop.WaitKind = WaitKind::ClickInPage; },
+       Button::Left, "wait",
        [](Fixture& f) {
-         EXPECT_EQ(f.e.loop.WaitKind, 0);
+         EXPECT_EQ(f.e.loop.WaitKind, WaitKind::None);
          EXPECT_EQ(f.e.loop.ClickDebounce, 5);
        }},
-      {"choice committed", [](Fixture& f) { f.e.loop.SelectMode = 1; }, Button::Left, "choice"},
+      {"choice committed", [](Fixture& f) { f.e.loop.SelectMode = SelectMode::TextChoice; },
+       Button::Left, "choice"},
       {"choice not committed inside the debounce",
        [](Fixture& f) {
-         f.e.loop.SelectMode = 1;
+         f.e.loop.SelectMode = SelectMode::TextChoice;
          f.e.loop.ClickDebounce = 2;
        },
        Button::Left, "debounce"},
-      {"right commits a click map", [](Fixture& f) { f.e.loop.SelectMode = 4; }, Button::Right,
-       "choice"},
+      {"right commits a click map", [](Fixture& f) { f.e.loop.SelectMode = SelectMode::ClickMap; },
+       Button::Right, "choice"},
       {"right in the story: the right-click action", [](Fixture&) {}, Button::Right, "popup"},
-      {"middle only sets the debounce", [](Fixture& f) { f.e.loop.WaitKind = 1; }, Button::Middle,
-       "nothing",
+      {"middle only sets the debounce", [](Fixture& f) { f.e.loop.WaitKind = WaitKind::PageEnd; },
+       Button::Middle, "nothing",
        [](Fixture& f) {
-         EXPECT_EQ(f.e.loop.WaitKind, 1);
+         EXPECT_EQ(f.e.loop.WaitKind, WaitKind::PageEnd);
          EXPECT_EQ(f.e.loop.ClickDebounce, 5);
        }},
   };
@@ -152,15 +160,15 @@ TEST(InputRouting, MouseMoveByScreenAndSelection) {
   } cases[] = {
       {[](Fixture& f) { f.e.loop.InputLocked = 1; }, "locked"},
       {[](Fixture& f) { f.e.screens.ConfigScreenOpen = 1; }, "config screen"},
-      {[](Fixture& f) { f.e.loop.PromptKind = 3; }, "prompt"},
+      {[](Fixture& f) { f.e.loop.PromptKind = PromptKind::ReturnToTitle; }, "prompt"},
       {[](Fixture& f) { f.e.screens.BacklogShown = 1; }, "backlog"},
-      {[](Fixture& f) { f.e.loop.ScreenMode = 8; }, "recollection"},
-      {[](Fixture& f) { f.e.loop.ScreenMode = 1; }, "nothing"},
+      {[](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::Recollection; }, "recollection"},
+      {[](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::WindowErased; }, "nothing"},
       {[](Fixture&) {}, "quick buttons"},
       {[](Fixture& f) { f.e.loop.Skipping = 1; }, "nothing"},
-      {[](Fixture& f) { f.e.loop.SelectMode = 2; }, "choice"},
-      {[](Fixture& f) { f.e.loop.SelectMode = 4; }, "click map"},
-      {[](Fixture& f) { f.e.loop.SelectMode = 6; }, "scene tree"},
+      {[](Fixture& f) { f.e.loop.SelectMode = SelectMode::NovelChoice; }, "choice"},
+      {[](Fixture& f) { f.e.loop.SelectMode = SelectMode::ClickMap; }, "click map"},
+      {[](Fixture& f) { f.e.loop.SelectMode = SelectMode::SceneTree; }, "scene tree"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.handledBy);
@@ -194,11 +202,11 @@ TEST(InputRouting, Wheel) {
       {[](Fixture& f) { f.e.screens.BacklogShown = 1; }, 120, "backlog"},
       {[](Fixture& f) { f.e.stage.backgroundAnimation.BgAnimRunning = true; }, -120, "ignored"},
       {[](Fixture& f) { f.e.loop.WheelBusy = 1; }, -120, "ignored"},
-      {[](Fixture& f) { f.e.loop.ScreenMode = 9; }, -120, "page rewind"},
+      {[](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::PageRewind; }, -120, "page rewind"},
       {[](Fixture&) {}, 120, "page rewind"},
       {[](Fixture& f) { f.e.settings.WheelMode = 1; }, 120, "backlog"},
-      {[](Fixture& f) { f.e.loop.WaitKind = 2; }, -120, "wait"},
-      {[](Fixture& f) { f.e.loop.SelectMode = 1; }, -120, "nothing"},
+      {[](Fixture& f) { f.e.loop.WaitKind = WaitKind::ClickInPage; }, -120, "wait"},
+      {[](Fixture& f) { f.e.loop.SelectMode = SelectMode::TextChoice; }, -120, "nothing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.handledBy);
@@ -213,9 +221,9 @@ TEST(InputRouting, Wheel) {
   f.e.settings.WheelMode = 1;
   f.e.loop.FormMouseWheel(120);
   EXPECT_EQ(f.S(65), 1);
-  f.e.loop.WaitKind = 2;
+  f.e.loop.WaitKind = WaitKind::ClickInPage;
   f.e.loop.FormMouseWheel(-120);
-  EXPECT_EQ(f.e.loop.WaitKind, 0);
+  EXPECT_EQ(f.e.loop.WaitKind, WaitKind::None);
 }
 
 TEST(InputRouting, RightClickActionBySetting) {
@@ -278,10 +286,10 @@ TEST(InputRouting, KeyboardClicksActAtTheLastMousePosition) {
   for (char key : {Loop::kEnterChar, 'Z', 'z'}) {
     Fixture f;
     f.e.loop.PBMouseMove(70, 80);
-    f.e.loop.WaitKind = 2;
+    f.e.loop.WaitKind = WaitKind::ClickInPage;
     f.e.loop.FormKeyPress(key);
     EXPECT_EQ(f.handledBy(), "wait");
-    EXPECT_EQ(f.e.loop.WaitKind, 0);
+    EXPECT_EQ(f.e.loop.WaitKind, WaitKind::None);
   }
   Fixture f;
   f.e.loop.PBMouseMove(70, 80);
@@ -358,7 +366,7 @@ TEST(InputRouting, SpaceTogglesAutoKeepingTheLevel) {
 TEST(InputRouting, ArrowKeysLightTheNextChoice) {
   Fixture f;
   auto& s = f.e.script;
-  f.e.loop.SelectMode = 1;
+  f.e.loop.SelectMode = SelectMode::TextChoice;
   f.e.config.LayoutValues[lv::SELECT_Y_PITCH] = 40;
   s.ChoiceCount = 3;
   s.ChoiceMenuLeft = 200;

@@ -23,12 +23,12 @@ struct DemoSaveTest : SaveFixture {
 
   // One pass of play; `route` answers the choice (0: leave it open).
   void Pass(int route) {
-    if (e.loop.SelectMode == 1 && route != 0) {
+    if (e.loop.SelectMode == SelectMode::TextChoice && route != 0) {
       s.ChoiceMouseMove(400, s.ChoiceMenuTop + (route - 1) * 48 + 24);
       s.CommitChoice(0);
     }
-    if (e.loop.WaitKind != 0) {
-      e.loop.WaitKind = 0;
+    if (e.loop.WaitKind != WaitKind::None) {
+      e.loop.WaitKind = WaitKind::None;
       s.StartNewPage();
     }
     Run();
@@ -44,7 +44,8 @@ struct DemoSaveTest : SaveFixture {
 
 TEST_F(DemoSaveTest, SavedInTheMiddleOfAPageAndLoadedBack) {
   // Play until the first page holds text but has not ended.
-  for (int pass = 0; pass < 50 && (s.TextGridEmpty || e.loop.WaitKind == 0); ++pass) Run();
+  for (int pass = 0; pass < 50 && (s.TextGridEmpty || e.loop.WaitKind == WaitKind::None); ++pass)
+    Run();
   ASSERT_FALSE(s.TextGridEmpty);
   ASSERT_TRUE(e.screens.SaveSlot(1, true));
   const Bytes saved = Snap();
@@ -69,18 +70,18 @@ TEST_F(DemoSaveTest, SavedInTheMiddleOfAPageAndLoadedBack) {
 }
 
 TEST_F(DemoSaveTest, SavedAtTheChoiceOffersItAgainAfterLoading) {
-  for (int pass = 0; pass < 200 && e.loop.SelectMode != 1; ++pass) Pass(0);
-  ASSERT_EQ(e.loop.SelectMode, 1);
+  for (int pass = 0; pass < 200 && e.loop.SelectMode != SelectMode::TextChoice; ++pass) Pass(0);
+  ASSERT_EQ(e.loop.SelectMode, SelectMode::TextChoice);
   ASSERT_TRUE(e.screens.SaveSlot(2, true));
   PlayToTheEnd(1);
   ASSERT_TRUE(Ended());
 
   ASSERT_TRUE(e.screens.LoadSlot(2, true));
-  EXPECT_EQ(e.loop.SelectMode, 0);
+  EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
   EXPECT_EQ(s.ScriptName, "main");
   EXPECT_EQ(s.CallDepth, 0);
-  for (int pass = 0; pass < 20 && e.loop.SelectMode != 1; ++pass) Pass(0);
-  EXPECT_EQ(e.loop.SelectMode, 1);  // the choice line ran again
+  for (int pass = 0; pass < 20 && e.loop.SelectMode != SelectMode::TextChoice; ++pass) Pass(0);
+  EXPECT_EQ(e.loop.SelectMode, SelectMode::TextChoice);  // the choice line ran again
   PlayToTheEnd(2);
   EXPECT_TRUE(Ended());
   EXPECT_EQ(s.vars.V(1), 2);

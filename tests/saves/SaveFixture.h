@@ -73,7 +73,7 @@ struct SaveFixture : CommandFixture {
     e.loop.MessageWindowShown = 1;
     s.TextWaitTicks = 7;
     s.CharDelay = 3;
-    e.loop.WaitKind = 2;
+    e.loop.WaitKind = WaitKind::ClickInPage;
     e.stage.scene.TransitionDeferred = 1;
     s.TextCursorColumn = 12;
     s.TextCursorRow = 3;
@@ -134,7 +134,7 @@ struct SaveFixture : CommandFixture {
     e.screens.PageHistoryCount = 0;
     s.TextCursorColumn = s.TextCursorRow = 0;
     e.archives.ScriptText.position = 0;
-    e.loop.SelectMode = 1;
+    e.loop.SelectMode = SelectMode::TextChoice;
     e.loop.Skipping = 1;
   }
 };

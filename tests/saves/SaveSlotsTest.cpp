@@ -33,7 +33,7 @@ TEST_F(SaveSlotsTest, SaveThenLoadGivesTheSameState) {
   ASSERT_TRUE(e.screens.LoadSlot(5, true));
   EXPECT_EQ(SnapState(), before);
   EXPECT_EQ(e.stage.scene.SpriteListText, std::string(40, 'A'));  // 40 bytes survive whole
-  EXPECT_EQ(e.loop.SelectMode, 0);
+  EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
   EXPECT_EQ(e.loop.Skipping, 0);
   EXPECT_EQ(e.loop.InputLocked, 0);
   EXPECT_EQ(s.vars.G(6), s.vars.V(200));
@@ -120,17 +120,22 @@ TEST_F(SaveSlotsTest, FieldsSitAtTheirOffsets) {
 
 TEST_F(SaveSlotsTest, ResumePositionAndScreenModeFollowTheSavedSituation) {
   struct Case {
-    int selectMode, s010, screenMode;
+    SelectMode selectMode;
+    int s010;
+    ScreenMode screenMode;
     uint32_t resume;
     int storedMode;
     bool map;
   };
   const uint32_t position = After(41), lineStart = After(40);
   const Case cases[] = {
-      {0, 0, 0, position, 0, false},  {0, 77, 0, position, 0, false},
-      {1, 0, 0, lineStart, 0, false}, {1, 77, 0, 77, 0, false},
-      {2, 77, 0, 77, 0, false},       {0, 0, 4, lineStart, 0, true},
-      {1, 77, 4, lineStart, 0, true},
+      {SelectMode::None, 0, ScreenMode::Story, position, 0, false},
+      {SelectMode::None, 77, ScreenMode::Story, position, 0, false},
+      {SelectMode::TextChoice, 0, ScreenMode::Story, lineStart, 0, false},
+      {SelectMode::TextChoice, 77, ScreenMode::Story, 77, 0, false},
+      {SelectMode::NovelChoice, 77, ScreenMode::Story, 77, 0, false},
+      {SelectMode::None, 0, ScreenMode::Map, lineStart, 0, true},
+      {SelectMode::TextChoice, 77, ScreenMode::Map, lineStart, 0, true},
   };
   SetEveryField();
   s.ScriptStrings[9] = "Title";

@@ -410,7 +410,7 @@ TEST_F(SceneTest, ScrollPansToTheEndAndAClickJumpsThere) {
   s.scene.ScrollPicture("WIDE,1,10,4");
   EXPECT_GE(e.PB.presentCount() - before, 100);
   EXPECT_EQ(s.ScreenImage.pixel(0, 0).r, 200 % 251);  // the view at x 200
-  EXPECT_EQ(e.loop.ScreenMode, 0);
+  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
   EXPECT_EQ(e.loop.SystemScreenUp, 0);
   EXPECT_EQ(e.loop.InputLocked, 0);
 

@@ -26,8 +26,8 @@ struct ChoicesTest : CommandFixture {
   int RowY(int k) const { return s.ChoiceMenuTop + (k - 1) * 40 + 20; }
   // Runs until the interpreter stops on a selection or a page wait, or the script ends.
   void RunToStop(int calls = 20) {
-    for (int i = 0; i < calls && e.loop.SelectMode == 0; ++i) {
-      e.loop.WaitKind = 0;
+    for (int i = 0; i < calls && e.loop.SelectMode == SelectMode::None; ++i) {
+      e.loop.WaitKind = WaitKind::None;
       Run();
     }
   }
@@ -46,14 +46,14 @@ TEST_F(ChoicesTest, ClickChoosesARouteAndTheRoutesJoin) {
   for (int pick : {1, 2}) {
     Start(kTwoRoutes);
     Run();
-    ASSERT_EQ(e.loop.SelectMode, 1);
+    ASSERT_EQ(e.loop.SelectMode, SelectMode::TextChoice);
     EXPECT_EQ(s.ChoiceCount, 2);
     EXPECT_EQ(s.ChoiceMenuTop, 300 - 20 * 2);
     EXPECT_EQ(s.SelectedChoice, 0);  // the mouse is elsewhere
     s.ChoiceMouseMove(400, RowY(pick));
     EXPECT_EQ(s.SelectedChoice, pick);
     s.CommitChoice(0);
-    EXPECT_EQ(e.loop.SelectMode, 0);
+    EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
     RunToStop();
     EXPECT_EQ(Page(), std::string(pick == 1 ? "A" : "B") + "joined") << pick;
   }
@@ -74,7 +74,7 @@ TEST_F(ChoicesTest, WindowHitTestEdges) {
   }
   s.ChoiceMouseMove(0, 0);
   s.CommitChoice(0);  // nothing under the mouse: nothing happens
-  EXPECT_EQ(e.loop.SelectMode, 1);
+  EXPECT_EQ(e.loop.SelectMode, SelectMode::TextChoice);
 }
 
 TEST_F(ChoicesTest, KeysMoveThePointerAndEnterCommits) {
@@ -116,7 +116,7 @@ TEST_F(ChoicesTest, OptionBlockRules) {
   for (const Case& c : cases) {
     Start(c.lines);
     Run();
-    EXPECT_EQ(e.loop.SelectMode, 1);
+    EXPECT_EQ(e.loop.SelectMode, SelectMode::TextChoice);
     ASSERT_EQ(s.ChoiceCount, static_cast<int>(c.texts.size())) << c.lines[1];
     for (size_t k = 0; k < c.texts.size(); ++k) EXPECT_EQ(s.ChoiceOptions[k + 1].text, c.texts[k]);
   }
@@ -131,12 +131,12 @@ TEST_F(ChoicesTest, OptionBlockRules) {
 TEST_F(ChoicesTest, PreselectJumpsWithoutDrawing) {
   struct Case {
     std::string line;
-    int mode;  // SelectMode after the call
+    SelectMode mode;  // after the call
     std::string page;
-  } cases[] = {{"@select 2", 0, "Bjoined"},
-               {"@select V009+1", 0, "Ajoined"},
-               {"@select 3", 1, ""},
-               {"@select -1", 1, ""}};
+  } cases[] = {{"@select 2", SelectMode::None, "Bjoined"},
+               {"@select V009+1", SelectMode::None, "Ajoined"},
+               {"@select 3", SelectMode::TextChoice, ""},
+               {"@select -1", SelectMode::TextChoice, ""}};
   for (const Case& c : cases) {
     std::vector<std::string> lines = kTwoRoutes;
     lines[0] = c.line;
@@ -146,7 +146,7 @@ TEST_F(ChoicesTest, PreselectJumpsWithoutDrawing) {
     int presents = e.PB.presentCount();
     Run();
     EXPECT_EQ(e.loop.SelectMode, c.mode) << c.line;
-    if (c.mode == 0) {
+    if (c.mode == SelectMode::None) {
       EXPECT_EQ(e.PB.presentCount(), presents);
       RunToStop();
       EXPECT_EQ(Page(), c.page) << c.line;
@@ -159,7 +159,7 @@ TEST_F(ChoicesTest, NovelModeButtons) {
   Start(kTwoRoutes);
   s.TextCursorRow = 2;
   Run();
-  ASSERT_EQ(e.loop.SelectMode, 2);
+  ASSERT_EQ(e.loop.SelectMode, SelectMode::NovelChoice);
   const TChoiceOption& first = s.ChoiceOptions[1];
   EXPECT_EQ(first.x1, 200);
   EXPECT_EQ(first.x2, 600);
@@ -171,7 +171,7 @@ TEST_F(ChoicesTest, NovelModeButtons) {
   s.ChoiceMouseMove(201, s.ChoiceOptions[2].y2 - 1);
   EXPECT_EQ(s.SelectedChoice, 2);
   s.CommitChoice(0);
-  EXPECT_EQ(e.loop.SelectMode, 0);
+  EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
   EXPECT_EQ(NextLine(), "B");
 }
 
@@ -182,17 +182,17 @@ TEST_F(ChoicesTest, ZeroPitchAndBadNumbersStayInBounds) {
   for (int y = 0; y < 600; y += 7) s.ChoiceMouseMove(400, y);
   s.SelectedChoice = 40;  // as a broken caller could leave it
   s.CommitChoice(0);
-  EXPECT_EQ(e.loop.SelectMode, 1);
+  EXPECT_EQ(e.loop.SelectMode, SelectMode::TextChoice);
   s.SelectedChoice = -1;
   s.CommitChoice(0);
   s.JumpToChosenOption();
-  EXPECT_EQ(e.loop.SelectMode, 1);
+  EXPECT_EQ(e.loop.SelectMode, SelectMode::TextChoice);
 }
 
 TEST_F(ChoicesTest, RecordingAndReplay) {
   auto choose = [&](int k) {
     RunToStop();
-    ASSERT_EQ(e.loop.SelectMode, 1);
+    ASSERT_EQ(e.loop.SelectMode, SelectMode::TextChoice);
     s.ChoiceMouseMove(400, RowY(k));
     s.CommitChoice(0);
   };
@@ -212,7 +212,7 @@ TEST_F(ChoicesTest, RecordingAndReplay) {
   s.ChoiceRecordCount() = 2;
   Start(three);
   RunToStop();  // both replayed choices run by themselves
-  ASSERT_EQ(e.loop.SelectMode, 1);
+  ASSERT_EQ(e.loop.SelectMode, SelectMode::TextChoice);
   EXPECT_EQ(s.ChoiceRecordMode(), 1);
   EXPECT_EQ(s.ChoiceRecordCount(), 2);  // the last replayed answer is not recorded twice
   s.ChoiceMouseMove(400, RowY(1));
@@ -232,7 +232,7 @@ TEST_F(ChoicesTest, ReplayOutsideTheRecordHandsTheChoiceBack) {
     s.ChoiceReplayIndex() = c.index;
     Start(kTwoRoutes);
     Run();
-    EXPECT_EQ(e.loop.SelectMode, 1) << c.count << " " << c.index;
+    EXPECT_EQ(e.loop.SelectMode, SelectMode::TextChoice) << c.count << " " << c.index;
     EXPECT_EQ(s.ChoiceRecordMode(), 1);
     EXPECT_GE(s.ChoiceRecordCount(), 0);
     EXPECT_LE(s.ChoiceRecordCount(), kChoiceRecordSize);
@@ -245,7 +245,7 @@ TEST_F(ChoicesTest, ReplayOutsideTheRecordHandsTheChoiceBack) {
   s.ChoiceMouseMove(400, RowY(1));
   s.CommitChoice(0);
   EXPECT_EQ(s.ChoiceRecordCount(), kChoiceRecordSize);
-  EXPECT_EQ(e.loop.SelectMode, 0);
+  EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
 }
 
 struct ClickMapTest : ChoicesTest {
@@ -268,7 +268,7 @@ struct ClickMapTest : ChoicesTest {
 TEST_F(ClickMapTest, EntriesHoverAndChoose) {
   Start({"@clickmap room", "{(V001=1)", "{colour", "{", "{@5", "}", "after"});
   Run();
-  ASSERT_EQ(e.loop.SelectMode, 4);
+  ASSERT_EQ(e.loop.SelectMode, SelectMode::ClickMap);
   ASSERT_EQ(s.ChoiceCount, 4);
   const TChoiceOption& door = s.ChoiceOptions[1];
   EXPECT_EQ(door.x1, 10);
@@ -299,7 +299,7 @@ TEST_F(ClickMapTest, EntriesHoverAndChoose) {
   EXPECT_EQ(e.PB.picture().pixel(250, 250), (Bgr{7, 7, 7}));  // lit from the parts picture
   EXPECT_EQ(e.PB.picture().pixel(510, 510), (Bgr{7, 7, 7}));  // and its extra piece
   s.CommitChoice(1);
-  EXPECT_EQ(e.loop.SelectMode, 0);
+  EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
   EXPECT_EQ(NextLine(), "{@5");  // the next option's line, which skips to the block's end
   EXPECT_EQ(s.AutoSelectTicks, 0);
 }
@@ -308,13 +308,13 @@ TEST_F(ClickMapTest, TimedOptionChoosesAfterItsTicks) {
   Start({"@clickmap ROOM", "{", "{", "{", "{@5", "timed", "}", "after"});
   Run();
   for (int i = 0; i < 99; ++i) s.SelectionTimerStep();
-  EXPECT_EQ(e.loop.SelectMode, 4);
-  e.loop.PromptKind = 1;  // an open prompt holds the timer
+  EXPECT_EQ(e.loop.SelectMode, SelectMode::ClickMap);
+  e.loop.PromptKind = PromptKind::QuickLoad;  // an open prompt holds the timer
   s.SelectionTimerStep();
-  EXPECT_EQ(e.loop.SelectMode, 4);
-  e.loop.PromptKind = 0;
+  EXPECT_EQ(e.loop.SelectMode, SelectMode::ClickMap);
+  e.loop.PromptKind = PromptKind::None;
   s.SelectionTimerStep();
-  EXPECT_EQ(e.loop.SelectMode, 0);
+  EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
   EXPECT_EQ(s.SelectedChoice, 4);
   EXPECT_EQ(NextLine(), "timed");
 }
@@ -333,13 +333,13 @@ TEST_F(ClickMapTest, ShortOrEmptyEntriesAreEmptyAreas) {
     scripts["map"] = c.map;
     Start({"@clickmap ROOM", "{", "{", "{", "}", "after"});
     Run();
-    ASSERT_EQ(e.loop.SelectMode, 4) << c.what;
+    ASSERT_EQ(e.loop.SelectMode, SelectMode::ClickMap) << c.what;
     EXPECT_EQ(s.ChoiceCount, 3) << c.what;
     s.ClickMapMouseMove(50, 50);
     EXPECT_EQ(s.SelectedChoice, c.door) << c.what;
     s.ClickMapMouseMove(0, 0);
     EXPECT_EQ(s.SelectedChoice, 0) << c.what;
-    e.loop.SelectMode = 0;
+    e.loop.SelectMode = SelectMode::None;
   }
 }
 
@@ -347,12 +347,12 @@ TEST_F(ClickMapTest, MissingMapOpensNothing) {
   for (const char* line : {"@clickmap NOWHERE", "@clickmap "}) {
     Start({line, "{", "}", "after"});
     RunToStop(1);
-    EXPECT_EQ(e.loop.SelectMode, 0) << line;
+    EXPECT_EQ(e.loop.SelectMode, SelectMode::None) << line;
   }
   scripts.erase("map");
   Start({"@clickmap ROOM", "{", "}", "after"});
   Run();
-  EXPECT_EQ(e.loop.SelectMode, 0);
+  EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
 }
 
 }  // namespace

@@ -27,13 +27,13 @@ TEST_F(DemoRoutesTest, BothRoutesJoinCallTheSceneAndChainToTheEnding) {
     s.vars.V(10) = 0;
     int choices = 0;
     for (int pass = 0; pass < 500; ++pass) {
-      if (e.loop.SelectMode == 1) {
+      if (e.loop.SelectMode == SelectMode::TextChoice) {
         ++choices;
         s.ChoiceMouseMove(400, s.ChoiceMenuTop + (route - 1) * 48 + 24);
         s.CommitChoice(0);
       }
-      if (e.loop.WaitKind != 0) {  // a click ends the page
-        e.loop.WaitKind = 0;
+      if (e.loop.WaitKind != WaitKind::None) {  // a click ends the page
+        e.loop.WaitKind = WaitKind::None;
         s.StartNewPage();
       }
       const TScriptBuffer& b = e.archives.ScriptText;

@@ -18,23 +18,23 @@ TEST_F(InterpreterTest, PageAndClickWaits) {
   struct Case {
     std::vector<std::string> lines;
     int calls;
-    int waitKind;
+    WaitKind waitKind;
     int fetchNext;
     int historyPushesLeft;  // PageHistoryCount after the calls
   } cases[] = {
-      {{"a", "\\"}, 2, 1, 1, 0},
-      {{"a", "~"}, 2, 4, 1, 0},
-      {{"a", "+"}, 2, 5, 1, 0},
-      {{"a", "="}, 2, 2, 1, 0},
-      {{"a" + kPageEnd + "dropped"}, 1, 1, 1, 0},
-      {{"a\\dropped"}, 1, 1, 1, 0},
-      {{"a" + kClick + "b"}, 1, 2, 0, 0},
-      {{kClick + "dropped"}, 1, 2, 1, 0},
-      {{"a", "b"}, 2, 0, 1, 0},
+      {{"a", "\\"}, 2, WaitKind::PageEnd, 1, 0},
+      {{"a", "~"}, 2, WaitKind::PageEndKeepVoice, 1, 0},
+      {{"a", "+"}, 2, WaitKind::PageEndNoCursor, 1, 0},
+      {{"a", "="}, 2, WaitKind::ClickInPage, 1, 0},
+      {{"a" + kPageEnd + "dropped"}, 1, WaitKind::PageEnd, 1, 0},
+      {{"a\\dropped"}, 1, WaitKind::PageEnd, 1, 0},
+      {{"a" + kClick + "b"}, 1, WaitKind::ClickInPage, 0, 0},
+      {{kClick + "dropped"}, 1, WaitKind::ClickInPage, 1, 0},
+      {{"a", "b"}, 2, WaitKind::None, 1, 0},
   };
   for (const Case& c : cases) {
     Load(c.lines);
-    e.loop.WaitKind = 0;
+    e.loop.WaitKind = WaitKind::None;
     s.StartNewPage();
     Run(c.calls);
     EXPECT_EQ(e.loop.WaitKind, c.waitKind) << c.lines[0];
@@ -48,7 +48,7 @@ TEST_F(InterpreterTest, ClickMarkResumesTheLineAfterTheClick) {
   Run();
   EXPECT_EQ(Row(1), "  a");
   EXPECT_EQ(s.FinishTextNow, 0);
-  e.loop.WaitKind = 0;
+  e.loop.WaitKind = WaitKind::None;
   Run();
   EXPECT_EQ(Row(1), "  ab");
   Run();
@@ -72,7 +72,7 @@ TEST_F(InterpreterTest, NewPageMarkStartsAPageAtOnce) {
   Load({"a" + kNewPage + "dropped", "b"});
   Run();
   EXPECT_EQ(Row(1), "");
-  EXPECT_EQ(e.loop.WaitKind, 0);
+  EXPECT_EQ(e.loop.WaitKind, WaitKind::None);
   Run();
   EXPECT_EQ(Row(1), "  b");
 }
@@ -260,7 +260,7 @@ TEST_F(InterpreterTest, SkippingRunsToThePageEndInOneCall) {
   e.loop.Skipping = 1;
   Load({"a%5", "b[wait 9]", "=", "c", "\\", "d"});
   Run();
-  EXPECT_EQ(e.loop.WaitKind, 1);
+  EXPECT_EQ(e.loop.WaitKind, WaitKind::PageEnd);
   EXPECT_EQ(s.TextWaitTicks, 0);
   EXPECT_EQ(Row(3), "  c");
 }

@@ -29,8 +29,8 @@ struct PromptTest : CommandFixture {
 };
 
 TEST_F(PromptTest, TheBandDarkensTheScreenAndShowsTheQuestion) {
-  s.ShowPrompt(kQuestion, 3);
-  EXPECT_EQ(e.loop.PromptKind, 3);
+  s.ShowPrompt(kQuestion, PromptKind::ReturnToTitle);
+  EXPECT_EQ(e.loop.PromptKind, PromptKind::ReturnToTitle);
   EXPECT_EQ(e.loop.SystemScreenUp, 1);
   EXPECT_EQ(s.PromptAnswer, 0);
   EXPECT_EQ(pb(10, 149), kScene);                        // above the band
@@ -44,7 +44,7 @@ TEST_F(PromptTest, TheBandDarkensTheScreenAndShowsTheQuestion) {
 }
 
 TEST_F(PromptTest, OnlyYesReactsToTheMouseInTheBand) {
-  s.ShowPrompt(kQuestion, 3);
+  s.ShowPrompt(kQuestion, PromptKind::ReturnToTitle);
   struct Move {
     int x, y, answer;
     Bgr yes, no;
@@ -74,42 +74,42 @@ TEST_F(PromptTest, ClosingByEachButtonActsOnlyOnALeftOrMiddleYes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "button " << c.button << " yes " << c.hoverYes);
     loads.clear();
-    e.loop.ScreenMode = 0;
-    s.ShowPrompt(kQuestion, 3);
-    e.loop.ScreenMode = 2;  // a return to the title puts it back to 0
+    e.loop.ScreenMode = ScreenMode::Story;
+    s.ShowPrompt(kQuestion, PromptKind::ReturnToTitle);
+    e.loop.ScreenMode = ScreenMode::WindowErased;  // a return to the title puts it back to 0
     if (c.hoverYes) s.PromptMouseMove(320, 200);
     s.ClosePrompt(c.button, false);
-    EXPECT_EQ(e.loop.PromptKind, 0);
+    EXPECT_EQ(e.loop.PromptKind, PromptKind::None);
     EXPECT_EQ(e.loop.SystemScreenUp, 0);
     EXPECT_EQ(!loads.empty(), c.returned);
-    EXPECT_EQ(e.loop.ScreenMode, c.returned ? 0 : 2);
+    EXPECT_EQ(e.loop.ScreenMode, c.returned ? ScreenMode::Story : ScreenMode::WindowErased);
     EXPECT_EQ(pb(10, 200), kScene);  // the screen under the band is back
     EXPECT_EQ(e.stage.ScreenImage.pixel(10, 200), kScene);
   }
 }
 
 TEST_F(PromptTest, KeepScreenLeavesThePromptsPicture) {
-  s.ShowPrompt(kQuestion, 1);
+  s.ShowPrompt(kQuestion, PromptKind::QuickLoad);
   s.PromptMouseMove(320, 200);
   s.ClosePrompt(1, true);  // quick load: the loaded game repaints the screen
-  EXPECT_EQ(e.loop.PromptKind, 0);
+  EXPECT_EQ(e.loop.PromptKind, PromptKind::None);
   EXPECT_NE(pb(10, 200), kScene);
 }
 
 TEST_F(PromptTest, AnOpenPromptHoldsTheStoryWhileTimePasses) {
   Start({"@load 99", J("一行目"), "\\", J("二行目")});
   Run();
-  ASSERT_EQ(e.loop.PromptKind, 1);
+  ASSERT_EQ(e.loop.PromptKind, PromptKind::QuickLoad);
   const uint32_t at = Position();
   for (int i = 0; i < 20; ++i) {
     t.clock.advance(55);
     e.loop.Timer1Timer();
     e.loop.AppIdle();
   }
-  EXPECT_EQ(e.loop.PromptKind, 1);
+  EXPECT_EQ(e.loop.PromptKind, PromptKind::QuickLoad);
   EXPECT_EQ(Position(), at);
   s.ClosePrompt(1, false);  // a click away from はい: no load
-  EXPECT_EQ(e.loop.PromptKind, 0);
+  EXPECT_EQ(e.loop.PromptKind, PromptKind::None);
 }
 
 // The skinned panel: 200x100 at (300, 250), buttons of 60x20 at (20, 60) and (120, 60). A
@@ -136,7 +136,7 @@ struct PanelTest : PromptTest {
 };
 
 TEST_F(PanelTest, ThePanelIsDrawnAtItsPlaceAndTheButtonsLightUnderTheMouse) {
-  s.ShowPrompt(kQuestion, 3);
+  s.ShowPrompt(kQuestion, PromptKind::ReturnToTitle);
   EXPECT_EQ(pb(305, 255), (Bgr{39, 39, 39}));
   EXPECT_EQ(pb(325, 315), (Bgr{0, 0, 99}));
   EXPECT_EQ(pb(425, 315), (Bgr{99, 0, 0}));
@@ -169,7 +169,7 @@ TEST_F(PanelTest, ThePanelIsDrawnAtItsPlaceAndTheButtonsLightUnderTheMouse) {
 
 TEST_F(PanelTest, AMissingPanelPictureFallsBackToTheBand) {
   s.PanelPicture = {};
-  s.ShowPrompt(kQuestion, 3);
+  s.ShowPrompt(kQuestion, PromptKind::ReturnToTitle);
   EXPECT_EQ(pb(10, 200).b, 200 * 63 >> 8);
   s.PromptMouseMove(320, 200);
   EXPECT_EQ(s.PromptAnswer, 1);

@@ -27,18 +27,22 @@ TEST_F(ReturnToTitleTest, PutsBackTheStateWords) {
       {"S003 music asked for", [](Engine& e) -> int32_t& { return e.script.vars.S(3); }, 4, 0},
       {"S035", [](Engine& e) -> int32_t& { return e.script.vars.S(35); }, 2, 0},
       {"CallDepth", [](Engine& e) -> int32_t& { return e.script.CallDepth; }, 3, 0},
-      {"PromptKind", [](Engine& e) -> int32_t& { return e.loop.PromptKind; }, 3, 0},
-      {"SelectMode", [](Engine& e) -> int32_t& { return e.loop.SelectMode; }, 6, 0},
-      {"WaitKind", [](Engine& e) -> int32_t& { return e.loop.WaitKind; }, 1, 0},
-      {"ScreenMode", [](Engine& e) -> int32_t& { return e.loop.ScreenMode; }, 4, 0},
       {"ReplayKind", [](Engine& e) -> int32_t& { return e.screens.ReplayKind; }, 2, 0},
       {"S161 choice replay", [](Engine& e) -> int32_t& { return e.script.vars.S(161); }, 2, 1},
       {"V001 story variable", [](Engine& e) -> int32_t& { return e.script.vars.V(1); }, 5, 5},
   };
   Start({J("本文")});
   for (const Word& w : words) w.ref(e) = w.before;
+  e.loop.PromptKind = PromptKind::ReturnToTitle;
+  e.loop.SelectMode = SelectMode::SceneTree;
+  e.loop.WaitKind = WaitKind::PageEnd;
+  e.loop.ScreenMode = ScreenMode::Map;
   s.ReturnToTitle();
   for (const Word& w : words) EXPECT_EQ(w.ref(e), w.after) << w.name;
+  EXPECT_EQ(e.loop.PromptKind, PromptKind::None);
+  EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
+  EXPECT_EQ(e.loop.WaitKind, WaitKind::None);
+  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
   EXPECT_EQ(s.ScriptName, "STITLE");
   EXPECT_EQ(loads, std::vector<std::string>{"STITLE"});
   EXPECT_EQ(NextLine(), J("タイトル"));
@@ -46,12 +50,12 @@ TEST_F(ReturnToTitleTest, PutsBackTheStateWords) {
 
 TEST_F(ReturnToTitleTest, AnOpenTextChoiceGivesBackItsBackground) {
   Start({J("本文")});
-  e.loop.SelectMode = 1;
+  e.loop.SelectMode = SelectMode::TextChoice;
   e.loop.MessageWindowShown = 0;  // so closing the window repaints nothing over it
   e.stage.PreviousScreen.fill({9, 9, 9});
   e.PB.picture().fill({1, 1, 1});
   s.ReturnToTitle();
-  EXPECT_EQ(e.loop.SelectMode, 0);
+  EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
   EXPECT_EQ(e.PB.picture().pixel(400, 300), (Bgr{9, 9, 9}));
 }
 
@@ -62,7 +66,7 @@ TEST_F(ReturnToTitleTest, AMissingTitleScriptLeavesTheRunningScriptWhole) {
   s.ReturnToTitle();
   EXPECT_EQ(s.ScriptName, "main");
   EXPECT_EQ(s.CallDepth, 2);
-  EXPECT_EQ(e.loop.ScreenMode, 0);
+  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
 }
 
 }  // namespace

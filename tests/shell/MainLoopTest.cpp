@@ -47,25 +47,30 @@ struct PassCase {
   const char* name;
   void (*setup)(Engine&);
   bool runsScript;
-  int waitKindAfter;
+  WaitKind waitKindAfter;
 };
 
 const PassCase kPassCases[] = {
-    {"plain", [](Engine&) {}, true, 0},
-    {"input locked", [](Engine& e) { e.loop.InputLocked = 1; }, false, 0},
-    {"interpreter off", [](Engine& e) { e.loop.InterpreterEnabled = 0; }, false, 0},
-    {"page wait", [](Engine& e) { e.loop.WaitKind = 1; }, false, 1},
-    {"skipping ends a page wait", [](Engine& e) { e.loop.WaitKind = 1, e.loop.Skipping = 1; }, true,
-     0},
-    {"skipping drops a click wait", [](Engine& e) { e.loop.WaitKind = 2, e.loop.Skipping = 1; },
-     true, 0},
-    {"selection open", [](Engine& e) { e.loop.SelectMode = 1; }, false, 0},
-    {"timed text wait", [](Engine& e) { e.script.TextWaitTicks = 2; }, false, 0},
-    {"voice wait", [](Engine& e) { e.script.VoiceWait = 1; }, false, 0},
-    {"sleep countdown", [](Engine& e) { e.script.WaitCounter = 3; }, false, 0},
-    {"backlog open", [](Engine& e) { e.screens.BacklogShown = 1; }, false, 0},
-    {"prompt open", [](Engine& e) { e.loop.PromptKind = 3; }, false, 0},
-    {"other screen", [](Engine& e) { e.loop.ScreenMode = 9; }, false, 0},
+    {"plain", [](Engine&) {}, true, WaitKind::None},
+    {"input locked", [](Engine& e) { e.loop.InputLocked = 1; }, false, WaitKind::None},
+    {"interpreter off", [](Engine& e) { e.loop.InterpreterEnabled = 0; }, false, WaitKind::None},
+    {"page wait", [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd; }, false, WaitKind::PageEnd},
+    {"skipping ends a page wait",
+     [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd, e.loop.Skipping = 1; }, true,
+     WaitKind::None},
+    {"skipping drops a click wait",
+     [](Engine& e) { e.loop.WaitKind = WaitKind::ClickInPage, e.loop.Skipping = 1; }, true,
+     WaitKind::None},
+    {"selection open", [](Engine& e) { e.loop.SelectMode = SelectMode::TextChoice; }, false,
+     WaitKind::None},
+    {"timed text wait", [](Engine& e) { e.script.TextWaitTicks = 2; }, false, WaitKind::None},
+    {"voice wait", [](Engine& e) { e.script.VoiceWait = 1; }, false, WaitKind::None},
+    {"sleep countdown", [](Engine& e) { e.script.WaitCounter = 3; }, false, WaitKind::None},
+    {"backlog open", [](Engine& e) { e.screens.BacklogShown = 1; }, false, WaitKind::None},
+    {"prompt open", [](Engine& e) { e.loop.PromptKind = PromptKind::ReturnToTitle; }, false,
+     WaitKind::None},
+    {"other screen", [](Engine& e) { e.loop.ScreenMode = ScreenMode::PageRewind; }, false,
+     WaitKind::None},
 };
 
 TEST_F(LoopFixture, IdlePassStepsByState) {
@@ -85,14 +90,16 @@ TEST_F(LoopFixture, IdlePassStepsByState) {
 }
 
 TEST_F(LoopFixture, SkippingStartsANewPageOnlyForPageWaits) {
-  for (int kind : {1, 2, 4, 5}) {
+  for (WaitKind kind : {WaitKind::PageEnd, WaitKind::ClickInPage, WaitKind::PageEndKeepVoice,
+                        WaitKind::PageEndNoCursor}) {
     e.script.TextCursorRow = 2;
     loop.Skipping = 1;
     loop.WaitKind = kind;
     loop.InterpreterEnabled = 0;
     loop.AppIdle();
-    EXPECT_EQ(loop.WaitKind, 0);
-    EXPECT_EQ(e.script.TextCursorRow, kind == 2 ? 2 : 0) << kind;
+    EXPECT_EQ(loop.WaitKind, WaitKind::None);
+    EXPECT_EQ(e.script.TextCursorRow, kind == WaitKind::ClickInPage ? 2 : 0)
+        << static_cast<int>(kind);
   }
 }
 
@@ -150,7 +157,7 @@ TEST_F(LoopFixture, TickCountsTextWaitsAndDeferredMusic) {
 }
 
 TEST_F(LoopFixture, ATimedChoiceFreezesTheOtherTickSteps) {
-  loop.SelectMode = 1;
+  loop.SelectMode = SelectMode::TextChoice;
   e.script.TextWaitTicks = 2;
   loop.DeferredBgmState = 2;
   loop.Timer1Timer();
@@ -161,18 +168,18 @@ TEST_F(LoopFixture, ATimedChoiceFreezesTheOtherTickSteps) {
 TEST_F(LoopFixture, AutoModeEndsAPageWaitAfterItsCountdown) {
   e.script.vars.S(26) = 3;
   e.script.TextCursorRow = 2;
-  loop.WaitKind = 1;
+  loop.WaitKind = WaitKind::PageEnd;
   e.script.AutoAdvanceTicks = 2;
   loop.Timer1Timer();
-  EXPECT_EQ(loop.WaitKind, 1);
+  EXPECT_EQ(loop.WaitKind, WaitKind::PageEnd);
   loop.Timer1Timer();
-  EXPECT_EQ(loop.WaitKind, 0);
+  EXPECT_EQ(loop.WaitKind, WaitKind::None);
   EXPECT_EQ(e.script.TextCursorRow, 0);  // a new page
   // A click wait ends without a new page.
   e.script.TextCursorRow = 2;
-  loop.WaitKind = 2;
+  loop.WaitKind = WaitKind::ClickInPage;
   loop.Timer1Timer();
-  EXPECT_EQ(loop.WaitKind, 0);
+  EXPECT_EQ(loop.WaitKind, WaitKind::None);
   EXPECT_EQ(e.script.TextCursorRow, 2);
 }
 

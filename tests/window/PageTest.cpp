@@ -33,7 +33,7 @@ struct PageTest : WindowFixture {
     b.length = n;
     b.position = 0;
     s.FetchNextLine = 1;
-    for (int i = 0; i < 20 && e.loop.WaitKind == 0; ++i) s.RunScript();
+    for (int i = 0; i < 20 && e.loop.WaitKind == WaitKind::None; ++i) s.RunScript();
   }
 
   // The fake glyph is a 4x6 box drawn one column right of and two rows below its cell's
@@ -88,8 +88,8 @@ namespace {
 
 TEST_F(PageTest, ANewPageStartsOnTheEmptyWindow) {
   Play({">葵", "あい", "\\", "う", "\\"});
-  ASSERT_EQ(e.loop.WaitKind, 1);
-  e.loop.WaitKind = 0;
+  ASSERT_EQ(e.loop.WaitKind, WaitKind::PageEnd);
+  e.loop.WaitKind = WaitKind::None;
   s.StartNewPage();
   // The old page's text and the plate's name are gone from both pictures.
   const Bgr empty = stage.window.WindowFrame.pixel(74 + 1 - kWindowX, 468 + 2 - kWindowY);
