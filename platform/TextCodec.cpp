@@ -68,12 +68,10 @@ std::string Utf8ToCp932(std::string_view utf8) {
 std::string UpperCp932(std::string_view s) {
   std::string out(s);
   for (size_t i = 0; i < out.size(); ++i) {
-    const auto c = static_cast<unsigned char>(out[i]);
-    if (IsLeadByte(c)) {
+    if (IsLeadByte(static_cast<unsigned char>(out[i])))
       ++i;
-    } else if (c >= 'a' && c <= 'z') {
-      out[i] = static_cast<char>(c - 'a' + 'A');
-    }
+    else
+      out[i] = UpperAscii(out[i]);
   }
   return out;
 }

@@ -15,6 +15,11 @@ constexpr bool IsLeadByte(unsigned char c) {
 std::string Cp932ToUtf8(std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);
 
+// a-z to A-Z; every other byte, a trail byte of a double-byte character too, stays as it is.
+constexpr char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // Upper-cases single-byte ASCII letters only, leaving both bytes of double-byte characters alone.
 std::string UpperCp932(std::string_view s);
 bool EqualNoCaseCp932(std::string_view a, std::string_view b);

@@ -1,11 +1,11 @@
 // The staff roll: a script of pictures, text blocks in a box and music changes on a time line
 // of 100 ms units, run inside its script command. The window's close question pauses it.
 #include <algorithm>
-#include <cctype>
 
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "platform/TextCodec.h"
 #include "screens/Screens.h"
 #include "stage/Blend.h"
 #include "stage/CanvasText.h"
@@ -61,7 +61,7 @@ void Screens::ShowRollPicture(std::string_view args) {
   for (; i < args.size() && name.size() < 64; ++i) {
     const char c = args[i];
     if (IsKeywordEnd(c) || c == ',') break;
-    name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    name += c;  // LoadPicture upper-cases it
   }
   const size_t comma = args.find(',', i);
   const int mode = comma == std::string_view::npos ? 1 : LenientNumber(args.substr(comma + 1));
@@ -207,8 +207,7 @@ void Screens::PlayStaffRoll(std::string_view name) {
       std::string keyword;
       size_t i = 1;
       for (; i < line.size() && !IsKeywordEnd(line[i]); ++i) {
-        if (keyword.size() < 9)
-          keyword += static_cast<char>(std::toupper(static_cast<unsigned char>(line[i])));
+        if (keyword.size() < 9) keyword += UpperAscii(line[i]);
       }
       const std::string_view arg =
           i < line.size() ? std::string_view(line).substr(i + 1) : std::string_view();

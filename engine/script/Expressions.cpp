@@ -109,7 +109,7 @@ std::string NormalizeStatement(std::string_view text) {
       i += 2;
       continue;
     }
-    if (c != ' ' && c != '\t') out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : text[i];
+    if (c != ' ' && c != '\t') out += UpperAscii(text[i]);
     ++i;
   }
   return out;
@@ -297,7 +297,7 @@ bool ScriptRuntime::EvaluateCondition(std::string_view input) {
   for (char c : input) {
     if (copy.size() >= 400) break;
     if (c == ' ') continue;
-    copy += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    copy += UpperAscii(c);  // byte by byte, as conditions are read
   }
   std::string_view text(copy);
   auto from = [&](size_t p) { return p < text.size() ? text.substr(p) : std::string_view(); };

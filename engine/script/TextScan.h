@@ -4,14 +4,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/TextCodec.h"
+
 namespace qrl {
 
 inline bool IsDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-inline char UpperAscii(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
 inline bool EqualNoCase(std::string_view a, std::string_view b) {

@@ -47,8 +47,8 @@ std::string Field(const Bytes& bytes, size_t from, size_t size) {
 int CompareText(const std::string& a, const std::string& b) {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    auto fold = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
-    const int d = fold(static_cast<unsigned char>(a[i])) - fold(static_cast<unsigned char>(b[i]));
+    auto fold = [](char c) { return static_cast<unsigned char>(UpperAscii(c)); };
+    const int d = fold(a[i]) - fold(b[i]);
     if (d != 0) return d;
   }
   return static_cast<int>(a.size()) - static_cast<int>(b.size());

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "platform/TextCodec.h"
 #include "stage/sound/OggVoice.h"
 
 namespace qrl {
@@ -14,13 +15,6 @@ namespace {
 
 constexpr size_t kStreamCompressedBytes = 352800;
 constexpr size_t kStreamPcmSamples = 705600 / 2;
-
-std::string UpperCase(std::string_view name) {
-  std::string s(name);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 }  // namespace
 
@@ -84,7 +78,7 @@ void Sound::SetApplicationActive(bool active) {
 
 int Sound::PlayVoiceOrSe(std::string_view name) {
   if (!SoundReady) return 0;
-  const std::string upper = UpperCase(name);
+  const std::string upper = UpperCp932(name);
   if (activeForm != ActiveForm::Main && activeForm != ActiveForm::SaveLoad && upper != "SAMPLECV")
     return 0;
   Archives& a = engine_.archives;

@@ -258,7 +258,11 @@ TEST(SoundByName, VoicesThenEffectsFromTheirArchives) {
   const auto effect =
       gamedata::EncodeViriEffect(gamedata::SynthesizeTone(1, 22050, 2000, 440, 8000));
   auto& a = f.e.archives;
-  f.MakeArchive(a.OggVoiceIndexes[0], "v1.qrl", {{"V001", *voice}, {"SAMPLECV", *voice}});
+  const std::string kanaVoice =
+      "\x83\x61"
+      "02";  // a double-byte character with trail byte 'a'
+  f.MakeArchive(a.OggVoiceIndexes[0], "v1.qrl",
+                {{"V001", *voice}, {"SAMPLECV", *voice}, {kanaVoice, *voice}});
   f.MakeArchive(a.SeArchiveIndexes[0], "se0.qrl", {{"SE01", *effect}});
   f.MakeArchive(a.SeArchiveIndexes[2], "se2.qrl", {{"RAIN", *effect}});
   f.MakeArchive(a.BgmArchiveIndex, "bgm.qrl", {{"M03", MusicEntry(20000, 0, 4000)}});
@@ -266,6 +270,8 @@ TEST(SoundByName, VoicesThenEffectsFromTheirArchives) {
 
   EXPECT_EQ(f.s.PlayVoiceOrSe("v001"), 0);
   EXPECT_TRUE(f.s.Channel(kVoiceChannel));
+  f.s.StopVoice();
+  EXPECT_EQ(f.s.PlayVoiceOrSe(kanaVoice), 0);  // its trail byte is not upper-cased
   f.s.StopVoice();
   f.settings[9] = 0;  // the first voice archive's class switched off
   EXPECT_EQ(f.s.PlayVoiceOrSe("V001"), 1);
