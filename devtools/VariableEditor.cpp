@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
+#include "engine/Texts.h"
 #include "engine/script/ScriptRuntime.h"
 #include "screens/Screens.h"
 
@@ -14,8 +15,6 @@ namespace {
 constexpr int kGridLeft = 32, kGridRight = 832;
 constexpr int kBitTop = 40, kBitCell = 16;
 constexpr int kValueTop = 20, kValueCellWidth = 40, kRowHeight = 16;
-constexpr char kUnregistered[] = "\x96\xa2\x93\x6f\x98\x5e";        // 未登録
-constexpr char kSetMark[] = "\x81\xa1", kClearMark[] = "\x81\xa0";  // ■ □
 
 std::string Format(const char* format, int value) {
   char text[32];
@@ -128,7 +127,8 @@ std::vector<std::string> VariableEditor::Lines() const {
     lines.push_back(digits);
     for (int r = 0; r < kBitRows; ++r) {
       std::string line = Format("%3d:", r * kBitColumns);
-      for (int k = 0; k < kBitColumns; ++k) line += CellBit(r, k) ? kSetMark : kClearMark;
+      for (int k = 0; k < kBitColumns; ++k)
+        line += CellBit(r, k) ? texts::kSetMark : texts::kClearMark;
       lines.push_back(line);
     }
     return lines;
@@ -196,7 +196,7 @@ std::string VariableEditor::NameOf(int index) const {
   const std::vector<std::string>& names =
       view_ == R ? engine_.screens.RecollectionScriptNames : engine_.screens.CgNames;
   size_t at = static_cast<size_t>(index + (view_ == R ? 0 : BitOffset()));
-  return at < names.size() ? names[at] : kUnregistered;
+  return at < names.size() ? names[at] : std::string(texts::kUnregistered);
 }
 
 bool VariableEditor::StoreEdit(std::string_view text) {

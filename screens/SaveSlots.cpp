@@ -4,12 +4,11 @@
 #include <filesystem>
 
 #include "engine/Engine.h"
+#include "engine/Texts.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "engine/shell/ModeGuard.h"
-#include "engine/shell/Texts.h"
 #include "screens/SaveFormats.h"
-#include "screens/SaveTexts.h"
 #include "screens/Screens.h"
 #include "stage/MessageWindow.h"
 #include "stage/Scene.h"

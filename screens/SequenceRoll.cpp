@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/Engine.h"
+#include "engine/Texts.h"
 #include "engine/shell/Loop.h"
 #include "screens/Screens.h"
 #include "stage/Blend.h"
@@ -34,9 +35,7 @@ std::optional<int> Placement(std::string_view text) {
   return std::clamp(*v, -kMaxPlacement, kMaxPlacement);
 }
 
-// "ＭＳ Ｐ明朝" and "ＭＳ Ｐゴシック" in CP932.
-const char* const kFontFaces[] = {"\x82\x6C\x82\x72 \x82\x6F\x96\xBE\x92\xA9",
-                                  "\x82\x6C\x82\x72 \x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E"};
+const std::string_view kFontFaces[] = {texts::kMinchoFace, texts::kGothicFace};
 
 }  // namespace
 

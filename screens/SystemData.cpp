@@ -4,10 +4,9 @@
 #include <cstring>
 
 #include "engine/Engine.h"
+#include "engine/Texts.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Texts.h"
 #include "screens/SaveFormats.h"
-#include "screens/SaveTexts.h"
 #include "screens/Screens.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"

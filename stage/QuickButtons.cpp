@@ -6,6 +6,7 @@
 #include <array>
 
 #include "engine/Engine.h"
+#include "engine/Texts.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "screens/Screens.h"
@@ -274,11 +275,7 @@ bool QuickButtons::ClickQuickButton() {
       break;
     case 5:
       FlashQuickButton(5);
-      // "Load the quick save?"
-      s.ShowPrompt(
-          "\x83\x8D\x81\x5B\x83\x68\x82\xB5\x82\xC4\x82\xE6\x82\xEB\x82\xB5\x82\xA2\x82"
-          "\xC5\x82\xB7\x82\xA9\x81\x48",
-          PromptKind::QuickLoad);
+      s.ShowPrompt(texts::kLoadQuestion, PromptKind::QuickLoad);
       DrawQuickButtons(1);
       break;
     case 6:

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/Engine.h"
+#include "engine/Texts.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/TextScan.h"
 #include "engine/shell/Loop.h"
@@ -262,8 +263,7 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
       if (!argFollows || arg.empty()) {
         screens.OpenSaveLoadDialog(0);
       } else if (ReadNumber(arg) == 99) {
-        static const std::string question = Utf8ToCp932("クイックロードしますか？");
-        ShowPrompt(question, PromptKind::QuickLoad);
+        ShowPrompt(texts::kQuickLoadQuestion, PromptKind::QuickLoad);
       }
       return 1;
     case kGameinit:
@@ -725,11 +725,9 @@ void ScriptRuntime::CaseJump(const char*, std::string_view argument) {
 
 void ScriptRuntime::AskQuitAfterPicture() {
   Engine& e = engine_;
-  static const std::string question = Utf8ToCp932("ゲームを終了しますか？");
-  static const std::string caption = Utf8ToCp932("確認");
   e.loop.InterpreterEnabled = 0;
   e.stage.PreviousScreen.copyFrom(e.PB.picture());
-  if (e.platform.dialogs.message(question, caption, DialogIcon::Question,
+  if (e.platform.dialogs.message(texts::kQuitQuestion, texts::kConfirmCaption, DialogIcon::Question,
                                  DialogButtons::OkCancel) == DialogResult::Ok)
     e.loop.QuitWithoutAsking = 1;
   e.PB.picture().copyFrom(e.stage.PreviousScreen);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/Texts.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "screens/Screens.h"
@@ -19,8 +20,6 @@ namespace {
 constexpr int kBandTop = 150, kBandHeight = 88;
 constexpr int kTextSize = 32;  // 24 points
 constexpr TColor kGrey = 0x808080, kYellow = 0x00FFFF, kWhite = 0xFFFFFF;
-const char kYes[] = "\x82\xCD\x82\xA2";               // はい
-const char kNo[] = "\x82\xA2\x82\xA2\x82\xA6";        // いいえ
 constexpr int kYesX = 300, kNoX = 390, kLabelY = 44;  // inside the band
 
 // A picture with its mask in the lower half: the size it draws.
@@ -95,8 +94,8 @@ void ScriptRuntime::ShowPrompt(std::string_view text, PromptKind kind) {
     DarkenBand(PromptImage);
     const int width = stage.canvasText.CanvasTextWidth(text, kTextSize);
     stage.canvasText.DrawCanvasTextOn(PromptImage, text, (800 - width) / 2, 12, kTextSize, kWhite);
-    stage.canvasText.DrawCanvasTextOn(PromptImage, kYes, kYesX, kLabelY, kTextSize, kGrey);
-    stage.canvasText.DrawCanvasTextOn(PromptImage, kNo, kNoX, kLabelY, kTextSize, kYellow);
+    stage.canvasText.DrawCanvasTextOn(PromptImage, texts::kYes, kYesX, kLabelY, kTextSize, kGrey);
+    stage.canvasText.DrawCanvasTextOn(PromptImage, texts::kNo, kNoX, kLabelY, kTextSize, kYellow);
     pb.copyFrom(PromptImage, 0, kBandTop);
     stage.ScreenImage.copyFrom(PromptImage, 0, kBandTop);
   }
@@ -130,9 +129,9 @@ void ScriptRuntime::PromptMouseMove(int x, int y) {
       Stage& stage = e.stage;
       const int top = kBandTop + kLabelY;
       pb.copyFrom(PromptImage, 0, top, 0, kLabelY, 800, kBandHeight - kLabelY);
-      stage.canvasText.DrawCanvasTextOn(pb, kYes, kYesX, top, kTextSize,
+      stage.canvasText.DrawCanvasTextOn(pb, texts::kYes, kYesX, top, kTextSize,
                                         answer == 1 ? kYellow : kGrey);
-      stage.canvasText.DrawCanvasTextOn(pb, kNo, kNoX, top, kTextSize,
+      stage.canvasText.DrawCanvasTextOn(pb, texts::kNo, kNoX, top, kTextSize,
                                         answer == 1 ? kGrey : kYellow);
       e.PB.present();
     }

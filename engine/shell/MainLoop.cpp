@@ -3,9 +3,9 @@
 
 #include "devtools/DevTools.h"
 #include "engine/Engine.h"
+#include "engine/Texts.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
-#include "engine/shell/Texts.h"
 #include "screens/Screens.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/ClickWait.h"

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "engine/Engine.h"
+#include "engine/Texts.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "screens/Screens.h"
@@ -119,10 +120,7 @@ void Loop::MenuItemClick(MenuItem item) {
       PopupPending = 0;
       break;
     case M::N5:
-      s.ShowPrompt(
-          "\x83\x4e\x83\x43\x83\x62\x83\x4e\x83\x8d\x81\x5b\x83\x68\x82\xb5\x82\xdc"
-          "\x82\xb7\x82\xa9\x81\x48",  // "クイックロードしますか？"
-          PromptKind::QuickLoad);
+      s.ShowPrompt(texts::kQuickLoadQuestion, PromptKind::QuickLoad);
       PopupPending = 0;
       break;
     case M::N8:
@@ -158,10 +156,7 @@ void Loop::MenuItemClick(MenuItem item) {
     case M::N15:
     case M::N17:
     case M::N7:
-      s.ShowPrompt(
-          "\x83\x5e\x83\x43\x83\x67\x83\x8b\x82\xd6\x96\xdf\x82\xe8\x82\xdc\x82\xb7"
-          "\x82\xa9\x81\x48",  // "タイトルへ戻りますか？"
-          PromptKind::ReturnToTitle);
+      s.ShowPrompt(texts::kTitleQuestion, PromptKind::ReturnToTitle);
       break;
     case M::N14:
     case M::N18:

@@ -1,9 +1,9 @@
 // From a fresh engine to the state in which the first idle pass starts the game.
 #include "devtools/DevTools.h"
 #include "engine/Engine.h"
+#include "engine/Texts.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
-#include "engine/shell/Texts.h"
 #include "platform/Files.h"
 #include "screens/Screens.h"
 #include "stage/ClickWait.h"

@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "engine/Engine.h"
+#include "engine/Texts.h"
 #include "engine/script/FixedStr.h"
 #include "engine/script/MessagePage.h"
 #include "platform/Files.h"
@@ -27,8 +28,8 @@
 namespace qrl {
 namespace {
 
-// " 未登録": the date column of a slot without a file.
-const std::string kEmptySlot = " \x96\xA2\x93\x6F\x98\x5E";
+// The date column of a slot without a file.
+const std::string kEmptySlot(texts::kEmptySlot);
 
 QString ToQt(std::string_view cp932) {
   return QString::fromStdString(Cp932ToUtf8(cp932));

@@ -5,9 +5,9 @@
 
 #include <fstream>
 
+#include "engine/Texts.h"
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
-#include "screens/SaveTexts.h"
 #include "screens/Screens.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"

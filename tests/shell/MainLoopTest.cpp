@@ -1,9 +1,9 @@
 // The idle pass, the tick and the close question on the fake clock.
 #include <gtest/gtest.h>
 
+#include "engine/Texts.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
-#include "engine/shell/Texts.h"
 #include "screens/Screens.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ArchiveWriter.h"
