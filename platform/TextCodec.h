@@ -1,6 +1,7 @@
 #pragma once
 // CP932 <-> UTF-8, used only where text leaves or enters the engine (Qt, fontconfig,
-// file names, authoring tools). Inside the engine all text is CP932 bytes.
+// file names, authoring tools), and the upper-casing of CP932 text. Inside the engine all text
+// is CP932 bytes.
 #include <string>
 #include <string_view>
 
