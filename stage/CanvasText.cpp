@@ -89,9 +89,10 @@ void CanvasText::DrawCanvasTextOn(Bitmap& target, std::string_view text, int x, 
 // Plain canvas text (ruby, counters) on ScreenImage and the paint box.
 void CanvasText::DrawCanvasText(std::string_view text, int x, int y, int height, uint32_t color,
                                 bool rightAligned) {
+  Stage& stage = engine_.stage;
   GlyphSource& source = engine_.platform.glyphs;
   // The height is in pixels, as a canvas font's is; the source takes points.
-  FontSpec font = engine_.stage.glyphs.MessageFont();
+  FontSpec font = stage.glyphs.MessageFont();
   font.size = std::clamp(height * 72 / 96, GlyphRenderer::kMinFontSize / 2,
                          GlyphRenderer::kMaxLargeFontSize);
   const int ascent = source.GetTextMetrics(font).ascent;
@@ -130,17 +131,16 @@ void CanvasText::DrawCanvasText(std::string_view text, int x, int y, int height,
     for (int r = 0; r < p.m.blackBoxY && !p.levels.empty(); ++r) {
       for (int c = 0; c < p.m.blackBoxX; ++c) {
         const int px = gx + c, py = gy + r;
-        if (px < 0 || py < 0 || px >= engine_.stage.ScreenImage.width() ||
-            py >= engine_.stage.ScreenImage.height())
+        if (px < 0 || py < 0 || px >= stage.ScreenImage.width() || py >= stage.ScreenImage.height())
           continue;
         const int level = std::min<int>(p.levels[static_cast<size_t>(r) * rowBytes + c], 64);
         if (level == 0) continue;
-        const Bgr under = engine_.stage.ScreenImage.pixel(px, py);
+        const Bgr under = stage.ScreenImage.pixel(px, py);
         auto mix = [level](uint8_t a, uint8_t b) {
           return static_cast<uint8_t>((a * (64 - level) + b * level) / 64);
         };
-        engine_.stage.ScreenImage.setPixel(
-            px, py, {mix(under.b, ink.b), mix(under.g, ink.g), mix(under.r, ink.r)});
+        stage.ScreenImage.setPixel(px, py,
+                                   {mix(under.b, ink.b), mix(under.g, ink.g), mix(under.r, ink.r)});
       }
     }
     left = std::min(left, gx);
@@ -150,7 +150,7 @@ void CanvasText::DrawCanvasText(std::string_view text, int x, int y, int height,
     pen += p.m.cellIncX > 0 ? p.m.cellIncX : std::max(0, p.m.blackBoxX);
   }
   if (right > left && bottom > top) {
-    engine_.PB.picture().copyFrom(engine_.stage.ScreenImage, left, top, left, top, right - left,
+    engine_.PB.picture().copyFrom(stage.ScreenImage, left, top, left, top, right - left,
                                   bottom - top);
     engine_.PB.present();
   }

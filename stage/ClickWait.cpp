@@ -32,8 +32,9 @@ void ClickWait::ClickWaitPosition(int& x, int& y) {
 }
 
 void ClickWait::AnimateClickWaitCursor() {
-  if (engine_.loop.Skipping || engine_.stage.backgroundAnimation.BgAnimRunning) return;
-  MessageWindowState& w = engine_.stage.window;
+  Stage& stage = engine_.stage;
+  if (engine_.loop.Skipping || stage.backgroundAnimation.BgAnimRunning) return;
+  MessageWindowState& w = stage.window;
   if (!w.ClickWaitErased) EraseClickWaitCursor();
   ++w.ClickWaitCounter;
   const TGameConfig& c = engine_.config;
@@ -52,9 +53,9 @@ void ClickWait::AnimateClickWaitCursor() {
   int x, y;
   ClickWaitPosition(x, y);
   // The cell starts as the screen under it, so a frame the strip lacks shows the screen.
-  w.ClickWaitCell.copyFrom(engine_.stage.ScreenImage, 0, 0, x, y, cw, ch);
+  w.ClickWaitCell.copyFrom(stage.ScreenImage, 0, 0, x, y, cw, ch);
   const int sx = static_cast<int>(frame) * cw;
-  BlendMaskedArea({w.ClickWaitCell, 0, 0, engine_.stage.ScreenImage, x, y, w.ClickWaitStrip, sx, 0,
+  BlendMaskedArea({w.ClickWaitCell, 0, 0, stage.ScreenImage, x, y, w.ClickWaitStrip, sx, 0,
                    w.ClickWaitStrip, sx, ch},
                   cw, ch);
   engine_.PB.picture().copyFrom(w.ClickWaitCell, x, y);

@@ -9,11 +9,12 @@ class ClickWait {
   explicit ClickWait(Engine& engine) : engine_(engine) {}
 
   void LoadClickWaitCursor();
-  void ClickWaitPosition(int& x, int& y);
   void AnimateClickWaitCursor();
   void EraseClickWaitCursor();
 
  private:
+  void ClickWaitPosition(int& x, int& y);
+
   Engine& engine_;
 };
 

@@ -22,22 +22,22 @@ void Show(Engine& engine, const Bitmap& picture) {
 }  // namespace
 
 void Transitions::CrossFade(int step, int interval) {
+  Stage& stage = engine_.stage;
   // A step of 0 would never end; one over 256 is a single frame anyway.
   step = std::clamp(step, 1, 257);
   Loop& loop = engine_.loop;
-  engine_.stage.framePacer.StartFramePacer();
+  stage.framePacer.StartFramePacer();
   {
     const ModeWordGuard locked(loop.InputLocked, 1), running(loop.AnimationRunning, 1);
     loop.AbortRequest = 0;
     // sum weights the new picture.
-    for (int sum = 0; sum <= 256; sum += step * engine_.stage.framePacer.WaitFrame(interval)) {
-      BlendImages(engine_.stage.ScreenImage, engine_.stage.PreviousScreen, engine_.stage.WorkImage,
-                  sum);
-      Show(engine_, engine_.stage.WorkImage);
+    for (int sum = 0; sum <= 256; sum += step * stage.framePacer.WaitFrame(interval)) {
+      BlendImages(stage.ScreenImage, stage.PreviousScreen, stage.WorkImage, sum);
+      Show(engine_, stage.WorkImage);
       if (loop.AbortRequest != 0) break;
     }
   }
-  Show(engine_, engine_.stage.ScreenImage);
+  Show(engine_, stage.ScreenImage);
 }
 
 void Transitions::CrossFadePreset(int type) {
@@ -67,10 +67,11 @@ void Transitions::DrawMosaic(const Bitmap& bitmap, int size) {
 }
 
 void Transitions::SepiaFadeScene() {
+  Stage& stage = engine_.stage;
   const ModeWordGuard locked(engine_.loop.InputLocked, 1);
   // The fade starts from what is on display, not from the screen before the last update.
-  engine_.stage.PreviousScreen.copyFrom(engine_.stage.ScreenImage);
-  Bitmap sepia = engine_.stage.SceneImage;
+  stage.PreviousScreen.copyFrom(stage.ScreenImage);
+  Bitmap sepia = stage.SceneImage;
   for (int y = 0; y < sepia.height(); ++y) {
     uint8_t* p = sepia.row(y);
     for (int x = 0; x < sepia.width(); ++x, p += 3) {
@@ -80,29 +81,29 @@ void Transitions::SepiaFadeScene() {
       p[2] = static_cast<uint8_t>(m);
     }
   }
-  engine_.stage.ScreenImage.copyFrom(sepia);
-  engine_.stage.SceneImage.copyFrom(sepia);
-  engine_.stage.messageWindow.DrawMessageWindow();
+  stage.ScreenImage.copyFrom(sepia);
+  stage.SceneImage.copyFrom(sepia);
+  stage.messageWindow.DrawMessageWindow();
   SepiaCrossFade();
 }
 
 void Transitions::SepiaCrossFade() {
-  const int rows = std::min({engine_.stage.PreviousScreen.height(),
-                             engine_.stage.ScreenImage.height(), engine_.stage.WorkImage.height()});
-  const int width = std::min({engine_.stage.PreviousScreen.width(),
-                              engine_.stage.ScreenImage.width(), engine_.stage.WorkImage.width()});
+  Stage& stage = engine_.stage;
+  const int rows = std::min(
+      {stage.PreviousScreen.height(), stage.ScreenImage.height(), stage.WorkImage.height()});
+  const int width =
+      std::min({stage.PreviousScreen.width(), stage.ScreenImage.width(), stage.WorkImage.width()});
   const int groups = 3 * width / kGroupBytes;
-  engine_.stage.framePacer.StartFramePacer();
+  stage.framePacer.StartFramePacer();
   // No click check: this fade always runs to its end.
-  for (int alpha = 48; alpha < 256; alpha += 8 * engine_.stage.framePacer.WaitFrame(20)) {
-    engine_.stage.pixels.SetBlendAlpha(alpha);
+  for (int alpha = 48; alpha < 256; alpha += 8 * stage.framePacer.WaitFrame(20)) {
+    stage.pixels.SetBlendAlpha(alpha);
     for (int r = 0; r < rows; ++r)
-      engine_.stage.pixels.BlendRun(engine_.stage.PreviousScreen.row(r),
-                                    engine_.stage.ScreenImage.row(r),
-                                    engine_.stage.WorkImage.row(r), groups);
-    Show(engine_, engine_.stage.WorkImage);
+      stage.pixels.BlendRun(stage.PreviousScreen.row(r), stage.ScreenImage.row(r),
+                            stage.WorkImage.row(r), groups);
+    Show(engine_, stage.WorkImage);
   }
-  Show(engine_, engine_.stage.ScreenImage);
+  Show(engine_, stage.ScreenImage);
 }
 
 }  // namespace qrl

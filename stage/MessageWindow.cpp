@@ -87,10 +87,11 @@ void MessageWindow::LoadNamePlates() {
 }
 
 void MessageWindow::CreateWindowLayers() {
+  Stage& stage = engine_.stage;
   const int w = WindowWidth(engine_), h = WindowHeight(engine_);
-  engine_.stage.window.WindowFrame = Bitmap(w, h);
-  engine_.stage.window.WindowFrameCache = Bitmap(w, h);
-  engine_.stage.window.WindowSkin = Bitmap(w, 2 * h);
+  stage.window.WindowFrame = Bitmap(w, h);
+  stage.window.WindowFrameCache = Bitmap(w, h);
+  stage.window.WindowSkin = Bitmap(w, 2 * h);
 }
 
 void MessageWindow::BuildWindowSkin() {
@@ -144,26 +145,27 @@ void MessageWindow::CaptureAutoGaugeBackground(const Bitmap& screenSource) {
 }
 
 void MessageWindow::ComposeWindowBackdrop() {
-  MessageWindowState& w = engine_.stage.window;
-  if (WindowBackdropValid && !engine_.stage.backgroundAnimation.BgAnimRunning) {
+  Stage& stage = engine_.stage;
+  MessageWindowState& w = stage.window;
+  if (WindowBackdropValid && !stage.backgroundAnimation.BgAnimRunning) {
     w.WindowFrame.copyFrom(w.WindowFrameCache);
     return;
   }
   if (NovelMode(engine_)) {
-    engine_.stage.pixels.DarkenImage(engine_.stage.SceneImage, w.NovelBackdrop,
-                                     255 - engine_.settings.NovelBackAlpha);
+    stage.pixels.DarkenImage(stage.SceneImage, w.NovelBackdrop,
+                             255 - engine_.settings.NovelBackAlpha);
     w.QuickButtonBase.copyFrom(w.NovelBackdrop);
     CaptureAutoGaugeBackground(w.NovelBackdrop);
     return;
   }
   const int x = WindowX(engine_), y = WindowY(engine_), h = WindowHeight(engine_);
   BlendMaskedArea(
-      {w.WindowFrame, 0, 0, engine_.stage.SceneImage, x, y, w.WindowSkin, 0, 0, w.WindowSkin, 0, h},
+      {w.WindowFrame, 0, 0, stage.SceneImage, x, y, w.WindowSkin, 0, 0, w.WindowSkin, 0, h},
       WindowWidth(engine_), h);
-  w.QuickButtonBase.copyFrom(engine_.stage.SceneImage);
+  w.QuickButtonBase.copyFrom(stage.SceneImage);
   w.QuickButtonBase.copyFrom(w.WindowFrame, x, y);
-  CaptureAutoGaugeBackground(engine_.stage.SceneImage);
-  engine_.stage.quickButtons.DrawQuickButtons(2);
+  CaptureAutoGaugeBackground(stage.SceneImage);
+  stage.quickButtons.DrawQuickButtons(2);
   w.WindowFrameCache.copyFrom(w.WindowFrame);
   const int npx = engine_.config.layout(lv::NP_OFS_X), npy = engine_.config.layout(lv::NP_OFS_Y);
   switch (engine_.config.layout(lv::NP_TYPE)) {
@@ -182,14 +184,14 @@ void MessageWindow::ComposeWindowBackdrop() {
 }
 
 void MessageWindow::DrawMessageWindow() {
+  Stage& stage = engine_.stage;
   if (WindowShown()) {
     if (NovelMode(engine_)) {
-      engine_.stage.ScreenImage.copyFrom(engine_.stage.window.NovelBackdrop);
+      stage.ScreenImage.copyFrom(stage.window.NovelBackdrop);
     } else {
-      engine_.stage.ScreenImage.copyFrom(engine_.stage.window.WindowFrame, WindowX(engine_),
-                                         WindowY(engine_));
+      stage.ScreenImage.copyFrom(stage.window.WindowFrame, WindowX(engine_), WindowY(engine_));
     }
-    engine_.stage.quickButtons.DrawQuickButtons(0);
+    stage.quickButtons.DrawQuickButtons(0);
     RedrawMessageText();
   }
   if (engine_.loop.ScreenMode == ScreenMode::Story && !NovelMode(engine_) &&
@@ -199,13 +201,14 @@ void MessageWindow::DrawMessageWindow() {
 
 // A new page in window mode: the empty window (and the name plate's area) over the old text.
 void MessageWindow::RestoreEmptyWindow() {
+  Stage& stage = engine_.stage;
   const int x = WindowX(engine_), y = WindowY(engine_);
-  engine_.stage.ScreenImage.copyFrom(engine_.stage.window.WindowFrame, x, y);
-  engine_.PB.picture().copyFrom(engine_.stage.window.WindowFrame, x, y);
+  stage.ScreenImage.copyFrom(stage.window.WindowFrame, x, y);
+  engine_.PB.picture().copyFrom(stage.window.WindowFrame, x, y);
   if (engine_.config.layout(lv::NP_TYPE) == 1) {
     const int px = x + engine_.config.layout(lv::NP_OFS_X);
     const int py = y + engine_.config.layout(lv::NP_OFS_Y);
-    engine_.stage.ScreenImage.copyFrom(NamePlateBackdrop, px, py);
+    stage.ScreenImage.copyFrom(NamePlateBackdrop, px, py);
     engine_.PB.picture().copyFrom(NamePlateBackdrop, px, py);
   }
   engine_.PB.present();
@@ -235,37 +238,40 @@ void MessageWindow::ToggleWindowPosition(int toggle) {
 
 // Shows the fade from `from` to `to` (to weighted alpha) until it is done or a click cuts it.
 void MessageWindow::FadeWindow(const Bitmap& from, const Bitmap& to) {
+  Stage& stage = engine_.stage;
   Loop& loop = engine_.loop;
-  engine_.stage.framePacer.StartFramePacer();
+  stage.framePacer.StartFramePacer();
   const ModeWordGuard running(loop.AnimationRunning, 1), locked(loop.InputLocked, 1);
   loop.AbortRequest = 0;
-  for (int alpha = 0; alpha < 256; alpha += 8 * engine_.stage.framePacer.WaitFrame(10)) {
-    BlendImages(to, from, engine_.stage.WorkImage, alpha);
-    Show(engine_, engine_.stage.WorkImage);
+  for (int alpha = 0; alpha < 256; alpha += 8 * stage.framePacer.WaitFrame(10)) {
+    BlendImages(to, from, stage.WorkImage, alpha);
+    Show(engine_, stage.WorkImage);
     if (loop.AbortRequest != 0) break;
   }
 }
 
 void MessageWindow::OpenMessageWindow() {
+  Stage& stage = engine_.stage;
   if (WindowShown()) return;
-  engine_.stage.PreviousScreen.copyFrom(engine_.stage.ScreenImage);
+  stage.PreviousScreen.copyFrom(stage.ScreenImage);
   engine_.loop.MessageWindowShown = 1;
-  engine_.stage.scene.ComposeScreen();
-  if (!engine_.loop.Skipping) FadeWindow(engine_.stage.PreviousScreen, engine_.stage.ScreenImage);
-  Show(engine_, engine_.stage.ScreenImage);
+  stage.scene.ComposeScreen();
+  if (!engine_.loop.Skipping) FadeWindow(stage.PreviousScreen, stage.ScreenImage);
+  Show(engine_, stage.ScreenImage);
   engine_.script.TextGridEmpty = 1;
 }
 
 void MessageWindow::CloseMessageWindow() {
+  Stage& stage = engine_.stage;
   ScriptRuntime& s = engine_.script;
   s.TextCursorColumn = 0;
   s.TextCursorRow = 0;
   s.WideText = 0;
   s.TextColorCode = 0;
   if (!WindowShown()) return;
-  if (!engine_.loop.Skipping) FadeWindow(engine_.stage.ScreenImage, engine_.stage.SceneImage);
-  Show(engine_, engine_.stage.SceneImage);
-  engine_.stage.ScreenImage.copyFrom(engine_.stage.SceneImage);
+  if (!engine_.loop.Skipping) FadeWindow(stage.ScreenImage, stage.SceneImage);
+  Show(engine_, stage.SceneImage);
+  stage.ScreenImage.copyFrom(stage.SceneImage);
   engine_.loop.MessageWindowShown = 0;
   s.TextGridEmpty = 1;
 }

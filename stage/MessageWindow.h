@@ -24,7 +24,6 @@ class MessageWindow {
   void DrawMessageWindow();
   void RestoreEmptyWindow();
   void ToggleWindowPosition(int toggle);
-  void FadeWindow(const Bitmap& from, const Bitmap& to);
   void OpenMessageWindow();
   void CloseMessageWindow();
   // Glyphs and the text in the window.
@@ -32,15 +31,17 @@ class MessageWindow {
   void SelectTextColor(int code);
   void PrepareCharGlyph(const char* character);
   void DrawGlyphOnScreen(int x, int y);
-  void RedrawMessageText();
   void DrawNamePlate(std::string_view name);
 
   uint8_t WindowBackdropValid = 0;
-  // The speaker's name plate.
-  Bitmap NamePlateImage, NamePlateBackdrop, NamePlatePicture;
 
  private:
+  void FadeWindow(const Bitmap& from, const Bitmap& to);
+  void RedrawMessageText();
   void CaptureAutoGaugeBackground(const Bitmap& screenSource);
+
+  // The speaker's name plate.
+  Bitmap NamePlateImage, NamePlateBackdrop, NamePlatePicture;
 
   Engine& engine_;
 };

@@ -20,8 +20,8 @@ void Pixels::BlendRun(const uint8_t* a, const uint8_t* b, uint8_t* dst, int grou
 }
 
 void Pixels::BlendBlock(int x, int y, int alpha) {
-  qrl::BlendBlock(engine_.stage.PreviousScreen, engine_.stage.ScreenImage, engine_.stage.WorkImage,
-                  x, y, alpha);
+  Stage& stage = engine_.stage;
+  qrl::BlendBlock(stage.PreviousScreen, stage.ScreenImage, stage.WorkImage, x, y, alpha);
 }
 
 void Pixels::DarkenImage(const Bitmap& src, Bitmap& dst, int v) {

@@ -83,7 +83,8 @@ void QuickButtons::LoadAutoGauge() {
 // ---- Drawing ----
 
 void QuickButtons::DrawAutoGauge(int target) {
-  MessageWindowState& w = engine_.stage.window;
+  Stage& stage = engine_.stage;
+  MessageWindowState& w = stage.window;
   const TGameConfig& c = engine_.config;
   const int placement = c.layout(lv::SPD_TW);
   if (placement == 0) return;
@@ -102,7 +103,7 @@ void QuickButtons::DrawAutoGauge(int target) {
       }
     }
   }
-  const bool shown = engine_.stage.messageWindow.WindowShown();
+  const bool shown = stage.messageWindow.WindowShown();
   const int ox = c.layout(lv::SPD_OFS_X), oy = c.layout(lv::SPD_OFS_Y);
   const bool onWindow = placement == 1 || placement == 2;
   const int sx = ox + (onWindow ? WindowX(engine_) : 0);
@@ -110,7 +111,7 @@ void QuickButtons::DrawAutoGauge(int target) {
   const bool toScreen = placement == 3 ? NovelMode(engine_) || shown : shown && onWindow;
   if (target == 0 || target == 1) {
     if (toScreen) {
-      engine_.stage.ScreenImage.copyFrom(AutoGaugeWork, sx, sy);
+      stage.ScreenImage.copyFrom(AutoGaugeWork, sx, sy);
       if (target == 1) engine_.PB.picture().copyFrom(AutoGaugeWork, sx, sy);
     }
   }
@@ -121,10 +122,11 @@ void QuickButtons::DrawAutoGauge(int target) {
 }
 
 void QuickButtons::DrawQuickButtons(int target) {
+  Stage& stage = engine_.stage;
   Loop& loop = engine_.loop;
   if (loop.AnimationRunning ||
       (loop.ScreenMode != ScreenMode::Story && loop.ScreenMode != ScreenMode::PageRewind) ||
-      loop.SelectMode == SelectMode::SceneTree || engine_.stage.backgroundAnimation.BgAnimRunning)
+      loop.SelectMode == SelectMode::SceneTree || stage.backgroundAnimation.BgAnimRunning)
     return;
   auto& vars = engine_.script.vars;
   const int32_t autoLevel = engine_.script.AutoLevel();
@@ -137,8 +139,8 @@ void QuickButtons::DrawQuickButtons(int target) {
   if (autoLevel != 0) vars.S(61) = 2;
   if (loop.Skipping && vars.S(60) == 0) vars.S(60) = 2;
 
-  MessageWindowState& w = engine_.stage.window;
-  const bool shown = engine_.stage.messageWindow.WindowShown(), novel = NovelMode(engine_);
+  MessageWindowState& w = stage.window;
+  const bool shown = stage.messageWindow.WindowShown(), novel = NovelMode(engine_);
   for (int id = 1; id <= kButtons; ++id) {
     const Button b = ButtonOf(engine_, id);
     if (!ButtonPresent(engine_, id, b)) continue;
@@ -152,7 +154,7 @@ void QuickButtons::DrawQuickButtons(int target) {
                      b.sourceY, picture, b.sourceX, b.sourceY + b.height},
                     b.width, b.height, true);
     auto toScreen = [&](bool paintBox) {
-      engine_.stage.ScreenImage.copyFrom(w.QuickButtonWork, x, y, x, y, b.width, b.height);
+      stage.ScreenImage.copyFrom(w.QuickButtonWork, x, y, x, y, b.width, b.height);
       if (paintBox) engine_.PB.picture().copyFrom(w.QuickButtonWork, x, y, x, y, b.width, b.height);
     };
     if (b.placement == 1) {
@@ -196,18 +198,19 @@ bool QuickButtons::QuickButtonEnabled(int id) {
 }
 
 void QuickButtons::HoverQuickButtons(int x, int y) {
+  Stage& stage = engine_.stage;
   const Loop& loop = engine_.loop;
-  if (!engine_.stage.messageWindow.WindowShown() ||
+  if (!stage.messageWindow.WindowShown() ||
       (loop.ScreenMode != ScreenMode::Story && loop.ScreenMode != ScreenMode::PageRewind))
     return;
   for (int id = 1; id <= kButtons; ++id) ButtonState(engine_, id) = kButtonNormal;
   int hovered = QuickButtonAt(x, y);
   if (hovered != 0 && !QuickButtonEnabled(hovered)) hovered = 0;
-  if (hovered != engine_.stage.window.HoveredQuickButton) {
+  if (hovered != stage.window.HoveredQuickButton) {
     if (hovered != 0) ButtonState(engine_, hovered) = kButtonHover;
     DrawQuickButtons(1);
   }
-  engine_.stage.window.HoveredQuickButton = hovered;
+  stage.window.HoveredQuickButton = hovered;
 }
 
 void QuickButtons::ResetQuickButtonHover() {
@@ -225,13 +228,14 @@ void QuickButtons::FlashQuickButton(int id) {
 }
 
 bool QuickButtons::ClickQuickButton() {
+  Stage& stage = engine_.stage;
   Loop& loop = engine_.loop;
   ScriptRuntime& s = engine_.script;
   auto& vars = s.vars;
   if (loop.SelectMode == SelectMode::ClickMap || loop.SelectMode == SelectMode::SceneTree ||
       loop.ScreenMode == ScreenMode::Map)
     return false;
-  int32_t& hovered = engine_.stage.window.HoveredQuickButton;
+  int32_t& hovered = stage.window.HoveredQuickButton;
   if (loop.ScreenMode == ScreenMode::PageRewind) {
     engine_.screens.StepPageRewind(hovered == 7 ? 1 : -1);
     return true;
@@ -293,10 +297,10 @@ bool QuickButtons::ClickQuickButton() {
       engine_.screens.OpenConfig();
       return true;
     case 9:
-      if (vars.S(79) == 0) engine_.stage.messageWindow.ToggleWindowPosition(1);
+      if (vars.S(79) == 0) stage.messageWindow.ToggleWindowPosition(1);
       return true;
     case 10:
-      if (vars.S(79) != 0) engine_.stage.messageWindow.ToggleWindowPosition(1);
+      if (vars.S(79) != 0) stage.messageWindow.ToggleWindowPosition(1);
       return true;
     case 11:
       if (s.AutoLevel() > 1) --s.AutoLevel();

@@ -12,15 +12,10 @@ class QuickButtons {
 
   void LoadQuickButtons();
   void LoadAutoGauge();
-  void DrawAutoGauge(int target);
   void DrawQuickButtons(int state);
-  // The placed button under (x, y), 0 for none; whether the hover rules allow it now.
-  int QuickButtonAt(int x, int y);
-  bool QuickButtonEnabled(int id);
   void HoverQuickButtons(int x, int y);
   void ResetQuickButtonHover();
   void AutoModeHook(int flag);
-  void FlashQuickButton(int id);
   bool ClickQuickButton();
   // Whether the pointer moved onto another control since the last check.
   bool HoverControlChanged();
@@ -29,6 +24,12 @@ class QuickButtons {
   Bitmap AutoGaugeWork;
 
  private:
+  void DrawAutoGauge(int target);
+  // The placed button under (x, y), 0 for none; whether the hover rules allow it now.
+  int QuickButtonAt(int x, int y);
+  bool QuickButtonEnabled(int id);
+  void FlashQuickButton(int id);
+
   Engine& engine_;
 };
 

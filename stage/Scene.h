@@ -40,8 +40,6 @@ class Scene {
   void ComposeScene();
   void ComposeScreen();
   void UpdateScreen(int transition);
-  void DrawCompositeSprite(std::string_view name, int x, int y);
-  void DrawOverlay();
   void ApplySceneFilter();
   // The message page's pictures: the novel-mode backdrop into ScreenImage (keeping the old
   // picture in PreviousScreen when asked), ScreenImage copied to the paint box.
@@ -53,12 +51,6 @@ class Scene {
   // Any scene picture by name: "#" composite, "S" colour or archive picture; 1 when nothing
   // was found.
   int LoadScenePicture(std::string_view name, Bitmap& bitmap);
-  void LoadSpriteSets();
-  void LoadBackgroundSets();
-  // The cache entry of a sprite picture, loading it into the next entry when it is not there.
-  int FindOrLoadSprite(const std::string& name);
-  // A sprite picture with its mask: split side by side (TACHI_TYPE 1) or with its "M" mask.
-  void LoadSpritePicture(std::string_view name, Bitmap& picture, Bitmap& mask);
   // Start-up: the layers and the definitions.
   void CreateLayers();
   void LoadStartupDefinitions();
@@ -68,8 +60,6 @@ class Scene {
   // The scene's own layers: the background takes the size of each picture loaded into it.
   Bitmap BackgroundLayer{Stage::kLayerWidth, Stage::kLayerHeight};
   Bitmap OverlayImage{Stage::kLayerWidth, Stage::kLayerHeight};
-  Bitmap NovelBackdrop{Stage::kLayerWidth, Stage::kLayerHeight};
-  Bitmap SpriteSplitImage{Stage::kLayerWidth, Stage::kLayerHeight};
   Bitmap PartsImage;
   // The five most recent sprite pictures with their masks, filled round robin.
   struct TSpriteCache {
@@ -79,20 +69,33 @@ class Scene {
   };
   TSpriteCache SpriteCache;
   std::array<int32_t, kSpriteSlots> SpriteSlots{};
-  std::array<std::string, kSpriteSlots> SpriteNames;
   std::string OverlayName = "OFF";
-  uint8_t PictureChanged = 0;
   int32_t SpriteChangeCount = 0;
   int32_t SpriteCount = 0;
+  std::vector<std::string> BackgroundSetList;
   uint8_t TransitionDeferred = 0;
-  std::vector<std::string> SpriteSetList, BackgroundSetList;
-  std::string EditorBackgroundName;
-  int32_t EditorBackgroundMark = 0;
   std::string EditorSpriteList;
   int32_t EditorSpriteMark = 0;
   int32_t EditorSpriteCount = 0;
 
  private:
+  void DrawCompositeSprite(std::string_view name, int x, int y);
+  void DrawOverlay();
+  void LoadSpriteSets();
+  void LoadBackgroundSets();
+  // The cache entry of a sprite picture, loading it into the next entry when it is not there.
+  int FindOrLoadSprite(const std::string& name);
+  // A sprite picture with its mask: split side by side (TACHI_TYPE 1) or with its "M" mask.
+  void LoadSpritePicture(std::string_view name, Bitmap& picture, Bitmap& mask);
+
+  Bitmap NovelBackdrop{Stage::kLayerWidth, Stage::kLayerHeight};
+  Bitmap SpriteSplitImage{Stage::kLayerWidth, Stage::kLayerHeight};
+  std::array<std::string, kSpriteSlots> SpriteNames;
+  uint8_t PictureChanged = 0;
+  std::vector<std::string> SpriteSetList;
+  std::string EditorBackgroundName;
+  int32_t EditorBackgroundMark = 0;
+
   Engine& engine_;
 };
 

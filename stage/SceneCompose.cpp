@@ -48,9 +48,10 @@ std::span<const DrawStep> DrawOrder(int count, bool swapped) {
 }  // namespace
 
 void Scene::CreateLayers() {
-  for (Bitmap* layer : {&BackgroundLayer, &engine_.stage.SceneImage, &engine_.stage.ScreenImage,
-                        &engine_.stage.WipeMask, &OverlayImage, &NovelBackdrop,
-                        &engine_.stage.PreviousScreen, &engine_.stage.WorkImage, &SpriteSplitImage})
+  Stage& stage = engine_.stage;
+  for (Bitmap* layer :
+       {&BackgroundLayer, &stage.SceneImage, &stage.ScreenImage, &stage.WipeMask, &OverlayImage,
+        &NovelBackdrop, &stage.PreviousScreen, &stage.WorkImage, &SpriteSplitImage})
     *layer = Bitmap(Stage::kLayerWidth, Stage::kLayerHeight);
   for (int k = 0; k < kSpriteSlots; ++k) {
     SpriteCache.picture[static_cast<size_t>(k)] = Bitmap(200, 600);
@@ -62,9 +63,10 @@ void Scene::CreateLayers() {
 }
 
 void Scene::ComposeScene() {
+  Stage& stage = engine_.stage;
   Engine& e = engine_;
   ScriptVariables& v = e.script.vars;
-  engine_.stage.SceneImage.copyFrom(BackgroundLayer);
+  stage.SceneImage.copyFrom(BackgroundLayer);
   const bool overlayAllowed = e.loop.ScreenMode != ScreenMode::PageRewind && v.S(35) != 0;
   if (overlayAllowed && v.S(20) == 0) DrawOverlay();
 
@@ -81,29 +83,28 @@ void Scene::ComposeScene() {
     }
     const auto k = static_cast<size_t>(std::clamp(SpriteSlots[p], 0, kSpriteSlots - 1));
     const Bitmap& picture = SpriteCache.picture[k];
-    DrawSpriteMasked(engine_.stage.SceneImage, picture, SpriteCache.mask[k],
-                     x - picture.width() / 2, y);
+    DrawSpriteMasked(stage.SceneImage, picture, SpriteCache.mask[k], x - picture.width() / 2, y);
   }
 
   if (overlayAllowed && v.S(20) == 1) DrawOverlay();
-  engine_.stage.messageWindow.WindowBackdropValid = 0;
+  stage.messageWindow.WindowBackdropValid = 0;
 }
 
 void Scene::DrawOverlay() {
+  Stage& stage = engine_.stage;
   ScriptVariables& v = engine_.script.vars;
   const int x = v.S(21), y = v.S(22), alpha = v.S(23);
   if (alpha == 0) {
-    DrawSpriteRightMask(engine_.stage.SceneImage, x, OverlayImage, y);
+    DrawSpriteRightMask(stage.SceneImage, x, OverlayImage, y);
     return;
   }
   // The blend is clipped to the scene: a position from a script or save may reach outside it.
-  const int x0 = std::max(x, 0),
-            x1 = std::min(x + OverlayImage.width(), engine_.stage.SceneImage.width());
+  const int x0 = std::max(x, 0), x1 = std::min(x + OverlayImage.width(), stage.SceneImage.width());
   const int y0 = std::max(y, 0),
-            y1 = std::min(y + OverlayImage.height(), engine_.stage.SceneImage.height());
+            y1 = std::min(y + OverlayImage.height(), stage.SceneImage.height());
   if (x1 <= x0) return;
   for (int row = y0; row < y1; ++row) {
-    uint8_t* scene = engine_.stage.SceneImage.row(row) + 3 * x0;
+    uint8_t* scene = stage.SceneImage.row(row) + 3 * x0;
     const uint8_t* overlay = OverlayImage.row(row - y) + 3 * (x0 - x);
     BlendPixelsAlpha(scene, overlay, scene, alpha, x1 - x0);
   }
@@ -133,39 +134,42 @@ void Scene::DrawCompositeSprite(std::string_view name, int x, int y) {
 }
 
 void Scene::ComposeScreen() {
-  engine_.stage.effects.StopManpu();
+  Stage& stage = engine_.stage;
+  stage.effects.StopManpu();
   if (engine_.script.NovelMode() != 0) {
-    engine_.stage.messageWindow.WindowBackdropValid = 0;
+    stage.messageWindow.WindowBackdropValid = 0;
   } else {
-    engine_.stage.ScreenImage.copyFrom(engine_.stage.SceneImage);
+    stage.ScreenImage.copyFrom(stage.SceneImage);
   }
-  engine_.stage.messageWindow.ComposeWindowBackdrop();
-  engine_.stage.messageWindow.DrawMessageWindow();
+  stage.messageWindow.ComposeWindowBackdrop();
+  stage.messageWindow.DrawMessageWindow();
 }
 
 void Scene::UpdateScreen(int transition) {
+  Stage& stage = engine_.stage;
   if (transition == 0) return;
   Engine& e = engine_;
   const ModeWordGuard locked(e.loop.InputLocked, 1);
-  engine_.stage.PreviousScreen.copyFrom(engine_.stage.ScreenImage);
+  stage.PreviousScreen.copyFrom(stage.ScreenImage);
   ComposeScene();
   ApplySceneFilter();
   const int32_t sceneFirst = e.script.vars.S(9);
   if (e.script.NovelMode() != 0 && (sceneFirst == 2 || (sceneFirst == 1 && PictureChanged))) {
     // The bare scene first, then the text backdrop over it.
-    engine_.stage.ScreenImage.copyFrom(engine_.stage.SceneImage);
-    engine_.stage.transitions.RunTransition(transition);
+    stage.ScreenImage.copyFrom(stage.SceneImage);
+    stage.transitions.RunTransition(transition);
     transition = 6;
-    engine_.stage.PreviousScreen.copyFrom(engine_.stage.ScreenImage);
+    stage.PreviousScreen.copyFrom(stage.ScreenImage);
     if (sceneFirst == 1) PictureChanged = 0;
   }
   ComposeScreen();
-  engine_.stage.transitions.RunTransition(transition);
+  stage.transitions.RunTransition(transition);
 }
 
 void Scene::ShowNovelBackdrop(bool keepPrevious) {
-  if (keepPrevious) engine_.stage.PreviousScreen.copyFrom(engine_.stage.ScreenImage);
-  engine_.stage.ScreenImage.copyFrom(NovelBackdrop);
+  Stage& stage = engine_.stage;
+  if (keepPrevious) stage.PreviousScreen.copyFrom(stage.ScreenImage);
+  stage.ScreenImage.copyFrom(NovelBackdrop);
 }
 
 void Scene::PresentScreenImage() {

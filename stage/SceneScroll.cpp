@@ -45,6 +45,7 @@ void CopyView(Bitmap& dst, const Bitmap& picture, int x, int y) {
 }  // namespace
 
 void Scene::ScrollPicture(std::string_view arguments) {
+  Stage& stage = engine_.stage;
   Engine& e = engine_;
   Loop& loop = e.loop;
   loop.SystemScreenUp = 1;
@@ -82,11 +83,11 @@ void Scene::ScrollPicture(std::string_view arguments) {
       break;
   }
   n = std::max(n, 0);
-  engine_.stage.PreviousScreen.copyFrom(engine_.stage.ScreenImage);
-  CopyView(engine_.stage.ScreenImage, picture, x0, y0);
-  engine_.stage.transitions.RunTransition(transition);
+  stage.PreviousScreen.copyFrom(stage.ScreenImage);
+  CopyView(stage.ScreenImage, picture, x0, y0);
+  stage.transitions.RunTransition(transition);
 
-  engine_.stage.framePacer.StartFramePacer();
+  stage.framePacer.StartFramePacer();
   {
     const ModeWordGuard locked(loop.InputLocked, 1), running(loop.AnimationRunning, 1);
     loop.AbortRequest = 0;
@@ -95,15 +96,15 @@ void Scene::ScrollPicture(std::string_view arguments) {
       e.PB.present();
       e.platform.pump.PumpMessages();
       if (loop.AbortRequest) break;
-      i += engine_.stage.framePacer.WaitFrame(period);
+      i += stage.framePacer.WaitFrame(period);
     }
   }
   loop.ScreenMode = ScreenMode::Story;
-  CopyView(engine_.stage.ScreenImage, picture, x0 + n * dx, y0 + n * dy);
+  CopyView(stage.ScreenImage, picture, x0 + n * dx, y0 + n * dy);
   PresentScreenImage();
   loop.SystemScreenUp = 0;
   loop.UpdateMenuState();
-  engine_.stage.quickButtons.DrawQuickButtons(2);
+  stage.quickButtons.DrawQuickButtons(2);
 }
 
 void Scene::DrawShakeFrame(int dx, int dy) {

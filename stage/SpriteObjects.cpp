@@ -99,6 +99,7 @@ void SpriteObjects::ResetObjects() {
 }
 
 void SpriteObjects::RunObjectCommand(std::string_view command) {
+  Stage& stage = engine_.stage;
   const ObjectKeyword* keyword = nullptr;
   for (const ObjectKeyword& k : kObjectKeywords) {
     if (StartsWithNoCase(command, k.text)) {
@@ -139,21 +140,21 @@ void SpriteObjects::RunObjectCommand(std::string_view command) {
     case ObjectCommand::Set:
     case ObjectCommand::Fix:
     case ObjectCommand::Era:
-      engine_.stage.framePacer.StartFramePacer();
+      stage.framePacer.StartFramePacer();
       if (used) {
         if (keyword->command == ObjectCommand::Era) {
           // The saved screen area is what belongs there once the object is gone.
-          used->work.copyFrom(engine_.stage.ScreenImage, 0, 0, f.x(), f.y(), used->work.width(),
+          used->work.copyFrom(stage.ScreenImage, 0, 0, f.x(), f.y(), used->work.width(),
                               used->work.height());
         } else {
-          BlendObject(*used, engine_.stage.ScreenImage, f.x(), f.y());
+          BlendObject(*used, stage.ScreenImage, f.x(), f.y());
           if (keyword->command == ObjectCommand::Fix)
-            engine_.stage.ScreenImage.copyFrom(used->work, f.x(), f.y());
+            stage.ScreenImage.copyFrom(used->work, f.x(), f.y());
         }
         pb.copyFrom(used->work, f.x(), f.y());
         engine_.PB.present();
       }
-      if (f.value[3]) engine_.stage.framePacer.WaitFrame(*f.value[3]);
+      if (f.value[3]) stage.framePacer.WaitFrame(*f.value[3]);
       return;
     case ObjectCommand::BatchMake: {
       if (ObjectBatchActive) return;
@@ -163,11 +164,11 @@ void SpriteObjects::RunObjectCommand(std::string_view command) {
         // Loaded aside and copied in, so the screen picture keeps its size.
         Bitmap loaded;
         if (engine_.archives.LoadPicture(name.substr(first), loaded))
-          engine_.stage.ScreenImage.copyFrom(loaded);
+          stage.ScreenImage.copyFrom(loaded);
       }
       ObjectBatchCanvas = Bitmap(Stage::kLayerWidth, Stage::kLayerHeight);
       ObjectBatchActive = true;
-      engine_.stage.framePacer.StartFramePacer();
+      stage.framePacer.StartFramePacer();
       return;
     }
     case ObjectCommand::BatchSet:
@@ -182,12 +183,12 @@ void SpriteObjects::RunObjectCommand(std::string_view command) {
       return;
     case ObjectCommand::BatchReset:
       if (!ObjectBatchActive) return;
-      engine_.stage.framePacer.StartFramePacer();
-      ObjectBatchCanvas.copyFrom(engine_.stage.ScreenImage);
+      stage.framePacer.StartFramePacer();
+      ObjectBatchCanvas.copyFrom(stage.ScreenImage);
       return;
     case ObjectCommand::BatchEnd:
       if (!ObjectBatchActive) return;
-      engine_.stage.ScreenImage.copyFrom(ObjectBatchCanvas);
+      stage.ScreenImage.copyFrom(ObjectBatchCanvas);
       ObjectBatchCanvas = Bitmap();
       ObjectBatchActive = false;
       return;

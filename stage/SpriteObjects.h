@@ -25,10 +25,11 @@ class SpriteObjects {
     bool used = false;
   };
   std::array<TObjectSlot, kObjectSlotCount> ObjectSlots;
-  Bitmap ObjectBatchCanvas;
   bool ObjectBatchActive = false;
 
  private:
+  Bitmap ObjectBatchCanvas;
+
   Engine& engine_;
 };
 

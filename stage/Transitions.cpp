@@ -503,6 +503,7 @@ int32_t& Transitions::WaitCutByClick() {
 }
 
 void Transitions::RunTransition(int32_t n) {
+  Stage& stage = engine_.stage;
   Loop& loop = engine_.loop;
   const ModeWordGuard locked(loop.InputLocked, 1), running(loop.AnimationRunning, 1);
   loop.AbortRequest = 0;
@@ -513,9 +514,9 @@ void Transitions::RunTransition(int32_t n) {
     const auto [step, interval] = TimedFade(n);
     CrossFade(step, interval);
   } else if (n <= 22) {
-    engine_.stage.framePacer.StartFramePacer();
+    stage.framePacer.StartFramePacer();
     if (NumberedEffects(engine_).Run(n)) {
-      engine_.PB.picture().copyFrom(engine_.stage.ScreenImage);
+      engine_.PB.picture().copyFrom(stage.ScreenImage);
       engine_.PB.present();
       // The stepped fade is cut like the cross-fades, without telling the script.
       if (n != 17) WaitCutByClick() = 1;
@@ -523,7 +524,7 @@ void Transitions::RunTransition(int32_t n) {
   }
   TransitionSpeed() = 0;
   if (engine_.script.vars.S(160) != 0)
-    engine_.stage.PreviousScreen.copyFrom(engine_.stage.ScreenImage);  // novel mode
+    stage.PreviousScreen.copyFrom(stage.ScreenImage);  // novel mode
 }
 
 }  // namespace qrl

@@ -17,11 +17,12 @@ class Transitions {
   void CrossFadePreset(int type);
   void DrawMosaic(const Bitmap& bitmap, int size);
   void SepiaFadeScene();
-  void SepiaCrossFade();
   int32_t& TransitionSpeed();  // S016
   int32_t& WaitCutByClick();   // S019
 
  private:
+  void SepiaCrossFade();
+
   Engine& engine_;
 };
 
