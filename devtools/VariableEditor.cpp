@@ -6,6 +6,8 @@
 #include "engine/Engine.h"
 #include "engine/Texts.h"
 #include "engine/script/ScriptRuntime.h"
+#include "screens/Gallery.h"
+#include "screens/Recollection.h"
 #include "screens/Screens.h"
 
 namespace qrl {
@@ -193,8 +195,9 @@ void VariableEditor::MouseMove(int x, int y) {
 std::string VariableEditor::NameOf(int index) const {
   static constexpr const char* kFormats[] = {"F%03d", "V%03d", "S%03d", "E%03d", "T%03d"};
   if (view_ <= T) return Format(kFormats[view_], index);
-  const std::vector<std::string>& names =
-      view_ == R ? engine_.screens.RecollectionScriptNames : engine_.screens.CgNames;
+  const std::vector<std::string>& names = view_ == R
+                                              ? engine_.screens.recollection.RecollectionScriptNames
+                                              : engine_.screens.gallery.CgNames;
   size_t at = static_cast<size_t>(index + (view_ == R ? 0 : BitOffset()));
   return at < names.size() ? names[at] : std::string(texts::kUnregistered);
 }

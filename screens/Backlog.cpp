@@ -1,12 +1,13 @@
 // The backlog screen: the last message lines over the darkened scene, a scroll bar, and a
 // marker on each voice line that replays the voice.
+#include "screens/Backlog.h"
+
 #include <algorithm>
 #include <cstdint>
 
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
-#include "screens/Screens.h"
 #include "stage/Blend.h"
 #include "stage/CanvasText.h"
 #include "stage/Pixels.h"
@@ -68,7 +69,7 @@ void DrawLowerMaskClipped(Bitmap& dst, int x, int y, const Bitmap& picture) {
 
 // ---- Opening and closing ----
 
-void Screens::OpenBacklog() {
+void Backlog::OpenBacklog() {
   Engine& e = engine_;
   if (BacklogShown) return;  // a second opening would keep the view as "the screen before"
   if (e.script.WindowActionsAllowed() == 0) return;
@@ -109,7 +110,7 @@ void Screens::OpenBacklog() {
   v.RepeatCounter = 0;
 }
 
-void Screens::CloseBacklog() {
+void Backlog::CloseBacklog() {
   Engine& e = engine_;
   if (!BacklogShown) return;
   e.stage.ScreenImage.copyFrom(e.stage.WorkImage);
@@ -130,7 +131,7 @@ void Screens::CloseBacklog() {
 
 // ---- Drawing ----
 
-void Screens::DrawBacklog() {
+void Backlog::DrawBacklog() {
   Engine& e = engine_;
   TBacklogView& v = BacklogView;
   const TBacklogLayout l = ClampedLayout(e.config.BacklogLayout);
@@ -164,7 +165,7 @@ void Screens::DrawBacklog() {
 }
 
 // A lit button or marker over the backdrop, shown on the paint box only.
-void Screens::LightBacklogPicture(const Bitmap& picture, int x, int y, bool lowerMask) {
+void Backlog::LightBacklogPicture(const Bitmap& picture, int x, int y, bool lowerMask) {
   Engine& e = engine_;
   const int w = lowerMask ? picture.width() : picture.width() / 2;
   const int h = lowerMask ? picture.height() / 2 : picture.height();
@@ -182,7 +183,7 @@ void Screens::LightBacklogPicture(const Bitmap& picture, int x, int y, bool lowe
 // ---- Scrolling ----
 
 // Positive lines go back (older), negative forward (newer).
-void Screens::StepBacklog(int lines) {
+void Backlog::StepBacklog(int lines) {
   TBacklogView& v = BacklogView;
   if (lines > 0)
     v.ScrollOffset = std::min(v.ScrollOffset + lines, LineCount(engine_) - v.Lines);
@@ -191,12 +192,12 @@ void Screens::StepBacklog(int lines) {
   DrawBacklog();
 }
 
-void Screens::ScrollBacklog(int delta) {
+void Backlog::ScrollBacklog(int delta) {
   if (!BacklogShown) return;
   StepBacklog(delta > 0 ? kWheelStep : -kWheelStep);
 }
 
-void Screens::BacklogAutoRepeatStep() {
+void Backlog::BacklogAutoRepeatStep() {
   TBacklogView& v = BacklogView;
   if (!BacklogShown || v.RepeatCounter == 0) return;
   if (++v.RepeatCounter < kRepeatStart) return;
@@ -206,7 +207,7 @@ void Screens::BacklogAutoRepeatStep() {
 }
 
 // The knob's top follows the pointer: y at the track's top is the oldest line.
-void Screens::SetBacklogOffsetFromKnob(int y, bool raiseAboveTrack) {
+void Backlog::SetBacklogOffsetFromKnob(int y, bool raiseAboveTrack) {
   TBacklogView& v = BacklogView;
   const TBacklogLayout l = ClampedLayout(engine_.config.BacklogLayout);
   int64_t d = std::min<int64_t>(int64_t{y} - l.Bar[1] - l.BarInside[1], v.KnobTravel);
@@ -215,7 +216,7 @@ void Screens::SetBacklogOffsetFromKnob(int y, bool raiseAboveTrack) {
                                         v.KnobTravel);
 }
 
-bool Screens::BacklogRowAt(int x, int y, int& row) const {
+bool Backlog::BacklogRowAt(int x, int y, int& row) const {
   const TBacklogView& v = BacklogView;
   if (v.Pitch <= 0) return false;
   const TBacklogLayout::Int4 area{v.WindowX, v.WindowY, v.WindowX + v.VoiceMarker.width(),
@@ -227,7 +228,7 @@ bool Screens::BacklogRowAt(int x, int y, int& row) const {
 
 // ---- Pointer ----
 
-void Screens::BacklogMouseDown(int button, int x, int y) {
+void Backlog::BacklogMouseDown(int button, int x, int y) {
   Engine& e = engine_;
   if (!BacklogShown) return;
   if (button != 0) return CloseBacklog();
@@ -257,7 +258,7 @@ void Screens::BacklogMouseDown(int button, int x, int y) {
     e.script.PlayNamedSound(v.RowVoices[row]);
 }
 
-void Screens::BacklogMouseMove(int x, int y) {
+void Backlog::BacklogMouseMove(int x, int y) {
   Engine& e = engine_;
   if (!BacklogShown) return;
   TBacklogView& v = BacklogView;
@@ -293,7 +294,7 @@ void Screens::BacklogMouseMove(int x, int y) {
   }
 }
 
-void Screens::BacklogMouseUp(int, int) {
+void Backlog::BacklogMouseUp(int, int) {
   BacklogView.PressState = 0;
   BacklogView.RepeatCounter = 0;
 }

@@ -53,7 +53,8 @@ bool AcceptPlayerNames(Engine& engine, std::array<std::string, 3>& edits) {
   return true;
 }
 
-void Screens::ShowNameDialog() {
+void NameEntry::ShowNameDialog() {
+  NameDialogHost* nameDialog = engine_.screens.nameDialog;
   if (!nameDialog) return;
   const ActiveForm before = engine_.sound.activeForm;
   engine_.sound.activeForm = ActiveForm::Other;

@@ -23,4 +23,15 @@ std::array<std::string, 3> DefaultPlayerNameTexts(const Engine& engine);
 // settings store and the call returns true: the dialog may close.
 bool AcceptPlayerNames(Engine& engine, std::array<std::string, 3>& edits);
 
+// The player-name dialog as the engine opens it.
+class NameEntry {
+ public:
+  explicit NameEntry(Engine& engine) : engine_(engine) {}
+
+  void ShowNameDialog();
+
+ private:
+  Engine& engine_;
+};
+
 }  // namespace qrl

@@ -1,19 +1,20 @@
 // The page history ring: the interpreter pushes each kept page (and the page so far at a
 // click wait inside it).
+#include "screens/PageHistory.h"
+
 #include <cstring>
 
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
-#include "screens/Screens.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
 
 namespace qrl {
 
-void Screens::PushPageHistory() {
+void PageHistory::PushPageHistory() {
   Engine& e = engine_;
   ScriptRuntime& s = e.script;
-  TPageHistory& h = PageHistory;
+  TPageHistory& h = Pages;
   const auto slot = static_cast<size_t>(HistorySlot(PageHistoryCount));
 
   for (size_t r = 0; r < TTextGrid::kRows; ++r)

@@ -6,6 +6,8 @@
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "screens/PageHistory.h"
+#include "screens/SaveSlots.h"
 #include "screens/Screens.h"
 #include "stage/MessagePage.h"
 #include "stage/MessageWindow.h"
@@ -32,7 +34,7 @@ std::string_view FieldText(const char* data, size_t size) {
 
 }  // namespace
 
-void Screens::StartPageRewind() {
+void PageHistory::StartPageRewind() {
   Engine& e = engine_;
   ScriptRuntime& s = e.script;
   if (s.vars.S(28) == 0 || PageHistoryCount <= 1 || e.loop.ScreenMode == ScreenMode::PageRewind)
@@ -47,7 +49,7 @@ void Screens::StartPageRewind() {
   ShowHistoryPage(HistorySlot(int64_t{PageHistoryCount} + Provisional(e) - RewindDepth));
 }
 
-void Screens::StepPageRewind(int step) {
+void PageHistory::StepPageRewind(int step) {
   Engine& e = engine_;
   if (e.loop.ScreenMode != ScreenMode::PageRewind) return;
   if (step == 1) {
@@ -62,11 +64,11 @@ void Screens::StepPageRewind(int step) {
   ShowHistoryPage(HistorySlot(int64_t{PageHistoryCount} + Provisional(e) - RewindDepth));
 }
 
-void Screens::ShowHistoryPage(int slot) {
+void PageHistory::ShowHistoryPage(int slot) {
   Engine& e = engine_;
   ScriptRuntime& s = e.script;
   Stage& stage = e.stage;
-  TPageHistory& h = PageHistory;
+  TPageHistory& h = Pages;
   const auto n = static_cast<size_t>(HistorySlot(slot));
 
   const std::string_view names =
@@ -115,7 +117,7 @@ void Screens::ShowHistoryPage(int slot) {
   stage.scene.PresentScreenImage();
 }
 
-void Screens::EndPageRewind() {
+void PageHistory::EndPageRewind() {
   Engine& e = engine_;
   ScriptRuntime& s = e.script;
   if (e.loop.ScreenMode != ScreenMode::PageRewind) return;
@@ -128,7 +130,7 @@ void Screens::EndPageRewind() {
   e.stage.scene.SpriteListText = rewindSpriteList_;
   s.NovelMode() = RewindSavedNovelMode;
   e.loop.ScreenMode = ScreenMode::Story;
-  ReloadScenePictures();
+  e.screens.saveSlots.ReloadScenePictures();
   e.stage.scene.UpdateScreen(1);
   e.loop.SystemScreenUp = 0;
   e.loop.UpdateMenuState();

@@ -1,5 +1,7 @@
 // The panic screen: a fixed picture from the game folder covers the game and the sound is
 // muted until the next mouse button.
+#include "screens/PanicScreen.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -7,7 +9,6 @@
 #include "engine/Engine.h"
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
-#include "screens/Screens.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "stage/sound/Sound.h"
@@ -61,7 +62,7 @@ std::optional<Bitmap> ReadBmp24(std::span<const uint8_t> file, int maxW, int max
 
 }  // namespace
 
-void Screens::ShowPanicScreen() {
+void PanicScreen::ShowPanicScreen() {
   Engine& e = engine_;
   if (PanicScreenShown) return;
   Stage& stage = e.stage;
@@ -84,7 +85,7 @@ void Screens::ShowPanicScreen() {
   e.sound.StopVoice();
 }
 
-void Screens::ClosePanicScreen() {
+void PanicScreen::ClosePanicScreen() {
   Engine& e = engine_;
   if (!PanicScreenShown) return;
   e.sound.UnmuteSound();

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "screens/PageHistory.h"
 #include "screens/Screens.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
@@ -103,7 +104,7 @@ void WriteEngineState(Engine& e, Bytes& f) {
   v[kScriptLength] = static_cast<int32_t>(e.archives.ScriptText.length);
   v[kLineReadIndex] = s.LineReadIndex;
   v[kNovelMode] = s.NovelMode();
-  v[kPageHistoryCount] = e.screens.PageHistoryCount;
+  v[kPageHistoryCount] = e.screens.pageHistory.PageHistoryCount;
   v[kTextGridEmpty] = s.TextGridEmpty != 0;
   for (size_t i = 0; i < v.size(); ++i) WriteI32(f.data() + kEngineState + 4 * i, v[i]);
 }
@@ -125,7 +126,7 @@ void WriteNames(Engine& e, Bytes& f) {
 }
 
 void WriteHistory(Engine& e, Bytes& f) {
-  const TPageHistory& h = e.screens.PageHistory;
+  const TPageHistory& h = e.screens.pageHistory.Pages;
   for (size_t p = 0; p < kHistoryPages; ++p) {
     std::memcpy(f.data() + kHistText + 2000 * p, h.HistoryText[p].data(), 2000);
     WriteI32(f.data() + kHistOverlay + 4 * p, h.HistoryOverlayLevel[p]);
@@ -281,7 +282,7 @@ void RestoreSlotFile(Engine& e, const Bytes& f) {
   s.LineStart = State(f, kLineStart);
   s.LineReadIndex = State(f, kLineReadIndex);
   s.NovelMode() = State(f, kNovelMode);
-  e.screens.PageHistoryCount = State(f, kPageHistoryCount);
+  e.screens.pageHistory.PageHistoryCount = State(f, kPageHistoryCount);
   s.TextGridEmpty = State(f, kTextGridEmpty) != 0;
   e.loop.SelectMode = SelectMode::None;
 
@@ -310,7 +311,7 @@ void RestoreSlotFile(Engine& e, const Bytes& f) {
     std::memcpy(s.TextGrid.chars[r].data(), f.data() + kGridChars + 100 * r, 100);
     std::memcpy(s.TextGrid.colors[r].data(), f.data() + kGridColors + 100 * r, 100);
   }
-  TPageHistory& h = e.screens.PageHistory;
+  TPageHistory& h = e.screens.pageHistory.Pages;
   for (size_t p = 0; p < kHistoryPages; ++p) {
     std::memcpy(h.HistoryText[p].data(), f.data() + kHistText + 2000 * p, 2000);
     h.HistoryOverlayLevel[p] = ReadI32(f.data() + kHistOverlay + 4 * p);

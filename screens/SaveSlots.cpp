@@ -1,4 +1,6 @@
 // Saving and loading the game in slot files, quick save, and the pictures a load rebuilds.
+#include "screens/SaveSlots.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include "engine/shell/ModeGuard.h"
 #include "screens/SaveFormats.h"
 #include "screens/Screens.h"
+#include "screens/SystemData.h"
 #include "stage/MessageWindow.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
@@ -83,13 +86,13 @@ bool LoopSeAllowed(Engine& e, std::string_view name) {
 
 }  // namespace
 
-std::string Screens::SlotPath(int slot) const {
+std::string SaveSlots::SlotPath(int slot) const {
   char name[32];
   std::snprintf(name, sizeof name, "save/save%02d.dat", slot);
   return files::Resolve(engine_.platform.gameFolder, name);
 }
 
-bool Screens::SaveSlot(int slot, bool quiet) {
+bool SaveSlots::SaveSlot(int slot, bool quiet) {
   Engine& e = engine_;
   if (!ValidSlot(slot)) return false;
   std::error_code ec;
@@ -103,7 +106,7 @@ bool Screens::SaveSlot(int slot, bool quiet) {
       Tell(e, texts::kSaveFailed);
       return false;
     }
-    SyncSystemData(0);
+    e.screens.systemData.SyncSystemData(0);
     if (!quiet) e.script.ShowBanner(texts::kSaved, 500);
   }
   if (slot <= kLastRememberedSlot) {
@@ -113,7 +116,7 @@ bool Screens::SaveSlot(int slot, bool quiet) {
   return true;
 }
 
-bool Screens::LoadSlot(int slot, bool quiet) {
+bool SaveSlots::LoadSlot(int slot, bool quiet) {
   Engine& e = engine_;
   ScriptRuntime& s = e.script;
   if (!ValidSlot(slot)) return false;
@@ -138,7 +141,7 @@ bool Screens::LoadSlot(int slot, bool quiet) {
   {
     ModeWordGuard locked(e.loop.InputLocked, 1);
     e.loop.InterpreterEnabled = 0;
-    SyncSystemData(0);
+    e.screens.systemData.SyncSystemData(0);
     s.ChangeBgm(0);
     const int32_t bgmBefore = s.vars.S(5);
     if (slot <= kSlotsWithSound) s.PlayNamedSound("SSE06");
@@ -153,7 +156,7 @@ bool Screens::LoadSlot(int slot, bool quiet) {
     s.vars.S(6) = namesChanged ? 1 : 0;
     e.stage.messageWindow.ToggleWindowPosition(0);
     e.stage.messageWindow.WindowBackdropValid = 0;
-    SyncSystemData(0);
+    e.screens.systemData.SyncSystemData(0);
     const int32_t bgm = s.vars.S(5);
     if (bgm != bgmBefore) {
       s.vars.S(5) = 0;
@@ -181,11 +184,11 @@ bool Screens::LoadSlot(int slot, bool quiet) {
   return true;
 }
 
-void Screens::QuickSave() {
+void SaveSlots::QuickSave() {
   if (SaveSlot(kQuickSlot, false)) WriteSlotComment(kQuickSlot, texts::kQuickSaveComment);
 }
 
-void Screens::ReloadScenePictures() {
+void SaveSlots::ReloadScenePictures() {
   Engine& e = engine_;
   if (!e.stage.scene.BackgroundName.empty())
     e.stage.scene.LoadBackground(e.stage.scene.BackgroundName);
@@ -195,7 +198,7 @@ void Screens::ReloadScenePictures() {
   e.stage.scene.SetSpriteList(e.stage.scene.SpriteListText);
 }
 
-bool Screens::WriteSlotComment(int slot, std::string_view comment) {
+bool SaveSlots::WriteSlotComment(int slot, std::string_view comment) {
   if (!ValidSlot(slot)) return false;
   const std::string path = SlotPath(slot);
   std::optional<Bytes> file = files::ReadAll(path);
@@ -210,10 +213,10 @@ bool Screens::WriteSlotComment(int slot, std::string_view comment) {
   return false;
 }
 
-void Screens::OpenSaveLoadDialog(int save) {
+void SaveSlots::OpenSaveLoadDialog(int save) {
   Engine& e = engine_;
   e.loop.InterpreterEnabled = 0;
-  if (slotDialog) {
+  if (SlotDialogHost* slotDialog = e.screens.slotDialog) {
     const ActiveForm before = e.sound.activeForm;
     e.sound.activeForm = ActiveForm::SaveLoad;
     slotDialog->ShowSlotDialog(save ? 1 : 0);

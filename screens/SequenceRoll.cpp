@@ -1,5 +1,7 @@
 // The sequence roll: pictures cross-faded by the tick count and text written over them with
 // the large glyphs, run inside its script command; a click stops it.
+#include "screens/SequenceRoll.h"
+
 #include <algorithm>
 #include <charconv>
 #include <optional>
@@ -7,7 +9,6 @@
 #include "engine/Engine.h"
 #include "engine/Texts.h"
 #include "engine/shell/Loop.h"
-#include "screens/Screens.h"
 #include "stage/Blend.h"
 #include "stage/Stage.h"
 
@@ -39,7 +40,7 @@ const std::string_view kFontFaces[] = {texts::kMinchoFace, texts::kGothicFace};
 
 }  // namespace
 
-void Screens::RenderSequenceFade() {
+void SequenceRoll::RenderSequenceFade() {
   if (SeqBusy != 0) return;
   SeqBusy = 1;
   Stage& stage = engine_.stage;
@@ -58,27 +59,25 @@ void Screens::RenderSequenceFade() {
   SeqBusy = 0;
 }
 
-void Screens::RollIdleStep() {
+void SequenceRoll::RollIdleStep() {
   RenderSequenceFade();
 }
 
-void Screens::RollTickStep() {
+void SequenceRoll::RollTickStep() {
   RenderSequenceFade();
 }
 
-void Screens::AbortSequenceRoll() {
+void SequenceRoll::AbortSequenceRoll() {
   SeqAbort = 1;
 }
 
-void Screens::StopSequenceRoll() {
+void SequenceRoll::StopSequenceRoll() {
   AbortSequenceRoll();
 }
 
-namespace {
-
-class SequenceRoll {
+class SequenceRoll::Reader {
  public:
-  SequenceRoll(Engine& engine, Screens& s) : e_(engine), s_(s) {}
+  Reader(Engine& engine, SequenceRoll& s) : e_(engine), s_(s) {}
 
   // Runs one line; false when the roll ends.
   bool Line(const std::string& line) {
@@ -220,12 +219,10 @@ class SequenceRoll {
   Bitmap& Frame() { return s_.SeqFrames[static_cast<size_t>(s_.SeqShownFrame)]; }
 
   Engine& e_;
-  Screens& s_;
+  SequenceRoll& s_;
 };
 
-}  // namespace
-
-void Screens::PlaySequenceRoll(std::string_view name) {
+void SequenceRoll::PlaySequenceRoll(std::string_view name) {
   Archives& archives = engine_.archives;
   if (!archives.LoadScript(name, 2)) return;
   Loop& loop = engine_.loop;
@@ -242,7 +239,7 @@ void Screens::PlaySequenceRoll(std::string_view name) {
   SeqFontSize = 20, SeqPitch = 16, SeqLinePitch = 40;
   SeqTextBlock.clear();
 
-  SequenceRoll roll(engine_, *this);
+  Reader roll(engine_, *this);
   uint32_t position = 0;
   while (position < archives.AuxScriptText.length && SeqAbort == 0) {
     if (!roll.Line(archives.ReadAuxLine(position))) break;

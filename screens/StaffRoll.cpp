@@ -1,12 +1,13 @@
 // The staff roll: a script of pictures, text blocks in a box and music changes on a time line
 // of 100 ms units, run inside its script command. The window's close question pauses it.
+#include "screens/StaffRoll.h"
+
 #include <algorithm>
 
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
-#include "screens/Screens.h"
 #include "stage/Blend.h"
 #include "stage/CanvasText.h"
 #include "stage/FramePacer.h"
@@ -44,17 +45,17 @@ bool IsKeywordEnd(char c) {
 
 }  // namespace
 
-void Screens::ControlStaffRoll(int request) {
+void StaffRoll::ControlStaffRoll(int request) {
   if (request == 1) RollAbort = 1;
   if (request == 2) RollPaused = 1;
   if (request == 3) RollPaused = 0;
 }
 
-void Screens::StaffRollRequest(int request) {
+void StaffRoll::StaffRollRequest(int request) {
   ControlStaffRoll(request);
 }
 
-void Screens::ShowRollPicture(std::string_view args) {
+void StaffRoll::ShowRollPicture(std::string_view args) {
   Stage& stage = engine_.stage;
   std::string name;
   size_t i = 0;
@@ -85,7 +86,7 @@ void Screens::ShowRollPicture(std::string_view args) {
   Present(engine_, stage.ScreenImage);
 }
 
-void Screens::SetRollTextBox(std::string_view args) {
+void StaffRoll::SetRollTextBox(std::string_view args) {
   int v[4] = {};
   for (int n = 0; n < 4; ++n) v[n] = LenientNumber(GetCommaField(args, n));
   // The box is kept on the screen; an empty one leaves the box as it was.
@@ -99,7 +100,7 @@ void Screens::SetRollTextBox(std::string_view args) {
   RollFadePicture.resize(RollBoxWidth, RollBoxHeight);
 }
 
-void Screens::PutRollText(int mode) {
+void StaffRoll::PutRollText(int mode) {
   Stage& stage = engine_.stage;
   if (mode == 0 || mode == 1) {
     RollTextPicture.copyFrom(stage.SceneImage, 0, 0, RollBoxLeft, RollBoxTop, RollBoxWidth,
@@ -136,7 +137,7 @@ void Screens::PutRollText(int mode) {
   Present(engine_, stage.ScreenImage);
 }
 
-void Screens::EraseRollText(int mode) {
+void StaffRoll::EraseRollText(int mode) {
   Stage& stage = engine_.stage;
   if (mode == 0) stage.ScreenImage.copyFrom(stage.SceneImage);
   if (mode == 1) {
@@ -159,15 +160,12 @@ void Screens::EraseRollText(int mode) {
   Present(engine_, stage.ScreenImage);
 }
 
-namespace {
-
-// Waits until 100 x n ms after the last mark, pumping messages; the abort ends the wait.
-void WaitRollMark(Engine& engine, Screens& roll, int n) {
-  Clock& clock = engine.platform.clock;
-  if (roll.RollTimeMarked) {
-    const uint32_t target = roll.RollTimeBase + static_cast<uint32_t>(n) * 100u;
-    while (roll.RollAbort == 0 && Remaining(target, clock.tickCount()) > 0) {
-      engine.platform.pump.PumpMessages();
+void StaffRoll::WaitRollMark(int n) {
+  Clock& clock = engine_.platform.clock;
+  if (RollTimeMarked) {
+    const uint32_t target = RollTimeBase + static_cast<uint32_t>(n) * 100u;
+    while (RollAbort == 0 && Remaining(target, clock.tickCount()) > 0) {
+      engine_.platform.pump.PumpMessages();
       const int32_t left = Remaining(target, clock.tickCount());
       if (left <= 0) break;
       if (left < 100) {
@@ -177,13 +175,11 @@ void WaitRollMark(Engine& engine, Screens& roll, int n) {
       clock.sleep(100);
     }
   }
-  roll.RollTimeBase = clock.tickCount();
-  roll.RollTimeMarked = true;
+  RollTimeBase = clock.tickCount();
+  RollTimeMarked = true;
 }
 
-}  // namespace
-
-void Screens::PlayStaffRoll(std::string_view name) {
+void StaffRoll::PlayStaffRoll(std::string_view name) {
   Archives& archives = engine_.archives;
   if (!archives.LoadScript(name, 2)) return;
   Loop& loop = engine_.loop;
@@ -225,7 +221,7 @@ void Screens::PlayStaffRoll(std::string_view name) {
         RollTimeBase = clock.tickCount();
         RollTimeMarked = true;
       } else if (keyword == "WAIT") {
-        WaitRollMark(engine_, *this, LenientNumber(arg));
+        WaitRollMark(LenientNumber(arg));
       } else if (keyword == "CENTER") {
         RollAlignX = 0, RollCenterY = 0;
         for (const char c : arg) {

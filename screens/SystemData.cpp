@@ -1,11 +1,14 @@
 // "save0.dat" (what the player has seen in any game, with its CRC) and "kaiso.dat" (the
 // recollection playlists): merged into memory and written back whole at every sync.
+#include "screens/SystemData.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "engine/Engine.h"
 #include "engine/Texts.h"
 #include "engine/script/ScriptRuntime.h"
+#include "screens/Recollection.h"
 #include "screens/SaveFormats.h"
 #include "screens/Screens.h"
 #include "stage/Scene.h"
@@ -40,18 +43,18 @@ void ReportWriteFailure(Engine& e) {
                              DialogButtons::Ok);
 }
 
-Bytes RecollectionBytes(const Screens& screens) {
+Bytes RecollectionBytes(const Recollection& list) {
   Bytes out(savefmt::kRecollectionSize, 0);
   size_t at = 0;
-  for (const auto& slot : screens.RecollectionSlots)
+  for (const auto& slot : list.RecollectionSlots)
     for (int32_t v : slot) savefmt::WriteI32(out.data() + (at++) * 4, v);
-  std::memcpy(out.data() + 2000, screens.RecollectionSlotNames.data(), 640);
+  std::memcpy(out.data() + 2000, list.RecollectionSlotNames.data(), 640);
   return out;
 }
 
 }  // namespace
 
-void Screens::SyncSystemData(int fromFile) {
+void SystemData::SyncSystemData(int fromFile) {
   Engine& e = engine_;
   ScriptRuntime& s = e.script;
   const std::string folder = e.platform.gameFolder;
@@ -90,33 +93,35 @@ void Screens::SyncSystemData(int fromFile) {
     std::snprintf(name, sizeof name, "GV%02d", i);
     WriteSetting(e, name, s.vars.G(i));
   }
-  written =
-      files::WriteAtomic(files::Resolve(folder, "kaiso.dat"), RecollectionBytes(*this)) && written;
+  written = files::WriteAtomic(files::Resolve(folder, "kaiso.dat"),
+                               RecollectionBytes(e.screens.recollection)) &&
+            written;
   // Said once when writing starts to fail, not at every sync while it keeps failing.
   if (!written && !systemDataWriteFailed_) ReportWriteFailure(e);
   systemDataWriteFailed_ = !written;
 }
 
-void Screens::LoadRecollectionFile() {
+void SystemData::LoadRecollectionFile() {
   Engine& e = engine_;
   const std::string path = files::Resolve(e.platform.gameFolder, "kaiso.dat");
+  Recollection& list = e.screens.recollection;
   if (!files::Exists(path)) {
-    RecollectionSlots = {};
-    RecollectionSlotNames = {};
-    if (!files::WriteAtomic(path, RecollectionBytes(*this))) ReportWriteFailure(e);
+    list.RecollectionSlots = {};
+    list.RecollectionSlotNames = {};
+    if (!files::WriteAtomic(path, RecollectionBytes(e.screens.recollection))) ReportWriteFailure(e);
   }
   const std::optional<Bytes> file = files::ReadAll(path);
   if (!file) return;
   // A shorter file fills the arrays from its start.
   const Bytes& f = *file;
   for (size_t i = 0; i < 500 && 4 * i + 4 <= f.size(); ++i)
-    RecollectionSlots[i / 50][i % 50] = savefmt::ReadI32(f.data() + 4 * i);
+    list.RecollectionSlots[i / 50][i % 50] = savefmt::ReadI32(f.data() + 4 * i);
   for (size_t i = 0; i < 640 && 2000 + i < f.size(); ++i)
-    RecollectionSlotNames[i / 64][i % 64] = static_cast<char>(f[2000 + i]);
-  for (auto& name : RecollectionSlotNames) name[63] = '\0';
+    list.RecollectionSlotNames[i / 64][i % 64] = static_cast<char>(f[2000 + i]);
+  for (auto& name : list.RecollectionSlotNames) name[63] = '\0';
 }
 
-void Screens::ClearSaveBlock() {
+void SystemData::ClearSaveBlock() {
   engine_.script.ChoiceRecord.fill(0);
 }
 

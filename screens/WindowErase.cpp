@@ -1,14 +1,15 @@
 // Window erase: the bare scene shows until the next click, then the screen comes back as it was.
+#include "screens/WindowErase.h"
+
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
-#include "screens/Screens.h"
 #include "stage/QuickButtons.h"
 #include "stage/Stage.h"
 
 namespace qrl {
 
-void Screens::EraseMessageWindow() {
+void WindowErase::EraseMessageWindow() {
   Engine& e = engine_;
   if (e.script.vars.S(28) == 0) return;
   e.loop.SystemScreenUp = 1;
@@ -19,7 +20,7 @@ void Screens::EraseMessageWindow() {
   e.loop.ScreenMode = ScreenMode::WindowErased;
 }
 
-void Screens::RestoreErasedWindow() {
+void WindowErase::RestoreErasedWindow() {
   Engine& e = engine_;
   // Without a kept screen (never erased) the screen picture is the one to show.
   e.PB.picture().copyFrom(SystemScreenImage.empty() ? e.stage.ScreenImage : SystemScreenImage);

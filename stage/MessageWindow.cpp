@@ -9,6 +9,7 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "engine/shell/ModeGuard.h"
+#include "screens/MapControl.h"
 #include "screens/Screens.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/Blend.h"
@@ -196,7 +197,7 @@ void MessageWindow::DrawMessageWindow() {
   }
   if (engine_.loop.ScreenMode == ScreenMode::Story && !NovelMode(engine_) &&
       engine_.script.vars.S(4) != 0)
-    engine_.screens.DrawDayOverlay();
+    engine_.screens.mapControl.DrawDayOverlay();
 }
 
 // A new page in window mode: the empty window (and the name plate's area) over the old text.

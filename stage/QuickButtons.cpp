@@ -9,7 +9,13 @@
 #include "engine/Texts.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "screens/Backlog.h"
+#include "screens/ConfigScreen.h"
+#include "screens/MapControl.h"
+#include "screens/PageHistory.h"
+#include "screens/SaveSlots.h"
 #include "screens/Screens.h"
+#include "screens/WindowErase.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/Blend.h"
 #include "stage/MessageWindow.h"
@@ -237,7 +243,7 @@ bool QuickButtons::ClickQuickButton() {
     return false;
   int32_t& hovered = stage.window.HoveredQuickButton;
   if (loop.ScreenMode == ScreenMode::PageRewind) {
-    engine_.screens.StepPageRewind(hovered == 7 ? 1 : -1);
+    engine_.screens.pageHistory.StepPageRewind(hovered == 7 ? 1 : -1);
     return true;
   }
   const int32_t spdMax = engine_.config.layout(lv::SPD_MAX);
@@ -270,11 +276,11 @@ bool QuickButtons::ClickQuickButton() {
       s.AutoLevel() = 0;
       vars.S(61) = 0;
       FlashQuickButton(3);
-      engine_.screens.EraseMessageWindow();
+      engine_.screens.windowErase.EraseMessageWindow();
       break;
     case 4:
       FlashQuickButton(4);
-      engine_.screens.QuickSave();
+      engine_.screens.saveSlots.QuickSave();
       DrawQuickButtons(1);
       break;
     case 5:
@@ -287,14 +293,14 @@ bool QuickButtons::ClickQuickButton() {
       vars.S(61) = 0;
       vars.S(65) = 2;
       DrawQuickButtons(1);
-      engine_.screens.OpenBacklog();
+      engine_.screens.backlog.OpenBacklog();
       vars.S(65) = 0;
       break;
     case 7:
       s.PlayNamedSound(s.LastVoiceName.view());
       break;
     case 8:
-      engine_.screens.OpenConfig();
+      engine_.screens.configScreen.OpenConfig();
       return true;
     case 9:
       if (vars.S(79) == 0) stage.messageWindow.ToggleWindowPosition(1);
@@ -311,7 +317,7 @@ bool QuickButtons::ClickQuickButton() {
       DrawQuickButtons(1);
       return true;
     case 13:
-      engine_.screens.OpenStatusScreen();
+      engine_.screens.mapControl.OpenStatusScreen();
       return true;
     case 14:
     case 15:
@@ -319,7 +325,7 @@ bool QuickButtons::ClickQuickButton() {
     case 17:
     case 18:
     case 19:
-      engine_.screens.TitleQuickButtonHook(hovered - 13);
+      engine_.screens.mapControl.TitleQuickButtonHook(hovered - 13);
       return true;
     default:
       return false;

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
 #include "platform/TextCodec.h"
+#include "screens/Gallery.h"
 #include "screens/Screens.h"
 #include "stage/Blend.h"
 #include "stage/Scene.h"
@@ -36,7 +37,7 @@ Bgr SolidColor(std::string_view name) {
 void Scene::LoadBackground(std::string_view name) {
   PictureChanged = 1;
   const std::string upper = UpperCp932(name);
-  const auto& cgNames = engine_.screens.CgNames;
+  const auto& cgNames = engine_.screens.gallery.CgNames;
   for (size_t i = 0; i < cgNames.size(); ++i) {
     if (UpperCp932(cgNames[i]) == upper) {
       engine_.script.SetCgSeen(static_cast<int>(i));

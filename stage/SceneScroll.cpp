@@ -7,6 +7,7 @@
 #include "engine/shell/Loop.h"
 #include "engine/shell/ModeGuard.h"
 #include "platform/TextCodec.h"
+#include "screens/Gallery.h"
 #include "screens/Screens.h"
 #include "stage/FramePacer.h"
 #include "stage/QuickButtons.h"
@@ -55,7 +56,7 @@ void Scene::ScrollPicture(std::string_view arguments) {
   const int32_t direction = FieldNumber(fields, 1), period = FieldNumber(fields, 2);
   const int32_t transition = FieldNumber(fields, 3);
   const std::string upper = UpperCp932(name);
-  const auto& cgNames = e.screens.CgNames;
+  const auto& cgNames = e.screens.gallery.CgNames;
   for (size_t i = 0; i < cgNames.size(); ++i) {
     if (UpperCp932(cgNames[i]) == upper) e.script.SetCgSeen(static_cast<int>(i));
   }

@@ -6,6 +6,8 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
+#include "screens/Gallery.h"
+#include "screens/Recollection.h"
 #include "screens/Screens.h"
 
 namespace qrl {
@@ -20,7 +22,7 @@ void Negate(uint8_t* p, size_t n) {
 
 bool Archives::LoadScript(std::string_view name, int mode) {
   if (mode != 1 && mode != 2) return false;
-  engine_.screens.NoteReplayScene(name);
+  engine_.screens.gallery.NoteReplayScene(name);
   engine_.script.InsertedText.clear();
 
   const std::string upper = UpperCp932(name);
@@ -36,7 +38,7 @@ bool Archives::LoadScript(std::string_view name, int mode) {
   const auto bytes = index->read(k);
   if (!bytes) return false;
 
-  engine_.screens.MarkRecollectionSeen(upper);
+  engine_.screens.recollection.MarkRecollectionSeen(upper);
   TScriptBuffer& buffer = mode == 1 ? ScriptText : AuxScriptText;
   if (mode == 1) LoadedScriptName = std::string(name);
   auto* text = reinterpret_cast<uint8_t*>(buffer.text.data());

@@ -12,6 +12,7 @@
 #include "engine/script/TextScan.h"
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
+#include "screens/SceneTree.h"
 #include "screens/Screens.h"
 #include "stage/FramePacer.h"
 #include "stage/GlyphText.h"
@@ -340,7 +341,7 @@ void ScriptRuntime::CommitChoice(int button) {
       loop.SelectMode = SelectMode::None;
       break;
     case SelectMode::SceneTree:
-      e.screens.SelTreeClick(button);
+      e.screens.sceneTree.SelTreeClick(button);
       stage.quickButtons.ResetQuickButtonHover();
       break;
     default:

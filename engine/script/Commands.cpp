@@ -15,7 +15,17 @@
 #include "platform/Files.h"
 #include "platform/Shell.h"
 #include "platform/TextCodec.h"
+#include "screens/ConfigScreen.h"
+#include "screens/Gallery.h"
+#include "screens/MapControl.h"
+#include "screens/NameEntry.h"
+#include "screens/Recollection.h"
+#include "screens/SaveSlots.h"
+#include "screens/SceneTree.h"
 #include "screens/Screens.h"
+#include "screens/SequenceRoll.h"
+#include "screens/StaffRoll.h"
+#include "screens/SystemData.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/Effects.h"
 #include "stage/FrameMovie.h"
@@ -261,7 +271,7 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
     case kLoad:
       StopSkipAndAuto(0);
       if (!argFollows || arg.empty()) {
-        screens.OpenSaveLoadDialog(0);
+        screens.saveSlots.OpenSaveLoadDialog(0);
       } else if (ReadNumber(arg) == 99) {
         ShowPrompt(texts::kQuickLoadQuestion, PromptKind::QuickLoad);
       }
@@ -315,7 +325,7 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
     }
     case kSeltree:
       StopSkipAndAuto(0);
-      screens.ShowSelTree(ReadNumber(arg));
+      screens.sceneTree.ShowSelTree(ReadNumber(arg));
       return 1;
     case kString:
       // One digit, a blank, the text; any other index is refused.
@@ -327,7 +337,7 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
       return 0;
     case kSave:
       StopSkipAndAuto(0);
-      screens.OpenSaveLoadDialog(1);
+      screens.saveSlots.OpenSaveLoadDialog(1);
       return 1;
     case kBreak:
       StopSkip();
@@ -343,7 +353,7 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
       vars.S(10) = LineStart;
       return 0;
     case kMap:
-      screens.OpenMapControl(arg);
+      screens.mapControl.OpenMapControl(arg);
       StopSkipAndAuto(0);
       return 1;
     case kBgAnim:
@@ -351,7 +361,7 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
       return 0;
     case kRoll:
       StopSkipAndAuto(1);
-      screens.PlayStaffRoll(arg);
+      screens.staffRoll.PlayStaffRoll(arg);
       return 1;
     case kAnim:
       if (text.size() > keyword.size() &&
@@ -378,7 +388,7 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
       return 1;
     case kViewer:
       StopSkipAndAuto(1);
-      screens.OpenGalleryView(arg);
+      screens.gallery.OpenGalleryView(arg);
       return 1;
     case kSe:
       if (!EffectCut()) SoundEffect(arg);
@@ -406,19 +416,19 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
       stage.spriteObjects.RunObjectCommand(text.substr(std::min(text.size(), keyword.size())));
       return 0;
     case kSroll:
-      screens.PlaySequenceRoll(arg);
+      screens.sequenceRoll.PlaySequenceRoll(arg);
       return 1;
     case kScroll:
       stage.scene.ScrollPicture(arg);
       return 1;
     case kKaisou:
-      screens.OpenRecollection();
+      screens.recollection.OpenRecollection();
       return 1;
     case kChgprm:
-      screens.RefreshAfterParameterChange();
+      screens.mapControl.RefreshAfterParameterChange();
       return 1;
     case kCgfull:
-      for (size_t i = 0; i < screens.CgNames.size(); ++i) SetCgSeen(static_cast<int>(i));
+      for (size_t i = 0; i < screens.gallery.CgNames.size(); ++i) SetCgSeen(static_cast<int>(i));
       return 1;
     case kEffect:
       if (!EffectCut()) stage.effects.PlayEffectScript(arg);
@@ -439,7 +449,7 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
       e.archives.LoadPicture(arg, stage.WipeMask);
       return 1;
     case kConfig:
-      screens.OpenConfig();
+      screens.configScreen.OpenConfig();
       return 1;
     case kWeb:
       // Only web addresses, opened by the desktop; never a file or a program.
@@ -532,9 +542,9 @@ int ScriptRuntime::ReturnFromScript() {
 void ScriptRuntime::EndOfReplay() {
   Screens& screens = engine_.screens;
   if (screens.ReplayKind == 1)
-    screens.ReturnFromGalleryReplay();
+    screens.gallery.ReturnFromGalleryReplay();
   else if (screens.ReplayKind == 2)
-    screens.PlayNextRecollectionScene(0);
+    screens.recollection.PlayNextRecollectionScene(0);
 }
 
 // ---- Conditions ----
@@ -608,7 +618,7 @@ void ScriptRuntime::GameCleared() {
   engine_.settings.ClearCount = count;
   vars.S(100) = count;
   SetFlagE(999);
-  engine_.screens.SyncSystemData(0);
+  engine_.screens.systemData.SyncSystemData(0);
 }
 
 void ScriptRuntime::RecordCommand() {
@@ -649,7 +659,7 @@ void ScriptRuntime::SetNameCommand() {
   Loop& loop = engine_.loop;
   loop.InputLocked = 1;
   StopSkipAndAuto(0);
-  engine_.screens.ShowNameDialog();
+  engine_.screens.nameEntry.ShowNameDialog();
   const auto& defaults = engine_.config.DefaultPlayerNames;
   bool changed = false;
   for (size_t i = 0; i < 3; ++i) changed = changed || ScriptStrings[i].view() != defaults[i];

@@ -9,6 +9,7 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/TextScan.h"
 #include "engine/shell/Loop.h"
+#include "screens/PageHistory.h"
 #include "screens/Screens.h"
 #include "stage/CanvasText.h"
 #include "stage/MessageWindow.h"
@@ -200,7 +201,7 @@ ScriptRuntime::Step ScriptRuntime::PageEnd(WaitKind kind, bool pushHistory) {
   ComputeAutoDelay();
   FetchNextLine = 1;
   FinishTextNow = 0;
-  if (pushHistory) engine_.screens.PushPageHistory();
+  if (pushHistory) engine_.screens.pageHistory.PushPageHistory();
   return Step::Return;
 }
 
@@ -227,9 +228,10 @@ ScriptRuntime::Step ScriptRuntime::DispatchLine() {
         FetchNextLine = 1;
         FinishTextNow = 0;
         Screens& screens = engine_.screens;
-        screens.PushPageHistory();
+        screens.pageHistory.PushPageHistory();
         PageProvisional() = 1;
-        screens.PageHistoryCount = std::max(0, screens.PageHistoryCount - 1);
+        screens.pageHistory.PageHistoryCount =
+            std::max(0, screens.pageHistory.PageHistoryCount - 1);
         return Step::Return;
       }
       case '>':

@@ -5,6 +5,7 @@
 #include "engine/script/ServicesStubs.h"
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
+#include "screens/SaveSlots.h"
 #include "screens/Screens.h"
 #include "stage/Glyphs.h"
 #include "stage/MessageWindow.h"
@@ -89,7 +90,7 @@ void ScriptRuntime::ApplySettings() {
     e.stage.messageWindow.ComposeWindowBackdrop();
     ResetGlyphCache(e);  // takes face and weight of the settings
     if (loop.ScreenMode == ScreenMode::Story && loop.SelectMode == SelectMode::None) {
-      e.screens.ReloadScenePictures();
+      e.screens.saveSlots.ReloadScenePictures();
       e.stage.scene.UpdateScreen(0);
     }
   }

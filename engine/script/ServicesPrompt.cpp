@@ -6,6 +6,7 @@
 #include "engine/Texts.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "screens/SaveSlots.h"
 #include "screens/Screens.h"
 #include "stage/Blend.h"
 #include "stage/CanvasText.h"
@@ -155,7 +156,7 @@ void ScriptRuntime::ClosePrompt(int button, bool keepScreen) {
   e.stage.quickButtons.DrawQuickButtons(1);
   constexpr int kRightButton = 2;
   if (button != kRightButton && PromptAnswer == 1) {
-    if (e.loop.PromptKind == PromptKind::QuickLoad) e.screens.LoadSlot(99, false);
+    if (e.loop.PromptKind == PromptKind::QuickLoad) e.screens.saveSlots.LoadSlot(99, false);
     if (e.loop.PromptKind == PromptKind::ReturnToTitle) ReturnToTitle();
   }
   e.loop.PromptKind = PromptKind::None;

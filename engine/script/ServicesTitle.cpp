@@ -3,6 +3,8 @@
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "screens/MapControl.h"
+#include "screens/SceneTree.h"
 #include "screens/Screens.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/MessageWindow.h"
@@ -21,8 +23,8 @@ void ScriptRuntime::ReturnToTitle() {
   loop.EndChoiceReplay();
   vars.S(35) = 0;
 
-  if (loop.ScreenMode == ScreenMode::Map) e.screens.LeaveMapControl();
-  if (loop.SelectMode == SelectMode::SceneTree) e.screens.FreeSelTreePictures();
+  if (loop.ScreenMode == ScreenMode::Map) e.screens.mapControl.LeaveMapControl();
+  if (loop.SelectMode == SelectMode::SceneTree) e.screens.sceneTree.FreeSelTreePictures();
 
   for (MenuItem item : {MenuItem::N1, MenuItem::N2, MenuItem::N19}) loop.Menus.Show(item, false);
   e.screens.ReplayKind = 0;

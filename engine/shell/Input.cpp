@@ -7,7 +7,18 @@
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "screens/Backlog.h"
+#include "screens/ConfigScreen.h"
+#include "screens/Gallery.h"
+#include "screens/MapControl.h"
+#include "screens/PageHistory.h"
+#include "screens/PanicScreen.h"
+#include "screens/Recollection.h"
+#include "screens/SaveSlots.h"
+#include "screens/SceneTree.h"
 #include "screens/Screens.h"
+#include "screens/SequenceRoll.h"
+#include "screens/WindowErase.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/ClickWait.h"
 #include "stage/QuickButtons.h"
@@ -73,8 +84,8 @@ void Loop::PBMouseMove(int x, int y) {
   LastMouseY = y;
   HoverCheckPending = 1;
   if (InputLocked || AnimationRunning) return Handled("locked");
-  if (e.screens.ConfigScreenOpen) {
-    e.screens.ConfigMouseMove(x, y);
+  if (e.screens.configScreen.ConfigScreenOpen) {
+    e.screens.configScreen.ConfigMouseMove(x, y);
     return Handled("config screen");
   }
   if (e.settings.FullScreenActive) {
@@ -88,24 +99,24 @@ void Loop::PBMouseMove(int x, int y) {
     e.script.PromptMouseMove(x, y);
     return Handled("prompt");
   }
-  if (e.screens.BacklogShown) {
-    e.screens.BacklogMouseMove(x, y);
+  if (e.screens.backlog.BacklogShown) {
+    e.screens.backlog.BacklogMouseMove(x, y);
     return Handled("backlog");
   }
   switch (ScreenMode) {
     case ScreenMode::Story:
       break;
     case ScreenMode::Map:
-      e.screens.MapMouseMove(x, y);
+      e.screens.mapControl.MapMouseMove(x, y);
       return Handled("map");
     case ScreenMode::Gallery:
-      e.screens.GalleryMouseMove(x, y);
+      e.screens.gallery.GalleryMouseMove(x, y);
       return Handled("gallery");
     case ScreenMode::Recollection:
-      e.screens.RecollectionMouseMove(x, y);
+      e.screens.recollection.RecollectionMouseMove(x, y);
       return Handled("recollection");
     case ScreenMode::StatusScreen:
-      e.screens.StatusMouseMove(x, y);
+      e.screens.mapControl.StatusMouseMove(x, y);
       return Handled("status");
     default:
       return Handled("nothing");
@@ -124,7 +135,7 @@ void Loop::PBMouseMove(int x, int y) {
       e.script.ClickMapMouseMove(x, y);
       return Handled("click map");
     case SelectMode::SceneTree:
-      e.screens.SceneTreeMouseMove(x, y);
+      e.screens.sceneTree.SceneTreeMouseMove(x, y);
       return Handled("scene tree");
     default:
       return Handled("nothing");
@@ -173,24 +184,24 @@ void Loop::PBMouseDown(MouseButton button, int x, int y) {
     e.script.ClosePrompt(PromptButton(button), false);
     return Handled("prompt");
   }
-  if (e.screens.PanicScreenShown) {
-    e.screens.ClosePanicScreen();
+  if (e.screens.panicScreen.PanicScreenShown) {
+    e.screens.panicScreen.ClosePanicScreen();
     return Handled("panic screen");
   }
   if (button == MouseButton::Left) PopupPending = 0;
   if (InputLocked) return Handled("locked");
-  if (e.screens.ConfigScreenOpen) {
-    e.screens.ConfigMouseDown(ScreenButton(button), x, y);
+  if (e.screens.configScreen.ConfigScreenOpen) {
+    e.screens.configScreen.ConfigMouseDown(ScreenButton(button), x, y);
     return Handled("config screen");
   }
   if (WaitKind != WaitKind::PageEndKeepVoice && button == MouseButton::Left && ClickDebounce < 3 &&
       !e.settings.VoiceThrough)
     e.sound.StopVoice();
-  if (e.screens.BacklogShown) {
+  if (e.screens.backlog.BacklogShown) {
     if (button == MouseButton::Right) {
-      e.screens.CloseBacklog();
+      e.screens.backlog.CloseBacklog();
     } else {
-      e.screens.BacklogMouseDown(ScreenButton(button), x, y);
+      e.screens.backlog.BacklogMouseDown(ScreenButton(button), x, y);
     }
     return Handled("backlog");
   }
@@ -204,29 +215,29 @@ void Loop::ScreenModeClick(MouseButton button, int x, int y) {
   const int b = ScreenButton(button);
   switch (ScreenMode) {
     case ScreenMode::WindowErased:
-      screens.RestoreErasedWindow();
+      screens.windowErase.RestoreErasedWindow();
       return Handled("erased window");
     case ScreenMode::Roll:
-      screens.StopSequenceRoll();
+      screens.sequenceRoll.StopSequenceRoll();
       return Handled("sequence roll");
     case ScreenMode::Map:
-      screens.MapMouseDown(b, x, y);
+      screens.mapControl.MapMouseDown(b, x, y);
       return Handled("map");
     case ScreenMode::Gallery:
-      screens.GalleryMouseDown(b, x, y);
+      screens.gallery.GalleryMouseDown(b, x, y);
       return Handled("gallery");
     case ScreenMode::Recollection:
-      screens.RecollectionMouseDown(b, x, y);
+      screens.recollection.RecollectionMouseDown(b, x, y);
       return Handled("recollection");
     case ScreenMode::PageRewind:
       if (button == MouseButton::Right) {
-        screens.EndPageRewind();
+        screens.pageHistory.EndPageRewind();
         return Handled("page rewind");
       }
       if (button == MouseButton::Left) engine_.stage.quickButtons.ClickQuickButton();
       return Handled("quick buttons");
     case ScreenMode::StatusScreen:
-      screens.StatusMouseDown(b, x, y);
+      screens.mapControl.StatusMouseDown(b, x, y);
       return Handled("status");
     default:
       return Handled("nothing");
@@ -329,12 +340,12 @@ void Loop::StoryMouseDown(MouseButton button, int x, int y) {
 
 void Loop::PBMouseUp(MouseButton, int x, int y) {
   Engine& e = engine_;
-  if (e.screens.ConfigScreenOpen) {
-    e.screens.ConfigMouseUp(x, y);
+  if (e.screens.configScreen.ConfigScreenOpen) {
+    e.screens.configScreen.ConfigMouseUp(x, y);
     return Handled("config screen");
   }
-  if (e.screens.BacklogShown) {
-    e.screens.BacklogMouseUp(x, y);
+  if (e.screens.backlog.BacklogShown) {
+    e.screens.backlog.BacklogMouseUp(x, y);
     return Handled("backlog");
   }
   if (ScreenMode == ScreenMode::Story) {
@@ -349,7 +360,7 @@ void Loop::PBMouseUp(MouseButton, int x, int y) {
     return Handled("quick buttons");
   }
   if (ScreenMode == ScreenMode::Recollection) {
-    e.screens.RecollectionDrop(x, y);
+    e.screens.recollection.RecollectionDrop(x, y);
     return Handled("recollection");
   }
   Handled("nothing");
@@ -359,9 +370,9 @@ void Loop::PBMouseUp(MouseButton, int x, int y) {
 
 void Loop::FormMouseWheel(int delta) {
   Engine& e = engine_;
-  if (WheelBusy || e.screens.ConfigScreenOpen) return Handled("ignored");
-  if (e.screens.BacklogShown) {
-    e.screens.ScrollBacklog(delta);
+  if (WheelBusy || e.screens.configScreen.ConfigScreenOpen) return Handled("ignored");
+  if (e.screens.backlog.BacklogShown) {
+    e.screens.backlog.ScrollBacklog(delta);
     return Handled("backlog");
   }
   if (PromptKind != PromptKind::None || InputLocked || BgAnimRunning()) return Handled("ignored");
@@ -373,13 +384,13 @@ void Loop::FormMouseWheel(int delta) {
   } busy(WheelBusy);
   Handled("nothing");
   if (ScreenMode == ScreenMode::PageRewind) {
-    e.screens.StepPageRewind(delta < 0 ? -1 : 1);
+    e.screens.pageHistory.StepPageRewind(delta < 0 ? -1 : 1);
     return Handled("page rewind");
   }
   if (ScreenMode != ScreenMode::Story || SelectMode != SelectMode::None) return;
   if (delta > 0) {
     if (e.settings.WheelMode == 0) {
-      e.screens.StartPageRewind();
+      e.screens.pageHistory.StartPageRewind();
       return Handled("page rewind");
     }
     if (e.settings.WheelMode == 1) {
@@ -397,7 +408,7 @@ void Loop::OpenBacklogFromStory() {
   Engine& e = engine_;
   e.script.vars.S(65) = 2;
   e.stage.quickButtons.DrawQuickButtons(1);
-  e.screens.OpenBacklog();
+  e.screens.backlog.OpenBacklog();
   e.script.vars.S(65) = 1;
 }
 
@@ -410,16 +421,16 @@ void Loop::FormKeyDown(Key key, Modifiers shift) {
     return Handled("full screen");
   }
   if (e.stage.video.VideoInput()) return Handled("video");
-  if (PromptKind != PromptKind::None || e.screens.BacklogShown || AnimationRunning || InputLocked ||
-      e.screens.ConfigScreenOpen)
+  if (PromptKind != PromptKind::None || e.screens.backlog.BacklogShown || AnimationRunning ||
+      InputLocked || e.screens.configScreen.ConfigScreenOpen)
     return Handled("ignored");
   if (SelectMode == SelectMode::TextChoice) {
     ChoiceKey(key);
     return Handled("choice");
   }
   if (ScreenMode == ScreenMode::PageRewind && SelectMode == SelectMode::None && !BgAnimRunning()) {
-    if (key == Key::Left) e.screens.StepPageRewind(1);
-    if (key == Key::Right) e.screens.StepPageRewind(-1);
+    if (key == Key::Left) e.screens.pageHistory.StepPageRewind(1);
+    if (key == Key::Right) e.screens.pageHistory.StepPageRewind(-1);
     return Handled("page rewind");
   }
   if (e.settings.CtrlShiftSwap) {
@@ -477,7 +488,7 @@ void Loop::StoryKeyDown(Key key) {
       return Handled("skip");
     case Key::Left:
       if (!BgAnimRunning() && SelectMode == SelectMode::None) {
-        e.screens.StartPageRewind();
+        e.screens.pageHistory.StartPageRewind();
         return Handled("page rewind");
       }
       return Handled("nothing");
@@ -496,7 +507,8 @@ void Loop::StartSkipping() {
 
 void Loop::FormKeyUp(Key key) {
   Engine& e = engine_;
-  if (e.screens.BacklogShown || e.screens.ConfigScreenOpen) return Handled("ignored");
+  if (e.screens.backlog.BacklogShown || e.screens.configScreen.ConfigScreenOpen)
+    return Handled("ignored");
   if (e.settings.CtrlShiftSwap) {
     if (key == Key::Shift) {
       key = Key::Ctrl;
@@ -514,10 +526,11 @@ void Loop::FormKeyUp(Key key) {
 void Loop::FormKeyPress(char key) {
   Engine& e = engine_;
   auto& s = e.script;
-  if (PromptKind != PromptKind::None || e.screens.ConfigScreenOpen) return Handled("ignored");
-  if (e.screens.BacklogShown) {
+  if (PromptKind != PromptKind::None || e.screens.configScreen.ConfigScreenOpen)
+    return Handled("ignored");
+  if (e.screens.backlog.BacklogShown) {
     if (key == kBackspaceChar) {
-      e.screens.CloseBacklog();
+      e.screens.backlog.CloseBacklog();
       return Handled("backlog");
     }
     return Handled("ignored");
@@ -537,7 +550,7 @@ void Loop::FormKeyPress(char key) {
     case 's':
       if (permission < 1 && story) {
         s.PlayNamedSound("SSE05");
-        e.screens.OpenSaveLoadDialog(1);
+        e.screens.saveSlots.OpenSaveLoadDialog(1);
         return Handled("save");
       }
       break;
@@ -545,14 +558,14 @@ void Loop::FormKeyPress(char key) {
     case 'l':
       if (permission < 2 && story) {
         s.PlayNamedSound("SSE06");
-        e.screens.OpenSaveLoadDialog(0);
+        e.screens.saveSlots.OpenSaveLoadDialog(0);
         return Handled("load");
       }
       break;
     case 'Q':
     case 'q':
       if (permission < 1 && story) {
-        e.screens.QuickSave();
+        e.screens.saveSlots.QuickSave();
         return Handled("quick save");
       }
       break;
@@ -563,11 +576,11 @@ void Loop::FormKeyPress(char key) {
     case 'W':
     case 'w':
       if (ScreenMode == ScreenMode::WindowErased) {
-        e.screens.RestoreErasedWindow();
+        e.screens.windowErase.RestoreErasedWindow();
         return Handled("erased window");
       }
       if (ScreenMode == ScreenMode::Story) {
-        e.screens.EraseMessageWindow();
+        e.screens.windowErase.EraseMessageWindow();
         return Handled("erase window");
       }
       break;
@@ -627,7 +640,7 @@ void Loop::DoRightClickAction() {
       window->PopupContextMenu(LastMouseX + 16, LastMouseY);
       return Handled("popup");
     case 1:
-      e.screens.EraseMessageWindow();
+      e.screens.windowErase.EraseMessageWindow();
       PopupPending = 0;
       return Handled("erase window");
     case 2:
@@ -642,7 +655,7 @@ void Loop::DoRightClickAction() {
       return Handled("auto");
     }
     case 4:
-      e.screens.ShowPanicScreen();
+      e.screens.panicScreen.ShowPanicScreen();
       return Handled("panic screen");
     default:
       return Handled("nothing");

@@ -6,7 +6,15 @@
 #include "engine/Texts.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "screens/Backlog.h"
+#include "screens/ConfigScreen.h"
+#include "screens/Gallery.h"
+#include "screens/MapControl.h"
+#include "screens/Recollection.h"
 #include "screens/Screens.h"
+#include "screens/SequenceRoll.h"
+#include "screens/StaffRoll.h"
+#include "screens/SystemData.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/ClickWait.h"
 #include "stage/Effects.h"
@@ -41,11 +49,11 @@ int Loop::AppIdle() {
   if (e.stage.video.Panel2Visible) e.stage.video.VideoStep();
   if (ClickDebounce != 0) --ClickDebounce;
 
-  if (e.screens.BacklogShown) {
-    e.screens.BacklogAutoRepeatStep();
+  if (e.screens.backlog.BacklogShown) {
+    e.screens.backlog.BacklogAutoRepeatStep();
     return TimeLeft(e.platform.clock, passStart, kPassFloorMs);
   }
-  if (PromptKind != PromptKind::None || e.screens.ConfigScreenOpen)
+  if (PromptKind != PromptKind::None || e.screens.configScreen.ConfigScreenOpen)
     return TimeLeft(e.platform.clock, passStart, kPassFloorMs);
 
   switch (ScreenMode) {
@@ -56,13 +64,13 @@ int Loop::AppIdle() {
       break;
     }
     case ScreenMode::Roll:
-      e.screens.RollIdleStep();
+      e.screens.sequenceRoll.RollIdleStep();
       break;
     case ScreenMode::Map:
-      e.screens.MapIdleStep();
+      e.screens.mapControl.MapIdleStep();
       break;
     case ScreenMode::Gallery:
-      e.screens.GalleryHighlightStep();
+      e.screens.gallery.GalleryHighlightStep();
       break;
     default:
       break;
@@ -113,22 +121,22 @@ void Loop::Timer1Timer() {
   ++TimerTicks;
   e.sound.PumpBgmStream();
   if (e.stage.video.VideoTimerStep()) return;
-  if (e.screens.ConfigScreenOpen) return;
+  if (e.screens.configScreen.ConfigScreenOpen) return;
   e.dev.RefreshWatchList();
   e.stage.effects.StepSymbolAnimation();
   switch (ScreenMode) {
     case ScreenMode::Roll:
-      e.screens.RollTickStep();
+      e.screens.sequenceRoll.RollTickStep();
       return;
     case ScreenMode::Recollection:
-      e.screens.TickRecollectionDoubleClick();
+      e.screens.recollection.TickRecollectionDoubleClick();
       return;
     case ScreenMode::StatusScreen:
       return;
     default:
       break;
   }
-  if (e.screens.BacklogShown || InputLocked || ScreenMode != ScreenMode::Story) return;
+  if (e.screens.backlog.BacklogShown || InputLocked || ScreenMode != ScreenMode::Story) return;
   if (SelectMode != SelectMode::None && PromptKind == PromptKind::None) {
     e.script.SelectionTimerStep();
     return;
@@ -185,7 +193,7 @@ void Loop::PBPaint() {
   if (e.stage.video.Panel2Visible) {
     // The paint box holds the video's picture; the window shows it again by itself.
   } else if (ScreenMode == ScreenMode::Map) {
-    e.screens.RepaintMap();
+    e.screens.mapControl.RepaintMap();
   } else {
     const Bitmap& source =
         ScreenMode == ScreenMode::WindowErased ? e.stage.SceneImage : e.stage.ScreenImage;
@@ -198,7 +206,7 @@ void Loop::PBPaint() {
 bool Loop::FormCloseQuery() {
   Engine& e = engine_;
   if (QuitWithoutAsking) return true;
-  e.screens.SyncSystemData(0);
+  e.screens.systemData.SyncSystemData(0);
   bool canClose = true;
   if (AnimationRunning) {
     AbortRequest = 2;
@@ -206,16 +214,16 @@ bool Loop::FormCloseQuery() {
   }
   if (InputLocked) return false;
   InterpreterEnabled = 0;
-  e.screens.StaffRollRequest(2);
+  e.screens.staffRoll.StaffRollRequest(2);
   const DialogResult answer = e.platform.dialogs.message(
       texts::kQuitQuestion, e.config.GameTitle, DialogIcon::Question, DialogButtons::OkCancel);
   if (answer == DialogResult::Ok) {
     AbortRequest = 1;
-    e.screens.StaffRollRequest(1);
+    e.screens.staffRoll.StaffRollRequest(1);
   } else {
     canClose = false;
   }
-  e.screens.StaffRollRequest(3);
+  e.screens.staffRoll.StaffRollRequest(3);
   PBPaint();
   InterpreterEnabled = 1;
   return canClose;

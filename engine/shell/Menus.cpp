@@ -7,7 +7,13 @@
 #include "engine/Texts.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "screens/Backlog.h"
+#include "screens/ConfigScreen.h"
+#include "screens/Gallery.h"
+#include "screens/Recollection.h"
+#include "screens/SaveSlots.h"
 #include "screens/Screens.h"
+#include "screens/WindowErase.h"
 #include "stage/QuickButtons.h"
 #include "stage/Stage.h"
 #include "stage/sound/Sound.h"
@@ -78,14 +84,14 @@ void Loop::MenuItemClick(MenuItem item) {
   Screens& screens = e.screens;
   const auto openSaveLoad = [&](int save) {
     s.PlayNamedSound(save ? "SSE05" : "SSE06");
-    screens.OpenSaveLoadDialog(save);
+    screens.saveSlots.OpenSaveLoadDialog(save);
   };
   const auto endReplay = [&] {
     if (AnimationRunning) return;
     e.sound.StopVoice();
     e.sound.StopSeLoop();
-    if (screens.ReplayKind == 1) screens.ReturnFromGalleryReplay();
-    if (screens.ReplayKind == 2) screens.EndRecollectionPlayback();
+    if (screens.ReplayKind == 1) screens.gallery.ReturnFromGalleryReplay();
+    if (screens.ReplayKind == 2) screens.recollection.EndRecollectionPlayback();
   };
   switch (item) {
     case M::SM01:
@@ -102,18 +108,18 @@ void Loop::MenuItemClick(MenuItem item) {
       StartSkipping();
       break;
     case M::N4:
-      screens.OpenBacklog();
+      screens.backlog.OpenBacklog();
       PopupPending = 0;
       break;
     case M::N24:
-      screens.OpenBacklog();
+      screens.backlog.OpenBacklog();
       break;
     case M::SM04:
-      screens.EraseMessageWindow();
+      screens.windowErase.EraseMessageWindow();
       PopupPending = 0;
       break;
     case M::N27:
-      screens.EraseMessageWindow();
+      screens.windowErase.EraseMessageWindow();
       break;
     case M::SM05:
       s.PlayNamedSound(s.LastVoiceName.view());
@@ -124,7 +130,7 @@ void Loop::MenuItemClick(MenuItem item) {
       PopupPending = 0;
       break;
     case M::N8:
-      screens.QuickSave();
+      screens.saveSlots.QuickSave();
       PopupPending = 0;
       break;
     case M::N9:
@@ -144,14 +150,14 @@ void Loop::MenuItemClick(MenuItem item) {
       if (!AnimationRunning) openSaveLoad(1);
       break;
     case M::N13:
-      screens.OpenConfig();
+      screens.configScreen.OpenConfig();
       PopupPending = 0;
       break;
     case M::N26:
     case M::SpeedButton2:
       if (InputLocked) break;
       s.StopSkipAndAuto(1);
-      screens.OpenConfig();
+      screens.configScreen.OpenConfig();
       break;
     case M::N15:
     case M::N17:
@@ -166,7 +172,7 @@ void Loop::MenuItemClick(MenuItem item) {
     case M::N1:
       e.sound.StopVoice();
       e.sound.StopSeLoop();
-      screens.PlayNextRecollectionScene(1);
+      screens.recollection.PlayNextRecollectionScene(1);
       break;
     case M::N2:
     case M::N19:

@@ -5,7 +5,10 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
+#include "screens/Backlog.h"
+#include "screens/PageHistory.h"
 #include "screens/Screens.h"
+#include "screens/SystemData.h"
 #include "stage/ClickWait.h"
 #include "stage/Effects.h"
 #include "stage/MessageWindow.h"
@@ -56,7 +59,7 @@ void Loop::ClearFlagsAndVariables() {
   s.CgSeenBits.ClearAll();
   s.SceneSeenBits.ClearAll();
   for (int n = 0; n < 1000; ++n) s.vars.V(n) = 0;
-  engine_.screens.ClearSaveBlock();
+  engine_.screens.systemData.ClearSaveBlock();
 }
 
 bool Loop::HandOffToSetup(const std::string& startFolder) {
@@ -108,8 +111,8 @@ void Loop::InitEngine() {
   ClearFlagsAndVariables();
   v.S(100) = e.settings.ClearCount;
   if (!QuitWithoutAsking) {
-    e.screens.LoadRecollectionFile();
-    e.screens.SyncSystemData(1);
+    e.screens.systemData.LoadRecollectionFile();
+    e.screens.systemData.SyncSystemData(1);
   }
   e.script.BacklogText.Clear();
   v.S(0) = 3;
@@ -131,9 +134,9 @@ void Loop::InitEngine() {
   MessageWindowShown = 0;
   v.S(160) = 0;
   PromptKind = PromptKind::None;
-  e.screens.BacklogShown = 0;
+  e.screens.backlog.BacklogShown = 0;
   v.S(161) = v.S(162) = v.S(163) = 0;
-  e.screens.PageHistoryCount = 0;
+  e.screens.pageHistory.PageHistoryCount = 0;
   AnimationRunning = 0;
   AbortRequest = 0;
   for (auto& entry : e.script.ScriptStrings) entry.clear();

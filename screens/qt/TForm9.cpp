@@ -23,6 +23,7 @@
 #include "platform/TextCodec.h"
 #include "platform/qt/DialogPlacement.h"
 #include "screens/SaveFormats.h"
+#include "screens/SaveSlots.h"
 #include "screens/Screens.h"
 
 namespace qrl {
@@ -155,7 +156,7 @@ void TForm9::FillRows() {
     char caption[16];
     std::snprintf(caption, sizeof caption, "%02d", slot);
     row.cells[0] = caption;
-    const std::string path = engine_.screens.SlotPath(slot);
+    const std::string path = engine_.screens.saveSlots.SlotPath(slot);
     std::optional<Bytes> header = files::ReadRange(path, 0, 128);
     if (!header && files::Exists(path)) header = files::ReadAll(path);  // a short file
     if (header) {
@@ -198,7 +199,8 @@ void TForm9::ShowSlotPreview() {
     return;
   }
   Button3->setEnabled(true);
-  const auto file = files::ReadAll(engine_.screens.SlotPath(rows_[static_cast<size_t>(row)].slot));
+  const auto file =
+      files::ReadAll(engine_.screens.saveSlots.SlotPath(rows_[static_cast<size_t>(row)].slot));
   if (!file || file->size() != savefmt::kSlotSize) return;
   Edit1->setText(ToQt(Field(*file, savefmt::kComment, savefmt::kCommentSize)));
   QImage thumb(file->data() + savefmt::kThumbnail, savefmt::kThumbWidth, savefmt::kThumbHeight,
@@ -215,7 +217,7 @@ void TForm9::WriteSlotComment(int slot) {
   std::string comment = FromQt(Edit1->text());
   comment.resize(Cp932Prefix(comment, savefmt::kCommentMax));
   Edit1->setText(ToQt(comment));
-  engine_.screens.WriteSlotComment(slot, comment);
+  engine_.screens.saveSlots.WriteSlotComment(slot, comment);
 }
 
 void TForm9::Button1Click() {
@@ -225,14 +227,14 @@ void TForm9::Button1Click() {
   if (Tag == 1) {
     if (!Button1->isEnabled()) return;
     Button1->setEnabled(false);
-    const bool saved = engine_.screens.SaveSlot(slot, true);
+    const bool saved = engine_.screens.saveSlots.SaveSlot(slot, true);
     // A failed save keeps the old file, comment and all.
     if (saved) WriteSlotComment(slot);
     Button1->setEnabled(true);
   } else {
     if (RowIsEmpty(row) || !Button1->isEnabled()) return;
     Button1->setEnabled(false);
-    const bool loaded = engine_.screens.LoadSlot(slot, true);
+    const bool loaded = engine_.screens.saveSlots.LoadSlot(slot, true);
     Button1->setEnabled(true);
     if (!loaded) return;  // refused: the player may pick another slot
   }
@@ -244,7 +246,7 @@ void TForm9::Button2Click() {
   if (row < 0) return;
   SlotRow& r = rows_[static_cast<size_t>(row)];
   std::error_code ec;
-  std::filesystem::remove(engine_.screens.SlotPath(r.slot), ec);
+  std::filesystem::remove(engine_.screens.saveSlots.SlotPath(r.slot), ec);
   r.cells = {r.cells[0], kEmptySlot, "", ""};
   for (int c = 1; c < 4; ++c)
     ListView1->item(row, c)->setText(ToQt(r.cells[static_cast<size_t>(c)]));

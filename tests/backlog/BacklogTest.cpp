@@ -12,6 +12,7 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
+#include "screens/Backlog.h"
 #include "screens/Screens.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
@@ -48,7 +49,7 @@ bool Same(const Bitmap& a, const Bitmap& b) {
 struct BacklogTest : ::testing::Test {
   TestEngine t;
   Engine& e = t.e;
-  Screens& sc = e.screens;
+  Backlog& sc = e.screens.backlog;
   TBacklogView& v = sc.BacklogView;
 
   // Bar at (700, 40), its track from y 44 to 256; knob 16 high: travel 212 - 16 = 196.

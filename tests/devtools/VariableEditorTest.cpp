@@ -4,6 +4,8 @@
 #include "devtools/VariableEditor.h"
 #include "engine/script/ScriptRuntime.h"
 #include "platform/TextCodec.h"
+#include "screens/Gallery.h"
+#include "screens/Recollection.h"
 #include "screens/Screens.h"
 #include "tests/support/TestPlatform.h"
 
@@ -130,8 +132,8 @@ TEST_F(VariableEditorTest, LinesAndHoverNamesShowTheViewedData) {
   ed.SetView(VE::T);
   EXPECT_TRUE(ed.Lines().empty());
 
-  e.screens.CgNames = {"CG_A", "CG_B"};
-  e.screens.RecollectionScriptNames = {"REC0"};
+  e.screens.gallery.CgNames = {"CG_A", "CG_B"};
+  e.screens.recollection.RecollectionScriptNames = {"REC0"};
   struct Case {
     int view, x, y;
     std::string label;

@@ -1,6 +1,7 @@
 // The settings dialog's rules: what each control shows and what its change writes.
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "screens/ConfigScreen.h"
 #include "screens/Screens.h"
 #include "screens/SettingsDialog.h"
 #include "stage/sound/Sound.h"
@@ -106,7 +107,7 @@ TEST_F(SettingsDialog, OpenConfigPausesShowsTheDialogAndAppliesItsChanges) {
   e.screens.settingsDialog = &window;
   e.settings.TextDelayOn = 1;
   e.loop.InterpreterEnabled = 1;
-  e.screens.OpenConfig();
+  e.screens.configScreen.OpenConfig();
   EXPECT_EQ(window.shown, 1);
   EXPECT_EQ(window.interpreterWhileShown, 0);
   EXPECT_EQ(window.formWhileShown, ActiveForm::Settings);

@@ -5,7 +5,10 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
+#include "screens/PageHistory.h"
+#include "screens/PanicScreen.h"
 #include "screens/Screens.h"
+#include "screens/WindowErase.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "stage/sound/Sound.h"
@@ -36,7 +39,7 @@ struct HistoryScreensTest : WindowFixture {
     s.TextGrid.Clear();
     s.TextGrid.chars[1][0] = 'A';
     s.PageVoiceNames.clear();
-    e.screens.PushPageHistory();
+    e.screens.pageHistory.PushPageHistory();
   }
   void PushPages(int n) {
     for (int i = 0; i < n; ++i) PushPage(i);
@@ -50,11 +53,11 @@ TEST_F(HistoryScreensTest, EraseShowsTheSceneAndRestoreGivesTheScreenBack) {
   e.PB.picture().copyFrom(stage.ScreenImage);
 
   s.vars.S(28) = 0;
-  e.screens.EraseMessageWindow();
+  e.screens.windowErase.EraseMessageWindow();
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story) << "window actions are off";
 
   s.vars.S(28) = 1;
-  e.screens.EraseMessageWindow();
+  e.screens.windowErase.EraseMessageWindow();
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::WindowErased);
   EXPECT_EQ(e.loop.SystemScreenUp, 1);
   EXPECT_EQ(e.PB.picture().pixel(400, 500), (Bgr{9, 8, 7}));
@@ -63,11 +66,11 @@ TEST_F(HistoryScreensTest, EraseShowsTheSceneAndRestoreGivesTheScreenBack) {
   e.loop.PBPaint();
   EXPECT_EQ(e.PB.picture().pixel(400, 500), (Bgr{9, 8, 7}));
 
-  e.screens.RestoreErasedWindow();
+  e.screens.windowErase.RestoreErasedWindow();
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
   EXPECT_EQ(e.loop.SystemScreenUp, 0);
   EXPECT_EQ(e.PB.picture().pixel(400, 500), (Bgr{1, 2, 3}));
-  EXPECT_TRUE(e.screens.SystemScreenImage.empty());
+  EXPECT_TRUE(e.screens.windowErase.SystemScreenImage.empty());
 }
 
 TEST_F(HistoryScreensTest, TheRewindStartsOnlyWithAnOlderPage) {
@@ -81,39 +84,39 @@ TEST_F(HistoryScreensTest, TheRewindStartsOnlyWithAnOlderPage) {
   for (const Case c : {Case{0, 0, 1, false}, Case{1, 0, 1, false}, Case{2, 0, 1, true},
                        Case{2, 0, 0, false}, Case{1, 1, 1, false}, Case{-5, 1, 1, false}}) {
     e.loop.ScreenMode = ScreenMode::Story;
-    e.screens.PageHistoryCount = c.pages;
+    e.screens.pageHistory.PageHistoryCount = c.pages;
     s.PageProvisional() = c.provisional;
     s.vars.S(28) = c.windowActions;
-    e.screens.StartPageRewind();
+    e.screens.pageHistory.StartPageRewind();
     EXPECT_EQ(e.loop.ScreenMode == ScreenMode::PageRewind, c.starts) << c.pages << " pages";
   }
 }
 
 TEST_F(HistoryScreensTest, RewindStepsThroughThePagesAndStopsAtTheOldestKept) {
   PushPages(60);  // pages 0..59; slots 0..9 hold pages 50..59
-  e.screens.StartPageRewind();
+  e.screens.pageHistory.StartPageRewind();
   ASSERT_EQ(e.loop.ScreenMode, ScreenMode::PageRewind);
   EXPECT_EQ(Shown(), PageColor(58));
   for (int depth = 3; depth <= 50; ++depth) {
-    e.screens.StepPageRewind(1);
+    e.screens.pageHistory.StepPageRewind(1);
     ASSERT_EQ(Shown(), PageColor(60 - depth)) << "depth " << depth;
   }
-  EXPECT_EQ(e.screens.RewindDepth, 50);
-  e.screens.StepPageRewind(1);
-  EXPECT_EQ(e.screens.RewindDepth, 50) << "depth 50 is the limit";
+  EXPECT_EQ(e.screens.pageHistory.RewindDepth, 50);
+  e.screens.pageHistory.StepPageRewind(1);
+  EXPECT_EQ(e.screens.pageHistory.RewindDepth, 50) << "depth 50 is the limit";
   EXPECT_EQ(Shown(), PageColor(10));
-  e.screens.StepPageRewind(-1);
+  e.screens.pageHistory.StepPageRewind(-1);
   EXPECT_EQ(Shown(), PageColor(11));
 }
 
 TEST_F(HistoryScreensTest, RewindBackStopsAtTheFirstPage) {
   PushPages(3);
-  e.screens.StartPageRewind();
+  e.screens.pageHistory.StartPageRewind();
   EXPECT_EQ(Shown(), PageColor(1));
-  e.screens.StepPageRewind(1);
+  e.screens.pageHistory.StepPageRewind(1);
   EXPECT_EQ(Shown(), PageColor(0));
-  e.screens.StepPageRewind(1);
-  EXPECT_EQ(e.screens.RewindDepth, 3);
+  e.screens.pageHistory.StepPageRewind(1);
+  EXPECT_EQ(e.screens.pageHistory.RewindDepth, 3);
   EXPECT_EQ(Shown(), PageColor(0));
 }
 
@@ -122,14 +125,14 @@ TEST_F(HistoryScreensTest, AProvisionalPageCountsAsTheCurrentOne) {
   // A click wait inside page 3: the page so far is stored provisionally.
   PushPage(3);
   s.PageProvisional() = 1;
-  --e.screens.PageHistoryCount;
-  e.screens.StartPageRewind();
+  --e.screens.pageHistory.PageHistoryCount;
+  e.screens.pageHistory.StartPageRewind();
   EXPECT_EQ(Shown(), PageColor(2));
 }
 
 TEST_F(HistoryScreensTest, AStoredPageShowsItsTextInTheHistoryColour) {
   PushPages(3);
-  e.screens.StartPageRewind();
+  e.screens.pageHistory.StartPageRewind();
   // Row 1, column 0 of the window's text: (20 + 30, 420 + 14 + 34); the fake glyph's ink is 254.
   constexpr Bgr kYellow{0, 254, 254};
   EXPECT_EQ(stage.ScreenImage.pixel(51, 470), kYellow);
@@ -147,32 +150,32 @@ TEST_F(HistoryScreensTest, ANovelModePageUsesTheNovelLayoutAndTheModeComesBack) 
   s.NovelMode() = 1;
   PushPages(3);
   s.NovelMode() = 0;
-  e.screens.StartPageRewind();
+  e.screens.pageHistory.StartPageRewind();
   EXPECT_EQ(s.NovelMode(), 1);
   // Row 1, column 0 of the novel page: (40, 50 + 30).
   EXPECT_EQ(stage.ScreenImage.pixel(41, 82), (Bgr{0, 254, 254}));
-  e.screens.EndPageRewind();
+  e.screens.pageHistory.EndPageRewind();
   EXPECT_EQ(s.NovelMode(), 0);
 }
 
 TEST_F(HistoryScreensTest, HostileHistorySlotsAreDrawnWithoutReadingPastThem) {
   PushPages(3);
-  auto& h = e.screens.PageHistory;
+  auto& h = e.screens.pageHistory.Pages;
   for (auto& text : h.HistoryText) text.fill('\x82');       // lead bytes up to the row's end
   for (auto& names : h.HistorySceneNames) names.fill('S');  // no NUL, no separator
   for (auto& voices : h.HistoryVoices) voices.fill('V');
   e.config.LayoutValues[lv::MOJI_MAX_X] = 5000;
   e.config.LayoutValues[lv::MOJI_MAX_Y] = 5000;
   // Counts and flags as a damaged save or a script may leave them.
-  e.screens.PageHistoryCount = -7;
+  e.screens.pageHistory.PageHistoryCount = -7;
   s.PageProvisional() = -3;
-  e.screens.ShowHistoryPage(-123);
-  e.screens.PageHistoryCount = 3;
-  e.screens.StartPageRewind();
+  e.screens.pageHistory.ShowHistoryPage(-123);
+  e.screens.pageHistory.PageHistoryCount = 3;
+  e.screens.pageHistory.StartPageRewind();
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::PageRewind);
-  e.screens.StepPageRewind(1);
-  e.screens.StepPageRewind(-1);
-  e.screens.StepPageRewind(-1);
+  e.screens.pageHistory.StepPageRewind(1);
+  e.screens.pageHistory.StepPageRewind(-1);
+  e.screens.pageHistory.StepPageRewind(-1);
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
 }
 
@@ -181,12 +184,12 @@ TEST_F(HistoryScreensTest, TheEndGivesBackThePresent) {
   s.NovelMode() = 0;
   stage.scene.BackgroundName = PageBackground(7);
   s.vars.S(80) = 123;
-  e.screens.StartPageRewind();
-  e.screens.StepPageRewind(1);
-  ASSERT_EQ(e.screens.RewindDepth, 3);
-  e.screens.StepPageRewind(-1);
+  e.screens.pageHistory.StartPageRewind();
+  e.screens.pageHistory.StepPageRewind(1);
+  ASSERT_EQ(e.screens.pageHistory.RewindDepth, 3);
+  e.screens.pageHistory.StepPageRewind(-1);
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::PageRewind);
-  e.screens.StepPageRewind(-1);
+  e.screens.pageHistory.StepPageRewind(-1);
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story) << "a step forward to depth 1 ends the rewind";
   EXPECT_EQ(e.loop.SystemScreenUp, 0);
   EXPECT_EQ(s.DefaultTextColor(), 0xFFFFFF);
@@ -195,9 +198,9 @@ TEST_F(HistoryScreensTest, TheEndGivesBackThePresent) {
   EXPECT_EQ(stage.SceneImage.pixel(5, 5), PageColor(7));
 
   // A right click ends it from any depth.
-  e.screens.StartPageRewind();
-  e.screens.StepPageRewind(1);
-  e.screens.EndPageRewind();
+  e.screens.pageHistory.StartPageRewind();
+  e.screens.pageHistory.StepPageRewind(1);
+  e.screens.pageHistory.EndPageRewind();
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
   EXPECT_EQ(stage.SceneImage.pixel(5, 5), PageColor(7));
 }
@@ -238,15 +241,15 @@ struct PanicTest : HistoryScreensTest {
   void ShowAndClose(const char* what, Bgr at0, Bgr at799) {
     stage.ScreenImage.fill({5, 6, 7});
     e.loop.InputLocked = 2;
-    e.screens.ShowPanicScreen();
-    EXPECT_EQ(e.screens.PanicScreenShown, 1) << what;
+    e.screens.panicScreen.ShowPanicScreen();
+    EXPECT_EQ(e.screens.panicScreen.PanicScreenShown, 1) << what;
     EXPECT_EQ(e.loop.InputLocked, 3) << what;
     EXPECT_EQ(e.loop.SystemScreenUp, 1) << what;
     EXPECT_EQ(e.sound.SoundMuted, 1) << what;
     EXPECT_EQ(e.PB.picture().pixel(0, 0), at0) << what;
     EXPECT_EQ(e.PB.picture().pixel(799, 599), at799) << what;
-    e.screens.ClosePanicScreen();
-    EXPECT_EQ(e.screens.PanicScreenShown, 0) << what;
+    e.screens.panicScreen.ClosePanicScreen();
+    EXPECT_EQ(e.screens.panicScreen.PanicScreenShown, 0) << what;
     EXPECT_EQ(e.loop.InputLocked, 2) << what;
     EXPECT_EQ(e.loop.SystemScreenUp, 0) << what;
     EXPECT_EQ(e.sound.SoundMuted, 0) << what;
@@ -260,11 +263,11 @@ TEST_F(PanicTest, AGoodPictureCoversTheScreenOnePixelForOne) {
   ShowAndClose("large", Bgr{0, 0, 7}, Bgr{static_cast<uint8_t>(799), static_cast<uint8_t>(599), 7});
   WritePanic(Bmp24(3, 2));  // smaller: the rest is black
   stage.ScreenImage.fill({5, 6, 7});
-  e.screens.ShowPanicScreen();
+  e.screens.panicScreen.ShowPanicScreen();
   EXPECT_EQ(stage.ScreenImage.pixel(2, 1), (Bgr{2, 1, 7}));
   EXPECT_EQ(stage.ScreenImage.pixel(3, 1), (Bgr{0, 0, 0}));
   EXPECT_EQ(stage.ScreenImage.pixel(0, 2), (Bgr{0, 0, 0}));
-  e.screens.ClosePanicScreen();
+  e.screens.panicScreen.ClosePanicScreen();
 }
 
 TEST_F(PanicTest, AMissingOrBadPictureShowsBlack) {
@@ -308,10 +311,10 @@ TEST_F(PanicTest, ATopDownPictureIsReadTopRowFirst) {
   const uint32_t h = static_cast<uint32_t>(-2);
   for (int i = 0; i < 4; ++i) b[22 + i] = static_cast<uint8_t>(h >> (8 * i));
   WritePanic(b);
-  e.screens.ShowPanicScreen();
+  e.screens.panicScreen.ShowPanicScreen();
   EXPECT_EQ(stage.ScreenImage.pixel(1, 0), (Bgr{1, 0, 7}));
   EXPECT_EQ(stage.ScreenImage.pixel(1, 1), (Bgr{1, 1, 7}));
-  e.screens.ClosePanicScreen();
+  e.screens.panicScreen.ClosePanicScreen();
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Input.h"
 #include "engine/shell/Loop.h"
+#include "screens/Backlog.h"
+#include "screens/ConfigScreen.h"
+#include "screens/PanicScreen.h"
 #include "screens/Screens.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/QuickButtons.h"
@@ -67,10 +70,10 @@ TEST(InputRouting, MouseDownGoesToTheFirstOwnerInOrder) {
       {"prompt before panic",
        [](Fixture& f) {
          f.e.loop.PromptKind = PromptKind::QuickLoad;
-         f.e.screens.PanicScreenShown = 1;
+         f.e.screens.panicScreen.PanicScreenShown = 1;
        },
        Button::Left, "prompt"},
-      {"panic", [](Fixture& f) { f.e.screens.PanicScreenShown = 1; }, Button::Right,
+      {"panic", [](Fixture& f) { f.e.screens.panicScreen.PanicScreenShown = 1; }, Button::Right,
        "panic screen"},
       {"locked: a left click still clears the pop-up",
        [](Fixture& f) {
@@ -78,9 +81,10 @@ TEST(InputRouting, MouseDownGoesToTheFirstOwnerInOrder) {
          f.e.loop.PopupPending = 1;
        },
        Button::Left, "locked", [](Fixture& f) { EXPECT_EQ(f.e.loop.PopupPending, 0); }},
-      {"config screen", [](Fixture& f) { f.e.screens.ConfigScreenOpen = 1; }, Button::Left,
-       "config screen"},
-      {"backlog", [](Fixture& f) { f.e.screens.BacklogShown = 1; }, Button::Right, "backlog"},
+      {"config screen", [](Fixture& f) { f.e.screens.configScreen.ConfigScreenOpen = 1; },
+       Button::Left, "config screen"},
+      {"backlog", [](Fixture& f) { f.e.screens.backlog.BacklogShown = 1; }, Button::Right,
+       "backlog"},
       {"erased window", [](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::WindowErased; },
        Button::Left, "erased window"},
       {"sequence roll", [](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::Roll; }, Button::Left,
@@ -159,9 +163,9 @@ TEST(InputRouting, MouseMoveByScreenAndSelection) {
     std::string handledBy;
   } cases[] = {
       {[](Fixture& f) { f.e.loop.InputLocked = 1; }, "locked"},
-      {[](Fixture& f) { f.e.screens.ConfigScreenOpen = 1; }, "config screen"},
+      {[](Fixture& f) { f.e.screens.configScreen.ConfigScreenOpen = 1; }, "config screen"},
       {[](Fixture& f) { f.e.loop.PromptKind = PromptKind::ReturnToTitle; }, "prompt"},
-      {[](Fixture& f) { f.e.screens.BacklogShown = 1; }, "backlog"},
+      {[](Fixture& f) { f.e.screens.backlog.BacklogShown = 1; }, "backlog"},
       {[](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::Recollection; }, "recollection"},
       {[](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::WindowErased; }, "nothing"},
       {[](Fixture&) {}, "quick buttons"},
@@ -199,7 +203,7 @@ TEST(InputRouting, Wheel) {
     int delta;
     std::string handledBy;
   } cases[] = {
-      {[](Fixture& f) { f.e.screens.BacklogShown = 1; }, 120, "backlog"},
+      {[](Fixture& f) { f.e.screens.backlog.BacklogShown = 1; }, 120, "backlog"},
       {[](Fixture& f) { f.e.stage.backgroundAnimation.BgAnimRunning = true; }, -120, "ignored"},
       {[](Fixture& f) { f.e.loop.WheelBusy = 1; }, -120, "ignored"},
       {[](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::PageRewind; }, -120, "page rewind"},

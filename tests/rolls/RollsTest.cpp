@@ -11,6 +11,8 @@
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
 #include "screens/Screens.h"
+#include "screens/SequenceRoll.h"
+#include "screens/StaffRoll.h"
 #include "stage/Stage.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ArchiveWriter.h"
@@ -53,11 +55,11 @@ struct RollsTest : ::testing::Test {
   }
   void Staff(const std::string& text) {
     Scripts({{"roll", text}});
-    e.screens.PlayStaffRoll("roll");
+    e.screens.staffRoll.PlayStaffRoll("roll");
   }
   void Sequence(const std::string& text) {
     Scripts({{"seq", text}});
-    e.screens.PlaySequenceRoll("seq");
+    e.screens.sequenceRoll.PlaySequenceRoll("seq");
   }
   // Runs on every message pump with the elapsed time since the roll started.
   void OnPump(std::function<void(uint32_t)> step) {
@@ -94,7 +96,7 @@ TEST_F(RollsTest, StaffRollWaitsCountFromTheLastMarkWithTheFadeTimeIncluded) {
   EXPECT_EQ(clock.tickCount(), start + 8000) << "the second wait ends 5 s after the first";
   EXPECT_EQ(e.script.vars.S(3), 4) << "the music changed after the waits";
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
-  EXPECT_TRUE(e.screens.RollTextPicture.empty());
+  EXPECT_TRUE(e.screens.staffRoll.RollTextPicture.empty());
 
   // A wait before any mark only sets it.
   const uint32_t again = clock.tickCount();
@@ -153,8 +155,8 @@ TEST_F(RollsTest, StaffRollPausesAndStopsThroughTheCloseQuestion) {
   int pumps = 0;
   OnPump([&](uint32_t) {
     ++pumps;
-    if (pumps == 1) e.screens.StaffRollRequest(2);
-    if (pumps == 4) e.screens.StaffRollRequest(3);
+    if (pumps == 1) e.screens.staffRoll.StaffRollRequest(2);
+    if (pumps == 4) e.screens.staffRoll.StaffRollRequest(3);
   });
   uint32_t start = clock.tickCount();
   Staff("*HOOK\n*WAIT 1\n*MUSIC 2");
@@ -174,7 +176,7 @@ TEST_F(RollsTest, StaffRollPausesAndStopsThroughTheCloseQuestion) {
     });
     start = clock.tickCount();
     Staff("*HOOK\n*WAIT 100\n*MUSIC 3");
-    EXPECT_EQ(e.screens.RollPaused, 0);
+    EXPECT_EQ(e.screens.staffRoll.RollPaused, 0);
     EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
     if (answer == DialogResult::Ok) {
       EXPECT_EQ(e.script.vars.S(3), 0);
@@ -190,13 +192,13 @@ TEST_F(RollsTest, StaffRollKeepsItsBoxOnTheScreen) {
   Staff("*WIN 700,700,100,100\n*WIN -5,1,2\n*WIN 700,500,9999999999,900\nA\n*PUT 1\n*ERA 1");
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
   Scripts({{"roll", "*WIN 700,500,9999,900\n*RESET"}});
-  e.screens.PlayStaffRoll("roll");
-  EXPECT_EQ(e.screens.RollBoxLeft, 700);
-  EXPECT_EQ(e.screens.RollBoxRight, 800);
-  EXPECT_EQ(e.screens.RollBoxBottom, 600);
-  EXPECT_EQ(e.screens.RollBoxHeight, 100);
+  e.screens.staffRoll.PlayStaffRoll("roll");
+  EXPECT_EQ(e.screens.staffRoll.RollBoxLeft, 700);
+  EXPECT_EQ(e.screens.staffRoll.RollBoxRight, 800);
+  EXPECT_EQ(e.screens.staffRoll.RollBoxBottom, 600);
+  EXPECT_EQ(e.screens.staffRoll.RollBoxHeight, 100);
   // A missing script does nothing.
-  e.screens.PlayStaffRoll("absent");
+  e.screens.staffRoll.PlayStaffRoll("absent");
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
 }
 
@@ -229,30 +231,30 @@ TEST_F(RollsTest, SequenceRollPicturesFadeAndDarken) {
     EXPECT_EQ(clock.tickCount() - start, c.ms);
     EXPECT_EQ(stage.ScreenImage.pixel(400, 300), c.shown);
     EXPECT_EQ(e.loop.SystemScreenUp, 0);
-    EXPECT_TRUE(e.screens.SeqFrames[0].empty());
+    EXPECT_TRUE(e.screens.sequenceRoll.SeqFrames[0].empty());
   }
 }
 
 TEST_F(RollsTest, SequenceRollClickStopsTheFadeWhereItIs) {
-  e.screens.SeqDark = 255;
+  e.screens.sequenceRoll.SeqDark = 255;
   const std::string font = e.stage.glyphs.MessageFont().face;
   OnPump([&](uint32_t elapsed) {
     if (elapsed >= 100) e.loop.PBMouseDown(Loop::MouseButton::Left, 5, 5);
   });
   Sequence("@FONT 2\n@GRA PIC,2\n@DARK 0");
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
-  EXPECT_EQ(e.screens.SeqDark, 255) << "lines after the click do not run";
+  EXPECT_EQ(e.screens.sequenceRoll.SeqDark, 255) << "lines after the click do not run";
   EXPECT_EQ(e.stage.glyphs.MessageFont().face, font) << "the font is given back";
   const Bgr reached = stage.ScreenImage.pixel(400, 300);
   EXPECT_GT(reached.r, 0);
   EXPECT_LT(reached.r, 150);
   // The timer finds no fade afterwards.
-  e.screens.RollTickStep();
+  e.screens.sequenceRoll.RollTickStep();
   EXPECT_EQ(stage.ScreenImage.pixel(400, 300), reached);
 }
 
 TEST_F(RollsTest, SequenceRollTextIsPlacedByteByByte) {
-  e.screens.SeqDark = 255;
+  e.screens.sequenceRoll.SeqDark = 255;
   auto first = [&](const std::string& line) {
     Sequence("@GRA S000,0\n" + line + "\n@MOJ 0");
     return White(stage.ScreenImage).minX;
@@ -267,20 +269,20 @@ TEST_F(RollsTest, SequenceRollTextIsPlacedByteByByte) {
 }
 
 TEST_F(RollsTest, SequenceRollSkipsBadLinesAndStaysInsideItsFrames) {
-  e.screens.SeqDark = 255;
+  e.screens.sequenceRoll.SeqDark = 255;
   Sequence(
       "@WAIT x\n@WAIT 99999999999\n@DARK -\n@SIZE 1,2\n@GRA PIC,zz\n@MOJ abc\n"
       "@GRA PIC,-5\n@WIN 790,590,4000,100\n@SIZE 200,-30000,99999999\n"
       "\xE3\x81\x82\xE3\x81\x82 and a long line of text\n\n>\n<\n@MOJ 0\n@WIN -9999,-500,1,1\n"
       "x\n@MOJ -3\n@FONT 7\n@UNKNOWN\n}");
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
-  EXPECT_EQ(e.screens.SeqDark, 255);
-  EXPECT_EQ(e.screens.SeqWindowX, -9999);
-  EXPECT_EQ(e.screens.SeqPitch, -10000) << "clamped";
-  EXPECT_EQ(e.screens.SeqFadeStep, 0);
+  EXPECT_EQ(e.screens.sequenceRoll.SeqDark, 255);
+  EXPECT_EQ(e.screens.sequenceRoll.SeqWindowX, -9999);
+  EXPECT_EQ(e.screens.sequenceRoll.SeqPitch, -10000) << "clamped";
+  EXPECT_EQ(e.screens.sequenceRoll.SeqFadeStep, 0);
   EXPECT_EQ(stage.ScreenImage.pixel(10, 10), kPicture) << "a negative fade shows at once";
   // A missing script does nothing.
-  e.screens.PlaySequenceRoll("absent");
+  e.screens.sequenceRoll.PlaySequenceRoll("absent");
   EXPECT_EQ(e.loop.SystemScreenUp, 0);
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/shell/Loop.h"
+#include "screens/SaveSlots.h"
 #include "screens/Screens.h"
 #include "tests/saves/SaveFixture.h"
 
@@ -47,7 +48,7 @@ TEST_F(DemoSaveTest, SavedInTheMiddleOfAPageAndLoadedBack) {
   for (int pass = 0; pass < 50 && (s.TextGridEmpty || e.loop.WaitKind == WaitKind::None); ++pass)
     Run();
   ASSERT_FALSE(s.TextGridEmpty);
-  ASSERT_TRUE(e.screens.SaveSlot(1, true));
+  ASSERT_TRUE(e.screens.saveSlots.SaveSlot(1, true));
   const Bytes saved = Snap();
   const std::string firstRow = Row(1);
 
@@ -55,7 +56,7 @@ TEST_F(DemoSaveTest, SavedInTheMiddleOfAPageAndLoadedBack) {
   ASSERT_TRUE(Ended());
   EXPECT_EQ(s.vars.V(1), 2);
 
-  ASSERT_TRUE(e.screens.LoadSlot(1, true));
+  ASSERT_TRUE(e.screens.saveSlots.LoadSlot(1, true));
   const Bytes now = Snap();
   for (size_t i = 0; i < now.size(); ++i)
     if (now[i] != saved[i]) {
@@ -72,11 +73,11 @@ TEST_F(DemoSaveTest, SavedInTheMiddleOfAPageAndLoadedBack) {
 TEST_F(DemoSaveTest, SavedAtTheChoiceOffersItAgainAfterLoading) {
   for (int pass = 0; pass < 200 && e.loop.SelectMode != SelectMode::TextChoice; ++pass) Pass(0);
   ASSERT_EQ(e.loop.SelectMode, SelectMode::TextChoice);
-  ASSERT_TRUE(e.screens.SaveSlot(2, true));
+  ASSERT_TRUE(e.screens.saveSlots.SaveSlot(2, true));
   PlayToTheEnd(1);
   ASSERT_TRUE(Ended());
 
-  ASSERT_TRUE(e.screens.LoadSlot(2, true));
+  ASSERT_TRUE(e.screens.saveSlots.LoadSlot(2, true));
   EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
   EXPECT_EQ(s.ScriptName, "main");
   EXPECT_EQ(s.CallDepth, 0);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/shell/Loop.h"
+#include "screens/PageHistory.h"
 #include "screens/SaveFormats.h"
 #include "screens/Screens.h"
 #include "stage/Scene.h"
@@ -107,7 +108,7 @@ struct SaveFixture : CommandFixture {
       s.TextGrid.Put(0, 0, static_cast<char>('a' + page % 26), 1);
       v.S(80) = page;
       s.PageVoiceNames = "voice" + std::to_string(page) + " ";
-      e.screens.PushPageHistory();
+      e.screens.pageHistory.PushPageHistory();
     }
   }
 
@@ -130,8 +131,8 @@ struct SaveFixture : CommandFixture {
     e.stage.scene.OverlayName.clear();
     s.SpeakerName.clear();
     for (size_t i = 3; i < 10; ++i) s.ScriptStrings[i].clear();
-    e.screens.PageHistory = {};
-    e.screens.PageHistoryCount = 0;
+    e.screens.pageHistory.Pages = {};
+    e.screens.pageHistory.PageHistoryCount = 0;
     s.TextCursorColumn = s.TextCursorRow = 0;
     e.archives.ScriptText.position = 0;
     e.loop.SelectMode = SelectMode::TextChoice;

@@ -8,6 +8,8 @@
 #include "engine/Texts.h"
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
+#include "screens/PageHistory.h"
+#include "screens/SaveSlots.h"
 #include "screens/Screens.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
@@ -24,13 +26,13 @@ struct SaveSlotsTest : SaveFixture {};
 TEST_F(SaveSlotsTest, SaveThenLoadGivesTheSameState) {
   SetEveryField();
   const Bytes before = SnapState();
-  ASSERT_TRUE(e.screens.SaveSlot(5, true));
+  ASSERT_TRUE(e.screens.saveSlots.SaveSlot(5, true));
   ASSERT_EQ(files::FileSize(SlotFile(5)), kSlotSize);
   Scramble();
   ASSERT_NE(Snap(), before);
 
   EXPECT_EQ(CheckSlotFile(e, *files::ReadAll(SlotFile(5))), "");
-  ASSERT_TRUE(e.screens.LoadSlot(5, true));
+  ASSERT_TRUE(e.screens.saveSlots.LoadSlot(5, true));
   EXPECT_EQ(SnapState(), before);
   EXPECT_EQ(e.stage.scene.SpriteListText, std::string(40, 'A'));  // 40 bytes survive whole
   EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
@@ -43,9 +45,9 @@ TEST_F(SaveSlotsTest, SaveThenLoadGivesTheSameState) {
 
 TEST_F(SaveSlotsTest, LoadPutsTheCurrentPlayerNamesBack) {
   SetEveryField();
-  ASSERT_TRUE(e.screens.SaveSlot(5, true));
+  ASSERT_TRUE(e.screens.saveSlots.SaveSlot(5, true));
   e.settings.PlayerNames[1] = "renamed";
-  ASSERT_TRUE(e.screens.LoadSlot(5, true));
+  ASSERT_TRUE(e.screens.saveSlots.LoadSlot(5, true));
   EXPECT_EQ(s.ScriptStrings[1], "renamed");
   EXPECT_EQ(s.vars.S(6), 1);
   EXPECT_EQ(s.ScriptStrings[5], "string5");
@@ -56,9 +58,9 @@ TEST_F(SaveSlotsTest, FieldsSitAtTheirOffsets) {
   s.vars.V(0) = 0x04030201;
   s.vars.V(999) = 0x0A0B0C0D;
   s.vars.S(199) = 0x11223344;
-  e.screens.PageHistory.HistoryVoices[49][0] = 'Q';
-  e.screens.PageHistory.HistoryNovelMode[49] = 0x55;
-  e.screens.PageHistory.HistorySpriteY[49][9] = 0x66;
+  e.screens.pageHistory.Pages.HistoryVoices[49][0] = 'Q';
+  e.screens.pageHistory.Pages.HistoryNovelMode[49] = 0x55;
+  e.screens.pageHistory.Pages.HistorySpriteY[49][9] = 0x66;
   s.ScriptStrings[9] = "Title";
   const Bytes f = Snap();
   ASSERT_EQ(f.size(), 220738u);
@@ -155,19 +157,19 @@ TEST_F(SaveSlotsTest, OnlySlotsUpTo60AreRemembered) {
   SetEveryField();
   for (int slot : {5, 60, 61, 99}) {
     e.settings.LastSaveSlot = 1;
-    ASSERT_TRUE(e.screens.SaveSlot(slot, true));
+    ASSERT_TRUE(e.screens.saveSlots.SaveSlot(slot, true));
     EXPECT_EQ(e.settings.LastSaveSlot, slot <= 60 ? slot : 1) << slot;
   }
   EXPECT_EQ(t.store.readInt(e.config.RegistryKeyPath, e.config.RegistrySection, "LastSaveSlot", 0),
             60);
-  EXPECT_FALSE(e.screens.SaveSlot(0, true));
-  EXPECT_FALSE(e.screens.SaveSlot(100, true));
+  EXPECT_FALSE(e.screens.saveSlots.SaveSlot(0, true));
+  EXPECT_FALSE(e.screens.saveSlots.SaveSlot(100, true));
 }
 
 // A damaged slot is refused with a message and the game goes on exactly as it was.
 TEST_F(SaveSlotsTest, DamagedSlotsAreRefusedWithTheStateUnchanged) {
   SetEveryField();
-  ASSERT_TRUE(e.screens.SaveSlot(7, true));
+  ASSERT_TRUE(e.screens.saveSlots.SaveSlot(7, true));
   const Bytes good = *files::ReadAll(SlotFile(7));
   auto setState = [](Bytes& f, int field, int32_t v) {
     WriteI32(f.data() + kEngineState + 4 * static_cast<size_t>(field), v);
@@ -234,7 +236,7 @@ TEST_F(SaveSlotsTest, DamagedSlotsAreRefusedWithTheStateUnchanged) {
     const Bytes before = Snap();
     const std::string loadedBefore = e.archives.LoadedScriptName;
     const size_t shown = t.dialogs.shown.size();
-    EXPECT_FALSE(e.screens.LoadSlot(8, false)) << c.what;
+    EXPECT_FALSE(e.screens.saveSlots.LoadSlot(8, false)) << c.what;
     EXPECT_EQ(Snap(), before) << c.what;
     EXPECT_EQ(e.archives.LoadedScriptName, loadedBefore) << c.what;
     EXPECT_EQ(e.loop.InterpreterEnabled, 1) << c.what;
@@ -243,15 +245,15 @@ TEST_F(SaveSlotsTest, DamagedSlotsAreRefusedWithTheStateUnchanged) {
     EXPECT_EQ(t.dialogs.shown.back().text, texts::kLoadRefused);
   }
   // The good slot still loads.
-  EXPECT_TRUE(e.screens.LoadSlot(7, true));
-  EXPECT_FALSE(e.screens.LoadSlot(9, true));  // missing: nothing, no message
+  EXPECT_TRUE(e.screens.saveSlots.LoadSlot(7, true));
+  EXPECT_FALSE(e.screens.saveSlots.LoadSlot(9, true));  // missing: nothing, no message
 }
 
 // A write that fails half-way (the file-size limit hit mid-file) keeps the old slot whole,
 // says so, and is not taken for a save.
 TEST_F(SaveSlotsTest, AnInterruptedWriteLeavesTheOldSlot) {
   SetEveryField();
-  ASSERT_TRUE(e.screens.SaveSlot(3, true));
+  ASSERT_TRUE(e.screens.saveSlots.SaveSlot(3, true));
   const Bytes old = *files::ReadAll(SlotFile(3));
   s.vars.V(1) = 999;
   e.settings.LastSaveSlot = 1;
@@ -265,7 +267,7 @@ TEST_F(SaveSlotsTest, AnInterruptedWriteLeavesTheOldSlot) {
   limit.rlim_cur = 100000;  // about half a slot
   limit.rlim_max = savedLimit.rlim_max;
   setrlimit(RLIMIT_FSIZE, &limit);
-  const bool saved3 = e.screens.SaveSlot(3, true);
+  const bool saved3 = e.screens.saveSlots.SaveSlot(3, true);
   setrlimit(RLIMIT_FSIZE, &savedLimit);
   sigaction(SIGXFSZ, &saved, nullptr);
 
@@ -280,7 +282,7 @@ TEST_F(SaveSlotsTest, AnInterruptedWriteLeavesTheOldSlot) {
 
 TEST_F(SaveSlotsTest, CommentsAreCutOnACharacterWithin30Bytes) {
   SetEveryField();
-  ASSERT_TRUE(e.screens.SaveSlot(4, true));
+  ASSERT_TRUE(e.screens.saveSlots.SaveSlot(4, true));
   struct Case {
     std::string comment, stored;
   };
@@ -292,20 +294,20 @@ TEST_F(SaveSlotsTest, CommentsAreCutOnACharacterWithin30Bytes) {
       {"a" + wide20, "a" + wide20.substr(0, 28)},  // the 15th character would be split
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(e.screens.WriteSlotComment(4, c.comment));
+    ASSERT_TRUE(e.screens.saveSlots.WriteSlotComment(4, c.comment));
     const Bytes f = *files::ReadAll(SlotFile(4));
     ASSERT_EQ(f.size(), kSlotSize);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.data() + 96)), c.stored);
     for (size_t i = 96 + c.stored.size(); i < 128; ++i) EXPECT_EQ(f[i], 0);
   }
-  EXPECT_FALSE(e.screens.WriteSlotComment(44, "no slot"));
+  EXPECT_FALSE(e.screens.saveSlots.WriteSlotComment(44, "no slot"));
   EXPECT_FALSE(files::Exists(SlotFile(44)));
 }
 
 TEST_F(SaveSlotsTest, QuickSaveWritesSlot99WithItsComment) {
   SetEveryField();
   e.settings.LastSaveSlot = 2;
-  e.screens.QuickSave();
+  e.screens.saveSlots.QuickSave();
   const Bytes f = *files::ReadAll(SlotFile(99));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.data() + 96)), "Quick Save");
   EXPECT_EQ(e.settings.LastSaveSlot, 2);
@@ -315,8 +317,8 @@ TEST_F(SaveSlotsTest, LoopingEffectClassesFollowTheirSwitches) {
   // The class check only decides; it must not read outside the switches for odd names.
   SetEveryField();
   e.sound.LoopSeName = "SEH9X";
-  ASSERT_TRUE(e.screens.SaveSlot(6, true));
-  EXPECT_TRUE(e.screens.LoadSlot(6, true));
+  ASSERT_TRUE(e.screens.saveSlots.SaveSlot(6, true));
+  EXPECT_TRUE(e.screens.saveSlots.LoadSlot(6, true));
   EXPECT_EQ(e.sound.LoopSeName.substr(0, 3), "SEH");
 }
 
@@ -328,11 +330,11 @@ TEST_F(SaveSlotsTest, PushFillsTheRingAndTheProvisionalPushReusesItsSlot) {
   s.vars.S(23) = 128;
   s.vars.S(85) = 42;
   s.vars.S(99) = 43;
-  e.screens.PageHistoryCount = 49;
+  e.screens.pageHistory.PageHistoryCount = 49;
   s.PageProvisional() = 1;
-  e.screens.PushPageHistory();
-  const TPageHistory& h = e.screens.PageHistory;
-  EXPECT_EQ(e.screens.PageHistoryCount, 50);
+  e.screens.pageHistory.PushPageHistory();
+  const TPageHistory& h = e.screens.pageHistory.Pages;
+  EXPECT_EQ(e.screens.pageHistory.PageHistoryCount, 50);
   EXPECT_EQ(s.PageProvisional(), 0);
   EXPECT_EQ(h.HistoryText[49][0], 'p');
   EXPECT_EQ(std::string(h.HistorySceneNames[49].data()), "bg,A,B");
@@ -341,12 +343,12 @@ TEST_F(SaveSlotsTest, PushFillsTheRingAndTheProvisionalPushReusesItsSlot) {
   EXPECT_EQ(h.HistoryOverlayLevel[49], 128);
   EXPECT_EQ(h.HistorySpriteX[49][5], 42);
   EXPECT_EQ(h.HistorySpriteY[49][9], 43);
-  e.screens.PushPageHistory();  // wraps to slot 0
+  e.screens.pageHistory.PushPageHistory();  // wraps to slot 0
   EXPECT_EQ(std::string(h.HistorySceneNames[0].data()), "bg,A,B");
   // A count taken below zero by outside data still lands inside the ring.
-  e.screens.PageHistoryCount = -3;
-  e.screens.PushPageHistory();
-  EXPECT_EQ(Screens::HistorySlot(-3), 47);
+  e.screens.pageHistory.PageHistoryCount = -3;
+  e.screens.pageHistory.PushPageHistory();
+  EXPECT_EQ(PageHistory::HistorySlot(-3), 47);
 }
 
 }  // namespace

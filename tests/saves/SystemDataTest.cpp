@@ -1,6 +1,9 @@
 // "save0.dat" with its CRC, merged into memory at every sync, and "kaiso.dat".
 #include "platform/Files.h"
+#include "screens/Recollection.h"
+#include "screens/SaveSlots.h"
 #include "screens/Screens.h"
+#include "screens/SystemData.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "tests/saves/SaveFixture.h"
@@ -23,14 +26,14 @@ TEST(Crc32, KnownVectorAndChaining) {
 }
 
 TEST_F(SystemDataTest, WrittenWholeWithItsCrcAndMergedBack) {
-  e.screens.SyncSystemData(0);  // no file yet: read marks start cleared
+  e.screens.systemData.SyncSystemData(0);  // no file yet: read marks start cleared
   s.FlagBitsE.Set(5);
   s.CgSeenBits.Set(3999);
   s.SceneSeenBits.Set(1999);
   s.ReadMarks.Set(80000);
   e.stage.scene.SpriteChangeCount = 0x01020304;
   s.vars.G(3) = 33;
-  e.screens.SyncSystemData(0);
+  e.screens.systemData.SyncSystemData(0);
   const Bytes f = *files::ReadAll(SystemFile());
   ASSERT_EQ(f.size(), 11140u);
   EXPECT_EQ(f[0], 1 << 5);
@@ -50,7 +53,7 @@ TEST_F(SystemDataTest, WrittenWholeWithItsCrcAndMergedBack) {
   s.SceneSeenBits.ClearAll();
   e.stage.scene.SpriteChangeCount = 0;
   s.FlagBitsE.Set(6);
-  e.screens.SyncSystemData(1);
+  e.screens.systemData.SyncSystemData(1);
   EXPECT_TRUE(s.FlagBitsE.Test(5));
   EXPECT_TRUE(s.FlagBitsE.Test(6));
   EXPECT_TRUE(s.CgSeenBits.Test(3999));
@@ -61,7 +64,7 @@ TEST_F(SystemDataTest, WrittenWholeWithItsCrcAndMergedBack) {
 
 // Missing, short or corrupt: counted as zeros, read marks cleared, the rest of memory kept.
 TEST_F(SystemDataTest, ABadFileClearsOnlyTheReadMarks) {
-  e.screens.SyncSystemData(0);
+  e.screens.systemData.SyncSystemData(0);
   const Bytes good = *files::ReadAll(SystemFile());
   struct Case {
     const char* what;
@@ -83,7 +86,7 @@ TEST_F(SystemDataTest, ABadFileClearsOnlyTheReadMarks) {
     s.CgSeenBits.Set(2);
     s.SceneSeenBits.Set(3);
     s.ReadMarks.Set(4);
-    e.screens.SyncSystemData(0);
+    e.screens.systemData.SyncSystemData(0);
     EXPECT_FALSE(s.ReadMarks.Test(4)) << c.what;
     EXPECT_TRUE(s.FlagBitsE.Test(1) && s.CgSeenBits.Test(2) && s.SceneSeenBits.Test(3)) << c.what;
     const Bytes f = *files::ReadAll(SystemFile());
@@ -95,9 +98,9 @@ TEST_F(SystemDataTest, ABadFileClearsOnlyTheReadMarks) {
 
 TEST_F(SystemDataTest, SavingAfterDeletingTheFileKeepsTheOldMarksInTheSlot) {
   SetEveryField();
-  ASSERT_TRUE(e.screens.SaveSlot(2, true));
+  ASSERT_TRUE(e.screens.saveSlots.SaveSlot(2, true));
   std::filesystem::remove(SystemFile());
-  ASSERT_TRUE(e.screens.SaveSlot(3, true));
+  ASSERT_TRUE(e.screens.saveSlots.SaveSlot(3, true));
   EXPECT_FALSE(s.ReadMarks.Test(12345));
   EXPECT_EQ(files::FileSize(SystemFile()), 11140u);
   const Bytes slot2 = *files::ReadAll(SlotFile(2));
@@ -106,23 +109,24 @@ TEST_F(SystemDataTest, SavingAfterDeletingTheFileKeepsTheOldMarksInTheSlot) {
 
 TEST_F(SystemDataTest, RecollectionFileIsMadeWhenMissingAndReadBack) {
   const std::string path = e.platform.gameFolder + "/kaiso.dat";
-  e.screens.LoadRecollectionFile();
+  e.screens.systemData.LoadRecollectionFile();
   ASSERT_EQ(files::FileSize(path), 2640u);
-  e.screens.RecollectionSlots[9][49] = 77;
+  e.screens.recollection.RecollectionSlots[9][49] = 77;
   std::string name = "list";
-  std::copy(name.begin(), name.end(), e.screens.RecollectionSlotNames[2].begin());
-  e.screens.SyncSystemData(0);
-  e.screens.RecollectionSlots = {};
-  e.screens.RecollectionSlotNames = {};
-  e.screens.LoadRecollectionFile();
-  EXPECT_EQ(e.screens.RecollectionSlots[9][49], 77);
-  EXPECT_EQ(std::string(e.screens.RecollectionSlotNames[2].data()), "list");
+  std::copy(name.begin(), name.end(), e.screens.recollection.RecollectionSlotNames[2].begin());
+  e.screens.systemData.SyncSystemData(0);
+  e.screens.recollection.RecollectionSlots = {};
+  e.screens.recollection.RecollectionSlotNames = {};
+  e.screens.systemData.LoadRecollectionFile();
+  EXPECT_EQ(e.screens.recollection.RecollectionSlots[9][49], 77);
+  EXPECT_EQ(std::string(e.screens.recollection.RecollectionSlotNames[2].data()), "list");
   // A name without its NUL is ended inside its field.
   Bytes f = *files::ReadAll(path);
   std::fill(f.begin() + 2000, f.end(), 'N');
   files::WriteAtomic(path, f);
-  e.screens.LoadRecollectionFile();
-  EXPECT_EQ(std::string(e.screens.RecollectionSlotNames[9].data()), std::string(63, 'N'));
+  e.screens.systemData.LoadRecollectionFile();
+  EXPECT_EQ(std::string(e.screens.recollection.RecollectionSlotNames[9].data()),
+            std::string(63, 'N'));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "screens/Gallery.h"
 #include "screens/Screens.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
@@ -269,7 +270,7 @@ TEST_F(SceneTest, BackgroundCommandsClearSpritesAndShow) {
   EXPECT_EQ(s.scene.SpriteCount, 0);
   EXPECT_EQ(e.PB.picture().pixel(5, 5), kGrey);
 
-  e.screens.CgNames = {"OTHER", "BG"};
+  e.screens.gallery.CgNames = {"OTHER", "BG"};
   s.scene.LoadBackground("bg");
   EXPECT_TRUE(e.script.TestCgSeen(1));
   EXPECT_FALSE(e.script.TestCgSeen(0));

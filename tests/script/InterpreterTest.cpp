@@ -1,5 +1,6 @@
 // The interpreter: what one RunScript call leaves behind for each kind of line and control.
 #include "engine/shell/Loop.h"
+#include "screens/PageHistory.h"
 #include "screens/Screens.h"
 #include "tests/script/ScriptFixture.h"
 
@@ -61,11 +62,11 @@ TEST_F(InterpreterTest, ClickMarkResumesTheLineAfterTheClick) {
 }
 
 TEST_F(InterpreterTest, EqualsLineKeepsThePageProvisionally) {
-  e.screens.PageHistoryCount = 3;
+  e.screens.pageHistory.PageHistoryCount = 3;
   Load({"="});
   Run();
   EXPECT_EQ(s.PageProvisional(), 1);
-  EXPECT_EQ(e.screens.PageHistoryCount, 3);  // the next push reuses the slot
+  EXPECT_EQ(e.screens.pageHistory.PageHistoryCount, 3);  // the next push reuses the slot
 }
 
 TEST_F(InterpreterTest, NewPageMarkStartsAPageAtOnce) {

@@ -4,6 +4,7 @@
 #include "engine/Texts.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "screens/Backlog.h"
 #include "screens/Screens.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ArchiveWriter.h"
@@ -66,7 +67,7 @@ const PassCase kPassCases[] = {
     {"timed text wait", [](Engine& e) { e.script.TextWaitTicks = 2; }, false, WaitKind::None},
     {"voice wait", [](Engine& e) { e.script.VoiceWait = 1; }, false, WaitKind::None},
     {"sleep countdown", [](Engine& e) { e.script.WaitCounter = 3; }, false, WaitKind::None},
-    {"backlog open", [](Engine& e) { e.screens.BacklogShown = 1; }, false, WaitKind::None},
+    {"backlog open", [](Engine& e) { e.screens.backlog.BacklogShown = 1; }, false, WaitKind::None},
     {"prompt open", [](Engine& e) { e.loop.PromptKind = PromptKind::ReturnToTitle; }, false,
      WaitKind::None},
     {"other screen", [](Engine& e) { e.loop.ScreenMode = ScreenMode::PageRewind; }, false,

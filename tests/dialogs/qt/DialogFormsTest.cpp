@@ -3,6 +3,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "screens/ConfigScreen.h"
+#include "screens/NameEntry.h"
 #include "screens/qt/TForm11.h"
 #include "screens/qt/TForm2.h"
 #include "tests/dialogs/DialogFixture.h"
@@ -32,7 +34,7 @@ TEST_F(FormsTest, NameDialogStaysOpenOnARefusedNameAndStoresValidOnes) {
     form.Edit3->setText(QString::fromUtf8("すずき"));
     form.Button1->click();
   });
-  e.screens.ShowNameDialog();
+  e.screens.nameEntry.ShowNameDialog();
   EXPECT_TRUE(stayed);
   EXPECT_EQ(putBack, QString::fromUtf8("ゆう"));
   EXPECT_EQ(defaultShown, QString::fromUtf8("ゆうと"));
@@ -54,7 +56,7 @@ TEST_F(FormsTest, SettingsDialogWritesArmedChangesAndRefillsOnTheNextShowing) {
     form.SetControl(C::MusicOn, 0);
     form.Button2->click();
   });
-  e.screens.OpenConfig();
+  e.screens.configScreen.OpenConfig();
   EXPECT_EQ(form.Tag, 1);
   EXPECT_EQ(shownRightClick, -1);
   EXPECT_FALSE(Stored("RC_MODE").has_value());
@@ -66,7 +68,7 @@ TEST_F(FormsTest, SettingsDialogWritesArmedChangesAndRefillsOnTheNextShowing) {
   // through to memory.
   WriteSetting(e, "Seen", 0);
   QTimer::singleShot(0, &form, [&] { form.Button2->click(); });
-  e.screens.OpenConfig();
+  e.screens.configScreen.OpenConfig();
   EXPECT_EQ(e.settings.StopSkipAtUnread, 0);
   EXPECT_EQ(form.ControlValue(C::FontSize), 21);
 }

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "platform/Files.h"
+#include "screens/SaveSlots.h"
 #include "screens/qt/TForm9.h"
 #include "tests/saves/SaveFixture.h"
 
@@ -23,7 +24,7 @@ struct TForm9Test : SaveFixture {
       action();
       if (form.isVisible()) form.Button4Click();  // whatever the action left open
     });
-    e.screens.OpenSaveLoadDialog(mode);
+    e.screens.saveSlots.OpenSaveLoadDialog(mode);
   }
   void Select(int slot) {
     for (int r = 0; r < form.ListView1->rowCount(); ++r)
@@ -75,10 +76,10 @@ TEST_F(TForm9Test, RowsShowTheHeaderAndSortByColumn) {
   SetEveryField();
   s.ScriptStrings[9] = "Title";
   t.clock.timeOfDay = {2026, 1, 2, 3, 4, 5, 0};
-  ASSERT_TRUE(e.screens.SaveSlot(3, true));
+  ASSERT_TRUE(e.screens.saveSlots.SaveSlot(3, true));
   t.clock.timeOfDay = {2025, 1, 2, 3, 4, 5, 0};
-  ASSERT_TRUE(e.screens.SaveSlot(7, true));
-  e.screens.QuickSave();
+  ASSERT_TRUE(e.screens.saveSlots.SaveSlot(7, true));
+  e.screens.saveSlots.QuickSave();
   std::vector<QString> texts;
   std::vector<QString> firstRows;
   Open(0, [&] {
