@@ -27,26 +27,4 @@ class SystemClock final : public Clock {
   int64_t epochSeconds() override;
 };
 
-// Time moves only when a test advances it or the code under test sleeps.
-class FakeClock final : public Clock {
- public:
-  explicit FakeClock(uint32_t start = 1000) : ticks_(start) {}
-  uint32_t tickCount() override { return ticks_; }
-  void sleep(uint32_t ms) override {
-    ticks_ += ms;
-    ++sleeps_;
-  }
-  TimeOfDay now() override { return timeOfDay; }
-  int64_t epochSeconds() override { return epoch; }
-
-  void advance(uint32_t ms) { ticks_ += ms; }
-  int sleepCalls() const { return sleeps_; }
-  TimeOfDay timeOfDay{2026, 1, 1, 12, 0, 0, 4};
-  int64_t epoch = 1767268800;
-
- private:
-  uint32_t ticks_;
-  int sleeps_ = 0;
-};
-
 }  // namespace qrl

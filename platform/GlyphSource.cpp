@@ -260,37 +260,4 @@ std::string FreeTypeGlyphSource::FaceFile(const FontSpec& font) {
 
 // ---- Fake ----
 
-FakeGlyphSource::Glyph FakeGlyphSource::Box(int w, int h, int originX, int originY, uint8_t level) {
-  Glyph g;
-  g.metrics = {w, h, originX, originY, w + 2, 0};
-  const size_t rowBytes = OutlineRowBytes(w);
-  g.levels.assign(rowBytes * static_cast<size_t>(h), 0);
-  for (int r = 0; r < h; ++r)
-    std::fill_n(g.levels.begin() + static_cast<ptrdiff_t>(rowBytes) * r, w, level);
-  return g;
-}
-
-int32_t FakeGlyphSource::GetGlyphOutline(const FontSpec& font, uint32_t code, GlyphMetrics& metrics,
-                                         uint8_t* buffer, size_t bufferSize) {
-  lastFont = font;
-  metrics = {};
-  if (missing.count(code)) return kError;
-  if (empty.count(code)) return 0;
-  auto it = glyphs.find(code);
-  const Glyph glyph = it != glyphs.end() ? it->second : Box(4, 6, 1, ascent);
-  metrics = glyph.metrics;
-  const auto size = static_cast<int32_t>(glyph.levels.size());
-  if (buffer == nullptr || bufferSize == 0) return size;
-  if (bufferSize < glyph.levels.size()) return kError;
-  std::copy(glyph.levels.begin(), glyph.levels.end(), buffer);
-  ++fetches;
-  ++fetchesOf[code];
-  return size;
-}
-
-TextMetrics FakeGlyphSource::GetTextMetrics(const FontSpec& font) {
-  lastFont = font;
-  return {ascent + 6, ascent, 6, 12, 24};
-}
-
 }  // namespace qrl

@@ -77,31 +77,4 @@ class FreeTypeGlyphSource final : public GlyphSource {
   std::unique_ptr<Impl> impl_;
 };
 
-// Exact small boxes for tests. A code not listed in glyphs, empty or missing is a solid
-// 4x6 box of level 64 whose top stands `ascent` above the baseline, one pixel right of the pen.
-class FakeGlyphSource final : public GlyphSource {
- public:
-  struct Glyph {
-    GlyphMetrics metrics;
-    std::vector<uint8_t> levels;  // blackBoxY rows of OutlineRowBytes(blackBoxX)
-  };
-
-  int32_t GetGlyphOutline(const FontSpec& font, uint32_t code, GlyphMetrics& metrics,
-                          uint8_t* buffer, size_t bufferSize) override;
-  TextMetrics GetTextMetrics(const FontSpec& font) override;
-
-  // A box of w x h at one level, its top-left at (originX, originY).
-  static Glyph Box(int w, int h, int originX, int originY, uint8_t level = 64);
-
-  int ascent = 24;
-  std::map<uint32_t, Glyph> glyphs;
-  std::set<uint32_t> empty{0x20, 0x8140};
-  std::set<uint32_t> missing;
-
-  // What the code under test asked for.
-  FontSpec lastFont;
-  int fetches = 0;  // outlines written into a buffer
-  std::map<uint32_t, int> fetchesOf;
-};
-
 }  // namespace qrl

@@ -30,27 +30,4 @@ class PosixShell final : public Shell {
   bool openUrl(std::string_view url) override;
 };
 
-// Records every request; starts nothing.
-class RecordingShell final : public Shell {
- public:
-  struct Started {
-    std::string program;
-    std::vector<std::string> args;
-    std::string workFolder;
-  };
-  bool start(const std::string& program, const std::vector<std::string>& args,
-             const std::string& workFolder) override {
-    started.push_back({program, args, workFolder});
-    return result;
-  }
-  bool openUrl(std::string_view url) override {
-    urls.emplace_back(url);
-    return IsWebUrl(url);
-  }
-
-  bool result = true;
-  std::vector<Started> started;
-  std::vector<std::string> urls;
-};
-
 }  // namespace qrl

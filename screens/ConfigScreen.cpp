@@ -23,11 +23,11 @@ void ConfigScreen::OpenConfig() {
   loop.UpdateMenuState();
   const auto& pictures = e.config.ConfigScreenLayout.Gra;
   if (pictures[0].empty() || pictures[1].empty()) e.settings.UseConfigDialog = 1;
-  if (SettingsDialogHost* settingsDialog = e.screens.settingsDialog) {
+  {
     // The dialog has the focus: its sample voice and volume changes must be heard.
     const ActiveForm before = e.sound.activeForm;
     e.sound.activeForm = ActiveForm::Settings;
-    settingsDialog->ShowSettingsDialog();
+    loop.window->ShowSettingsDialog();
     e.sound.activeForm = before;
   }
   e.script.ApplySettings();

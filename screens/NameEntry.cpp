@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/resources/UserSettings.h"
 #include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 #include "screens/Screens.h"
 #include "stage/sound/Sound.h"
@@ -54,11 +55,9 @@ bool AcceptPlayerNames(Engine& engine, std::array<std::string, 3>& edits) {
 }
 
 void NameEntry::ShowNameDialog() {
-  NameDialogHost* nameDialog = engine_.screens.nameDialog;
-  if (!nameDialog) return;
   const ActiveForm before = engine_.sound.activeForm;
   engine_.sound.activeForm = ActiveForm::Other;
-  nameDialog->ShowNameDialog();
+  engine_.loop.window->ShowNameDialog();
   engine_.sound.activeForm = before;
 }
 

@@ -216,12 +216,10 @@ bool SaveSlots::WriteSlotComment(int slot, std::string_view comment) {
 void SaveSlots::OpenSaveLoadDialog(int save) {
   Engine& e = engine_;
   e.loop.InterpreterEnabled = 0;
-  if (SlotDialogHost* slotDialog = e.screens.slotDialog) {
-    const ActiveForm before = e.sound.activeForm;
-    e.sound.activeForm = ActiveForm::SaveLoad;
-    slotDialog->ShowSlotDialog(save ? 1 : 0);
-    e.sound.activeForm = before;
-  }
+  const ActiveForm before = e.sound.activeForm;
+  e.sound.activeForm = ActiveForm::SaveLoad;
+  e.loop.window->ShowSlotDialog(save ? 1 : 0);
+  e.sound.activeForm = before;
   e.loop.InterpreterEnabled = 1;
 }
 

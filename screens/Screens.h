@@ -22,41 +22,12 @@ class Recollection;
 class SceneTree;
 class MapControl;
 
-// The window side of the save/load dialog (screens/qt/TForm9 implements it).
-class SlotDialogHost {
- public:
-  virtual ~SlotDialogHost() = default;
-  // Shows the dialog modally: 1 save, 0 load.
-  virtual void ShowSlotDialog(int mode) = 0;
-};
-
-// The window side of the player-name dialog (screens/qt/TForm2 implements it).
-class NameDialogHost {
- public:
-  virtual ~NameDialogHost() = default;
-  // Shows the dialog modally until the player gives valid names.
-  virtual void ShowNameDialog() = 0;
-};
-
-// The window side of the settings dialog (screens/qt/TForm11 implements it).
-class SettingsDialogHost {
- public:
-  virtual ~SettingsDialogHost() = default;
-  virtual void ShowSettingsDialog() = 0;
-};
-
 class Screens {
  public:
   explicit Screens(Engine& engine);
   ~Screens();
   Screens(const Screens&) = delete;
   Screens& operator=(const Screens&) = delete;
-
-  // The save/load dialog of the program's window; nullptr when headless.
-  SlotDialogHost* slotDialog = nullptr;
-  // The name and settings dialogs of the program's window; nullptr when headless.
-  NameDialogHost* nameDialog = nullptr;
-  SettingsDialogHost* settingsDialog = nullptr;
 
   // 0 normal play, 1 a gallery scene replays, 2 recollection playback.
   int32_t ReplayKind = 0;

@@ -69,7 +69,8 @@ void Video::PlayMovie(std::string_view file) {
   Engine& e = engine_;
   const std::optional<std::string> path = VideoFile(e.platform.gameFolder, file);
   if (!path) return;
-  auto player = std::make_unique<MediaPlayer>(e.platform.clock, e.platform.sound);
+  std::unique_ptr<MediaPlayer> player =
+      e.loop.window->MakeMediaPlayer(e.platform.clock, e.platform.sound);
   if (!player->Open(*path)) {
     e.loop.InputLocked = 0;
     return;

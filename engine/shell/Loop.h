@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/shell/Host.h"
 #include "engine/shell/Modes.h"
-#include "engine/shell/WindowHost.h"
 
 namespace qrl {
 
@@ -67,7 +67,12 @@ class Loop {
   void FormKeyPress(char key);
   void DoRightClickAction();
 
-  WindowHost* window = &nullWindow_;
+  // The window the engine runs in; never null (a host that does nothing until one attaches).
+  Host* window = &nullWindow_;
+  // The window attaches itself as it opens and detaches as it goes; detaching puts back the
+  // host that does nothing, so the engine may outlive its window.
+  void AttachHost(Host& host);
+  void DetachHost(const Host& host);
 
   // Which screen owns input and the idle and tick steps (0 = the story).
   qrl::ScreenMode ScreenMode = qrl::ScreenMode::Story;
@@ -134,7 +139,7 @@ class Loop {
   bool BgAnimRunning() const;
 
   Engine& engine_;
-  WindowHost nullWindow_;
+  Host nullWindow_;
 };
 
 }  // namespace qrl

@@ -229,6 +229,17 @@ bool Loop::FormCloseQuery() {
   return canClose;
 }
 
+void Loop::AttachHost(Host& host) {
+  window = &host;
+  engine_.PB.SetPresenter(&host);
+}
+
+void Loop::DetachHost(const Host& host) {
+  if (window != &host) return;
+  window = &nullWindow_;
+  engine_.PB.SetPresenter(nullptr);
+}
+
 void Loop::FormDestroy() {
   engine_.script.ChangeBgm(0);
   if (engine_.settings.FullScreenActive) ForceWindowed();

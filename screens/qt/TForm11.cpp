@@ -150,11 +150,6 @@ TForm11::TForm11(Engine& engine, QWidget* parent) : QDialog(parent), engine_(eng
   connect(Button2, &QPushButton::clicked, this, &TForm11::Button2Click);
   connect(Button3, &QPushButton::clicked, this, &TForm11::Button3Click);
   connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
-  engine_.screens.settingsDialog = this;
-}
-
-TForm11::~TForm11() {
-  if (engine_.screens.settingsDialog == this) engine_.screens.settingsDialog = nullptr;
 }
 
 QWidget* TForm11::AddRadioGroup(QWidget* sheet, C control, const char* caption,

@@ -17,14 +17,13 @@ namespace qrl {
 
 class Engine;
 
-class TForm11 final : public QDialog, public SettingsDialogHost {
+class TForm11 final : public QDialog {
   Q_OBJECT
  public:
   explicit TForm11(Engine& engine, QWidget* parent = nullptr);
-  ~TForm11() override;
 
-  // SettingsDialogHost: shown modally; the caller applies the settings afterwards.
-  void ShowSettingsDialog() override;
+  // Shown modally through the window host; the caller applies the settings afterwards.
+  void ShowSettingsDialog();
 
   // Sets a control as the player would (its change handler runs when the value changes).
   void SetControl(SettingControl control, int value);

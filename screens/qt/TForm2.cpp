@@ -73,11 +73,6 @@ TForm2::TForm2(Engine& engine, QWidget* parent)
   setTabOrder(Edit2, Edit3);
   connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
-  engine_.screens.nameDialog = this;
-}
-
-TForm2::~TForm2() {
-  if (engine_.screens.nameDialog == this) engine_.screens.nameDialog = nullptr;
 }
 
 void TForm2::ShowNameDialog() {

@@ -14,14 +14,13 @@ namespace qrl {
 
 class Engine;
 
-class TForm2 final : public QDialog, public NameDialogHost {
+class TForm2 final : public QDialog {
   Q_OBJECT
  public:
   explicit TForm2(Engine& engine, QWidget* parent = nullptr);
-  ~TForm2() override;
 
-  // NameDialogHost: modal until valid names are given.
-  void ShowNameDialog() override;
+  // Shown through the window host; modal until valid names are given.
+  void ShowNameDialog();
 
   void Button1Click();
   void Button2Click();

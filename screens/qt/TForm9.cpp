@@ -115,11 +115,6 @@ TForm9::TForm9(Engine& engine, QWidget* parent) : QDialog(parent), engine_(engin
   connect(ListView1, &QTableWidget::cellDoubleClicked, this, [this] { ListView1DblClick(); });
   connect(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
           &TForm9::ListView1ColumnClick);
-  engine_.screens.slotDialog = this;
-}
-
-TForm9::~TForm9() {
-  if (engine_.screens.slotDialog == this) engine_.screens.slotDialog = nullptr;
 }
 
 void TForm9::ShowSlotDialog(int mode) {

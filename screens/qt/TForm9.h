@@ -18,14 +18,13 @@ namespace qrl {
 
 class Engine;
 
-class TForm9 final : public QDialog, public SlotDialogHost {
+class TForm9 final : public QDialog {
   Q_OBJECT
  public:
   explicit TForm9(Engine& engine, QWidget* parent = nullptr);
-  ~TForm9() override;
 
-  // SlotDialogHost: shown modally by OpenSaveLoadDialog (1 save, 0 load).
-  void ShowSlotDialog(int mode) override;
+  // Shown modally through the window host by OpenSaveLoadDialog (1 save, 0 load).
+  void ShowSlotDialog(int mode);
 
   void ShowSlotPreview();
   void WriteSlotComment(int slot);

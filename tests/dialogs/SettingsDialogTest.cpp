@@ -89,7 +89,7 @@ TEST_F(SettingsDialog, FontListKeepsJapaneseNamesWithoutVerticalVariants) {
 }
 
 // Stands in for the window: records the pause and changes the text speed as a player would.
-struct FakeSettingsWindow : SettingsDialogHost {
+struct FakeSettingsWindow : Host {
   Engine& e;
   int shown = 0, interpreterWhileShown = -1;
   ActiveForm formWhileShown = ActiveForm::None;
@@ -104,7 +104,7 @@ struct FakeSettingsWindow : SettingsDialogHost {
 
 TEST_F(SettingsDialog, OpenConfigPausesShowsTheDialogAndAppliesItsChanges) {
   FakeSettingsWindow window(e);
-  e.screens.settingsDialog = &window;
+  e.loop.AttachHost(window);
   e.settings.TextDelayOn = 1;
   e.loop.InterpreterEnabled = 1;
   e.screens.configScreen.OpenConfig();
@@ -116,7 +116,7 @@ TEST_F(SettingsDialog, OpenConfigPausesShowsTheDialogAndAppliesItsChanges) {
   EXPECT_EQ(e.loop.InterpreterEnabled, 1);
   EXPECT_EQ(e.loop.InputLocked, 0);
   EXPECT_EQ(e.loop.SystemScreenUp, 0);
-  e.screens.settingsDialog = nullptr;
+  e.loop.DetachHost(window);
 }
 
 }  // namespace

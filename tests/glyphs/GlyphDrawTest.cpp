@@ -8,6 +8,7 @@
 #include "stage/GlyphText.h"
 #include "stage/Glyphs.h"
 #include "stage/MessagePage.h"
+#include "tests/support/Fakes.h"
 
 namespace qrl {
 namespace {

@@ -8,6 +8,7 @@
 #include "engine/shell/Loop.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/Stage.h"
+#include "tests/support/RecordingWindowHost.h"
 #include "tests/support/TestPlatform.h"
 
 namespace qrl {

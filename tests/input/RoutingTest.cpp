@@ -16,6 +16,7 @@
 #include "stage/QuickButtons.h"
 #include "stage/Stage.h"
 #include "stage/Video.h"
+#include "tests/support/RecordingWindowHost.h"
 #include "tests/support/TestPlatform.h"
 
 namespace qrl {

@@ -10,6 +10,7 @@
 #include "install/common/Texts.h"
 #include "platform/TextCodec.h"
 #include "tests/install/InstallFixture.h"
+#include "tests/support/Fakes.h"
 
 namespace qrl::test {
 namespace {

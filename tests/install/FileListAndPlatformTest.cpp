@@ -10,6 +10,7 @@
 #include "platform/Mounts.h"
 #include "platform/Shell.h"
 #include "tests/install/InstallFixture.h"
+#include "tests/support/Fakes.h"
 
 namespace qrl::test {
 namespace {

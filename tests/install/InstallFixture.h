@@ -11,6 +11,7 @@
 #include "install/common/ProductSetting.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
+#include "tests/support/Fakes.h"
 #include "tests/support/TempDir.h"
 
 namespace qrl::test {

@@ -54,7 +54,7 @@ struct VideoTest : ::testing::Test, TestEngine {
 
   VideoTest() {
     e.PB.picture().fill(kGrey);
-    e.PB.presenter = [this](const Bitmap& b) { presented.push_back(b.pixel(400, 300)); };
+    OnPresent([this](const Bitmap& b) { presented.push_back(b.pixel(400, 300)); });
   }
   std::string game(const std::string& name) const { return files::Join(platform.gameFolder, name); }
   // One timer tick's video step, 55 ms after the last.

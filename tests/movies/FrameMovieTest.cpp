@@ -61,13 +61,13 @@ struct MovieTest : ::testing::Test, test::TestEngine {
     gamedata::WriteFile(path, gamedata::WriteArchive(IndexLayout::Resource, {{name, entry}}));
     e.archives.AnimArchiveIndex = *ReadArchiveIndex(path, IndexLayout::Resource);
     start = clock.tickCount();
-    e.PB.presenter = [this](const Bitmap& b) {
+    OnPresent([this](const Bitmap& b) {
       const Bgr c = b.pixel(watchX, watchY);
       int frame = -1;
       for (int i = 0; i < 64; ++i)
         if (c == FrameColor(i)) frame = i;
       shown.push_back({clock.tickCount() - start, frame});
-    };
+    });
   }
   // Runs the pump hook `f` on the pump call numbered `n` (from 1).
   void OnPump(int n, std::function<void()> f) {

@@ -87,9 +87,9 @@ struct RollsTest : ::testing::Test {
 TEST_F(RollsTest, StaffRollWaitsCountFromTheLastMarkWithTheFadeTimeIncluded) {
   const uint32_t start = clock.tickCount();
   uint32_t firstFadeFrame = 0;
-  e.PB.presenter = [&](const Bitmap&) {
+  t.OnPresent([&](const Bitmap&) {
     if (firstFadeFrame == 0) firstFadeFrame = clock.tickCount();
-  };
+  });
   Staff("*RESET\n*WAIT 30\nTHE STAFF\n*PUT 1\n@WAIT 50\n*MUSIC 4");
   EXPECT_GE(firstFadeFrame, start + 3000);
   EXPECT_LT(firstFadeFrame, start + 3000 + 60);

@@ -17,7 +17,7 @@ struct BannerTest : ::testing::Test, TestEngine {
   std::vector<Bgr> frames;  // a pixel of the band's middle row, away from the text, per present
   BannerTest() {
     e.PB.picture().fill(kScene);
-    e.PB.presenter = [this](const Bitmap& b) { frames.push_back(b.pixel(20, 240)); };
+    OnPresent([this](const Bitmap& b) { frames.push_back(b.pixel(20, 240)); });
   }
 };
 

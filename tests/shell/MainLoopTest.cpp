@@ -6,6 +6,7 @@
 #include "engine/shell/Loop.h"
 #include "screens/Backlog.h"
 #include "screens/Screens.h"
+#include "tests/support/RecordingWindowHost.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ArchiveWriter.h"
 #include "tools/gamedata/ScriptCodec.h"

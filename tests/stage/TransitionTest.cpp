@@ -49,10 +49,10 @@ struct Rig : test::TestEngine {
     Paint(e.stage.ScreenImage, true);
     old.copyFrom(e.stage.PreviousScreen);
     e.PB.picture().copyFrom(old);
-    e.PB.presenter = [this](const Bitmap&) {
+    OnPresent([this](const Bitmap&) {
       ++frames;
       if (onFrame) onFrame(frames);
-    };
+    });
   }
   // Runs a transition; returns the milliseconds it took on the fake clock.
   uint32_t Run(int32_t n) {

@@ -11,13 +11,14 @@
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 #include "platform/SoundDevice.h"
+#include "tests/support/Fakes.h"
 
 namespace qrl::test {
 
 struct FakePlatform {
   FakePlatform(const std::string& gameFolder, const std::string& storePath)
-      : store(storePath),
-        platform{clock, random, pump, store, dialogs, glyphs, gameFolder, sound, shell} {}
+      : store(storePath), platform{clock,  random,     pump,  store, dialogs,
+                                   glyphs, gameFolder, sound, shell} {}
 
   FakeClock clock;
   Random random;

@@ -11,7 +11,7 @@ namespace {
 struct FadeTest : WindowFixture {
   std::vector<int> frames;  // red of one pixel at every present
   FadeTest() {
-    e.PB.presenter = [this](const Bitmap& b) { frames.push_back(b.pixel(5, 5).r); };
+    t.OnPresent([this](const Bitmap& b) { frames.push_back(b.pixel(5, 5).r); });
     stage.ScreenImage.fill({0, 0, 200});
     stage.SceneImage.fill({0, 0, 40});
   }

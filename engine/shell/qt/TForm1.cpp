@@ -31,8 +31,7 @@ TForm1::TForm1(Engine& engine, QtEventPump& pump) : engine_(engine), pump_(pump)
   CreateToolbar();
   ShowMenuState(engine.loop.Menus);
   ConnectInput();
-  engine.PB.presenter = [this](const Bitmap&) { canvas_->presentNow(); };
-  engine.loop.window = this;
+  engine.loop.AttachHost(*this);
 
   idle_.setSingleShot(true);
   idle_.setTimerType(Qt::PreciseTimer);
@@ -48,8 +47,11 @@ TForm1::TForm1(Engine& engine, QtEventPump& pump) : engine_(engine), pump_(pump)
 
 TForm1::~TForm1() {
   qApp->removeEventFilter(this);
-  engine_.PB.presenter = nullptr;
-  engine_.loop.window = nullptr;
+  engine_.loop.DetachHost(*this);
+}
+
+void TForm1::Present(const Bitmap&) {
+  canvas_->presentNow();
 }
 
 void TForm1::FormCreate(const std::string& startFolder, const std::vector<std::string>& args) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/shell/WindowHost.h"
+#include "engine/shell/Host.h"
 
 class QAction;
 class QMenu;
@@ -20,7 +20,7 @@ class Canvas;
 class Engine;
 class QtEventPump;
 
-class TForm1 final : public QMainWindow, public WindowHost {
+class TForm1 final : public QMainWindow, public Host {
   Q_OBJECT
  public:
   TForm1(Engine& engine, QtEventPump& pump);
@@ -29,7 +29,8 @@ class TForm1 final : public QMainWindow, public WindowHost {
   void FormCreate(const std::string& startFolder, const std::vector<std::string>& args);
   Canvas* PB() const { return canvas_; }
 
-  // WindowHost
+  // Host
+  void Present(const Bitmap& picture) override;
   void RequestClose() override;
   void SetCaption(std::string_view cp932) override;
   void MoveTo(int left, int top) override;
@@ -45,6 +46,14 @@ class TForm1 final : public QMainWindow, public WindowHost {
   void SetBounds(const WindowBounds& bounds) override;
   void SetFrameless(bool frameless) override;
   bool SetFullScreen(bool on) override;
+  void ShowSlotDialog(int mode) override { slotDialog(mode); }
+  void ShowNameDialog() override { nameDialog(); }
+  void ShowSettingsDialog() override { settingsDialog(); }
+
+  // The modal dialog forms, wired by the program once they exist.
+  std::function<void(int)> slotDialog = [](int) {};
+  std::function<void()> nameDialog = [] {};
+  std::function<void()> settingsDialog = [] {};
 
   // The action of a menu item or tool bar button (tests trigger them).
   QAction* action(MenuItem item) const { return actions_[MenuState::Index(item)]; }

@@ -3,11 +3,13 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "engine/shell/Loop.h"
 #include "screens/ConfigScreen.h"
 #include "screens/NameEntry.h"
 #include "screens/qt/TForm11.h"
 #include "screens/qt/TForm2.h"
 #include "tests/dialogs/DialogFixture.h"
+#include "tests/support/RecordingWindowHost.h"
 
 namespace qrl::test {
 namespace {
@@ -16,6 +18,9 @@ using FormsTest = DialogFixture;
 
 TEST_F(FormsTest, NameDialogStaysOpenOnARefusedNameAndStoresValidOnes) {
   TForm2 form(e);
+  RecordingWindowHost host;
+  host.onNameDialog = [&] { form.ShowNameDialog(); };
+  e.loop.AttachHost(host);
   bool stayed = false;
   QString putBack, defaultShown;
   QTimer::singleShot(0, &form, [&] {
@@ -35,6 +40,7 @@ TEST_F(FormsTest, NameDialogStaysOpenOnARefusedNameAndStoresValidOnes) {
     form.Button1->click();
   });
   e.screens.nameEntry.ShowNameDialog();
+  e.loop.DetachHost(host);
   EXPECT_TRUE(stayed);
   EXPECT_EQ(putBack, QString::fromUtf8("ゆう"));
   EXPECT_EQ(defaultShown, QString::fromUtf8("ゆうと"));
@@ -47,6 +53,9 @@ TEST_F(FormsTest, NameDialogStaysOpenOnARefusedNameAndStoresValidOnes) {
 TEST_F(FormsTest, SettingsDialogWritesArmedChangesAndRefillsOnTheNextShowing) {
   using C = SettingControl;
   TForm11 form(e);
+  RecordingWindowHost host;
+  host.onSettingsDialog = [&] { form.ShowSettingsDialog(); };
+  e.loop.AttachHost(host);
   e.settings.RightClickMode = 4;  // no item for it
   e.settings.StopSkipAtUnread = 1;
   int shownRightClick = 0;
@@ -71,6 +80,7 @@ TEST_F(FormsTest, SettingsDialogWritesArmedChangesAndRefillsOnTheNextShowing) {
   e.screens.configScreen.OpenConfig();
   EXPECT_EQ(e.settings.StopSkipAtUnread, 0);
   EXPECT_EQ(form.ControlValue(C::FontSize), 21);
+  e.loop.DetachHost(host);
 }
 
 }  // namespace

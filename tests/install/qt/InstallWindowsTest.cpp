@@ -11,6 +11,7 @@
 #include "install/unplace/UnplaceWindow.h"
 #include "platform/TextCodec.h"
 #include "tests/install/InstallFixture.h"
+#include "tests/support/Fakes.h"
 
 namespace qrl::test {
 namespace {

@@ -11,12 +11,19 @@
 #include "screens/SaveSlots.h"
 #include "screens/qt/TForm9.h"
 #include "tests/saves/SaveFixture.h"
+#include "tests/support/RecordingWindowHost.h"
 
 namespace qrl::test {
 namespace {
 
 struct TForm9Test : SaveFixture {
   TForm9 form{e};
+  RecordingWindowHost host;
+  TForm9Test() {
+    host.onSlotDialog = [this](int mode) { form.ShowSlotDialog(mode); };
+    e.loop.AttachHost(host);
+  }
+  ~TForm9Test() override { e.loop.DetachHost(host); }
 
   // Runs `action` once the dialog is up, then opens it in `mode`.
   void Open(int mode, std::function<void()> action) {
