@@ -4,6 +4,7 @@
 
 #include "devtools/DevTools.h"
 #include "engine/Engine.h"
+#include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
@@ -50,10 +51,10 @@ void ScriptSelector::Cancel() {
 
 bool ScriptSelector::StartScript(Engine& engine, std::string_view name) {
   ScriptRuntime& script = engine.script;
-  if (name.empty() || name.size() > script.ScriptName.kCapacity) return false;
+  if (name.empty() || name.size() > script.interpreter.ScriptName.kCapacity) return false;
   if (!engine.archives.LoadScript(name, 1)) return false;
-  script.CallDepth = 0;
-  script.ScriptName = name;
+  script.interpreter.CallDepth = 0;
+  script.interpreter.ScriptName = name;
   engine.loop.ResetRunState();
   return true;
 }

@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "engine/Engine.h"
+#include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
+#include "engine/script/ScriptSounds.h"
 #include "engine/shell/Loop.h"
 #include "stage/Blend.h"
 #include "stage/CanvasText.h"
@@ -45,7 +47,7 @@ bool Inside(const TBacklogLayout::Int4& r, int x, int y) {
 }
 
 int32_t LineCount(const Engine& e) {
-  return std::clamp(e.script.BacklogText.LineCount, 0, TBacklog::kKept);
+  return std::clamp(e.script.messagePage.BacklogText.LineCount, 0, TBacklog::kKept);
 }
 
 // A picture with its mask in its lower half, drawn with only its part inside dst.
@@ -73,7 +75,7 @@ void Backlog::OpenBacklog() {
   Engine& e = engine_;
   if (BacklogShown) return;  // a second opening would keep the view as "the screen before"
   if (e.script.WindowActionsAllowed() == 0) return;
-  e.script.PlayNamedSound("SSE09");
+  e.script.sounds.PlayNamedSound("SSE09");
   e.stage.WorkImage.copyFrom(e.stage.ScreenImage);
 
   const TBacklogLayout l = ClampedLayout(e.config.BacklogLayout);
@@ -145,7 +147,7 @@ void Backlog::DrawBacklog() {
   // Points to pixels at 96 dpi, rounded up so the canvas font gets back the same points.
   const int fontHeight = (l.FontSize * 4 + 2) / 3;
   for (int i = 0; i < v.Lines && first + i < count; ++i) {
-    const std::string_view line = e.script.BacklogText.Line(first + i);
+    const std::string_view line = e.script.messagePage.BacklogText.Line(first + i);
     const int y = v.WindowY + i * v.Pitch;
     if (line.empty() || line[0] != '@') {
       e.stage.canvasText.DrawCanvasTextOn(screen, line, v.WindowX, y, fontHeight, 0xFFFFFF);
@@ -255,7 +257,7 @@ void Backlog::BacklogMouseDown(int button, int x, int y) {
   }
   int row = 0;
   if (BacklogRowAt(x, y, row) && !v.RowVoices[row].empty())
-    e.script.PlayNamedSound(v.RowVoices[row]);
+    e.script.sounds.PlayNamedSound(v.RowVoices[row]);
 }
 
 void Backlog::BacklogMouseMove(int x, int y) {

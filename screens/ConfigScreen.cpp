@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/resources/UserSettings.h"
 #include "engine/script/ScriptRuntime.h"
+#include "engine/script/ScriptSounds.h"
 #include "engine/shell/Loop.h"
 #include "screens/Screens.h"
 #include "stage/sound/Sound.h"
@@ -16,7 +17,7 @@ namespace qrl {
 void ConfigScreen::OpenConfig() {
   Engine& e = engine_;
   Loop& loop = e.loop;
-  e.script.PlayNamedSound("SSE07");
+  e.script.sounds.PlayNamedSound("SSE07");
   loop.InputLocked = 1;
   loop.InterpreterEnabled = 0;
   loop.SystemScreenUp = 1;

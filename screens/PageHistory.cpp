@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "engine/Engine.h"
+#include "engine/script/Interpreter.h"
+#include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
@@ -18,8 +20,8 @@ void PageHistory::PushPageHistory() {
   const auto slot = static_cast<size_t>(HistorySlot(PageHistoryCount));
 
   for (size_t r = 0; r < TTextGrid::kRows; ++r)
-    std::memcpy(h.HistoryText[slot].data() + TTextGrid::kColumns * r, s.TextGrid.chars[r].data(),
-                TTextGrid::kColumns);
+    std::memcpy(h.HistoryText[slot].data() + TTextGrid::kColumns * r,
+                s.messagePage.TextGrid.chars[r].data(), TTextGrid::kColumns);
   const std::string names = e.stage.scene.BackgroundName + "," + e.stage.scene.SpriteListText;
   auto& field = h.HistorySceneNames[slot];
   field.fill('\0');
@@ -34,9 +36,9 @@ void PageHistory::PushPageHistory() {
   }
   auto& voices = h.HistoryVoices[slot];
   voices.fill('\0');
-  const std::string_view pageVoices = s.PageVoiceNames.view();
+  const std::string_view pageVoices = s.interpreter.PageVoiceNames.view();
   std::memcpy(voices.data(), pageVoices.data(), std::min(pageVoices.size(), voices.size() - 1));
-  s.PageVoiceNames.clear();
+  s.interpreter.PageVoiceNames.clear();
   ++PageHistoryCount;
 }
 

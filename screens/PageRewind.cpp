@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
+#include "engine/script/ScriptSounds.h"
 #include "engine/shell/Loop.h"
 #include "screens/PageHistory.h"
 #include "screens/SaveSlots.h"
@@ -113,7 +114,7 @@ void PageHistory::ShowHistoryPage(int slot) {
 
   const std::string_view voices = FieldText(h.HistoryVoices[n].data(), h.HistoryVoices[n].size());
   const std::string_view voice = voices.substr(0, std::min(voices.find(' '), kFirstVoiceMax));
-  if (!voice.empty()) s.PlayNamedSound(voice);
+  if (!voice.empty()) s.sounds.PlayNamedSound(voice);
   stage.scene.PresentScreenImage();
 }
 

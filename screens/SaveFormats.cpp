@@ -6,6 +6,10 @@
 #include <cstring>
 
 #include "engine/Engine.h"
+#include "engine/script/Choices.h"
+#include "engine/script/Commands.h"
+#include "engine/script/Interpreter.h"
+#include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "screens/PageHistory.h"
@@ -72,57 +76,57 @@ void WriteHeader(Engine& e, Bytes& f, const TimeOfDay& t) {
 int32_t ResumePosition(Engine& e) {
   int32_t position = static_cast<int32_t>(e.archives.ScriptText.position);
   if (e.loop.SelectMode != SelectMode::None)
-    position = e.script.vars.S(10) != 0 ? e.script.vars.S(10) : e.script.LineStart;
-  if (e.loop.ScreenMode == ScreenMode::Map) position = e.script.LineStart;
+    position = e.script.vars.S(10) != 0 ? e.script.vars.S(10) : e.script.interpreter.LineStart;
+  if (e.loop.ScreenMode == ScreenMode::Map) position = e.script.interpreter.LineStart;
   return position;
 }
 
 void WriteEngineState(Engine& e, Bytes& f) {
   ScriptRuntime& s = e.script;
   std::array<int32_t, 64> v{};
-  v[kCallDepth] = s.CallDepth;
-  for (int i = 0; i < ScriptRuntime::kCallStackSize; ++i)
-    v[kCallStackReturns + i] = s.CallStackReturns[static_cast<size_t>(i)];
+  v[kCallDepth] = s.interpreter.CallDepth;
+  for (int i = 0; i < Interpreter::kCallStackSize; ++i)
+    v[kCallStackReturns + i] = s.interpreter.CallStackReturns[static_cast<size_t>(i)];
   v[kMessageWindowShown] = e.loop.MessageWindowShown != 0;
-  v[kTextWaitTicks] = s.TextWaitTicks;
-  v[kCharDelay] = s.CharDelay;
+  v[kTextWaitTicks] = s.interpreter.TextWaitTicks;
+  v[kCharDelay] = s.interpreter.CharDelay;
   v[kWaitKind] = static_cast<int32_t>(e.loop.WaitKind);
   // The map screen is saved as the story it runs on.
   v[kScreenMode] =
       e.loop.ScreenMode == ScreenMode::Map ? 0 : static_cast<int32_t>(e.loop.ScreenMode);
   v[kTransitionDeferred] = e.stage.scene.TransitionDeferred != 0;
-  v[kTextCursorColumn] = s.TextCursorColumn;
-  v[kTextCursorRow] = s.TextCursorRow;
-  v[kWideText] = s.WideText;
-  v[kTextColorCode] = s.TextColorCode;
-  v[kBacklogLineCount] = s.BacklogText.LineCount;
-  v[kBacklogWritePos] = s.BacklogText.WritePos;
+  v[kTextCursorColumn] = s.messagePage.TextCursorColumn;
+  v[kTextCursorRow] = s.messagePage.TextCursorRow;
+  v[kWideText] = s.messagePage.WideText;
+  v[kTextColorCode] = s.messagePage.TextColorCode;
+  v[kBacklogLineCount] = s.messagePage.BacklogText.LineCount;
+  v[kBacklogWritePos] = s.messagePage.BacklogText.WritePos;
   v[kInterpreterEnabled] = e.loop.InterpreterEnabled != 0;
-  v[kFetchNextLine] = s.FetchNextLine != 0;
-  v[kLineStart] = s.LineStart;
+  v[kFetchNextLine] = s.interpreter.FetchNextLine != 0;
+  v[kLineStart] = s.interpreter.LineStart;
   v[kResumePosition] = ResumePosition(e);
   v[kScriptLength] = static_cast<int32_t>(e.archives.ScriptText.length);
-  v[kLineReadIndex] = s.LineReadIndex;
+  v[kLineReadIndex] = s.interpreter.LineReadIndex;
   v[kNovelMode] = s.NovelMode();
   v[kPageHistoryCount] = e.screens.pageHistory.PageHistoryCount;
-  v[kTextGridEmpty] = s.TextGridEmpty != 0;
+  v[kTextGridEmpty] = s.messagePage.TextGridEmpty != 0;
   for (size_t i = 0; i < v.size(); ++i) WriteI32(f.data() + kEngineState + 4 * i, v[i]);
 }
 
 void WriteNames(Engine& e, Bytes& f) {
   uint8_t* n = f.data() + kNames;
   ScriptRuntime& s = e.script;
-  for (size_t i = 0; i < ScriptRuntime::kCallStackSize; ++i)
-    PutText(n + kNameCallStack + kNameSize * i, kNameSize, s.CallStackNames[i].view());
-  PutText(n + kNameScript, kNameSize, s.ScriptName.view());
+  for (size_t i = 0; i < Interpreter::kCallStackSize; ++i)
+    PutText(n + kNameCallStack + kNameSize * i, kNameSize, s.interpreter.CallStackNames[i].view());
+  PutText(n + kNameScript, kNameSize, s.interpreter.ScriptName.view());
   PutText(n + kNameLoadedScript, kNameSize, e.archives.LoadedScriptName);
   PutText(n + kNameBackground, kNameSize, e.stage.scene.BackgroundName);
   PutText(n + kNameSpriteList, 60, e.stage.scene.SpriteListText);
   PutText(n + kNameOverlay, kNameSize, e.stage.scene.OverlayName);
-  PutText(n + kNameRecScript, kNameSize, s.RecScriptName.view());
+  PutText(n + kNameRecScript, kNameSize, s.commands.RecScriptName.view());
   PutText(n + kNameLoopSe, kNameSize, e.sound.LoopSeName);
-  PutText(n + kNameLastVoice, kNameSize, s.LastVoiceName.view());
-  PutText(n + kNameSpeaker, 20, s.SpeakerName.view());
+  PutText(n + kNameLastVoice, kNameSize, s.interpreter.LastVoiceName.view());
+  PutText(n + kNameSpeaker, 20, s.messagePage.SpeakerName.view());
 }
 
 void WriteHistory(Engine& e, Bytes& f) {
@@ -177,21 +181,24 @@ Bytes BuildSlotFile(Engine& e, const TimeOfDay& now) {
   ScriptRuntime& s = e.script;
   WriteHeader(e, f, now);
   PutBits(f, kFlagsF, s.FlagBitsF.bytes());
-  std::memcpy(f.data() + kChoiceRecord, s.ChoiceRecord.data(), s.ChoiceRecord.size());
+  std::memcpy(f.data() + kChoiceRecord, s.choices.ChoiceRecord.data(),
+              s.choices.ChoiceRecord.size());
   for (int n = 0; n < 1000; ++n) WriteI32(f.data() + kVars + 4 * n, s.vars.V(n));
   for (int n = 0; n < 200; ++n) WriteI32(f.data() + kSysVars + 4 * n, s.vars.S(n));
   PutBits(f, kReadMarks, s.ReadMarks.bytes());
   PutBits(f, kFlagsT, s.FlagBitsT.bytes());
   WriteEngineState(e, f);
-  std::memcpy(f.data() + kBacklog, s.BacklogText.bytes.data(), 200 * TBacklog::kLineSize);
-  std::memcpy(f.data() + kLineBuffer, s.LineBuffer.data(), s.LineBuffer.size());
-  f[kLineBuffer + s.LineBuffer.size() - 1] = 0;
+  std::memcpy(f.data() + kBacklog, s.messagePage.BacklogText.bytes.data(),
+              200 * TBacklog::kLineSize);
+  std::memcpy(f.data() + kLineBuffer, s.interpreter.LineBuffer.data(),
+              s.interpreter.LineBuffer.size());
+  f[kLineBuffer + s.interpreter.LineBuffer.size() - 1] = 0;
   WriteNames(e, f);
   for (size_t i = 0; i < s.ScriptStrings.size(); ++i)
     PutText(f.data() + kScriptStrings + kStringSize * i, kStringSize, s.ScriptStrings[i].view());
   for (size_t r = 0; r < TTextGrid::kRows; ++r) {
-    std::memcpy(f.data() + kGridChars + 100 * r, s.TextGrid.chars[r].data(), 100);
-    std::memcpy(f.data() + kGridColors + 100 * r, s.TextGrid.colors[r].data(), 100);
+    std::memcpy(f.data() + kGridChars + 100 * r, s.messagePage.TextGrid.chars[r].data(), 100);
+    std::memcpy(f.data() + kGridColors + 100 * r, s.messagePage.TextGrid.colors[r].data(), 100);
   }
   WriteHistory(e, f);
   WriteThumbnail(e, f);
@@ -202,7 +209,7 @@ std::string CheckSlotFile(Engine& /*engine*/, const Bytes& f) {
   if (f.size() != kSlotSize) return "size";
   auto in = [](int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; };
   const int32_t depth = State(f, kCallDepth);
-  if (!in(depth, 0, ScriptRuntime::kCallStackSize)) return "CallDepth";
+  if (!in(depth, 0, Interpreter::kCallStackSize)) return "CallDepth";
   if (!in(State(f, kTextCursorColumn), 0, TTextGrid::kColumns)) return "TextCursorColumn";
   if (!in(State(f, kTextCursorRow), 0, TTextGrid::kRows)) return "TextCursorRow";
   const int32_t lines = State(f, kBacklogLineCount);
@@ -212,7 +219,7 @@ std::string CheckSlotFile(Engine& /*engine*/, const Bytes& f) {
     return "BacklogWritePos";
   // The output goes on from there to the line's NUL: it must not start behind it.
   const auto lineLength = static_cast<int32_t>(
-      strnlen(reinterpret_cast<const char*>(f.data() + kLineBuffer), ScriptRuntime::kLineMax));
+      strnlen(reinterpret_cast<const char*>(f.data() + kLineBuffer), Interpreter::kLineMax));
   if (!in(State(f, kLineReadIndex), 0, lineLength)) return "LineReadIndex";
   const int32_t length = State(f, kScriptLength);
   if (!in(length, 0, static_cast<int32_t>(TScriptBuffer::kCapacity))) return "ScriptLength";
@@ -230,7 +237,7 @@ std::string CheckSlotFile(Engine& /*engine*/, const Bytes& f) {
     size_t at, size, count;
   };
   const Field texts[] = {
-      {kNames + kNameCallStack, kNameSize, ScriptRuntime::kCallStackSize},
+      {kNames + kNameCallStack, kNameSize, Interpreter::kCallStackSize},
       {kNames + kNameScript, kNameSize, 1},
       {kNames + kNameLoadedScript, kNameSize, 1},
       {kNames + kNameBackground, kNameSize, 1},
@@ -242,7 +249,7 @@ std::string CheckSlotFile(Engine& /*engine*/, const Bytes& f) {
       {kNames + kNameSpeaker, 20, 1},
       {kScriptStrings, kStringSize, 10},
       {kBacklog, TBacklog::kLineSize, TBacklog::kKept},
-      {kLineBuffer, ScriptRuntime::kLineMax + 1, 1},
+      {kLineBuffer, Interpreter::kLineMax + 1, 1},
       {kHistScenes, kSceneNameSize, kHistoryPages},
       {kHistVoices, kVoiceNameSize, kHistoryPages},
   };
@@ -257,7 +264,8 @@ void RestoreSlotFile(Engine& e, const Bytes& f) {
   ScriptRuntime& s = e.script;
   auto& v = s.vars;
   std::memcpy(s.FlagBitsF.bytes().data(), f.data() + kFlagsF, s.FlagBitsF.bytes().size());
-  std::memcpy(s.ChoiceRecord.data(), f.data() + kChoiceRecord, s.ChoiceRecord.size());
+  std::memcpy(s.choices.ChoiceRecord.data(), f.data() + kChoiceRecord,
+              s.choices.ChoiceRecord.size());
   for (int n = 0; n < 1000; ++n) v.V(n) = ReadI32(f.data() + kVars + 4 * n);
   for (int n = 0; n < 200; ++n) v.S(n) = ReadI32(f.data() + kSysVars + 4 * n);
   std::memcpy(s.ReadMarks.bytes().data(), f.data() + kReadMarks, s.ReadMarks.bytes().size());
@@ -266,50 +274,52 @@ void RestoreSlotFile(Engine& e, const Bytes& f) {
   v.S(60) = 0;
   e.loop.Skipping = 0;
 
-  s.CallDepth = State(f, kCallDepth);
-  for (int i = 0; i < ScriptRuntime::kCallStackSize; ++i)
-    s.CallStackReturns[static_cast<size_t>(i)] = State(f, kCallStackReturns + i);
+  s.interpreter.CallDepth = State(f, kCallDepth);
+  for (int i = 0; i < Interpreter::kCallStackSize; ++i)
+    s.interpreter.CallStackReturns[static_cast<size_t>(i)] = State(f, kCallStackReturns + i);
   e.loop.MessageWindowShown = State(f, kMessageWindowShown) != 0;
-  s.TextWaitTicks = State(f, kTextWaitTicks);
-  s.CharDelay = State(f, kCharDelay);
+  s.interpreter.TextWaitTicks = State(f, kTextWaitTicks);
+  s.interpreter.CharDelay = State(f, kCharDelay);
   e.loop.WaitKind = static_cast<WaitKind>(State(f, kWaitKind));
   e.loop.ScreenMode = static_cast<ScreenMode>(State(f, kScreenMode));
   e.stage.scene.TransitionDeferred = State(f, kTransitionDeferred) != 0;
-  s.TextCursorColumn = State(f, kTextCursorColumn);
-  s.TextCursorRow = State(f, kTextCursorRow);
-  s.WideText = State(f, kWideText);
-  s.TextColorCode = State(f, kTextColorCode);
-  s.LineStart = State(f, kLineStart);
-  s.LineReadIndex = State(f, kLineReadIndex);
+  s.messagePage.TextCursorColumn = State(f, kTextCursorColumn);
+  s.messagePage.TextCursorRow = State(f, kTextCursorRow);
+  s.messagePage.WideText = State(f, kWideText);
+  s.messagePage.TextColorCode = State(f, kTextColorCode);
+  s.interpreter.LineStart = State(f, kLineStart);
+  s.interpreter.LineReadIndex = State(f, kLineReadIndex);
   s.NovelMode() = State(f, kNovelMode);
   e.screens.pageHistory.PageHistoryCount = State(f, kPageHistoryCount);
-  s.TextGridEmpty = State(f, kTextGridEmpty) != 0;
+  s.messagePage.TextGridEmpty = State(f, kTextGridEmpty) != 0;
   e.loop.SelectMode = SelectMode::None;
 
-  s.BacklogText.Clear();
-  std::memcpy(s.BacklogText.bytes.data(), f.data() + kBacklog, 200 * TBacklog::kLineSize);
-  s.BacklogText.LineCount = State(f, kBacklogLineCount);
-  s.BacklogText.WritePos = State(f, kBacklogWritePos);
-  std::memcpy(s.LineBuffer.data(), f.data() + kLineBuffer, s.LineBuffer.size());
+  s.messagePage.BacklogText.Clear();
+  std::memcpy(s.messagePage.BacklogText.bytes.data(), f.data() + kBacklog,
+              200 * TBacklog::kLineSize);
+  s.messagePage.BacklogText.LineCount = State(f, kBacklogLineCount);
+  s.messagePage.BacklogText.WritePos = State(f, kBacklogWritePos);
+  std::memcpy(s.interpreter.LineBuffer.data(), f.data() + kLineBuffer,
+              s.interpreter.LineBuffer.size());
 
   const uint8_t* n = f.data() + kNames;
-  for (size_t i = 0; i < ScriptRuntime::kCallStackSize; ++i)
-    s.CallStackNames[i] = GetText(n + kNameCallStack + kNameSize * i, kNameSize);
-  s.ScriptName = GetText(n + kNameScript, kNameSize);
+  for (size_t i = 0; i < Interpreter::kCallStackSize; ++i)
+    s.interpreter.CallStackNames[i] = GetText(n + kNameCallStack + kNameSize * i, kNameSize);
+  s.interpreter.ScriptName = GetText(n + kNameScript, kNameSize);
   e.archives.LoadedScriptName = std::string(GetText(n + kNameLoadedScript, kNameSize));
   e.stage.scene.BackgroundName = std::string(GetText(n + kNameBackground, kNameSize));
   e.stage.scene.SpriteListText = std::string(GetText(n + kNameSpriteList, 60));
   e.stage.scene.OverlayName = std::string(GetText(n + kNameOverlay, kNameSize));
-  s.RecScriptName = GetText(n + kNameRecScript, kNameSize);
+  s.commands.RecScriptName = GetText(n + kNameRecScript, kNameSize);
   e.sound.LoopSeName = std::string(GetText(n + kNameLoopSe, kNameSize));
-  s.LastVoiceName = GetText(n + kNameLastVoice, kNameSize);
-  s.SpeakerName = GetText(n + kNameSpeaker, 20);
+  s.interpreter.LastVoiceName = GetText(n + kNameLastVoice, kNameSize);
+  s.messagePage.SpeakerName = GetText(n + kNameSpeaker, 20);
   for (size_t i = 0; i < s.ScriptStrings.size(); ++i)
     s.ScriptStrings[i] = GetText(f.data() + kScriptStrings + kStringSize * i, kStringSize);
 
   for (size_t r = 0; r < TTextGrid::kRows; ++r) {
-    std::memcpy(s.TextGrid.chars[r].data(), f.data() + kGridChars + 100 * r, 100);
-    std::memcpy(s.TextGrid.colors[r].data(), f.data() + kGridColors + 100 * r, 100);
+    std::memcpy(s.messagePage.TextGrid.chars[r].data(), f.data() + kGridChars + 100 * r, 100);
+    std::memcpy(s.messagePage.TextGrid.colors[r].data(), f.data() + kGridColors + 100 * r, 100);
   }
   TPageHistory& h = e.screens.pageHistory.Pages;
   for (size_t p = 0; p < kHistoryPages; ++p) {

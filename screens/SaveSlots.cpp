@@ -7,7 +7,11 @@
 
 #include "engine/Engine.h"
 #include "engine/Texts.h"
+#include "engine/script/Commands.h"
+#include "engine/script/Interpreter.h"
+#include "engine/script/Prompt.h"
 #include "engine/script/ScriptRuntime.h"
+#include "engine/script/ScriptSounds.h"
 #include "engine/shell/Loop.h"
 #include "engine/shell/ModeGuard.h"
 #include "screens/SaveFormats.h"
@@ -43,17 +47,17 @@ struct ScriptBackup {
   explicit ScriptBackup(Engine& e)
       : buffer(e.archives.ScriptText),
         loadedName(e.archives.LoadedScriptName),
-        insertedText(e.script.InsertedText),
-        insertedCursor(e.script.InsertedTextCursor),
-        fetchNextLine(e.script.FetchNextLine),
+        insertedText(e.script.interpreter.InsertedText),
+        insertedCursor(e.script.interpreter.InsertedTextCursor),
+        fetchNextLine(e.script.interpreter.FetchNextLine),
         interpreterEnabled(e.loop.InterpreterEnabled),
         s010(e.script.vars.S(10)) {}
   void Restore(Engine& e) {
     e.archives.ScriptText = std::move(buffer);
     e.archives.LoadedScriptName = loadedName;
-    e.script.InsertedText = insertedText;
-    e.script.InsertedTextCursor = insertedCursor;
-    e.script.FetchNextLine = fetchNextLine;
+    e.script.interpreter.InsertedText = insertedText;
+    e.script.interpreter.InsertedTextCursor = insertedCursor;
+    e.script.interpreter.FetchNextLine = fetchNextLine;
     e.loop.InterpreterEnabled = interpreterEnabled;
     e.script.vars.S(10) = s010;
   }
@@ -69,7 +73,7 @@ bool LoadSlotScript(Engine& e, const Bytes& f) {
       static_cast<uint32_t>(ReadI32(f.data() + kEngineState + 4 * kResumePosition));
   const uint32_t lineStart =
       static_cast<uint32_t>(ReadI32(f.data() + kEngineState + 4 * kLineStart));
-  if (e.script.LoadScriptBuffer(std::string_view(name, strnlen(name, 30)), 1) &&
+  if (e.script.commands.LoadScriptBuffer(std::string_view(name, strnlen(name, 30)), 1) &&
       position <= e.archives.ScriptText.length && lineStart <= e.archives.ScriptText.length)
     return true;
   backup.Restore(e);
@@ -100,14 +104,14 @@ bool SaveSlots::SaveSlot(int slot, bool quiet) {
   const Bytes file = savefmt::BuildSlotFile(e, e.platform.clock.now());
   {
     ModeWordGuard locked(e.loop.InputLocked, 1);
-    if (!quiet && slot <= kSlotsWithSound) e.script.PlayNamedSound("SSE05");
+    if (!quiet && slot <= kSlotsWithSound) e.script.sounds.PlayNamedSound("SSE05");
     // The old slot stays whole unless the new one was written completely.
     if (!files::WriteAtomic(SlotPath(slot), file)) {
       Tell(e, texts::kSaveFailed);
       return false;
     }
     e.screens.systemData.SyncSystemData(0);
-    if (!quiet) e.script.ShowBanner(texts::kSaved, 500);
+    if (!quiet) e.script.prompt.ShowBanner(texts::kSaved, 500);
   }
   if (slot <= kLastRememberedSlot) {
     e.settings.LastSaveSlot = slot;
@@ -135,17 +139,17 @@ bool SaveSlots::LoadSlot(int slot, bool quiet) {
 
   e.sound.StopAllSounds();
   e.loop.MessageWindowShown = 0;
-  s.StopSkipAndAuto(1);
+  s.interpreter.StopSkipAndAuto(1);
   e.sound.StopSeLoop();
   if (e.loop.SelectMode == SelectMode::TextChoice) e.loop.SelectMode = SelectMode::None;
   {
     ModeWordGuard locked(e.loop.InputLocked, 1);
     e.loop.InterpreterEnabled = 0;
     e.screens.systemData.SyncSystemData(0);
-    s.ChangeBgm(0);
+    s.sounds.ChangeBgm(0);
     const int32_t bgmBefore = s.vars.S(5);
-    if (slot <= kSlotsWithSound) s.PlayNamedSound("SSE06");
-    if (!quiet) s.ShowBanner(texts::kLoading, 300);
+    if (slot <= kSlotsWithSound) s.sounds.PlayNamedSound("SSE06");
+    if (!quiet) s.prompt.ShowBanner(texts::kLoading, 300);
 
     savefmt::RestoreSlotFile(e, f);
     bool namesChanged = false;
@@ -160,7 +164,7 @@ bool SaveSlots::LoadSlot(int slot, bool quiet) {
     const int32_t bgm = s.vars.S(5);
     if (bgm != bgmBefore) {
       s.vars.S(5) = 0;
-      s.ChangeBgm(bgm);
+      s.sounds.ChangeBgm(bgm);
     }
     ReloadScenePictures();
     e.stage.scene.UpdateScreen(10);
@@ -169,13 +173,13 @@ bool SaveSlots::LoadSlot(int slot, bool quiet) {
     // its place after the restore.
     e.archives.ScriptText.position = static_cast<uint32_t>(state(savefmt::kResumePosition));
     s.vars.S(10) = 0;
-    s.InsertedText.clear();
-    s.InsertedTextCursor = 0;
-    s.FetchNextLine = state(savefmt::kFetchNextLine) != 0;
+    s.interpreter.InsertedText.clear();
+    s.interpreter.InsertedTextCursor = 0;
+    s.interpreter.FetchNextLine = state(savefmt::kFetchNextLine) != 0;
     e.loop.InterpreterEnabled = state(savefmt::kInterpreterEnabled) != 0;
 
-    s.TextAlreadyRead = s.ReadMarks.Test(s.vars.S(25)) ? 1 : 0;
-    if (!s.TextAlreadyRead) e.loop.Skipping = 0;
+    s.commands.TextAlreadyRead = s.ReadMarks.Test(s.vars.S(25)) ? 1 : 0;
+    if (!s.commands.TextAlreadyRead) e.loop.Skipping = 0;
     const std::string loopSe = e.sound.LoopSeName;
     if (!loopSe.empty() && LoopSeAllowed(e, loopSe)) e.sound.PlayVoiceOrSe(loopSe);
   }

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/resources/UserSettings.h"
 #include "engine/script/ScriptRuntime.h"
+#include "engine/script/ScriptSounds.h"
 #include "screens/Screens.h"
 #include "stage/Glyphs.h"
 #include "stage/sound/Sound.h"
@@ -226,7 +227,7 @@ void SettingControlChanged(Engine& engine, SettingControl control, int value) {
   if (IsColorControl(control)) value = -value;
   *memory = value;
   WriteSetting(engine, name, value);
-  if (control == C::MusicOn) engine.script.RestartBgm();
+  if (control == C::MusicOn) engine.script.sounds.RestartBgm();
   if (IsFontControl(control)) FontRefresh(engine);
   if (IsColorControl(control)) engine.screens.FontRedrawPending = 1;
 }

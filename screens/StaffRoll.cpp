@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
+#include "engine/script/ScriptSounds.h"
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 #include "stage/Blend.h"
@@ -208,7 +209,7 @@ void StaffRoll::PlayStaffRoll(std::string_view name) {
       const std::string_view arg =
           i < line.size() ? std::string_view(line).substr(i + 1) : std::string_view();
       if (keyword == "MUSIC") {
-        engine_.script.ChangeBgm(LenientNumber(arg));
+        engine_.script.sounds.ChangeBgm(LenientNumber(arg));
       } else if (keyword == "GRA") {
         ShowRollPicture(arg);
       } else if (keyword == "WIN") {

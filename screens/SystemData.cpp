@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Texts.h"
+#include "engine/script/Choices.h"
 #include "engine/script/ScriptRuntime.h"
 #include "screens/Recollection.h"
 #include "screens/SaveFormats.h"
@@ -122,7 +123,7 @@ void SystemData::LoadRecollectionFile() {
 }
 
 void SystemData::ClearSaveBlock() {
-  engine_.script.ChoiceRecord.fill(0);
+  engine_.script.choices.ChoiceRecord.fill(0);
 }
 
 }  // namespace qrl

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "stage/BackgroundAnimation.h"
@@ -45,8 +46,10 @@ void ClickWait::AnimateClickWaitCursor() {
   const int cw = CursorWidth(engine_), ch = CursorHeight(engine_);
   if (NovelMode(engine_)) {
     const ScriptRuntime& s = engine_.script;
-    w.ClickWaitPosX = s.TextCursorColumn * c.layout(lv::TX2_PITCH_X) + c.layout(lv::TX2_OFS_X);
-    w.ClickWaitPosY = s.TextCursorRow * c.layout(lv::TX2_PITCH_Y) + c.layout(lv::TX2_OFS_Y);
+    w.ClickWaitPosX =
+        s.messagePage.TextCursorColumn * c.layout(lv::TX2_PITCH_X) + c.layout(lv::TX2_OFS_X);
+    w.ClickWaitPosY =
+        s.messagePage.TextCursorRow * c.layout(lv::TX2_PITCH_Y) + c.layout(lv::TX2_OFS_Y);
     if (w.ClickWaitPosY + ch >= Stage::kLayerHeight) return;
   }
   if (w.ClickWaitStrip.empty() || w.ClickWaitCell.empty()) return;

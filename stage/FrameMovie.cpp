@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/resources/JpegLoader.h"
 #include "engine/resources/PictureDecoder.h"
+#include "engine/script/Expressions.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "engine/shell/ModeGuard.h"
@@ -154,7 +155,7 @@ void FrameMovie::PlayFrameMovie(std::string_view arguments, int /*mode*/) {
   const FrameMovieArguments a = ParseFrameMovieArguments(arguments);
   std::optional<MovieRun> run = OpenMovie(e, a.name);
   if (!run) return;
-  const int32_t skippable = e.script.EvaluateExpression(a.skippable);
+  const int32_t skippable = e.script.expressions.EvaluateExpression(a.skippable);
   const bool streamed = StartSoundtrack(e, *run);
   Bitmap& pb = e.PB.picture();
   {
@@ -191,7 +192,7 @@ void FrameMovie::PlayScaledFrameMovie(std::string_view arguments) {
   if (m.width < 2 || m.height < 2 || m.width > TFrameMovie::kMaxScaledWidth ||
       m.height > TFrameMovie::kMaxScaledHeight)
     return;
-  const int32_t skippable = e.script.EvaluateExpression(a.skippable);
+  const int32_t skippable = e.script.expressions.EvaluateExpression(a.skippable);
   const bool streamed = StartSoundtrack(e, *run);
   {
     MovieModes modes(e.loop);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
+#include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "engine/shell/ModeGuard.h"
@@ -259,22 +260,22 @@ void MessageWindow::OpenMessageWindow() {
   stage.scene.ComposeScreen();
   if (!engine_.loop.Skipping) FadeWindow(stage.PreviousScreen, stage.ScreenImage);
   Show(engine_, stage.ScreenImage);
-  engine_.script.TextGridEmpty = 1;
+  engine_.script.messagePage.TextGridEmpty = 1;
 }
 
 void MessageWindow::CloseMessageWindow() {
   Stage& stage = engine_.stage;
   ScriptRuntime& s = engine_.script;
-  s.TextCursorColumn = 0;
-  s.TextCursorRow = 0;
-  s.WideText = 0;
-  s.TextColorCode = 0;
+  s.messagePage.TextCursorColumn = 0;
+  s.messagePage.TextCursorRow = 0;
+  s.messagePage.WideText = 0;
+  s.messagePage.TextColorCode = 0;
   if (!WindowShown()) return;
   if (!engine_.loop.Skipping) FadeWindow(stage.ScreenImage, stage.SceneImage);
   Show(engine_, stage.SceneImage);
   stage.ScreenImage.copyFrom(stage.SceneImage);
   engine_.loop.MessageWindowShown = 0;
-  s.TextGridEmpty = 1;
+  s.messagePage.TextGridEmpty = 1;
 }
 
 }  // namespace qrl

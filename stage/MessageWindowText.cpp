@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
@@ -43,7 +44,7 @@ void MessageWindow::DrawGlyphOnScreen(int x, int y) {
 }
 
 void MessageWindow::RedrawMessageText() {
-  const TTextGrid& grid = engine_.script.TextGrid;
+  const TTextGrid& grid = engine_.script.messagePage.TextGrid;
   static_assert(sizeof(grid.chars) == TextGridView::kRows * TextGridView::kColumns);
   static_assert(sizeof(grid.colors) == TextGridView::kRows * TextGridView::kColumns);
   const TextGridView view{
@@ -51,7 +52,7 @@ void MessageWindow::RedrawMessageText() {
           reinterpret_cast<const uint8_t*>(grid.chars.data()), sizeof(grid.chars)),
       std::span<const uint8_t, TextGridView::kRows * TextGridView::kColumns>(
           reinterpret_cast<const uint8_t*>(grid.colors.data()), sizeof(grid.colors)),
-      engine_.script.TextGridEmpty != 0};
+      engine_.script.messagePage.TextGridEmpty != 0};
   ScreenTargets targets = ScreenAndPaintBox(engine_);
   qrl::RedrawMessageText(
       engine_.stage.glyphs, MessageTextLayout(engine_), view, engine_.script.DefaultTextColor(),

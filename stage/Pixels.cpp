@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
-#include "engine/script/ServicesStubs.h"
+#include "engine/script/Diagnostics.h"
 #include "stage/Blend.h"
 #include "stage/FramePacer.h"
 #include "stage/Stage.h"

@@ -7,7 +7,11 @@
 
 #include "engine/Engine.h"
 #include "engine/Texts.h"
+#include "engine/script/Commands.h"
+#include "engine/script/Interpreter.h"
+#include "engine/script/Prompt.h"
 #include "engine/script/ScriptRuntime.h"
+#include "engine/script/ScriptSounds.h"
 #include "engine/shell/Loop.h"
 #include "screens/Backlog.h"
 #include "screens/ConfigScreen.h"
@@ -194,7 +198,7 @@ bool QuickButtons::QuickButtonEnabled(int id) {
     return false;
   if (loop.ScreenMode == ScreenMode::PageRewind && id != 1 && id != 7) return false;
   if (engine_.script.AutoLevel() == 0 && (id == 11 || id == 12)) return false;
-  if (id == 1 && engine_.script.TextAlreadyRead == 0 && engine_.settings.StopSkipAtUnread)
+  if (id == 1 && engine_.script.commands.TextAlreadyRead == 0 && engine_.settings.StopSkipAtUnread)
     return false;
   if ((id == 4 || id == 5) &&
       (engine_.screens.ReplayKind != 0 || engine_.stage.backgroundAnimation.BgAnimRunning ||
@@ -285,7 +289,7 @@ bool QuickButtons::ClickQuickButton() {
       break;
     case 5:
       FlashQuickButton(5);
-      s.ShowPrompt(texts::kLoadQuestion, PromptKind::QuickLoad);
+      s.prompt.ShowPrompt(texts::kLoadQuestion, PromptKind::QuickLoad);
       DrawQuickButtons(1);
       break;
     case 6:
@@ -297,7 +301,7 @@ bool QuickButtons::ClickQuickButton() {
       vars.S(65) = 0;
       break;
     case 7:
-      s.PlayNamedSound(s.LastVoiceName.view());
+      s.sounds.PlayNamedSound(s.interpreter.LastVoiceName.view());
       break;
     case 8:
       engine_.screens.configScreen.OpenConfig();

@@ -1,5 +1,6 @@
 // The scene commands of the scripts: "gra "/"grb ", "bg ", "clrb" and "ovr".
 #include "engine/Engine.h"
+#include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "platform/TextCodec.h"
 #include "stage/MessageWindow.h"
@@ -68,7 +69,7 @@ void Scene::ShowPicture(std::string_view arguments) {
         EditorSpriteCount = 0;
       }
       EditorBackgroundName = BackgroundName;
-      EditorBackgroundMark = script.LineStart;
+      EditorBackgroundMark = script.interpreter.LineStart;
       return;
     case 'B':
     case 'b': {  // character sprite, alone or on one side of a two-sprite stage
@@ -94,7 +95,7 @@ void Scene::ShowPicture(std::string_view arguments) {
       }
       SpriteListText = list;
       EditorSpriteList = SpriteListText;
-      EditorSpriteMark = script.LineStart;
+      EditorSpriteMark = script.interpreter.LineStart;
       EditorSpriteCount = SpriteCount;
       SetSpriteList(SpriteListText);
       if (!TransitionDeferred) UpdateScreen(n);
@@ -119,7 +120,7 @@ void Scene::ShowPicture(std::string_view arguments) {
 void Scene::ShowBackground(std::string_view arguments) {
   engine_.stage.messageWindow.WindowBackdropValid = 0;
   EditorBackgroundName = BackgroundName;
-  EditorBackgroundMark = engine_.script.LineStart;
+  EditorBackgroundMark = engine_.script.interpreter.LineStart;
   EditorSpriteCount = 0;
   const PictureArguments a = ParsePictureArguments(arguments);
   if (a.name.size() > kBackgroundNameMax) return;

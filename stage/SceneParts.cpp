@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/script/Expressions.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "stage/Scene.h"
@@ -33,7 +34,7 @@ void Scene::DrawPartsRect(std::string_view arguments) {
   ScriptRuntime& script = engine_.script;
   const std::string text = UpperCaseLine(arguments);
   int32_t f[6];
-  for (int i = 0; i < 6; ++i) f[i] = script.EvaluateExpression(GetCommaField(text, i));
+  for (int i = 0; i < 6; ++i) f[i] = script.expressions.EvaluateExpression(GetCommaField(text, i));
   const int64_t w = int64_t{f[2]} - f[0], h = int64_t{f[3]} - f[1];
   if (w <= 0 || h <= 0) return;
   // The piece is the part of the rectangle inside the parts picture, placed as it lies.

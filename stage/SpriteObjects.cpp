@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/Engine.h"
+#include "engine/script/Expressions.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/TextScan.h"
 #include "stage/Blend.h"
@@ -66,7 +67,7 @@ ObjectFields ReadObjectFields(ScriptRuntime& script, const std::string& text, si
   size_t at = start;
   for (auto& field : fields.value) {
     if (at > text.size()) break;
-    field = script.EvaluateExpression(std::string_view(text).substr(at));
+    field = script.expressions.EvaluateExpression(std::string_view(text).substr(at));
     const size_t skip = SkipFirstArg(std::string_view(text).substr(at));
     if (skip == 0) break;
     at += skip;

@@ -3,6 +3,7 @@
 
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
+#include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
@@ -23,7 +24,7 @@ void Negate(uint8_t* p, size_t n) {
 bool Archives::LoadScript(std::string_view name, int mode) {
   if (mode != 1 && mode != 2) return false;
   engine_.screens.gallery.NoteReplayScene(name);
-  engine_.script.InsertedText.clear();
+  engine_.script.interpreter.InsertedText.clear();
 
   const std::string upper = UpperCp932(name);
   const TArchiveIndex* index = &ScriptArchive2Index;
@@ -49,7 +50,7 @@ bool Archives::LoadScript(std::string_view name, int mode) {
   buffer.length = static_cast<uint32_t>(bytes->size());
   buffer.position = 0;
   if (mode == 1) {
-    engine_.script.FetchNextLine = 1;
+    engine_.script.interpreter.FetchNextLine = 1;
     engine_.loop.InterpreterEnabled = 1;
     engine_.script.vars.S(10) = 0;
   }

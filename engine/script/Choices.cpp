@@ -1,5 +1,7 @@
 // The player's decisions: text choices ("select"), click maps ("clickmap "), the timed click-map
 // option, recording and replay of answers, and the script-side branch "switch".
+#include "engine/script/Choices.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -8,7 +10,12 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/script/Commands.h"
+#include "engine/script/Expressions.h"
+#include "engine/script/Interpreter.h"
+#include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
+#include "engine/script/ScriptSounds.h"
 #include "engine/script/TextScan.h"
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
@@ -94,7 +101,7 @@ namespace {
 Conditional ReadCondition(ScriptRuntime& s, std::string_view rest) {
   if (rest.empty() || rest[0] != '(') return {rest, true};
   size_t close = rest.find(')');
-  bool holds = s.EvaluateCondition(rest);
+  bool holds = s.expressions.EvaluateCondition(rest);
   return {close == std::string_view::npos ? std::string_view() : rest.substr(close + 1), holds};
 }
 
@@ -102,7 +109,7 @@ Conditional ReadCondition(ScriptRuntime& s, std::string_view rest) {
 
 // Reads the "{" lines of the block that starts at ScriptPosition into ChoiceOptions; returns
 // how many options count.
-int ScriptRuntime::ParseChoiceBlock() {
+int Choices::ParseChoiceBlock() {
   const TScriptBuffer& script = engine_.archives.ScriptText;
   int count = 0;
   LineWalker walk(script, script.position);
@@ -110,14 +117,14 @@ int ScriptRuntime::ParseChoiceBlock() {
     std::string_view line = walk.line();
     if (!line.empty() && line[0] == '}') break;
     if (line.empty() || line[0] != '{' || count >= kMaxChoices) continue;
-    Conditional option = ReadCondition(*this, line.substr(1));
+    Conditional option = ReadCondition(engine_.script, line.substr(1));
     if (!option.holds) continue;
     TChoiceOption& o = ChoiceOptions[static_cast<size_t>(count + 1)];
     o = TChoiceOption{};
     o.enabled = 1;
     if (!option.rest.empty() && option.rest[0] == '$') {
       char digit = option.rest.size() > 1 ? option.rest[1] : '0';
-      o.text = ScriptStrings[digit >= '0' && digit <= '9' ? digit - '0' : 0].view();
+      o.text = engine_.script.ScriptStrings[digit >= '0' && digit <= '9' ? digit - '0' : 0].view();
       // The option's lines start right after the digit.
       size_t after = static_cast<size_t>(option.rest.data() - line.data()) + 2;
       o.position = walk.position() + static_cast<uint32_t>(std::min(after, line.size() + 1));
@@ -134,7 +141,7 @@ int ScriptRuntime::ParseChoiceBlock() {
 
 // ---- Text choices ----
 
-void ScriptRuntime::LoadChoicePictures() {
+void Choices::LoadChoicePictures() {
   Archives& archives = engine_.archives;
   archives.LoadPicture("sys_sw", ChoiceBox);
   archives.LoadPicture("sys_sw2", ChoiceBoxLit);
@@ -142,23 +149,23 @@ void ScriptRuntime::LoadChoicePictures() {
   archives.LoadPicture("sys_sww2", ChoiceBoxWideLit);
 }
 
-int ScriptRuntime::ChoicePitch() {
+int Choices::ChoicePitch() {
   return std::max(1, engine_.config.LayoutValues[lv::SELECT_Y_PITCH]);
 }
 
-void ScriptRuntime::ShowChoices(int32_t preselect) {
+void Choices::ShowChoices(int32_t preselect) {
   Engine& e = engine_;
   Loop& loop = e.loop;
   Stage& stage = e.stage;
   const auto& values = e.config.LayoutValues;
   static const std::string kOpenSound = "SSE02";
-  PlayNamedSound(kOpenSound);
+  engine_.script.sounds.PlayNamedSound(kOpenSound);
   loop.InputLocked = 1;
-  bool novel = NovelMode() == 1;
+  bool novel = engine_.script.NovelMode() == 1;
   loop.SelectMode = novel ? SelectMode::NovelChoice : SelectMode::TextChoice;
 
   ChoiceCount = ParseChoiceBlock();
-  ChoiceRow = TextCursorRow;
+  ChoiceRow = engine_.script.messagePage.TextCursorRow;
   if (novel) {
     int w = ChoiceBoxWide.width(), h = ChoiceBoxWide.height();
     for (int k = 1; k <= ChoiceCount; ++k) {
@@ -205,7 +212,7 @@ void ScriptRuntime::ShowChoices(int32_t preselect) {
   loop.InputLocked = 0;
 }
 
-void ScriptRuntime::DrawTextChoices() {
+void Choices::DrawTextChoices() {
   Engine& e = engine_;
   Stage& stage = e.stage;
   const auto& values = e.config.LayoutValues;
@@ -236,25 +243,25 @@ void ScriptRuntime::DrawTextChoices() {
   e.PB.picture().copyFrom(stage.ScreenImage);
   e.PB.present();
 
-  if (ChoiceRecordMode() != 2) return;
+  if (engine_.script.ChoiceRecordMode() != 2) return;
   // Replay: the next recorded answer is chosen for the player. An answer this menu does not
   // have, or none left, hands the choice back to the player and recording goes on from here.
-  int32_t count = std::clamp(ChoiceRecordCount(), 0, kChoiceRecordSize);
-  int32_t index = ChoiceReplayIndex();
+  int32_t count = std::clamp(engine_.script.ChoiceRecordCount(), 0, kChoiceRecordSize);
+  int32_t index = engine_.script.ChoiceReplayIndex();
   int32_t answer = index >= 0 && index < count ? ChoiceRecord[static_cast<size_t>(index)] : 0;
   if (answer < 1 || answer > ChoiceCount) {
-    ChoiceReplayIndex() = std::clamp(index, 0, count);
+    engine_.script.ChoiceReplayIndex() = std::clamp(index, 0, count);
     e.loop.EndChoiceReplay();
     return;
   }
   SelectedChoice = answer;
-  ChoiceReplayIndex() = index + 1;
+  engine_.script.ChoiceReplayIndex() = index + 1;
   CommitChoice(0);
   // Switched back only now, so the replayed answer is not recorded a second time.
-  if (ChoiceReplayIndex() >= count) e.loop.EndChoiceReplay();
+  if (engine_.script.ChoiceReplayIndex() >= count) e.loop.EndChoiceReplay();
 }
 
-Rect ScriptRuntime::ChoiceRect(int32_t n) {
+Rect Choices::ChoiceRect(int32_t n) {
   if (engine_.loop.SelectMode == SelectMode::NovelChoice)
     return n >= 1 && n <= ChoiceCount ? RectOf(ChoiceOptions[static_cast<size_t>(n)]) : Rect{};
   int pitch = ChoicePitch();
@@ -262,14 +269,14 @@ Rect ScriptRuntime::ChoiceRect(int32_t n) {
           pitch};
 }
 
-void ScriptRuntime::PresentChoiceRects(int32_t lit) {
+void Choices::PresentChoiceRects(int32_t lit) {
   Engine& e = engine_;
   for (int k = 1; k <= ChoiceCount; ++k)
     CopyRect(e.PB.picture(), k == lit ? ChoiceHighlightImage : e.stage.ScreenImage, ChoiceRect(k));
   e.PB.present();
 }
 
-void ScriptRuntime::ChoiceMouseMove(int x, int y) {
+void Choices::ChoiceMouseMove(int x, int y) {
   const SelectMode mode = engine_.loop.SelectMode;
   if (mode != SelectMode::TextChoice && mode != SelectMode::NovelChoice) return;
   int32_t hit = 0;
@@ -288,26 +295,27 @@ void ScriptRuntime::ChoiceMouseMove(int x, int y) {
   if (hit != SelectedChoice) HighlightChoice(hit);
 }
 
-void ScriptRuntime::HighlightChoice(int32_t n) {
+void Choices::HighlightChoice(int32_t n) {
   PresentChoiceRects(n);
   SelectedChoice = n;
 }
 
-void ScriptRuntime::CommitChoice(int button) {
+void Choices::CommitChoice(int button) {
   Engine& e = engine_;
   Loop& loop = e.loop;
   Stage& stage = e.stage;
   const SelectMode mode = loop.SelectMode;
   if (mode != SelectMode::SceneTree && (SelectedChoice < 1 || SelectedChoice > ChoiceCount)) return;
   static const std::string kChooseSound = "SSE01";
-  PlayNamedSound(ScriptStrings[7].empty() ? std::string_view(kChooseSound)
-                                          : ScriptStrings[8].view());
-  if (ChoiceRecordMode() == 1) {
+  engine_.script.sounds.PlayNamedSound(engine_.script.ScriptStrings[7].empty()
+                                           ? std::string_view(kChooseSound)
+                                           : engine_.script.ScriptStrings[8].view());
+  if (engine_.script.ChoiceRecordMode() == 1) {
     // A full record keeps its answers and records no more.
-    int32_t at = ChoiceRecordCount();
+    int32_t at = engine_.script.ChoiceRecordCount();
     if (at >= 0 && at < kChoiceRecordSize) {
       ChoiceRecord[static_cast<size_t>(at)] = static_cast<uint8_t>(SelectedChoice);
-      ChoiceRecordCount() = at + 1;
+      engine_.script.ChoiceRecordCount() = at + 1;
     }
   }
   AutoSelectTicks = 0;
@@ -315,20 +323,20 @@ void ScriptRuntime::CommitChoice(int button) {
   switch (mode) {
     case SelectMode::TextChoice:
       BlinkChoice();
-      PartsPairLoaded() = 0;
+      engine_.script.PartsPairLoaded() = 0;
       loop.SelectMode = SelectMode::None;
       RestoreChoiceBackground();
-      if (loop.MessageWindowShown) StartNewPage();
+      if (loop.MessageWindowShown) engine_.script.messagePage.StartNewPage();
       JumpToChosenOption();
       break;
     case SelectMode::NovelChoice:
-      PartsPairLoaded() = 0;
-      StartNewPage();
+      engine_.script.PartsPairLoaded() = 0;
+      engine_.script.messagePage.StartNewPage();
       JumpToChosenOption();
       loop.SelectMode = SelectMode::None;
       break;
     case SelectMode::ClickMap:
-      if (PartsPairLoaded()) {
+      if (engine_.script.PartsPairLoaded()) {
         Rect r = RectOf(ChoiceOptions[static_cast<size_t>(SelectedChoice)]);
         CopyRect(e.PB.picture(), stage.WorkImage, r);
         CopyRect(stage.ScreenImage, stage.WorkImage, r);
@@ -336,7 +344,7 @@ void ScriptRuntime::CommitChoice(int button) {
       } else {
         CloseChoiceDisplay();
       }
-      PartsPairLoaded() = 0;
+      engine_.script.PartsPairLoaded() = 0;
       JumpToChosenOption();
       loop.SelectMode = SelectMode::None;
       break;
@@ -349,23 +357,23 @@ void ScriptRuntime::CommitChoice(int button) {
   }
 }
 
-void ScriptRuntime::JumpToChosenOption() {
+void Choices::JumpToChosenOption() {
   AutoSelectTicks = 0;
   AutoSelectOption = 0;
   if (SelectedChoice < 1 || SelectedChoice > ChoiceCount) return;
   TScriptBuffer& script = engine_.archives.ScriptText;
   script.position = std::min(ChoiceOptions[static_cast<size_t>(SelectedChoice)].position,
                              std::min(script.length, TScriptBuffer::kCapacity));
-  vars.S(10) = 0;
-  FetchNextLine = 1;
+  engine_.script.vars.S(10) = 0;
+  engine_.script.interpreter.FetchNextLine = 1;
 }
 
-void ScriptRuntime::BlinkChoice() {
+void Choices::BlinkChoice() {
   Engine& e = engine_;
   Stage& stage = e.stage;
   e.loop.InputLocked = 1;
   stage.framePacer.StartFramePacer();
-  int frames = ChoiceRecordMode() == 2 ? kReplayBlinkFrames : kBlinkFrames;
+  int frames = engine_.script.ChoiceRecordMode() == 2 ? kReplayBlinkFrames : kBlinkFrames;
   Rect r = ChoiceRect(SelectedChoice);
   for (int f = 0; f < frames; ++f) {
     CopyRect(e.PB.picture(), f % 2 == 0 ? stage.ScreenImage : ChoiceHighlightImage, r);
@@ -375,30 +383,30 @@ void ScriptRuntime::BlinkChoice() {
   e.loop.InputLocked = 0;
 }
 
-void ScriptRuntime::ChoiceTimerTick() {
+void Choices::ChoiceTimerTick() {
   if (AutoSelectTicks <= 0 || AutoSelectOption == 0) return;
   if (--AutoSelectTicks > 0) return;
   SelectedChoice = AutoSelectOption;
-  PartsPairLoaded() = 0;
+  engine_.script.PartsPairLoaded() = 0;
   JumpToChosenOption();
   engine_.loop.SelectMode = SelectMode::None;
 }
 
-void ScriptRuntime::SelectionTimerStep() {
+void Choices::SelectionTimerStep() {
   const Loop& loop = engine_.loop;
   if (loop.SelectMode != SelectMode::None && loop.PromptKind == PromptKind::None) ChoiceTimerTick();
 }
 
-void ScriptRuntime::RestoreChoiceBackground() {
+void Choices::RestoreChoiceBackground() {
   Engine& e = engine_;
   e.stage.ScreenImage.copyFrom(e.stage.PreviousScreen);
   e.PB.picture().copyFrom(e.stage.PreviousScreen);
   e.PB.present();
 }
 
-void ScriptRuntime::CloseChoiceDisplay() {
+void Choices::CloseChoiceDisplay() {
   Engine& e = engine_;
-  if (NovelMode() == 1) return;
+  if (engine_.script.NovelMode() == 1) return;
   e.PB.picture().copyFrom(e.stage.ScreenImage);
   e.PB.present();
 }
@@ -407,11 +415,11 @@ void ScriptRuntime::CloseChoiceDisplay() {
 
 // Finds the map in the data script "map"; a map that is missing or has no entries opens
 // nothing, so the script goes on past its option block.
-void ScriptRuntime::LoadClickMap(std::string_view name) {
+void Choices::LoadClickMap(std::string_view name) {
   Engine& e = engine_;
   ChoiceCount = 0;
   SelectedChoice = 0;
-  if (name.empty() || !LoadScriptBuffer("map", 2)) return;
+  if (name.empty() || !engine_.script.commands.LoadScriptBuffer("map", 2)) return;
   const TScriptBuffer& aux = e.archives.AuxScriptText;
   const char* text = aux.text.data();
   uint32_t length = std::min(aux.length, TScriptBuffer::kCapacity);
@@ -468,7 +476,7 @@ void ScriptRuntime::LoadClickMap(std::string_view name) {
   ClickMapCursor = 0;
 }
 
-void ScriptRuntime::ReadClickMapOptions() {
+void Choices::ReadClickMapOptions() {
   Engine& e = engine_;
   if (e.loop.SelectMode != SelectMode::ClickMap) return;
   const TScriptBuffer& script = e.archives.ScriptText;
@@ -480,7 +488,7 @@ void ScriptRuntime::ReadClickMapOptions() {
     if (line.empty() || line[0] != '{') continue;
     if (++k > ChoiceCount) continue;  // no map entry for it
     TChoiceOption& o = ChoiceOptions[static_cast<size_t>(k)];
-    Conditional option = ReadCondition(*this, line.substr(1));
+    Conditional option = ReadCondition(engine_.script, line.substr(1));
     if (!option.holds) o.enabled = 0;
     o.position = walk.next();
     if (!option.rest.empty() && option.rest[0] == '@') {
@@ -496,7 +504,7 @@ void ScriptRuntime::ReadClickMapOptions() {
   ClickMapMouseMove(e.loop.LastMouseX, e.loop.LastMouseY);
 }
 
-void ScriptRuntime::ClickMapMouseMove(int x, int y) {
+void Choices::ClickMapMouseMove(int x, int y) {
   Engine& e = engine_;
   Stage& stage = e.stage;
   if (e.loop.SelectMode != SelectMode::ClickMap) return;
@@ -534,7 +542,8 @@ void ScriptRuntime::ClickMapMouseMove(int x, int y) {
   if (hit != 0) {
     const TChoiceOption& o = ChoiceOptions[static_cast<size_t>(hit)];
     ChoiceHighlightImage.copyFrom(stage.ScreenImage);
-    if (!ScriptStrings[6].empty()) PlayNamedSound(ScriptStrings[7].view());
+    if (!engine_.script.ScriptStrings[6].empty())
+      engine_.script.sounds.PlayNamedSound(engine_.script.ScriptStrings[7].view());
     if (lit(o) && o.y1 != kColorEntry) {
       CopyRect(ChoiceHighlightImage, stage.scene.PartsImage, RectOf(o));
       if (o.text.view()[0] == '#')
@@ -551,13 +560,13 @@ void ScriptRuntime::ClickMapMouseMove(int x, int y) {
 
 // ---- "switch" ----
 
-void ScriptRuntime::SwitchBlock(std::string_view label) {
+void Choices::SwitchBlock(std::string_view label) {
   TScriptBuffer& script = engine_.archives.ScriptText;
   uint32_t length = std::min(script.length, TScriptBuffer::kCapacity);
-  uint32_t end =
-      label.empty() ? FindLineStart(script.position, '}') : FindBlockEnd(script.position, label);
-  if (end == kNotFound) end = length;
-  FetchNextLine = 1;
+  uint32_t end = label.empty() ? engine_.script.interpreter.FindLineStart(script.position, '}')
+                               : engine_.script.interpreter.FindBlockEnd(script.position, label);
+  if (end == Interpreter::kNotFound) end = length;
+  engine_.script.interpreter.FetchNextLine = 1;
   for (LineWalker walk(script, script.position); !walk.done() && walk.position() < end;
        walk.advance()) {
     std::string_view line = walk.line();
@@ -570,7 +579,8 @@ void ScriptRuntime::SwitchBlock(std::string_view label) {
       if (!StartsWithNoCase(line.substr(2), label)) continue;
       rest = line.substr(2 + label.size());
     }
-    bool taken = rest.empty() || (rest[0] == '(' && EvaluateCondition(rest));
+    bool taken =
+        rest.empty() || (rest[0] == '(' && engine_.script.expressions.EvaluateCondition(rest));
     if (taken) {
       script.position = walk.next();
       return;

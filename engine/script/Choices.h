@@ -1,10 +1,12 @@
 #pragma once
-// The option table of an open selection, shared by text choices, novel-mode choice buttons and
-// click maps.
+// Selections: text choices, novel-mode choice buttons and click maps, with the option table
+// they share.
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "engine/script/FixedStr.h"
+#include "platform/Bitmap.h"
 
 namespace qrl {
 
@@ -26,5 +28,55 @@ constexpr int32_t kColorEntry = -999;
 using TChoiceOptions = std::array<TChoiceOption, kMaxChoices + 1>;
 // The recorded answers: as many as the save slots keep.
 constexpr int kChoiceRecordSize = 1024;
+
+class Engine;
+
+class Choices {
+ public:
+  explicit Choices(Engine& engine) : engine_(engine) {}
+
+  TChoiceOptions ChoiceOptions;
+  int32_t ChoiceCount = 0;
+  // 1-based option under the mouse or chosen; 0 none; -1 right after a text choice opened.
+  int32_t SelectedChoice = 0;
+  int32_t ChoiceRow = 0;
+  int32_t ChoiceMenuLeft = 0, ChoiceMenuTop = 0, ChoiceBoxWidth = 0;
+  Bitmap ChoiceHighlightImage{800, 600};
+  // "sys_sw", "sys_sw2", "sys_sww", "sys_sww2": picture above, mask below.
+  Bitmap ChoiceBox, ChoiceBoxLit, ChoiceBoxWide, ChoiceBoxWideLit;
+  int32_t AutoSelectTicks = 0, AutoSelectOption = 0;
+  // The click map's mouse cursor (cursor number + 29), 0 for the default cursor.
+  int32_t ClickMapCursor = 0;
+  std::array<uint8_t, kChoiceRecordSize> ChoiceRecord{};
+
+  // Start-up: the choice box pictures (the wide pair always, so any layout finds them).
+  void LoadChoicePictures();
+  void ShowChoices(int32_t preselect);
+  void DrawTextChoices();
+  void HighlightChoice(int32_t n);
+  // Input: mouse moves while a text choice is open, and while a click map is.
+  void ChoiceMouseMove(int x, int y);
+  void ClickMapMouseMove(int x, int y);
+  // Input: a click while a selection is open (button 0 left, 1 right).
+  void CommitChoice(int button);
+  void JumpToChosenOption();
+  void BlinkChoice();
+  void ChoiceTimerTick();
+  // The tick's step while a selection is open.
+  void SelectionTimerStep();
+  void RestoreChoiceBackground();
+  void CloseChoiceDisplay();
+  void LoadClickMap(std::string_view name);
+  void ReadClickMapOptions();
+  void SwitchBlock(std::string_view label);
+
+ private:
+  int ParseChoiceBlock();
+  int ChoicePitch();
+  Rect ChoiceRect(int32_t n);
+  void PresentChoiceRects(int32_t lit);
+
+  Engine& engine_;
+};
 
 }  // namespace qrl

@@ -1,4 +1,6 @@
 // The command table of "@" and "*" lines and the command handlers.
+#include "engine/script/Commands.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -9,7 +11,14 @@
 
 #include "engine/Engine.h"
 #include "engine/Texts.h"
+#include "engine/script/Choices.h"
+#include "engine/script/Expressions.h"
+#include "engine/script/Interpreter.h"
+#include "engine/script/MessagePage.h"
+#include "engine/script/Prompt.h"
+#include "engine/script/ScreenEffects.h"
 #include "engine/script/ScriptRuntime.h"
+#include "engine/script/ScriptSounds.h"
 #include "engine/script/TextScan.h"
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
@@ -173,25 +182,25 @@ class AnimationGuard {
 
 }  // namespace
 
-int ScriptRuntime::FindCommand(std::string_view text) {
+int Commands::FindCommand(std::string_view text) {
   for (size_t i = 0; i < kCommandTable.size(); ++i)
     if (StartsWithNoCase(text, kCommandTable[i])) return static_cast<int>(i);
   return -1;
 }
 
-bool ScriptRuntime::LoadScriptBuffer(std::string_view name, int mode) {
+bool Commands::LoadScriptBuffer(std::string_view name, int mode) {
   if (LoadScriptOverride) return LoadScriptOverride(name, mode);
   return engine_.archives.LoadScript(name, mode);
 }
 
-bool ScriptRuntime::EffectCut() {
+bool Commands::EffectCut() {
   return engine_.loop.Skipping && engine_.settings.EffectCutOnSkip;
 }
 
-int ScriptRuntime::ExecuteCommand(int index, char* line) {
-  if (index < 0 || index >= static_cast<int>(kCommandTable.size())) return 0;
+Commands::Step Commands::ExecuteCommand(int index, char* line) {
+  if (index < 0 || index >= static_cast<int>(kCommandTable.size())) return Step::Continue;
   std::string_view keyword = kCommandTable[static_cast<size_t>(index)];
-  std::string_view text(line + 1, strnlen(line + 1, kLineMax));
+  std::string_view text(line + 1, strnlen(line + 1, Interpreter::kLineMax));
   // The argument follows a keyword that ends in a blank at once, any other after one separator
   // byte; a keyword written without its argument has an empty one.
   size_t argAt = keyword.size() + (keyword.back() == ' ' ? 0 : 1);
@@ -210,159 +219,162 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
       int32_t abort = loop.AbortRequest;
       if (abort == 2) AskQuitAfterPicture();
       loop.AbortRequest = 0;
-      return abort == 1 || abort == 2 ? 1 : 0;
+      return abort == 1 || abort == 2 ? Step::Return : Step::Continue;
     }
     case kMusic:
-      ChangeBgm(ReadNumber(arg));
-      return 0;
+      engine_.script.sounds.ChangeBgm(ReadNumber(arg));
+      return Step::Continue;
     case kCv:
       VoiceCommand(arg);
-      return 0;
+      return Step::Continue;
     case kGo:
-      GotoLabel(arg);
-      return 0;
+      engine_.script.interpreter.GotoLabel(arg);
+      return Step::Continue;
     case kClrb:
       stage.scene.ClearSprites(arg);
-      return 0;
+      return Step::Continue;
     case kSelect: {
-      int32_t preselect = text.size() > keyword.size() && text[keyword.size()] == ' '
-                              ? EvaluateExpression(text.substr(keyword.size() + 1))
-                              : 0;
-      if (preselect == 0) StopSkipAndAuto(0);
-      FetchNextLine = 1;
-      ShowChoices(preselect);
-      return 1;
+      int32_t preselect =
+          text.size() > keyword.size() && text[keyword.size()] == ' '
+              ? engine_.script.expressions.EvaluateExpression(text.substr(keyword.size() + 1))
+              : 0;
+      if (preselect == 0) engine_.script.interpreter.StopSkipAndAuto(0);
+      engine_.script.interpreter.FetchNextLine = 1;
+      engine_.script.choices.ShowChoices(preselect);
+      return Step::Return;
     }
     case kClickmap:
-      StopSkipAndAuto(0);
-      LoadClickMap(arg);
-      ReadClickMapOptions();
-      return 1;
+      engine_.script.interpreter.StopSkipAndAuto(0);
+      engine_.script.choices.LoadClickMap(arg);
+      engine_.script.choices.ReadClickMapOptions();
+      return Step::Return;
     case kSwitch:
-      SwitchBlock(arg);
-      return 1;
+      engine_.script.choices.SwitchBlock(arg);
+      return Step::Return;
     case kChain:
       return ChainScript(text.substr(std::min(text.size(), keyword.size())));
     case kWaitVEnd:
-      if (loop.AudioPresent) VoiceWait = 1;
-      return 1;
+      if (loop.AudioPresent) engine_.script.interpreter.VoiceWait = 1;
+      return Step::Return;
     case kSpr:
     case kChar:
       stage.scene.UpdateScreen(stage.scene.SetSpriteList(arg));
       stage.scene.EditorSpriteList = stage.scene.SpriteListText;
-      stage.scene.EditorSpriteMark = LineStart;
+      stage.scene.EditorSpriteMark = engine_.script.interpreter.LineStart;
       stage.scene.EditorSpriteCount = stage.scene.SpriteCount;
-      return 0;
+      return Step::Continue;
     case kCalc:
-      ExecuteAssignments(arg);
-      return 0;
+      engine_.script.expressions.ExecuteAssignments(arg);
+      return Step::Continue;
     case kIf:
       return IfCommand(line);
     case kPtset:
       stage.scene.DrawPartsRect(arg);
-      return 0;
+      return Step::Continue;
     case kCall:
       return CallScript(text.substr(std::min(text.size(), keyword.size())));
     case kEnd:
       return ReturnFromScript();
     case kMode:
       ModeCommand(ReadNumber(arg));
-      return 1;
+      return Step::Return;
     case kLoad:
-      StopSkipAndAuto(0);
+      engine_.script.interpreter.StopSkipAndAuto(0);
       if (!argFollows || arg.empty()) {
         screens.saveSlots.OpenSaveLoadDialog(0);
       } else if (ReadNumber(arg) == 99) {
-        ShowPrompt(texts::kQuickLoadQuestion, PromptKind::QuickLoad);
+        engine_.script.prompt.ShowPrompt(texts::kQuickLoadQuestion, PromptKind::QuickLoad);
       }
-      return 1;
+      return Step::Return;
     case kGameinit:
-      FlagBitsF.ClearAll();
-      FlagBitsT.ClearAll();
-      for (int i = 0; i < 1000; ++i) vars.V(i) = 0;
-      vars.V(200) = vars.G(6);
-      vars.V(201) = vars.G(7);
-      vars.V(202) = vars.G(8);
+      engine_.script.FlagBitsF.ClearAll();
+      engine_.script.FlagBitsT.ClearAll();
+      for (int i = 0; i < 1000; ++i) engine_.script.vars.V(i) = 0;
+      engine_.script.vars.V(200) = engine_.script.vars.G(6);
+      engine_.script.vars.V(201) = engine_.script.vars.G(7);
+      engine_.script.vars.V(202) = engine_.script.vars.G(8);
       stage.effects.MoveSprites("INIT");
-      return 0;
+      return Step::Continue;
     case kGrb:
       stage.scene.TransitionDeferred = 1;
       stage.scene.ShowPicture(arg);
-      return 0;
+      return Step::Continue;
     case kWinClose:
-      if (InWindowMode() && loop.MessageWindowShown) stage.messageWindow.CloseMessageWindow();
-      return 0;
+      if (engine_.script.InWindowMode() && loop.MessageWindowShown)
+        stage.messageWindow.CloseMessageWindow();
+      return Step::Continue;
     case kSpecial:
-      if (!EffectCut()) RunSpecialEffect(arg);
-      return 1;
+      if (!EffectCut()) engine_.script.screenEffects.RunSpecialEffect(arg);
+      return Step::Return;
     case kGameclr:
       GameCleared();
-      return 0;
+      return Step::Continue;
     case kPartsload:
       stage.scene.LoadPartsPicture(arg);
-      return 0;
+      return Step::Continue;
     case kMovie:
       PlayMovie(arg);
-      return 0;
+      return Step::Continue;
     case kMark:
       ReadMark(ReadNumber(arg));
-      return 0;
+      return Step::Continue;
     case kBg:
       stage.scene.ShowBackground(arg);
-      return 0;
+      return Step::Continue;
     case kFix:
       stage.SceneImage.copyFrom(e.PB.picture(), 0, 0, 0, 0, Stage::kLayerWidth,
                                 Stage::kLayerHeight);
-      vars.S(23) = 0;
+      engine_.script.vars.S(23) = 0;
       stage.ScreenImage.copyFrom(stage.SceneImage);
-      return 0;
+      return Step::Continue;
     case kSleep: {
-      if (loop.Skipping || AutoLevel() != 0) return 0;
+      if (loop.Skipping || engine_.script.AutoLevel() != 0) return Step::Continue;
       int32_t passes = ReadNumber(arg) / 30;
       // Nothing to count down (or a count that would never end): wait for a click.
-      WaitCounter = passes > 0 ? passes : -1;
-      return 1;
+      engine_.script.interpreter.WaitCounter = passes > 0 ? passes : -1;
+      return Step::Return;
     }
     case kSeltree:
-      StopSkipAndAuto(0);
+      engine_.script.interpreter.StopSkipAndAuto(0);
       screens.sceneTree.ShowSelTree(ReadNumber(arg));
-      return 1;
+      return Step::Return;
     case kString:
       // One digit, a blank, the text; any other index is refused.
       if (!arg.empty() && IsDigit(arg[0]))
-        ScriptStrings[static_cast<size_t>(arg[0] - '0')] = arg.size() > 2 ? arg.substr(2) : "";
-      return 0;
+        engine_.script.ScriptStrings[static_cast<size_t>(arg[0] - '0')] =
+            arg.size() > 2 ? arg.substr(2) : "";
+      return Step::Continue;
     case kDirect:
       stage.scene.DrawPictureDirect(arg);
-      return 0;
+      return Step::Continue;
     case kSave:
-      StopSkipAndAuto(0);
+      engine_.script.interpreter.StopSkipAndAuto(0);
       screens.saveSlots.OpenSaveLoadDialog(1);
-      return 1;
+      return Step::Return;
     case kBreak:
-      StopSkip();
-      StopSkipAndAuto(1);
-      return 1;
+      engine_.script.interpreter.StopSkip();
+      engine_.script.interpreter.StopSkipAndAuto(1);
+      return Step::Return;
     case kWinOpen:
       stage.messageWindow.OpenMessageWindow();
-      return 0;
+      return Step::Continue;
     case kTitle:
-      ScriptStrings[9] = arg;
-      return 0;
+      engine_.script.ScriptStrings[9] = arg;
+      return Step::Continue;
     case kBackto:
-      vars.S(10) = LineStart;
-      return 0;
+      engine_.script.vars.S(10) = engine_.script.interpreter.LineStart;
+      return Step::Continue;
     case kMap:
       screens.mapControl.OpenMapControl(arg);
-      StopSkipAndAuto(0);
-      return 1;
+      engine_.script.interpreter.StopSkipAndAuto(0);
+      return Step::Return;
     case kBgAnim:
       stage.backgroundAnimation.RunBgAnim(arg);
-      return 0;
+      return Step::Continue;
     case kRoll:
-      StopSkipAndAuto(1);
+      engine_.script.interpreter.StopSkipAndAuto(1);
       screens.staffRoll.PlayStaffRoll(arg);
-      return 1;
+      return Step::Return;
     case kAnim:
       if (text.size() > keyword.size() &&
           (text[keyword.size()] == 'q' || text[keyword.size()] == 'Q')) {
@@ -372,99 +384,100 @@ int ScriptRuntime::ExecuteCommand(int index, char* line) {
       } else {
         stage.frameMovie.PlayFrameMovie(arg, 0);
       }
-      return 1;
+      return Step::Return;
     case kShake:
       if (!EffectCut()) Shake(arg);
-      return 1;
+      return Step::Return;
     case kCjmp:
       CaseJump(line, argFollows ? arg : std::string_view());
-      return 0;
+      return Step::Continue;
     case kSetname:
       SetNameCommand();
-      return 1;
+      return Step::Return;
     case kOvr:
       stage.scene.SetOverlay(arg);
       loop.MessageWindowShown = 0;
-      return 1;
+      return Step::Return;
     case kViewer:
-      StopSkipAndAuto(1);
+      engine_.script.interpreter.StopSkipAndAuto(1);
       screens.gallery.OpenGalleryView(arg);
-      return 1;
+      return Step::Return;
     case kSe:
       if (!EffectCut()) SoundEffect(arg);
-      return 0;
+      return Step::Continue;
     case kSeloop:
       SoundEffect(arg);
-      return 0;
+      return Step::Continue;
     case kSeoff:
       e.sound.StopSeLoop();
-      return 0;
+      return Step::Continue;
     case kExitgame:
       loop.window->RequestClose();
-      return 1;
+      return Step::Return;
     case kRec:
       RecordCommand();
-      return 0;
+      return Step::Continue;
     case kTwSet:
-      ClearTextGrid();
+      engine_.script.messagePage.ClearTextGrid();
       loop.MessageWindowShown = ReadNumber(arg) != 0 ? 1 : 0;
-      return 0;
+      return Step::Continue;
     case kExit:
       EndOfReplay();
-      return 1;
+      return Step::Return;
     case kObj:
       stage.spriteObjects.RunObjectCommand(text.substr(std::min(text.size(), keyword.size())));
-      return 0;
+      return Step::Continue;
     case kSroll:
       screens.sequenceRoll.PlaySequenceRoll(arg);
-      return 1;
+      return Step::Return;
     case kScroll:
       stage.scene.ScrollPicture(arg);
-      return 1;
+      return Step::Return;
     case kKaisou:
       screens.recollection.OpenRecollection();
-      return 1;
+      return Step::Return;
     case kChgprm:
       screens.mapControl.RefreshAfterParameterChange();
-      return 1;
+      return Step::Return;
     case kCgfull:
-      for (size_t i = 0; i < screens.gallery.CgNames.size(); ++i) SetCgSeen(static_cast<int>(i));
-      return 1;
+      for (size_t i = 0; i < screens.gallery.CgNames.size(); ++i)
+        engine_.script.SetCgSeen(static_cast<int>(i));
+      return Step::Return;
     case kEffect:
       if (!EffectCut()) stage.effects.PlayEffectScript(arg);
-      return 1;
+      return Step::Return;
     case kVend:
       if (screens.ReplayKind != 0) EndOfReplay();
-      return 1;
+      return Step::Return;
     case kManpu:
       stage.effects.StartManpu(arg);
-      return 0;
+      return Step::Continue;
     case kSprmv:
       stage.effects.MoveSprites(arg);
-      return 1;
+      return Step::Return;
     case kEfxanim:
       stage.effects.PlayEfxAnim(arg);
-      return 1;
+      return Step::Return;
     case kWipeset:
       e.archives.LoadPicture(arg, stage.WipeMask);
-      return 1;
+      return Step::Return;
     case kConfig:
       screens.configScreen.OpenConfig();
-      return 1;
+      return Step::Return;
     case kWeb:
       // Only web addresses, opened by the desktop; never a file or a program.
       if (IsWebUrl(arg)) e.platform.shell.openUrl(arg);
-      return 1;
+      return Step::Return;
     case kFadein:
-      vars.S(16) = ReadNumber(arg);
+      engine_.script.vars.S(16) = ReadNumber(arg);
       stage.scene.UpdateScreen(3);
-      return 0;
+      return Step::Continue;
     case kFadeout:
-      vars.S(16) = ReadNumber(arg);
+      engine_.script.vars.S(16) = ReadNumber(arg);
       stage.scene.ShowPicture("S000,3");
-      return 0;
+      return Step::Continue;
     default:
-      return 0;
+      return Step::Continue;
   }
 }
 
@@ -490,56 +503,64 @@ ScriptTarget SplitTarget(std::string_view rest, size_t limit) {
 // the name change only when the script has loaded; a call past the stack's depth, or a name too
 // long for its field, fails like a missing script: the current script goes on (at its label, if one
 // was given).
-int ScriptRuntime::CallScript(std::string_view argument) {
+Commands::Step Commands::CallScript(std::string_view argument) {
   ScriptTarget target = SplitTarget(argument, kCallNameSearch - 6);
   std::string name(target.name);
   if (name.size() == 2 && name[0] == '$')
-    name = ScriptStrings[IsDigit(name[1]) ? name[1] - '0' : 0].str();
-  CallDepth = std::clamp(CallDepth, 0, kCallStackSize);
+    name = engine_.script.ScriptStrings[IsDigit(name[1]) ? name[1] - '0' : 0].str();
+  engine_.script.interpreter.CallDepth =
+      std::clamp(engine_.script.interpreter.CallDepth, 0, Interpreter::kCallStackSize);
   uint32_t returnPosition = engine_.archives.ScriptText.position;
-  bool fits = !name.empty() && name.size() <= ScriptName.kCapacity && CallDepth < kCallStackSize;
+  bool fits = !name.empty() && name.size() <= engine_.script.interpreter.ScriptName.kCapacity &&
+              engine_.script.interpreter.CallDepth < Interpreter::kCallStackSize;
   if (fits && LoadMainScript(name)) {
-    CallStackReturns[CallDepth] = static_cast<int32_t>(returnPosition);
-    CallStackNames[CallDepth] = ScriptName.view();
-    ScriptName = name;
+    engine_.script.interpreter.CallStackReturns[engine_.script.interpreter.CallDepth] =
+        static_cast<int32_t>(returnPosition);
+    engine_.script.interpreter.CallStackNames[engine_.script.interpreter.CallDepth] =
+        engine_.script.interpreter.ScriptName.view();
+    engine_.script.interpreter.ScriptName = name;
     engine_.loop.ResetRunState();
-    ++CallDepth;
+    ++engine_.script.interpreter.CallDepth;
   }
-  if (!target.label.empty()) GotoLabel(target.label);
-  return 1;
+  if (!target.label.empty()) engine_.script.interpreter.GotoLabel(target.label);
+  return Step::Return;
 }
 
-int ScriptRuntime::ChainScript(std::string_view argument) {
+Commands::Step Commands::ChainScript(std::string_view argument) {
   ScriptTarget target = SplitTarget(argument, kChainNameSearch - 7);
   std::string name(target.name);
-  if (!name.empty() && name.size() <= ScriptName.kCapacity && LoadMainScript(name)) {
-    CallDepth = 0;
-    ScriptName = name;
+  if (!name.empty() && name.size() <= engine_.script.interpreter.ScriptName.kCapacity &&
+      LoadMainScript(name)) {
+    engine_.script.interpreter.CallDepth = 0;
+    engine_.script.interpreter.ScriptName = name;
     engine_.loop.ResetRunState();
   }
-  if (!target.label.empty()) GotoLabel(target.label);
-  return 1;
+  if (!target.label.empty()) engine_.script.interpreter.GotoLabel(target.label);
+  return Step::Return;
 }
 
-int ScriptRuntime::ReturnFromScript() {
-  CallDepth = std::clamp(CallDepth, 0, kCallStackSize);
-  if (CallDepth == 0) {
+Commands::Step Commands::ReturnFromScript() {
+  engine_.script.interpreter.CallDepth =
+      std::clamp(engine_.script.interpreter.CallDepth, 0, Interpreter::kCallStackSize);
+  if (engine_.script.interpreter.CallDepth == 0) {
     EndOfReplay();
-    return 1;
+    return Step::Return;
   }
-  std::string caller = CallStackNames[CallDepth - 1].str();
+  std::string caller =
+      engine_.script.interpreter.CallStackNames[engine_.script.interpreter.CallDepth - 1].str();
   // A caller that cannot be loaded leaves the stack as it was and this script running.
-  if (!LoadMainScript(caller)) return 1;
-  --CallDepth;
-  ScriptName = caller;
+  if (!LoadMainScript(caller)) return Step::Return;
+  --engine_.script.interpreter.CallDepth;
+  engine_.script.interpreter.ScriptName = caller;
   TScriptBuffer& script = engine_.archives.ScriptText;
   script.position = static_cast<uint32_t>(std::clamp<int64_t>(
-      CallStackReturns[CallDepth], 0, std::min(script.length, TScriptBuffer::kCapacity)));
-  FetchNextLine = 1;
-  return 1;
+      engine_.script.interpreter.CallStackReturns[engine_.script.interpreter.CallDepth], 0,
+      std::min(script.length, TScriptBuffer::kCapacity)));
+  engine_.script.interpreter.FetchNextLine = 1;
+  return Step::Return;
 }
 
-void ScriptRuntime::EndOfReplay() {
+void Commands::EndOfReplay() {
   Screens& screens = engine_.screens;
   if (screens.ReplayKind == 1)
     screens.gallery.ReturnFromGalleryReplay();
@@ -551,43 +572,47 @@ void ScriptRuntime::EndOfReplay() {
 
 // True: a then-part that is a line of its own ("*", "@", "!") replaces the line and runs in
 // this call; any other then-part is a label.
-int ScriptRuntime::IfCommand(const char* line) {
-  std::string_view text(line, strnlen(line, kLineMax));
-  if (!EvaluateCondition(text.substr(std::min<size_t>(text.size(), 4)))) return 1;
+Commands::Step Commands::IfCommand(const char* line) {
+  std::string_view text(line, strnlen(line, Interpreter::kLineMax));
+  if (!engine_.script.expressions.EvaluateCondition(text.substr(std::min<size_t>(text.size(), 4))))
+    return Step::Return;
   size_t close = text.substr(0, kThenPartLimit).find(')');
-  if (close == std::string_view::npos) return 1;
+  if (close == std::string_view::npos) return Step::Return;
   std::string_view then = text.substr(close + 1, kThenPartLimit);
   while (!then.empty() && then[0] == ' ') then.remove_prefix(1);
   if (!then.empty() && (then[0] == '*' || then[0] == '@' || then[0] == '!')) {
     std::string copy(then);
-    std::fill(LineBuffer.begin(), LineBuffer.end(), '\0');
-    std::memcpy(LineBuffer.data(), copy.data(), copy.size());
-    return 2;
+    std::fill(engine_.script.interpreter.LineBuffer.begin(),
+              engine_.script.interpreter.LineBuffer.end(), '\0');
+    std::memcpy(engine_.script.interpreter.LineBuffer.data(), copy.data(), copy.size());
+    return Step::Redispatch;
   }
-  GotoLabel(then);
-  return 1;
+  engine_.script.interpreter.GotoLabel(then);
+  return Step::Return;
 }
 
 // ---- Voices, sounds and marks ----
 
-void ScriptRuntime::VoiceCommand(std::string_view argument) {
+void Commands::VoiceCommand(std::string_view argument) {
   FixedStr<30> name(argument);
-  if (vars.S(6) == 1) {
+  if (engine_.script.vars.S(6) == 1) {
     std::string variant = name.str() + "X";
-    if (variant.size() <= name.kCapacity && SoundExists(variant)) name = variant;
+    if (variant.size() <= name.kCapacity && engine_.script.sounds.SoundExists(variant))
+      name = variant;
   }
-  if (PageVoiceNames.size() + name.size() + 1 <= PageVoiceNames.kCapacity) {
-    PageVoiceNames.append(name.view());
-    PageVoiceNames.append(" ");
+  if (engine_.script.interpreter.PageVoiceNames.size() + name.size() + 1 <=
+      engine_.script.interpreter.PageVoiceNames.kCapacity) {
+    engine_.script.interpreter.PageVoiceNames.append(name.view());
+    engine_.script.interpreter.PageVoiceNames.append(" ");
   }
-  PlayNamedSound(name.view());
-  LastVoiceName = name.view();
-  BacklogText.Append("@");
-  BacklogText.Append(name.view());
-  CommitBacklogLine();
+  engine_.script.sounds.PlayNamedSound(name.view());
+  engine_.script.interpreter.LastVoiceName = name.view();
+  engine_.script.messagePage.BacklogText.Append("@");
+  engine_.script.messagePage.BacklogText.Append(name.view());
+  engine_.script.messagePage.CommitBacklogLine();
 }
 
-void ScriptRuntime::SoundEffect(std::string_view argument) {
+void Commands::SoundEffect(std::string_view argument) {
   std::string name = UpperCp932(argument);
   if (name.size() >= 4 && name.compare(0, 3, "SEH") == 0 && name[3] >= '0' && name[3] <= '4' &&
       engine_.settings.SoundSettings[static_cast<size_t>(13 + name[3] - '0')] == 0)
@@ -595,81 +620,82 @@ void ScriptRuntime::SoundEffect(std::string_view argument) {
   engine_.sound.PlayVoiceOrSe(name);
 }
 
-void ScriptRuntime::ReadMark(int32_t n) {
+void Commands::ReadMark(int32_t n) {
   if (n < 0 || n > 80000) return;
-  if (ReadMarks.Test(n)) {
+  if (engine_.script.ReadMarks.Test(n)) {
     TextAlreadyRead = 1;
     return;
   }
-  ReadMarks.Set(n);
+  engine_.script.ReadMarks.Set(n);
   if (engine_.settings.StopSkipAtUnread) {
     TextAlreadyRead = 0;
     engine_.loop.Skipping = 0;
-    vars.S(60) = 0;
+    engine_.script.vars.S(60) = 0;
     engine_.stage.quickButtons.DrawQuickButtons(1);
   }
 }
 
-void ScriptRuntime::GameCleared() {
+void Commands::GameCleared() {
   SettingsStore& store = engine_.platform.store;
   int count = store.readInt(kClearKey, kClearSection, "Clear", 0);
   count = count < INT32_MAX ? count + 1 : count;
   store.writeInt(kClearKey, kClearSection, "Clear", count);
   engine_.settings.ClearCount = count;
-  vars.S(100) = count;
-  SetFlagE(999);
+  engine_.script.vars.S(100) = count;
+  engine_.script.SetFlagE(999);
   engine_.screens.systemData.SyncSystemData(0);
 }
 
-void ScriptRuntime::RecordCommand() {
-  FlagBitsF.ClearAll();
-  for (int i = 0; i < 1000; ++i) vars.V(i) = 0;
+void Commands::RecordCommand() {
+  engine_.script.FlagBitsF.ClearAll();
+  for (int i = 0; i < 1000; ++i) engine_.script.vars.V(i) = 0;
   RecScriptName = engine_.archives.LoadedScriptName;
-  if (ChoiceRecordMode() == 2) {
-    ChoiceReplayIndex() = 0;
+  if (engine_.script.ChoiceRecordMode() == 2) {
+    engine_.script.ChoiceReplayIndex() = 0;
   } else {
-    ChoiceRecordMode() = 1;
-    ChoiceRecordCount() = 0;
-    ChoiceReplayIndex() = 0;
+    engine_.script.ChoiceRecordMode() = 1;
+    engine_.script.ChoiceRecordCount() = 0;
+    engine_.script.ChoiceReplayIndex() = 0;
   }
 }
 
 // ---- Modes, names and effects ----
 
-void ScriptRuntime::ModeCommand(int32_t n) {
+void Commands::ModeCommand(int32_t n) {
   Stage& stage = engine_.stage;
   stage.messageWindow.WindowBackdropValid = 0;
-  DefaultTextColor() = 0xFFFFFF;
+  engine_.script.DefaultTextColor() = 0xFFFFFF;
   stage.messageWindow.SelectTextColor(0);
-  if (NovelMode() != n) {
-    ClearTextGrid();
-    if (NovelMode() != 1) {
-      NovelMode() = 1;
+  if (engine_.script.NovelMode() != n) {
+    engine_.script.messagePage.ClearTextGrid();
+    if (engine_.script.NovelMode() != 1) {
+      engine_.script.NovelMode() = 1;
       stage.scene.ComposeScreen();
     } else {
-      NovelMode() = 0;
+      engine_.script.NovelMode() = 0;
       stage.quickButtons.DrawQuickButtons(0);
     }
     stage.scene.UpdateScreen(6);
   }
-  FetchNextLine = 1;
+  engine_.script.interpreter.FetchNextLine = 1;
 }
 
-void ScriptRuntime::SetNameCommand() {
+void Commands::SetNameCommand() {
   Loop& loop = engine_.loop;
   loop.InputLocked = 1;
-  StopSkipAndAuto(0);
+  engine_.script.interpreter.StopSkipAndAuto(0);
   engine_.screens.nameEntry.ShowNameDialog();
   const auto& defaults = engine_.config.DefaultPlayerNames;
   bool changed = false;
-  for (size_t i = 0; i < 3; ++i) changed = changed || ScriptStrings[i].view() != defaults[i];
-  vars.S(6) = changed ? 1 : 0;
+  for (size_t i = 0; i < 3; ++i)
+    changed = changed || engine_.script.ScriptStrings[i].view() != defaults[i];
+  engine_.script.vars.S(6) = changed ? 1 : 0;
   loop.InputLocked = 0;
 }
 
 // "shake [type][,count][,interval]": the picture jumps by a shrinking distance; a click ends
 // it at once.
-void ScriptRuntime::Shake(std::string_view argument) {
+void Commands::Shake(std::string_view argument) {
   Engine& e = engine_;
   Stage& stage = e.stage;
   int32_t type = ReadNumber(argument);
@@ -704,22 +730,23 @@ void ScriptRuntime::Shake(std::string_view argument) {
 
 // "cjmp [n]": runs block n of the "{"-separated blocks that follow, or goes past the "}" line
 // when there are fewer blocks.
-void ScriptRuntime::CaseJump(const char*, std::string_view argument) {
-  int32_t n = argument.empty() ? vars.S(6) : EvaluateExpression(argument);
-  FetchNextLine = 1;
+void Commands::CaseJump(const char*, std::string_view argument) {
+  int32_t n = argument.empty() ? engine_.script.vars.S(6)
+                               : engine_.script.expressions.EvaluateExpression(argument);
+  engine_.script.interpreter.FetchNextLine = 1;
   if (n < 0) return;
   TScriptBuffer& script = engine_.archives.ScriptText;
   uint32_t length = std::min(script.length, TScriptBuffer::kCapacity);
-  uint32_t close = FindLineStart(script.position, '}');
-  uint32_t end = close == kNotFound ? length : std::min(close + 2, length);
+  uint32_t close = engine_.script.interpreter.FindLineStart(script.position, '}');
+  uint32_t end = close == Interpreter::kNotFound ? length : std::min(close + 2, length);
   uint32_t from = script.position;
   for (int32_t i = 0;; ++i) {
-    uint32_t open = FindLineStart(from, '{');
+    uint32_t open = engine_.script.interpreter.FindLineStart(from, '{');
     uint32_t p =
-        open == kNotFound
-            ? kNotFound
+        open == Interpreter::kNotFound
+            ? Interpreter::kNotFound
             : open + static_cast<uint32_t>(strnlen(script.text.data() + open, length - open)) + 1;
-    if (p == kNotFound || p > end) {
+    if (p == Interpreter::kNotFound || p > end) {
       script.position = end;
       return;
     }
@@ -733,7 +760,7 @@ void ScriptRuntime::CaseJump(const char*, std::string_view argument) {
 
 // ---- Pictures, movies and the quit question ----
 
-void ScriptRuntime::AskQuitAfterPicture() {
+void Commands::AskQuitAfterPicture() {
   Engine& e = engine_;
   e.loop.InterpreterEnabled = 0;
   e.stage.PreviousScreen.copyFrom(e.PB.picture());
@@ -746,7 +773,7 @@ void ScriptRuntime::AskQuitAfterPicture() {
 }
 
 // The video's file is checked where it is opened: only a file inside the game folder plays.
-void ScriptRuntime::PlayMovie(std::string_view file) {
+void Commands::PlayMovie(std::string_view file) {
   engine_.stage.video.PlayMovie(file.substr(0, file.find('\0')));
 }
 

@@ -1,5 +1,7 @@
 // The script language's expressions, assignments, conditions and argument lists.
 // Malformed input evaluates to 0 or changes nothing; nothing is reported.
+#include "engine/script/Expressions.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -135,7 +137,7 @@ int ScanComparison(std::string_view text) {
   return 0;
 }
 
-int32_t ScriptRuntime::EvaluateExpression(std::string_view text) {
+int32_t Expressions::EvaluateExpression(std::string_view text) {
   int32_t accumulator = 0;
   uint32_t operand = 0;
   int pending = 0;
@@ -194,31 +196,31 @@ int32_t ScriptRuntime::EvaluateExpression(std::string_view text) {
     int32_t value = 0;
     switch (c) {
       case 'V':
-        if ((n = FixedDigits(text, i + 1, 3))) value = vars.V(*n);
+        if ((n = FixedDigits(text, i + 1, 3))) value = engine_.script.vars.V(*n);
         i += 4;
         break;
       case 'S':
-        if ((n = FixedDigits(text, i + 1, 3))) value = vars.S(*n);
+        if ((n = FixedDigits(text, i + 1, 3))) value = engine_.script.vars.S(*n);
         i += 4;
         break;
       case 'P':
-        if ((n = FixedDigits(text, i + 1, 3))) value = vars.ReadIndirect(*n);
+        if ((n = FixedDigits(text, i + 1, 3))) value = engine_.script.vars.ReadIndirect(*n);
         i += 4;
         break;
       case 'G':
-        if ((n = FixedDigits(text, i + 1, 1))) value = vars.G(*n);
+        if ((n = FixedDigits(text, i + 1, 1))) value = engine_.script.vars.G(*n);
         i += 2;
         break;
       case 'E':
-        if ((n = FixedDigits(text, i + 1, 3))) value = TestFlagE(*n) ? 1 : 0;
+        if ((n = FixedDigits(text, i + 1, 3))) value = engine_.script.TestFlagE(*n) ? 1 : 0;
         i += 4;
         break;
       case 'F':
-        if ((n = FixedDigits(text, i + 1, 3))) value = TestFlagF(*n) ? 1 : 0;
+        if ((n = FixedDigits(text, i + 1, 3))) value = engine_.script.TestFlagF(*n) ? 1 : 0;
         i += 4;
         break;
       case 'T':
-        if ((n = FixedDigits(text, i + 1, 4))) value = TestFlagT(*n) ? 1 : 0;
+        if ((n = FixedDigits(text, i + 1, 4))) value = engine_.script.TestFlagT(*n) ? 1 : 0;
         i += 5;
         break;
       case 'R': {
@@ -244,7 +246,7 @@ int32_t ScriptRuntime::EvaluateExpression(std::string_view text) {
   return accumulator;
 }
 
-void ScriptRuntime::ExecuteAssignments(std::string_view input) {
+void Expressions::ExecuteAssignments(std::string_view input) {
   std::string text = NormalizeStatement(input);
   std::string_view rest(text);
   for (;;) {
@@ -257,26 +259,26 @@ void ScriptRuntime::ExecuteAssignments(std::string_view input) {
     if (n) {
       switch (kind) {
         case 'V':
-          vars.V(*n) = value;
+          engine_.script.vars.V(*n) = value;
           break;
         case 'S':
-          vars.S(*n) = value;
+          engine_.script.vars.S(*n) = value;
           if (*n == 0 || *n == 28) engine_.loop.UpdateMenuState();
           break;
         case 'G':
-          vars.G(*n) = value;
+          engine_.script.vars.G(*n) = value;
           break;
         case 'P':
-          vars.StoreIndirect(*n, value);
+          engine_.script.vars.StoreIndirect(*n, value);
           break;
         case 'E':
         case 'F':
         case 'T': {
           if (value != 0 && value != 1) break;
           auto set = [&](auto& bits) { value == 1 ? bits.Set(*n) : bits.Clear(*n); };
-          if (kind == 'E') set(FlagBitsE);
-          if (kind == 'F') set(FlagBitsF);
-          if (kind == 'T') set(FlagBitsT);
+          if (kind == 'E') set(engine_.script.FlagBitsE);
+          if (kind == 'F') set(engine_.script.FlagBitsF);
+          if (kind == 'T') set(engine_.script.FlagBitsT);
           break;
         }
         default:
@@ -289,7 +291,7 @@ void ScriptRuntime::ExecuteAssignments(std::string_view input) {
   }
 }
 
-bool ScriptRuntime::EvaluateCondition(std::string_view input) {
+bool Expressions::EvaluateCondition(std::string_view input) {
   input = input.substr(0, input.find('\0'));
   if (!input.empty() && input[0] == '(') input.remove_prefix(1);
   input = input.substr(0, input.find(')'));
@@ -339,7 +341,7 @@ bool ScriptRuntime::EvaluateCondition(std::string_view input) {
   }
 }
 
-int ScriptRuntime::SplitArguments(std::string_view text) {
+int Expressions::SplitArguments(std::string_view text) {
   for (auto& token : ArgTokens) token.clear();
   ArgValues.fill(kNotANumber);
   text = text.substr(0, text.find('\0'));

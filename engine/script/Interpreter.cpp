@@ -1,12 +1,18 @@
 // The script interpreter: one RunScript call runs lines of the main script until something
 // makes it yield (a wait, the end of a message line, a character delay, a yielding command).
+#include "engine/script/Interpreter.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "engine/Engine.h"
+#include "engine/script/Commands.h"
+#include "engine/script/Expressions.h"
+#include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
+#include "engine/script/ScriptSounds.h"
 #include "engine/script/TextScan.h"
 #include "engine/shell/Loop.h"
 #include "screens/PageHistory.h"
@@ -57,12 +63,12 @@ constexpr Tag kTags[] = {{"gra", 1},  {"1", 1},     {"2", 1}, {"col", 1}, {"wait
 
 // ---- Script text and searches ----
 
-void ScriptRuntime::InsertText(std::string_view text) {
+void Interpreter::InsertText(std::string_view text) {
   InsertedText.assign(text.substr(0, Cp932Prefix(text.substr(0, text.find('\0')), 63)));
   InsertedTextCursor = 0;
 }
 
-int64_t ScriptRuntime::FindLabel(std::string_view label) const {
+int64_t Interpreter::FindLabel(std::string_view label) const {
   const TScriptBuffer& script = engine_.archives.ScriptText;
   const char* text = script.text.data();
   uint32_t length = std::min<uint32_t>(script.length, TScriptBuffer::kCapacity);
@@ -74,14 +80,14 @@ int64_t ScriptRuntime::FindLabel(std::string_view label) const {
   return -1;
 }
 
-void ScriptRuntime::GotoLabel(std::string_view label) {
+void Interpreter::GotoLabel(std::string_view label) {
   int64_t found = FindLabel(label);
   if (found < 0) return;
   engine_.archives.ScriptText.position = static_cast<uint32_t>(found);
   FetchNextLine = 1;
 }
 
-uint32_t ScriptRuntime::FindLineStart(uint32_t from, char byte) const {
+uint32_t Interpreter::FindLineStart(uint32_t from, char byte) const {
   const TScriptBuffer& script = engine_.archives.ScriptText;
   uint32_t length = std::min<uint32_t>(script.length, TScriptBuffer::kCapacity);
   for (uint32_t p = from; p < length; ++p)
@@ -89,7 +95,7 @@ uint32_t ScriptRuntime::FindLineStart(uint32_t from, char byte) const {
   return kNotFound;
 }
 
-uint32_t ScriptRuntime::FindBlockEnd(uint32_t from, std::string_view label) const {
+uint32_t Interpreter::FindBlockEnd(uint32_t from, std::string_view label) const {
   label = label.substr(0, label.find('('));
   const TScriptBuffer& script = engine_.archives.ScriptText;
   const char* text = script.text.data();
@@ -100,7 +106,7 @@ uint32_t ScriptRuntime::FindBlockEnd(uint32_t from, std::string_view label) cons
   return kNotFound;
 }
 
-uint32_t ScriptRuntime::FindBlockStart(uint32_t from, std::string_view label) const {
+uint32_t Interpreter::FindBlockStart(uint32_t from, std::string_view label) const {
   const TScriptBuffer& script = engine_.archives.ScriptText;
   const char* text = script.text.data();
   uint32_t length = std::min<uint32_t>(script.length, TScriptBuffer::kCapacity);
@@ -111,7 +117,7 @@ uint32_t ScriptRuntime::FindBlockStart(uint32_t from, std::string_view label) co
   return kNotFound;
 }
 
-uint32_t ScriptRuntime::FindByte(uint32_t from, char byte) const {
+uint32_t Interpreter::FindByte(uint32_t from, char byte) const {
   const TScriptBuffer& script = engine_.archives.ScriptText;
   uint32_t length = std::min<uint32_t>(script.length, TScriptBuffer::kCapacity);
   for (uint32_t p = from + 1; p < length; ++p)
@@ -119,10 +125,10 @@ uint32_t ScriptRuntime::FindByte(uint32_t from, char byte) const {
   return from;
 }
 
-void ScriptRuntime::StopSkip() {
+void Interpreter::StopSkip() {
   Loop& loop = engine_.loop;
-  vars.S(60) = 0;
-  vars.S(61) = 0;
+  engine_.script.vars.S(60) = 0;
+  engine_.script.vars.S(61) = 0;
   if (loop.MessageWindowShown && loop.ScreenMode == ScreenMode::Story) {
     loop.Skipping = 0;
     engine_.stage.quickButtons.DrawQuickButtons(1);
@@ -130,23 +136,16 @@ void ScriptRuntime::StopSkip() {
   loop.Skipping = 0;
 }
 
-void ScriptRuntime::ValidateRestoredState() {
-  CallDepth = std::clamp(CallDepth, 0, kCallStackSize);
-  LineReadIndex = std::clamp(LineReadIndex, 0, kLineMax);
-  LineBuffer[kLineMax] = '\0';
-  TScriptBuffer& script = engine_.archives.ScriptText;
-  script.length = std::min<uint32_t>(script.length, TScriptBuffer::kCapacity);
-  script.position = std::min(script.position, script.length);
-  BacklogText.Validate();
-  if (InsertedText.size() > 63) InsertedText.resize(Cp932Prefix(InsertedText, 63));
-  InsertedTextCursor = std::min(InsertedTextCursor, InsertedText.size());
-  TextWaitTicks = std::max(0, TextWaitTicks);
-  CharDelay = std::max(0, CharDelay);
+void Interpreter::StopSkipAndAuto(int force) {
+  if (!engine_.settings.BreakOnSelect && !force) return;
+  StopSkip();
+  engine_.script.AutoLevel() = 0;
+  if (engine_.loop.ScreenMode == ScreenMode::Story) engine_.stage.quickButtons.DrawQuickButtons(1);
 }
 
 // ---- The line loop ----
 
-void ScriptRuntime::RunScript() {
+void Interpreter::RunScript() {
   int traceSteps = 1;
   for (;;) {
     if (TraceMode && --traceSteps < 0) {
@@ -160,7 +159,7 @@ void ScriptRuntime::RunScript() {
   }
 }
 
-ScriptRuntime::Step ScriptRuntime::FetchAndDispatch() {
+Interpreter::Step Interpreter::FetchAndDispatch() {
   TScriptBuffer& script = engine_.archives.ScriptText;
   SpeakerLineActive = 0;
   LineStart = static_cast<int32_t>(script.position);
@@ -172,7 +171,7 @@ ScriptRuntime::Step ScriptRuntime::FetchAndDispatch() {
       --CallDepth;
       std::string caller = CallStackNames[CallDepth].str();
       // A caller that cannot be reloaded ends the story as at the top level.
-      if (!LoadMainScript(caller)) {
+      if (!engine_.script.commands.LoadMainScript(caller)) {
         CallDepth = 0;
         return Step::Return;
       }
@@ -195,25 +194,25 @@ ScriptRuntime::Step ScriptRuntime::FetchAndDispatch() {
   return DispatchLine();
 }
 
-ScriptRuntime::Step ScriptRuntime::PageEnd(WaitKind kind, bool pushHistory) {
-  CommitBacklogLine();
+Interpreter::Step Interpreter::PageEnd(WaitKind kind, bool pushHistory) {
+  engine_.script.messagePage.CommitBacklogLine();
   engine_.loop.WaitKind = kind;
-  ComputeAutoDelay();
+  engine_.script.messagePage.ComputeAutoDelay();
   FetchNextLine = 1;
   FinishTextNow = 0;
   if (pushHistory) engine_.screens.pageHistory.PushPageHistory();
   return Step::Return;
 }
 
-ScriptRuntime::Step ScriptRuntime::DispatchLine() {
+Interpreter::Step Interpreter::DispatchLine() {
   TScriptBuffer& script = engine_.archives.ScriptText;
   for (int round = 0; round < kMaxRedispatch; ++round) {
     switch (LineBuffer[0]) {
       case '\0':
-        ++TextCursorRow;
+        ++engine_.script.messagePage.TextCursorRow;
         return Step::Continue;
       case '!':
-        ExecuteAssignments(Line().substr(1));
+        engine_.script.expressions.ExecuteAssignments(Line().substr(1));
         return Step::Continue;
       case '+':
         return PageEnd(WaitKind::PageEndNoCursor, false);
@@ -224,12 +223,12 @@ ScriptRuntime::Step ScriptRuntime::DispatchLine() {
       case '=': {
         if (engine_.loop.Skipping) return Step::Continue;
         engine_.loop.WaitKind = WaitKind::ClickInPage;
-        ComputeAutoDelay();
+        engine_.script.messagePage.ComputeAutoDelay();
         FetchNextLine = 1;
         FinishTextNow = 0;
         Screens& screens = engine_.screens;
         screens.pageHistory.PushPageHistory();
-        PageProvisional() = 1;
+        engine_.script.PageProvisional() = 1;
         screens.pageHistory.PageHistoryCount =
             std::max(0, screens.pageHistory.PageHistoryCount - 1);
         return Step::Return;
@@ -248,12 +247,12 @@ ScriptRuntime::Step ScriptRuntime::DispatchLine() {
         return Step::Continue;
       case '@':
       case '*': {
-        int index = FindCommand(Line().substr(1));
+        int index = Commands::FindCommand(Line().substr(1));
         if (index < 0) return Step::Continue;
-        int result = ExecuteCommand(index, LineBuffer.data());
+        Step step = engine_.script.commands.ExecuteCommand(index, LineBuffer.data());
         LineBuffer[kLineMax] = '\0';
-        if (result == 2) continue;  // the then-part of an "if" is now the line
-        return result == 1 ? Step::Return : Step::Continue;
+        if (step == Step::Redispatch) continue;  // the then-part of an "if" is now the line
+        return step;
       }
       default:
         FetchNextLine = 0;
@@ -263,9 +262,10 @@ ScriptRuntime::Step ScriptRuntime::DispatchLine() {
   return Step::Continue;
 }
 
-ScriptRuntime::Step ScriptRuntime::SpeakerLine() {
-  if (!engine_.loop.MessageWindowShown && InWindowMode()) StartNewPage();
-  if (!InWindowMode()) {
+Interpreter::Step Interpreter::SpeakerLine() {
+  if (!engine_.loop.MessageWindowShown && engine_.script.InWindowMode())
+    engine_.script.messagePage.StartNewPage();
+  if (!engine_.script.InWindowMode()) {
     SpeakerLineActive = 1;
     LineReadIndex = 1;
     FetchNextLine = 0;
@@ -274,13 +274,15 @@ ScriptRuntime::Step ScriptRuntime::SpeakerLine() {
   int index = -1;
   if (U(LineBuffer[1]) == kSjisLead && U(LineBuffer[2]) == kDollarMark && LineBuffer[3] != '\0')
     index = FullWidthDigit(LineBuffer[4]);
-  SpeakerName = index >= 0 ? ScriptStrings[index].view() : Line().substr(1);
-  BacklogText.Append(SpeakerName.view());
-  CommitBacklogLine();
-  std::string_view name = SpeakerName.view();
+  engine_.script.messagePage.SpeakerName =
+      index >= 0 ? engine_.script.ScriptStrings[index].view() : Line().substr(1);
+  engine_.script.messagePage.BacklogText.Append(engine_.script.messagePage.SpeakerName.view());
+  engine_.script.messagePage.CommitBacklogLine();
+  std::string_view name = engine_.script.messagePage.SpeakerName.view();
   for (size_t i = 0; i <= name.size(); ++i)  // with its NUL
-    TextGrid.Put(0, static_cast<int>(i), i < name.size() ? name[i] : '\0',
-                 static_cast<uint8_t>(TextColorCode));
+    engine_.script.messagePage.TextGrid.Put(
+        0, static_cast<int>(i), i < name.size() ? name[i] : '\0',
+        static_cast<uint8_t>(engine_.script.messagePage.TextColorCode));
   engine_.stage.messageWindow.DrawNamePlate(name);
   FetchNextLine = 1;
   return Step::Continue;
@@ -289,7 +291,7 @@ ScriptRuntime::Step ScriptRuntime::SpeakerLine() {
 // ---- Message output ----
 
 // Outputs characters of the current line; true when RunScript must return.
-bool ScriptRuntime::OutputMessage() {
+bool Interpreter::OutputMessage() {
   Loop& loop = engine_.loop;
   LineReadIndex = std::clamp(LineReadIndex, 0, kLineMax);
   for (;;) {
@@ -307,7 +309,8 @@ bool ScriptRuntime::OutputMessage() {
         width = 2;
       }
       InsertedTextCursor += static_cast<size_t>(width);
-      BacklogText.Append(std::string_view(character, static_cast<size_t>(width)));
+      engine_.script.messagePage.BacklogText.Append(
+          std::string_view(character, static_cast<size_t>(width)));
     } else {
       const char* p = LineBuffer.data() + LineReadIndex;
       unsigned char c = U(p[0]);
@@ -345,14 +348,14 @@ bool ScriptRuntime::OutputMessage() {
         return true;
       }
       if (c == kSjisLead && U(p[1]) == kNewPageMark) {
-        CommitBacklogLine();
-        StartNewPage();
+        engine_.script.messagePage.CommitBacklogLine();
+        engine_.script.messagePage.StartNewPage();
         FetchNextLine = 1;
         return true;
       }
       if (c == kSjisLead && U(p[1]) == kClickMark) {
         loop.WaitKind = WaitKind::ClickInPage;
-        ComputeAutoDelay();
+        engine_.script.messagePage.ComputeAutoDelay();
         if (LineReadIndex == 0)
           FetchNextLine = 1;
         else
@@ -365,7 +368,7 @@ bool ScriptRuntime::OutputMessage() {
         int consumed = 2;
         while (consumed < 4 && p[consumed] != '\0') ++consumed;
         if (consumed == 4 && FullWidthDigit(p[3]) >= 0)
-          InsertText(ScriptStrings[FullWidthDigit(p[3])].view());
+          InsertText(engine_.script.ScriptStrings[FullWidthDigit(p[3])].view());
         LineReadIndex += consumed;
         continue;
       }
@@ -380,34 +383,35 @@ bool ScriptRuntime::OutputMessage() {
       }
       LineReadIndex += width;
       if (!IsUnloggedMark(character))
-        BacklogText.Append(std::string_view(character, static_cast<size_t>(width)));
+        engine_.script.messagePage.BacklogText.Append(
+            std::string_view(character, static_cast<size_t>(width)));
     }
-    OutputMessageChar(character, width);
+    engine_.script.messagePage.OutputMessageChar(character, width);
     if (PaceCharacter()) return true;
   }
 }
 
 // After a character: true when the character delay makes the call return.
-bool ScriptRuntime::PaceCharacter() {
+bool Interpreter::PaceCharacter() {
   Loop& loop = engine_.loop;
   if (SpeakerLineActive || CharDelay <= 0 || FinishTextNow || loop.Skipping) return false;
-  if (!engine_.settings.TextDelayOn && AutoLevel() == 0) return false;
+  if (!engine_.settings.TextDelayOn && engine_.script.AutoLevel() == 0) return false;
   TextWaitTicks = CharDelay == 1 ? 0 : CharDelay - 1;
   return true;
 }
 
-void ScriptRuntime::EndOfLine() {
-  vars.S(164) = 0;
-  CommitBacklogLine();
+void Interpreter::EndOfLine() {
+  engine_.script.vars.S(164) = 0;
+  engine_.script.messagePage.CommitBacklogLine();
   FetchNextLine = 1;
-  TextCursorColumn = 0;
-  ++TextCursorRow;
+  engine_.script.messagePage.TextCursorColumn = 0;
+  ++engine_.script.messagePage.TextCursorRow;
   SpeakerLineActive = 0;
 }
 
 // A tag "[name argument]". Output goes on after the "]" (Output), with the next line when the
 // line ends first (Continue), or the call returns (Return).
-ScriptRuntime::Step ScriptRuntime::InTextTag() {
+Interpreter::Step Interpreter::InTextTag() {
   std::string_view rest = Line().substr(static_cast<size_t>(LineReadIndex) + 1);
   size_t close = rest.find(']');
   std::string_view body = rest.substr(0, close);  // up to "]" or the end of the line
@@ -434,11 +438,11 @@ ScriptRuntime::Step ScriptRuntime::InTextTag() {
   if (name == "gra" || name == "spr") {
     stage.scene.ShowPicture(arg);
   } else if (name == "1" || name == "2") {
-    WideText = name == "2" ? 1 : 0;
+    engine_.script.messagePage.WideText = name == "2" ? 1 : 0;
     stage.messageWindow.ApplyMessageFont();
   } else if (name == "col") {
-    TextColorCode = std::clamp(ReadNumber(arg), 0, 7);
-    stage.messageWindow.SelectTextColor(TextColorCode);
+    engine_.script.messagePage.TextColorCode = std::clamp(ReadNumber(arg), 0, 7);
+    stage.messageWindow.SelectTextColor(engine_.script.messagePage.TextColorCode);
   } else if (name == "wait") {
     if (!engine_.loop.Skipping) TextWaitTicks = std::max(0, ReadNumber(arg));
     bool closed = skipToClose();
@@ -446,7 +450,7 @@ ScriptRuntime::Step ScriptRuntime::InTextTag() {
     return Step::Return;
   } else if (name == "cv ") {
     FixedStr<30> voice(arg);
-    PlayNamedSound(voice.view());
+    engine_.script.sounds.PlayNamedSound(voice.view());
     if (PageVoiceNames.size() + voice.size() + 1 <= PageVoiceNames.kCapacity) {
       PageVoiceNames.append(voice.view());
       PageVoiceNames.append(" ");
@@ -458,10 +462,10 @@ ScriptRuntime::Step ScriptRuntime::InTextTag() {
   } else if (name == "delay") {
     CharDelay = std::max(0, ReadNumber(arg));
   } else if (name == "?") {
-    InsertText(std::to_string(EvaluateExpression(arg)));
+    InsertText(std::to_string(engine_.script.expressions.EvaluateExpression(arg)));
   } else if (name == "$") {
     int32_t n = ReadNumber(arg);
-    if (n >= 0 && n <= 9) InsertText(ScriptStrings[n].view());
+    if (n >= 0 && n <= 9) InsertText(engine_.script.ScriptStrings[n].view());
   } else if (name == "bg") {
     stage.scene.ShowBackground(arg);
   }
@@ -469,14 +473,15 @@ ScriptRuntime::Step ScriptRuntime::InTextTag() {
 }
 
 // Ruby "<text>": drawn small above the base text, neither stored on the page nor logged.
-ScriptRuntime::Step ScriptRuntime::RubyText() {
+Interpreter::Step Interpreter::RubyText() {
   const auto& values = engine_.config.LayoutValues;
   std::string_view rest = Line().substr(static_cast<size_t>(LineReadIndex) + 1);
   size_t close = rest.find('>');
   std::string_view ruby = rest.substr(0, close);
-  bool window = InWindowMode();
-  if (window && TextCursorColumn == 0 && TextCursorRow == 0 && !SpeakerLineActive)
-    TextCursorRow = 1;
+  bool window = engine_.script.InWindowMode();
+  if (window && engine_.script.messagePage.TextCursorColumn == 0 &&
+      engine_.script.messagePage.TextCursorRow == 0 && !SpeakerLineActive)
+    engine_.script.messagePage.TextCursorRow = 1;
   int ofsX = values[window ? layout::kTxOfsX : layout::kTx2OfsX];
   int ofsY = values[window ? layout::kTxOfsY : layout::kTx2OfsY];
   int pitchX = values[window ? layout::kTxPitchX : layout::kTx2PitchX];
@@ -484,8 +489,8 @@ ScriptRuntime::Step ScriptRuntime::RubyText() {
   int limit = values[window ? layout::kMojiMaxX : layout::kMojiMax2X];
   int baseX = window ? values[layout::kMessageWindowX] : 0;
   int baseY = window ? values[layout::kMessageWindowY] : 0;
-  int row = TextCursorRow;
-  int column = TextCursorColumn;
+  int row = engine_.script.messagePage.TextCursorRow;
+  int column = engine_.script.messagePage.TextCursorColumn;
   if (column == limit) {
     column = 0;
     ++row;

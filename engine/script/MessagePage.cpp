@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/Engine.h"
+#include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "stage/MessageWindow.h"
@@ -91,14 +92,14 @@ std::string_view TBacklog::Current() const {
 
 // ---- Page ----
 
-bool ScriptRuntime::IsKinsokuChar(const char* character) {
+bool MessagePage::IsKinsokuChar(const char* character) {
   if (character[0] == '\0' || character[1] == '\0') return false;
   uint16_t code = Code(character);
   return std::find(std::begin(kKinsokuCodes), std::end(kKinsokuCodes), code) !=
          std::end(kKinsokuCodes);
 }
 
-void ScriptRuntime::ClearTextGrid() {
+void MessagePage::ClearTextGrid() {
   TextGrid.Clear();
   TextCursorColumn = 0;
   TextCursorRow = 0;
@@ -106,38 +107,39 @@ void ScriptRuntime::ClearTextGrid() {
   WideText = 0;
   TextColorCode = 0;
   CharsOnPage = 0;
-  WrapContinuation() = 0;
+  engine_.script.WrapContinuation() = 0;
 }
 
-void ScriptRuntime::CommitBacklogLine() {
+void MessagePage::CommitBacklogLine() {
   BacklogText.Commit();
-  WrapContinuation() = 0;
+  engine_.script.WrapContinuation() = 0;
 }
 
-void ScriptRuntime::ComputeAutoDelay() {
+void MessagePage::ComputeAutoDelay() {
   // A script may set AutoLevel to anything; keep the divisor positive and the result >= 0.
   int32_t speedMax = std::max(0, engine_.config.LayoutValues[layout::kSpdMax]);
-  int32_t level = std::clamp(AutoLevel(), 0, speedMax);
+  int32_t level = std::clamp(engine_.script.AutoLevel(), 0, speedMax);
   int32_t divisor = speedMax - level + 12;
-  AutoAdvanceTicks = std::max(0, CharsOnPage) / divisor + 2 * level + 2;
+  engine_.script.interpreter.AutoAdvanceTicks = std::max(0, CharsOnPage) / divisor + 2 * level + 2;
 }
 
-void ScriptRuntime::DrawMessageChar(const char* character, int x, int y) {
+void MessagePage::DrawMessageChar(const char* character, int x, int y) {
   const auto& values = engine_.config.LayoutValues;
   engine_.stage.messageWindow.PrepareCharGlyph(character);
   TextGridEmpty = 0;
-  if (InWindowMode()) {
+  if (engine_.script.InWindowMode()) {
     x += values[layout::kMessageWindowX] + values[layout::kTxOfsX];
     y += values[layout::kMessageWindowY] + values[layout::kTxOfsY];
   }
   engine_.stage.messageWindow.DrawGlyphOnScreen(x, y);
 }
 
-void ScriptRuntime::OutputMessageChar(const char* character, int width) {
+void MessagePage::OutputMessageChar(const char* character, int width) {
   const auto& values = engine_.config.LayoutValues;
   if (!engine_.loop.MessageWindowShown) StartNewPage();
-  bool window = InWindowMode();
-  if (window && TextCursorColumn == 0 && TextCursorRow == 0 && !SpeakerLineActive)
+  bool window = engine_.script.InWindowMode();
+  if (window && TextCursorColumn == 0 && TextCursorRow == 0 &&
+      !engine_.script.interpreter.SpeakerLineActive)
     TextCursorRow = 1;
 
   int limit = window ? values[layout::kMojiMaxX] : values[layout::kMojiMax2X];
@@ -147,12 +149,13 @@ void ScriptRuntime::OutputMessageChar(const char* character, int width) {
       TextCursorColumn = 0;
       ++TextCursorRow;
       CommitBacklogLine();  // the wrapping character ends the line it was appended to
-      WrapContinuation() = 1;
+      engine_.script.WrapContinuation() = 1;
     }
   }
   if (window && TextCursorColumn == 0 && !IsOpeningBracket(character) && TextCursorRow != 0)
     TextCursorColumn = 2;
-  if (window && TextCursorColumn == 2 && WrapContinuation() == 1 && Code(character) == 0x8140)
+  if (window && TextCursorColumn == 2 && engine_.script.WrapContinuation() == 1 &&
+      Code(character) == 0x8140)
     return;  // a full-width blank does not open a continued row
 
   auto color = static_cast<uint8_t>(TextColorCode);
@@ -178,13 +181,13 @@ void ScriptRuntime::OutputMessageChar(const char* character, int width) {
   TextCursorColumn += width;
 }
 
-void ScriptRuntime::StartNewPage() {
+void MessagePage::StartNewPage() {
   Stage& stage = engine_.stage;
   Loop& loop = engine_.loop;
   ClearTextGrid();
-  DefaultTextColor() = kWhite;
+  engine_.script.DefaultTextColor() = kWhite;
   stage.messageWindow.SelectTextColor(0);
-  if (!InWindowMode()) {
+  if (!engine_.script.InWindowMode()) {
     if (loop.MessageWindowShown) {
       stage.scene.ShowNovelBackdrop(false);
       stage.quickButtons.DrawQuickButtons(0);

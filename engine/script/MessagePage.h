@@ -1,8 +1,11 @@
 #pragma once
-// The message page's text grid and the backlog lines, with the sizes the save format fixes.
+// The message page: the text grid and the backlog lines, with the sizes the save format fixes,
+// and the characters put on the page.
 #include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "engine/script/FixedStr.h"
 
 namespace qrl {
 
@@ -60,6 +63,36 @@ class TBacklog {
   std::string_view Current() const;
   // Brings LineCount and WritePos back into range after a raw restore.
   void Validate();
+};
+
+class Engine;
+
+class MessagePage {
+ public:
+  explicit MessagePage(Engine& engine) : engine_(engine) {}
+
+  TTextGrid TextGrid;
+  int32_t TextCursorColumn = 0;
+  int32_t TextCursorRow = 0;
+  uint8_t TextGridEmpty = 1;
+  int32_t WideText = 0;
+  int32_t TextColorCode = 0;
+  int32_t CharsOnPage = 0;
+  FixedStr<20> SpeakerName;
+  TBacklog BacklogText;
+  int32_t MessageFontSize = 0;
+
+  void OutputMessageChar(const char* character, int width);
+  void StartNewPage();
+  void ClearTextGrid();
+  void CommitBacklogLine();
+  void ComputeAutoDelay();
+  void DrawMessageChar(const char* character, int x, int y);
+  void SetMessageFontSize(int size) { MessageFontSize = size; }
+  static bool IsKinsokuChar(const char* character);
+
+ private:
+  Engine& engine_;
 };
 
 }  // namespace qrl

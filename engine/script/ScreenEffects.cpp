@@ -1,4 +1,6 @@
 // The "special" command's small screen effects: white flash, shake, sepia, clear percentage.
+#include "engine/script/ScreenEffects.h"
+
 #include <string>
 
 #include "engine/Engine.h"
@@ -20,16 +22,16 @@ constexpr struct {
 
 }  // namespace
 
-int ScriptRuntime::ClearPercentage() const {
+int ScreenEffects::ClearPercentage() const {
   int total = 0, seen = 0;
   for (auto range : kClearRanges) {
     total += range.to - range.from + 1;
-    seen += FlagBitsE.Count(range.from, range.to);
+    seen += engine_.script.FlagBitsE.Count(range.from, range.to);
   }
   return seen * 100 / total;
 }
 
-void ScriptRuntime::RunSpecialEffect(std::string_view argument) {
+void ScreenEffects::RunSpecialEffect(std::string_view argument) {
   if (argument.empty()) return;
   Clock& clock = engine_.platform.clock;
   PaintSurface& pb = engine_.PB;

@@ -5,7 +5,12 @@
 #include <cstdint>
 
 #include "engine/Engine.h"
+#include "engine/script/Choices.h"
+#include "engine/script/Interpreter.h"
+#include "engine/script/MessagePage.h"
+#include "engine/script/Prompt.h"
 #include "engine/script/ScriptRuntime.h"
+#include "engine/script/ScriptSounds.h"
 #include "engine/shell/Loop.h"
 #include "screens/Backlog.h"
 #include "screens/ConfigScreen.h"
@@ -96,7 +101,7 @@ void Loop::PBMouseMove(int x, int y) {
     }
   }
   if (PromptKind != PromptKind::None) {
-    e.script.PromptMouseMove(x, y);
+    e.script.prompt.PromptMouseMove(x, y);
     return Handled("prompt");
   }
   if (e.screens.backlog.BacklogShown) {
@@ -129,10 +134,10 @@ void Loop::PBMouseMove(int x, int y) {
     case SelectMode::TextChoice:
     case SelectMode::NovelChoice:
       e.stage.quickButtons.HoverQuickButtons(x, y);
-      e.script.ChoiceMouseMove(x, y);
+      e.script.choices.ChoiceMouseMove(x, y);
       return Handled("choice");
     case SelectMode::ClickMap:
-      e.script.ClickMapMouseMove(x, y);
+      e.script.choices.ClickMapMouseMove(x, y);
       return Handled("click map");
     case SelectMode::SceneTree:
       e.screens.sceneTree.SceneTreeMouseMove(x, y);
@@ -150,17 +155,17 @@ bool Loop::ScriptClickAction(MouseButton button) {
     case kClickCutsWait:
       Handled("click action");
       if (button == MouseButton::Right) return true;
-      e.script.WaitCounter = 0;
+      e.script.interpreter.WaitCounter = 0;
       e.sound.StopVoice();
       if (AnimationRunning) AbortRequest = 1;
       PromptKind = PromptKind::ReturnToTitle;
-      e.script.PromptAnswer = 3;
-      e.script.ClosePrompt(PromptButton(button), true);
+      e.script.prompt.PromptAnswer = 3;
+      e.script.prompt.ClosePrompt(PromptButton(button), true);
       action = 0;
       return true;
     case kClickJumps:
       Handled("click action");
-      e.script.GotoLabel(e.script.ScriptStrings[8].view());
+      e.script.interpreter.GotoLabel(e.script.ScriptStrings[8].view());
       action = 0;
       return true;
     case kClickIgnored:
@@ -181,7 +186,7 @@ void Loop::PBMouseDown(MouseButton button, int x, int y) {
     return Handled("animation");
   }
   if (PromptKind != PromptKind::None) {
-    e.script.ClosePrompt(PromptButton(button), false);
+    e.script.prompt.ClosePrompt(PromptButton(button), false);
     return Handled("prompt");
   }
   if (e.screens.panicScreen.PanicScreenShown) {
@@ -282,7 +287,7 @@ bool Loop::AutoGaugeClick(int x, int y) {
 void Loop::ResolveWait() {
   Engine& e = engine_;
   if (EndsPage(WaitKind)) {
-    e.script.StartNewPage();
+    e.script.messagePage.StartNewPage();
   } else if (WaitKind == WaitKind::ClickInPage) {
     e.stage.clickWait.EraseClickWaitCursor();
   }
@@ -296,16 +301,16 @@ void Loop::StoryMouseDown(MouseButton button, int x, int y) {
   if (AutoGaugeClick(x, y)) return Handled("auto gauge");
   const auto finishText = [&] {
     if (e.settings.TextDelayOn && WaitKind == WaitKind::None && SelectMode == SelectMode::None)
-      s.FinishTextNow = 1;
+      s.interpreter.FinishTextNow = 1;
   };
   finishText();
-  if (s.WaitCounter != 0) {
-    s.WaitCounter = 0;
+  if (s.interpreter.WaitCounter != 0) {
+    s.interpreter.WaitCounter = 0;
     e.stage.transitions.WaitCutByClick() = 1;
     return Handled("sleep wait");
   }
   if (Skipping && SelectMode == SelectMode::None) {
-    s.StopSkip();
+    s.interpreter.StopSkip();
     return Handled("stop skip");
   }
   finishText();
@@ -315,7 +320,7 @@ void Loop::StoryMouseDown(MouseButton button, int x, int y) {
   }
   if (button == MouseButton::Right) {
     if (SelectMode == SelectMode::ClickMap || SelectMode == SelectMode::SceneTree) {
-      s.CommitChoice(1);
+      s.choices.CommitChoice(1);
       return Handled("choice");
     }
     DoRightClickAction();
@@ -326,7 +331,7 @@ void Loop::StoryMouseDown(MouseButton button, int x, int y) {
       ResolveWait();
       Handled("wait");
     } else if (ClickDebounce == 0) {
-      s.CommitChoice(0);
+      s.choices.CommitChoice(0);
       if (SelectMode != SelectMode::SceneTree) e.stage.quickButtons.ClickQuickButton();
       Handled("choice");
     } else {
@@ -451,13 +456,16 @@ void Loop::ChoiceKey(Key key) {
   if (key != Key::Up && key != Key::Down) return;
   int row = 0;
   if (key == Key::Up) {
-    row = (s.SelectedChoice < 2 || s.SelectedChoice > s.ChoiceCount) ? 0 : s.SelectedChoice - 2;
+    row = (s.choices.SelectedChoice < 2 || s.choices.SelectedChoice > s.choices.ChoiceCount)
+              ? 0
+              : s.choices.SelectedChoice - 2;
   } else {
-    row = (s.SelectedChoice < 1 || s.SelectedChoice >= s.ChoiceCount) ? s.ChoiceCount - 1
-                                                                      : s.SelectedChoice;
+    row = (s.choices.SelectedChoice < 1 || s.choices.SelectedChoice >= s.choices.ChoiceCount)
+              ? s.choices.ChoiceCount - 1
+              : s.choices.SelectedChoice;
   }
-  const int x = s.ChoiceMenuLeft + s.ChoiceBoxWidth - 57;
-  const int y = s.ChoiceMenuTop + 31 + row * engine_.config.layout(lv::SELECT_Y_PITCH);
+  const int x = s.choices.ChoiceMenuLeft + s.choices.ChoiceBoxWidth - 57;
+  const int y = s.choices.ChoiceMenuTop + 31 + row * engine_.config.layout(lv::SELECT_Y_PITCH);
   window->MoveCursorTo(x, y);
   PBMouseMove(x, y);
 }
@@ -479,11 +487,11 @@ void Loop::StoryKeyDown(Key key) {
     }
     case Key::Ctrl:
       if (Skipping) {
-        s.StopSkip();
+        s.interpreter.StopSkip();
         return Handled("stop skip");
       }
       s.AutoLevel() = 0;
-      s.StopSkip();
+      s.interpreter.StopSkip();
       StartSkipping();
       return Handled("skip");
     case Key::Left:
@@ -539,7 +547,7 @@ void Loop::FormKeyPress(char key) {
     return PBMouseDown(MouseButton::Left, LastMouseX, LastMouseY);
   }
   if (key == 'V' || key == 'v') {
-    s.PlayNamedSound(s.LastVoiceName.view());
+    s.sounds.PlayNamedSound(s.interpreter.LastVoiceName.view());
     return Handled("voice");
   }
   if (AnimationRunning || InputLocked) return Handled("ignored");
@@ -549,7 +557,7 @@ void Loop::FormKeyPress(char key) {
     case 'S':
     case 's':
       if (permission < 1 && story) {
-        s.PlayNamedSound("SSE05");
+        s.sounds.PlayNamedSound("SSE05");
         e.screens.saveSlots.OpenSaveLoadDialog(1);
         return Handled("save");
       }
@@ -557,7 +565,7 @@ void Loop::FormKeyPress(char key) {
     case 'L':
     case 'l':
       if (permission < 2 && story) {
-        s.PlayNamedSound("SSE06");
+        s.sounds.PlayNamedSound("SSE06");
         e.screens.saveSlots.OpenSaveLoadDialog(0);
         return Handled("load");
       }

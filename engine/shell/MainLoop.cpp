@@ -4,7 +4,11 @@
 #include "devtools/DevTools.h"
 #include "engine/Engine.h"
 #include "engine/Texts.h"
+#include "engine/script/Choices.h"
+#include "engine/script/Interpreter.h"
+#include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
+#include "engine/script/ScriptSounds.h"
 #include "engine/shell/Loop.h"
 #include "screens/Backlog.h"
 #include "screens/ConfigScreen.h"
@@ -96,17 +100,18 @@ void Loop::StoryPass(uint32_t passStart, int& result) {
   e.platform.random.rand();  // the generator advances once a pass
   if (QuitWithoutAsking) window->RequestClose();
   if (Skipping != 0) {
-    if (EndsPage(WaitKind)) s.StartNewPage();
+    if (EndsPage(WaitKind)) s.messagePage.StartNewPage();
     WaitKind = WaitKind::None;
   }
-  if (SelectMode != SelectMode::None || s.TextWaitTicks != 0 || WaitKind != WaitKind::None ||
-      s.VoiceWait)
+  if (SelectMode != SelectMode::None || s.interpreter.TextWaitTicks != 0 ||
+      WaitKind != WaitKind::None || s.interpreter.VoiceWait)
     return;
-  if (s.WaitCounter != 0) {
-    if (s.WaitCounter > 0) --s.WaitCounter;  // a negative count waits for a click
+  if (s.interpreter.WaitCounter != 0) {
+    if (s.interpreter.WaitCounter > 0)
+      --s.interpreter.WaitCounter;  // a negative count waits for a click
     return;
   }
-  if (InterpreterEnabled == 1) s.RunScript();
+  if (InterpreterEnabled == 1) s.interpreter.RunScript();
   if (const int32_t autoLevel = s.vars.S(26); autoLevel != 0) {
     result = TimeLeft(e.platform.clock, passStart, AutoPaceMs(autoLevel));
   }
@@ -138,7 +143,7 @@ void Loop::Timer1Timer() {
   }
   if (e.screens.backlog.BacklogShown || InputLocked || ScreenMode != ScreenMode::Story) return;
   if (SelectMode != SelectMode::None && PromptKind == PromptKind::None) {
-    e.script.SelectionTimerStep();
+    e.script.choices.SelectionTimerStep();
     return;
   }
   StoryTick();
@@ -149,9 +154,9 @@ void Loop::StoryTick() {
   Engine& e = engine_;
   auto& s = e.script;
   const bool voicePlaying = e.sound.IsVoicePlaying();
-  if (!voicePlaying) s.VoiceWait = 0;
-  if (s.TextWaitTicks != 0) {
-    --s.TextWaitTicks;
+  if (!voicePlaying) s.interpreter.VoiceWait = 0;
+  if (s.interpreter.TextWaitTicks != 0) {
+    --s.interpreter.TextWaitTicks;
     return;
   }
   if (HoverCheckPending && e.stage.quickButtons.HoverControlChanged()) {
@@ -177,14 +182,14 @@ void Loop::StoryTick() {
     if (WaitKind != WaitKind::PageEndNoCursor) e.stage.clickWait.AnimateClickWaitCursor();
     return;
   }
-  if (s.AutoAdvanceTicks != 0) {
-    --s.AutoAdvanceTicks;
-    if (s.AutoAdvanceTicks == 0 && voicePlaying) s.AutoAdvanceTicks = 1;
+  if (s.interpreter.AutoAdvanceTicks != 0) {
+    --s.interpreter.AutoAdvanceTicks;
+    if (s.interpreter.AutoAdvanceTicks == 0 && voicePlaying) s.interpreter.AutoAdvanceTicks = 1;
   } else if (voicePlaying) {
-    s.AutoAdvanceTicks = 1;
+    s.interpreter.AutoAdvanceTicks = 1;
   }
-  if (s.AutoAdvanceTicks != 0) return;
-  if (EndsPage(WaitKind) && MessageWindowShown) s.StartNewPage();
+  if (s.interpreter.AutoAdvanceTicks != 0) return;
+  if (EndsPage(WaitKind) && MessageWindowShown) s.messagePage.StartNewPage();
   WaitKind = WaitKind::None;
 }
 
@@ -241,7 +246,7 @@ void Loop::DetachHost(const Host& host) {
 }
 
 void Loop::FormDestroy() {
-  engine_.script.ChangeBgm(0);
+  engine_.script.sounds.ChangeBgm(0);
   if (engine_.settings.FullScreenActive) ForceWindowed();
 }
 

@@ -5,7 +5,10 @@
 
 #include "engine/Engine.h"
 #include "engine/Texts.h"
+#include "engine/script/Interpreter.h"
+#include "engine/script/Prompt.h"
 #include "engine/script/ScriptRuntime.h"
+#include "engine/script/ScriptSounds.h"
 #include "engine/shell/Loop.h"
 #include "screens/Backlog.h"
 #include "screens/ConfigScreen.h"
@@ -83,7 +86,7 @@ void Loop::MenuItemClick(MenuItem item) {
   auto& s = e.script;
   Screens& screens = e.screens;
   const auto openSaveLoad = [&](int save) {
-    s.PlayNamedSound(save ? "SSE05" : "SSE06");
+    s.sounds.PlayNamedSound(save ? "SSE05" : "SSE06");
     screens.saveSlots.OpenSaveLoadDialog(save);
   };
   const auto endReplay = [&] {
@@ -122,11 +125,11 @@ void Loop::MenuItemClick(MenuItem item) {
       screens.windowErase.EraseMessageWindow();
       break;
     case M::SM05:
-      s.PlayNamedSound(s.LastVoiceName.view());
+      s.sounds.PlayNamedSound(s.interpreter.LastVoiceName.view());
       PopupPending = 0;
       break;
     case M::N5:
-      s.ShowPrompt(texts::kQuickLoadQuestion, PromptKind::QuickLoad);
+      s.prompt.ShowPrompt(texts::kQuickLoadQuestion, PromptKind::QuickLoad);
       PopupPending = 0;
       break;
     case M::N8:
@@ -156,13 +159,13 @@ void Loop::MenuItemClick(MenuItem item) {
     case M::N26:
     case M::SpeedButton2:
       if (InputLocked) break;
-      s.StopSkipAndAuto(1);
+      s.interpreter.StopSkipAndAuto(1);
       screens.configScreen.OpenConfig();
       break;
     case M::N15:
     case M::N17:
     case M::N7:
-      s.ShowPrompt(texts::kTitleQuestion, PromptKind::ReturnToTitle);
+      s.prompt.ShowPrompt(texts::kTitleQuestion, PromptKind::ReturnToTitle);
       break;
     case M::N14:
     case M::N18:
@@ -180,7 +183,7 @@ void Loop::MenuItemClick(MenuItem item) {
       break;
     case M::SpeedButton1:
       if (InputLocked) break;
-      s.StopSkipAndAuto(1);
+      s.interpreter.StopSkipAndAuto(1);
       window->PopupExitMenu(4, 21);  // just under the tool bar
       break;
     case M::SpeedButton5:

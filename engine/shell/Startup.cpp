@@ -2,6 +2,10 @@
 #include "devtools/DevTools.h"
 #include "engine/Engine.h"
 #include "engine/Texts.h"
+#include "engine/script/Choices.h"
+#include "engine/script/Interpreter.h"
+#include "engine/script/MessagePage.h"
+#include "engine/script/Prompt.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
@@ -37,13 +41,13 @@ void Loop::SeedRandom() {
 
 void Loop::ResetRunState() {
   auto& s = engine_.script;
-  s.CharDelay = 1;
-  s.FinishTextNow = 0;
+  s.interpreter.CharDelay = 1;
+  s.interpreter.FinishTextNow = 0;
   WaitKind = WaitKind::None;
-  s.TextWaitTicks = 0;
+  s.interpreter.TextWaitTicks = 0;
   SelectMode = SelectMode::None;
-  s.TextCursorRow = 0;
-  s.TextCursorColumn = 0;
+  s.messagePage.TextCursorRow = 0;
+  s.messagePage.TextCursorColumn = 0;
 }
 
 void Loop::EndChoiceReplay() {
@@ -101,12 +105,12 @@ void Loop::InitEngine() {
   e.stage.messageWindow.LoadNamePlates();
   e.stage.messageWindow.CreateWindowLayers();
   e.stage.messageWindow.BuildWindowSkin();
-  e.script.LoadChoicePictures();
+  e.script.choices.LoadChoicePictures();
   InitGlyphRenderer(e);
   e.stage.quickButtons.LoadQuickButtons();
   e.stage.quickButtons.LoadAutoGauge();
   e.stage.clickWait.LoadClickWaitCursor();
-  e.script.LoadPromptPanel();
+  e.script.prompt.LoadPromptPanel();
   ResetRunState();
   ClearFlagsAndVariables();
   v.S(100) = e.settings.ClearCount;
@@ -114,7 +118,7 @@ void Loop::InitEngine() {
     e.screens.systemData.LoadRecollectionFile();
     e.screens.systemData.SyncSystemData(1);
   }
-  e.script.BacklogText.Clear();
+  e.script.messagePage.BacklogText.Clear();
   v.S(0) = 3;
   v.S(5) = 0;
   v.S(8) = 8;
@@ -127,7 +131,7 @@ void Loop::InitEngine() {
   v.S(37) = 0xFFFFFF;
   SelectTextColor(e, 1);
   SelectTextColor(e, 0);
-  e.script.TextGridEmpty = 1;
+  e.script.messagePage.TextGridEmpty = 1;
   e.stage.scene.BackgroundName.clear();
   e.stage.scene.SpriteListText.clear();
   e.stage.effects.MoveSprites("INIT");
@@ -160,8 +164,8 @@ void Loop::StartGame() {
   e.PB.present();
   e.stage.ScreenImage.copyFrom(e.PB.picture());
   if (e.settings.FullScreenSetting != 0) EnterFullScreen();
-  e.script.CallDepth = 0;
-  e.script.ScriptName = "main";
+  e.script.interpreter.CallDepth = 0;
+  e.script.interpreter.ScriptName = "main";
   e.archives.LoadScript("main", 1);
   e.sound.InitSound();
 }

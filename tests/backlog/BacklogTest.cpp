@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
@@ -97,7 +98,7 @@ struct BacklogTest : ::testing::Test {
 
   // n lines "Ln"; the lines in `voices` are "@V001".
   void Log(int n, std::vector<int> voices = {}) {
-    TBacklog& b = e.script.BacklogText;
+    TBacklog& b = e.script.messagePage.BacklogText;
     b.Clear();
     for (int i = 0; i < n; ++i) {
       const bool voice = std::find(voices.begin(), voices.end(), i) != voices.end();
@@ -329,7 +330,7 @@ TEST_F(BacklogTest, LayoutsAndCountsBeyondReasonStayInsideThePictures) {
     l.FontSize = c.font;
     for (int count : {0, 150, 5000}) {
       Log(std::min(count, 200), {1, 3, 5, 7});
-      e.script.BacklogText.LineCount = count;
+      e.script.messagePage.BacklogText.LineCount = count;
       sc.OpenBacklog();
       for (int y : {-10, 0, 3, 44, 300, 599, 700})
         for (int x : {-10, 0, 3, 705, 799, 900}) {
@@ -346,8 +347,8 @@ TEST_F(BacklogTest, LayoutsAndCountsBeyondReasonStayInsideThePictures) {
     }
   }
   // An unterminated log: every byte a character.
-  e.script.BacklogText.bytes.fill('@');
-  e.script.BacklogText.LineCount = 200;
+  e.script.messagePage.BacklogText.bytes.fill('@');
+  e.script.messagePage.BacklogText.LineCount = 200;
   sc.OpenBacklog();
   sc.ScrollBacklog(1);
   EXPECT_LE(v.RowVoices[1].size(), size_t{TBacklog::kLineSize});

@@ -3,6 +3,7 @@
 
 #include "devtools/DevTools.h"
 #include "devtools/ScriptSelector.h"
+#include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "platform/Files.h"
 #include "tests/support/TestPlatform.h"
@@ -60,15 +61,15 @@ TEST_F(ScriptSelectorTest, StartRunsALoadableScriptFromItsBeginning) {
       gamedata::WriteArchive(IndexLayout::Script, {{"main", gamedata::EncodeScript("a\n")},
                                                    {"next", gamedata::EncodeScript("b\n")}}));
   e.archives.LoadDataArchiveIndex();
-  e.script.ScriptName = "MAIN";
-  e.script.CallDepth = 2;
+  e.script.interpreter.ScriptName = "MAIN";
+  e.script.interpreter.CallDepth = 2;
   EXPECT_FALSE(ScriptSelector::StartScript(e, "MISSING"));
   EXPECT_FALSE(ScriptSelector::StartScript(e, std::string(40, 'N')));
-  EXPECT_EQ(e.script.ScriptName.view(), "MAIN");
-  EXPECT_EQ(e.script.CallDepth, 2);
+  EXPECT_EQ(e.script.interpreter.ScriptName.view(), "MAIN");
+  EXPECT_EQ(e.script.interpreter.CallDepth, 2);
   EXPECT_TRUE(ScriptSelector::StartScript(e, "NEXT"));
-  EXPECT_EQ(e.script.ScriptName.view(), "NEXT");
-  EXPECT_EQ(e.script.CallDepth, 0);
+  EXPECT_EQ(e.script.interpreter.ScriptName.view(), "NEXT");
+  EXPECT_EQ(e.script.interpreter.CallDepth, 0);
   EXPECT_EQ(e.archives.LoadedScriptName, "NEXT");
 }
 

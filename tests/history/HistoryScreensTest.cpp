@@ -2,6 +2,8 @@
 // the panic screen. Each gives the screen back as it was.
 #include <cstring>
 
+#include "engine/script/Interpreter.h"
+#include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
@@ -36,9 +38,9 @@ struct HistoryScreensTest : WindowFixture {
   void PushPage(int page) {
     stage.scene.BackgroundName = PageBackground(page);
     stage.scene.SpriteListText.clear();
-    s.TextGrid.Clear();
-    s.TextGrid.chars[1][0] = 'A';
-    s.PageVoiceNames.clear();
+    s.messagePage.TextGrid.Clear();
+    s.messagePage.TextGrid.chars[1][0] = 'A';
+    s.interpreter.PageVoiceNames.clear();
     e.screens.pageHistory.PushPageHistory();
   }
   void PushPages(int n) {

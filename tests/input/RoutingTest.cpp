@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/script/Choices.h"
+#include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Input.h"
 #include "engine/shell/Loop.h"
@@ -53,13 +55,13 @@ TEST(InputRouting, MouseDownGoesToTheFirstOwnerInOrder) {
       {"cut: left ends the sleep and clears",
        [](Fixture& f) {
          f.S(56) = 56;
-         f.e.script.WaitCounter = -1;
+         f.e.script.interpreter.WaitCounter = -1;
          f.e.loop.AnimationRunning = 1;
        },
        Button::Left, "click action",
        [](Fixture& f) {
          EXPECT_EQ(f.S(56), 0);
-         EXPECT_EQ(f.e.script.WaitCounter, 0);
+         EXPECT_EQ(f.e.script.interpreter.WaitCounter, 0);
          EXPECT_EQ(f.e.loop.AbortRequest, 1);
        }},
       {"jump clears", [](Fixture& f) { f.S(56) = 57; }, Button::Left, "click action",
@@ -105,12 +107,12 @@ TEST(InputRouting, MouseDownGoesToTheFirstOwnerInOrder) {
        "status"},
       {"sleep wait ends and does not advance",
        [](Fixture& f) {
-         f.e.script.WaitCounter = 40;
+         f.e.script.interpreter.WaitCounter = 40;
          f.e.loop.WaitKind = WaitKind::PageEnd;
        },
        Button::Left, "sleep wait",
        [](Fixture& f) {
-         EXPECT_EQ(f.e.script.WaitCounter, 0);
+         EXPECT_EQ(f.e.script.interpreter.WaitCounter, 0);
          EXPECT_EQ(f.S(19), 1);
          EXPECT_EQ(f.e.loop.WaitKind, WaitKind::PageEnd);
        }},
@@ -373,10 +375,10 @@ TEST(InputRouting, ArrowKeysLightTheNextChoice) {
   auto& s = f.e.script;
   f.e.loop.SelectMode = SelectMode::TextChoice;
   f.e.config.LayoutValues[lv::SELECT_Y_PITCH] = 40;
-  s.ChoiceCount = 3;
-  s.ChoiceMenuLeft = 200;
-  s.ChoiceMenuTop = 100;
-  s.ChoiceBoxWidth = 300;
+  s.choices.ChoiceCount = 3;
+  s.choices.ChoiceMenuLeft = 200;
+  s.choices.ChoiceMenuTop = 100;
+  s.choices.ChoiceBoxWidth = 300;
   struct Case {
     int32_t selected;
     Key key;
@@ -384,7 +386,7 @@ TEST(InputRouting, ArrowKeysLightTheNextChoice) {
   } cases[] = {{1, Key::Down, 1}, {3, Key::Down, 2}, {0, Key::Down, 2},
                {3, Key::Up, 1},   {1, Key::Up, 0},   {-1, Key::Up, 0}};
   for (const Case& c : cases) {
-    s.SelectedChoice = c.selected;
+    s.choices.SelectedChoice = c.selected;
     f.e.loop.FormKeyDown(c.key, {});
     EXPECT_EQ(f.host.cursor.x, 200 + 300 - 57);
     EXPECT_EQ(f.host.cursor.y, 100 + 31 + c.row * 40) << c.selected;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/script/Commands.h"
+#include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "stage/SpriteObjects.h"
 #include "stage/Stage.h"
@@ -188,11 +190,13 @@ TEST_F(ObjectsTest, BatchComposesOffScreenAndBecomesTheScreenPicture) {
 TEST_F(ObjectsTest, ScriptCommandReachesTheObjects) {
   ScriptRuntime& script = e.script;
   for (const std::string line : {"@obj_load 2,OBJ", "@obj_fix 2,30,40"}) {
-    std::fill(script.LineBuffer.begin(), script.LineBuffer.end(), '\0');
-    std::copy(line.begin(), line.end(), script.LineBuffer.begin());
-    const int index = ScriptRuntime::FindCommand(line.substr(1));
+    std::fill(script.interpreter.LineBuffer.begin(), script.interpreter.LineBuffer.end(), '\0');
+    std::copy(line.begin(), line.end(), script.interpreter.LineBuffer.begin());
+    const int index = Commands::FindCommand(line.substr(1));
     ASSERT_GE(index, 0) << line;
-    script.ExecuteCommand(index, script.LineBuffer.data());
+    EXPECT_EQ(script.commands.ExecuteCommand(index, script.interpreter.LineBuffer.data()),
+              Interpreter::Step::Continue)
+        << line;
   }
   EXPECT_EQ(s.ScreenImage.pixel(36, 40), Mix(kScreen, kObject, 255));
 }

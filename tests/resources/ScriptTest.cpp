@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
@@ -31,20 +32,20 @@ struct ScriptEngine : TestEngine {
 TEST(LoadScript, MainBufferStartsTheInterpreter) {
   ScriptEngine t({{"main", EncodeScript("first\nsecond")}});
   t.e.archives.ScriptText.position = 99;
-  t.e.script.FetchNextLine = 0;
+  t.e.script.interpreter.FetchNextLine = 0;
   t.e.loop.InterpreterEnabled = 0;
   t.e.script.vars.S(10) = 5;
-  t.e.script.InsertedText = "pending";
+  t.e.script.interpreter.InsertedText = "pending";
   ASSERT_TRUE(t.e.archives.LoadScript("Main", 1));
   const TScriptBuffer& s = t.e.archives.ScriptText;
   EXPECT_EQ(s.length, 13u);
   EXPECT_EQ(std::string(s.text.data(), 13), std::string("first\0second\0", 13));
   EXPECT_EQ(s.position, 0u);
   EXPECT_EQ(t.e.archives.LoadedScriptName, "Main");  // as passed in
-  EXPECT_EQ(t.e.script.FetchNextLine, 1);
+  EXPECT_EQ(t.e.script.interpreter.FetchNextLine, 1);
   EXPECT_EQ(t.e.loop.InterpreterEnabled, 1);
   EXPECT_EQ(t.e.script.vars.S(10), 0);
-  EXPECT_EQ(t.e.script.InsertedText, "");
+  EXPECT_EQ(t.e.script.interpreter.InsertedText, "");
 }
 
 TEST(LoadScript, AuxiliaryBufferLeavesTheMainScriptAlone) {
@@ -80,9 +81,9 @@ TEST(LoadScript, MissingOrBadScriptsChangeNothing) {
   t.e.loop.InterpreterEnabled = 0;
   for (const char* name : {"nothing", "big"}) {
     for (const int mode : {1, 2}) {
-      t.e.script.InsertedText = "x";
+      t.e.script.interpreter.InsertedText = "x";
       EXPECT_FALSE(t.e.archives.LoadScript(name, mode)) << name;
-      EXPECT_EQ(t.e.script.InsertedText, "") << name;
+      EXPECT_EQ(t.e.script.interpreter.InsertedText, "") << name;
       EXPECT_STREQ(t.e.archives.ScriptText.text.data(), "story") << name;
       EXPECT_STREQ(t.e.archives.AuxScriptText.text.data(), "story") << name;
       EXPECT_EQ(t.e.archives.ScriptText.position, 4u) << name;

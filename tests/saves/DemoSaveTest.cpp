@@ -2,6 +2,9 @@
 // choice. Loading gives back the saved state, and the story then runs on from there.
 #include <fstream>
 
+#include "engine/script/Choices.h"
+#include "engine/script/Interpreter.h"
+#include "engine/script/MessagePage.h"
 #include "engine/shell/Loop.h"
 #include "screens/SaveSlots.h"
 #include "screens/Screens.h"
@@ -14,7 +17,8 @@ struct DemoSaveTest : SaveFixture {
   DemoSaveTest() {
     e.config.LayoutValues[lv::SELECT_Y_POS] = 180;
     e.config.LayoutValues[lv::SELECT_Y_PITCH] = 48;
-    for (Bitmap* b : {&s.ChoiceBox, &s.ChoiceBoxLit, &s.ChoiceBoxWide, &s.ChoiceBoxWideLit})
+    for (Bitmap* b : {&s.choices.ChoiceBox, &s.choices.ChoiceBoxLit, &s.choices.ChoiceBoxWide,
+                      &s.choices.ChoiceBoxWideLit})
       b->resize(480, 88);
     s.DefaultTextColor() = 0xFFFFFF;  // as start-up leaves it
     for (const char* name : {"main", "sub", "ending"}) scripts[name] = DemoScript(name);
@@ -25,18 +29,18 @@ struct DemoSaveTest : SaveFixture {
   // One pass of play; `route` answers the choice (0: leave it open).
   void Pass(int route) {
     if (e.loop.SelectMode == SelectMode::TextChoice && route != 0) {
-      s.ChoiceMouseMove(400, s.ChoiceMenuTop + (route - 1) * 48 + 24);
-      s.CommitChoice(0);
+      s.choices.ChoiceMouseMove(400, s.choices.ChoiceMenuTop + (route - 1) * 48 + 24);
+      s.choices.CommitChoice(0);
     }
     if (e.loop.WaitKind != WaitKind::None) {
       e.loop.WaitKind = WaitKind::None;
-      s.StartNewPage();
+      s.messagePage.StartNewPage();
     }
     Run();
   }
   bool Ended() const {
     const TScriptBuffer& b = e.archives.ScriptText;
-    return s.ScriptName == "ending" && b.position >= b.length;
+    return s.interpreter.ScriptName == "ending" && b.position >= b.length;
   }
   void PlayToTheEnd(int route) {
     for (int pass = 0; pass < 500 && !Ended(); ++pass) Pass(route);
@@ -45,9 +49,10 @@ struct DemoSaveTest : SaveFixture {
 
 TEST_F(DemoSaveTest, SavedInTheMiddleOfAPageAndLoadedBack) {
   // Play until the first page holds text but has not ended.
-  for (int pass = 0; pass < 50 && (s.TextGridEmpty || e.loop.WaitKind == WaitKind::None); ++pass)
+  for (int pass = 0;
+       pass < 50 && (s.messagePage.TextGridEmpty || e.loop.WaitKind == WaitKind::None); ++pass)
     Run();
-  ASSERT_FALSE(s.TextGridEmpty);
+  ASSERT_FALSE(s.messagePage.TextGridEmpty);
   ASSERT_TRUE(e.screens.saveSlots.SaveSlot(1, true));
   const Bytes saved = Snap();
   const std::string firstRow = Row(1);
@@ -64,7 +69,7 @@ TEST_F(DemoSaveTest, SavedInTheMiddleOfAPageAndLoadedBack) {
       break;
     }
   EXPECT_EQ(Row(1), firstRow);
-  EXPECT_EQ(s.ScriptName, "main");
+  EXPECT_EQ(s.interpreter.ScriptName, "main");
   PlayToTheEnd(1);
   EXPECT_TRUE(Ended());
   EXPECT_EQ(s.vars.V(1), 1);
@@ -79,8 +84,8 @@ TEST_F(DemoSaveTest, SavedAtTheChoiceOffersItAgainAfterLoading) {
 
   ASSERT_TRUE(e.screens.saveSlots.LoadSlot(2, true));
   EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
-  EXPECT_EQ(s.ScriptName, "main");
-  EXPECT_EQ(s.CallDepth, 0);
+  EXPECT_EQ(s.interpreter.ScriptName, "main");
+  EXPECT_EQ(s.interpreter.CallDepth, 0);
   for (int pass = 0; pass < 20 && e.loop.SelectMode != SelectMode::TextChoice; ++pass) Pass(0);
   EXPECT_EQ(e.loop.SelectMode, SelectMode::TextChoice);  // the choice line ran again
   PlayToTheEnd(2);

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/script/Choices.h"
+#include "engine/script/Commands.h"
+#include "engine/script/Interpreter.h"
+#include "engine/script/MessagePage.h"
 #include "engine/shell/Loop.h"
 #include "screens/PageHistory.h"
 #include "screens/SaveFormats.h"
@@ -65,49 +69,49 @@ struct SaveFixture : CommandFixture {
     s.FlagBitsT.Set(9999);
     s.ReadMarks.Set(12345);
     for (int i = 0; i < 5; ++i)
-      s.ChoiceRecord[static_cast<size_t>(i)] = static_cast<uint8_t>(i + 1);
-    s.CallDepth = 2;
+      s.choices.ChoiceRecord[static_cast<size_t>(i)] = static_cast<uint8_t>(i + 1);
+    s.interpreter.CallDepth = 2;
     for (int i = 0; i < 9; ++i) {
-      s.CallStackReturns[static_cast<size_t>(i)] = 11 * (i + 1);
-      s.CallStackNames[static_cast<size_t>(i)] = "caller" + std::to_string(i);
+      s.interpreter.CallStackReturns[static_cast<size_t>(i)] = 11 * (i + 1);
+      s.interpreter.CallStackNames[static_cast<size_t>(i)] = "caller" + std::to_string(i);
     }
     e.loop.MessageWindowShown = 1;
-    s.TextWaitTicks = 7;
-    s.CharDelay = 3;
+    s.interpreter.TextWaitTicks = 7;
+    s.interpreter.CharDelay = 3;
     e.loop.WaitKind = WaitKind::ClickInPage;
     e.stage.scene.TransitionDeferred = 1;
-    s.TextCursorColumn = 12;
-    s.TextCursorRow = 3;
-    s.WideText = 1;
-    s.TextColorCode = 4;
-    s.BacklogText.Append("first line");
-    s.BacklogText.Commit();
-    s.BacklogText.Append(J("いま"));
+    s.messagePage.TextCursorColumn = 12;
+    s.messagePage.TextCursorRow = 3;
+    s.messagePage.WideText = 1;
+    s.messagePage.TextColorCode = 4;
+    s.messagePage.BacklogText.Append("first line");
+    s.messagePage.BacklogText.Commit();
+    s.messagePage.BacklogText.Append(J("いま"));
     e.loop.InterpreterEnabled = 1;
-    s.FetchNextLine = 0;
-    s.LineStart = static_cast<int32_t>(After(40));
+    s.interpreter.FetchNextLine = 0;
+    s.interpreter.LineStart = static_cast<int32_t>(After(40));
     e.archives.ScriptText.position = After(41);
-    s.LineReadIndex = 5;
-    std::strcpy(s.LineBuffer.data(), "line 41");
+    s.interpreter.LineReadIndex = 5;
+    std::strcpy(s.interpreter.LineBuffer.data(), "line 41");
     s.NovelMode() = 1;
-    s.TextGridEmpty = 0;
-    s.ScriptName = "main";
+    s.messagePage.TextGridEmpty = 0;
+    s.interpreter.ScriptName = "main";
     e.stage.scene.BackgroundName = "bg_hill";
     e.stage.scene.SpriteListText = std::string(40, 'A');
     e.stage.scene.OverlayName = "ovr1";
-    s.RecScriptName = "recorded";
+    s.commands.RecScriptName = "recorded";
     e.sound.LoopSeName = "";
-    s.LastVoiceName = "v001";
-    s.SpeakerName = J("葵");
+    s.interpreter.LastVoiceName = "v001";
+    s.messagePage.SpeakerName = J("葵");
     for (size_t i = 0; i < 10; ++i)
       s.ScriptStrings[i] = i < 3 ? e.settings.PlayerNames[i] : "string" + std::to_string(i);
-    s.TextGrid.Put(1, 2, 'x', 3);
-    s.TextGrid.Put(19, 99, 'y', 5);
+    s.messagePage.TextGrid.Put(1, 2, 'x', 3);
+    s.messagePage.TextGrid.Put(19, 99, 'y', 5);
     e.stage.SceneImage.fill({10, 20, 30});
     for (int page = 0; page < 57; ++page) {
-      s.TextGrid.Put(0, 0, static_cast<char>('a' + page % 26), 1);
+      s.messagePage.TextGrid.Put(0, 0, static_cast<char>('a' + page % 26), 1);
       v.S(80) = page;
-      s.PageVoiceNames = "voice" + std::to_string(page) + " ";
+      s.interpreter.PageVoiceNames = "voice" + std::to_string(page) + " ";
       e.screens.pageHistory.PushPageHistory();
     }
   }
@@ -118,22 +122,22 @@ struct SaveFixture : CommandFixture {
     for (int n = 0; n < 200; ++n) s.vars.S(n) = 0;
     s.FlagBitsF.ClearAll();
     s.FlagBitsT.ClearAll();
-    s.ChoiceRecord.fill(9);
-    s.CallDepth = 0;
-    s.CallStackNames = {};
-    s.BacklogText.Clear();
-    s.TextGrid.Clear();
-    s.LineBuffer.fill(0);
-    s.ScriptName = "other";
+    s.choices.ChoiceRecord.fill(9);
+    s.interpreter.CallDepth = 0;
+    s.interpreter.CallStackNames = {};
+    s.messagePage.BacklogText.Clear();
+    s.messagePage.TextGrid.Clear();
+    s.interpreter.LineBuffer.fill(0);
+    s.interpreter.ScriptName = "other";
     e.archives.LoadedScriptName = "other";
     e.stage.scene.BackgroundName.clear();
     e.stage.scene.SpriteListText.clear();
     e.stage.scene.OverlayName.clear();
-    s.SpeakerName.clear();
+    s.messagePage.SpeakerName.clear();
     for (size_t i = 3; i < 10; ++i) s.ScriptStrings[i].clear();
     e.screens.pageHistory.Pages = {};
     e.screens.pageHistory.PageHistoryCount = 0;
-    s.TextCursorColumn = s.TextCursorRow = 0;
+    s.messagePage.TextCursorColumn = s.messagePage.TextCursorRow = 0;
     e.archives.ScriptText.position = 0;
     e.loop.SelectMode = SelectMode::TextChoice;
     e.loop.Skipping = 1;

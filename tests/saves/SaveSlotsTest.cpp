@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "engine/Texts.h"
+#include "engine/script/Interpreter.h"
+#include "engine/script/MessagePage.h"
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
 #include "screens/PageHistory.h"
@@ -323,10 +325,10 @@ TEST_F(SaveSlotsTest, LoopingEffectClassesFollowTheirSwitches) {
 }
 
 TEST_F(SaveSlotsTest, PushFillsTheRingAndTheProvisionalPushReusesItsSlot) {
-  s.TextGrid.Put(0, 0, 'p', 0);
+  s.messagePage.TextGrid.Put(0, 0, 'p', 0);
   e.stage.scene.BackgroundName = "bg";
   e.stage.scene.SpriteListText = "A,B";
-  s.PageVoiceNames = "v1 v2 ";
+  s.interpreter.PageVoiceNames = "v1 v2 ";
   s.vars.S(23) = 128;
   s.vars.S(85) = 42;
   s.vars.S(99) = 43;
@@ -339,7 +341,7 @@ TEST_F(SaveSlotsTest, PushFillsTheRingAndTheProvisionalPushReusesItsSlot) {
   EXPECT_EQ(h.HistoryText[49][0], 'p');
   EXPECT_EQ(std::string(h.HistorySceneNames[49].data()), "bg,A,B");
   EXPECT_EQ(std::string(h.HistoryVoices[49].data()), "v1 v2 ");
-  EXPECT_TRUE(s.PageVoiceNames.empty());
+  EXPECT_TRUE(s.interpreter.PageVoiceNames.empty());
   EXPECT_EQ(h.HistoryOverlayLevel[49], 128);
   EXPECT_EQ(h.HistorySpriteX[49][5], 42);
   EXPECT_EQ(h.HistorySpriteY[49][9], 43);

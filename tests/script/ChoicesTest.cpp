@@ -1,4 +1,6 @@
 // Choices by click, keys, timeout and replay; click maps; hostile numbers.
+#include "engine/script/Choices.h"
+#include "engine/script/MessagePage.h"
 #include "engine/shell/Loop.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
@@ -17,13 +19,14 @@ struct ChoicesTest : CommandFixture {
     v[lv::SELECT_EXPAND] = 0;
     v[lv::TX2_OFS_Y] = 50;
     v[lv::TX2_PITCH_Y] = 30;
-    for (Bitmap* b : {&s.ChoiceBox, &s.ChoiceBoxLit, &s.ChoiceBoxWide, &s.ChoiceBoxWideLit})
+    for (Bitmap* b : {&s.choices.ChoiceBox, &s.choices.ChoiceBoxLit, &s.choices.ChoiceBoxWide,
+                      &s.choices.ChoiceBoxWideLit})
       b->resize(400, 80);
     e.loop.LastMouseX = -1;
     e.loop.LastMouseY = -1;
   }
   // Window-mode menu: the middle of option k's row.
-  int RowY(int k) const { return s.ChoiceMenuTop + (k - 1) * 40 + 20; }
+  int RowY(int k) const { return s.choices.ChoiceMenuTop + (k - 1) * 40 + 20; }
   // Runs until the interpreter stops on a selection or a page wait, or the script ends.
   void RunToStop(int calls = 20) {
     for (int i = 0; i < calls && e.loop.SelectMode == SelectMode::None; ++i) {
@@ -47,12 +50,12 @@ TEST_F(ChoicesTest, ClickChoosesARouteAndTheRoutesJoin) {
     Start(kTwoRoutes);
     Run();
     ASSERT_EQ(e.loop.SelectMode, SelectMode::TextChoice);
-    EXPECT_EQ(s.ChoiceCount, 2);
-    EXPECT_EQ(s.ChoiceMenuTop, 300 - 20 * 2);
-    EXPECT_EQ(s.SelectedChoice, 0);  // the mouse is elsewhere
-    s.ChoiceMouseMove(400, RowY(pick));
-    EXPECT_EQ(s.SelectedChoice, pick);
-    s.CommitChoice(0);
+    EXPECT_EQ(s.choices.ChoiceCount, 2);
+    EXPECT_EQ(s.choices.ChoiceMenuTop, 300 - 20 * 2);
+    EXPECT_EQ(s.choices.SelectedChoice, 0);  // the mouse is elsewhere
+    s.choices.ChoiceMouseMove(400, RowY(pick));
+    EXPECT_EQ(s.choices.SelectedChoice, pick);
+    s.choices.CommitChoice(0);
     EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
     RunToStop();
     EXPECT_EQ(Page(), std::string(pick == 1 ? "A" : "B") + "joined") << pick;
@@ -69,11 +72,11 @@ TEST_F(ChoicesTest, WindowHitTestEdges) {
       {400, 340, 0}, {200, 270, 0}, {201, 270, 1}, {599, 270, 1}, {600, 270, 0},
   };
   for (const Case& c : cases) {
-    s.ChoiceMouseMove(c.x, c.y);
-    EXPECT_EQ(s.SelectedChoice, c.hit) << c.x << "," << c.y;
+    s.choices.ChoiceMouseMove(c.x, c.y);
+    EXPECT_EQ(s.choices.SelectedChoice, c.hit) << c.x << "," << c.y;
   }
-  s.ChoiceMouseMove(0, 0);
-  s.CommitChoice(0);  // nothing under the mouse: nothing happens
+  s.choices.ChoiceMouseMove(0, 0);
+  s.choices.CommitChoice(0);  // nothing under the mouse: nothing happens
   EXPECT_EQ(e.loop.SelectMode, SelectMode::TextChoice);
 }
 
@@ -81,12 +84,12 @@ TEST_F(ChoicesTest, KeysMoveThePointerAndEnterCommits) {
   Start(kTwoRoutes);
   Run();
   // Down from nothing goes to the last option; the pointer lands inside its row.
-  int row = s.ChoiceCount - 1;
-  e.loop.LastMouseX = s.ChoiceMenuLeft + s.ChoiceBoxWidth - 57;
-  e.loop.LastMouseY = s.ChoiceMenuTop + 31 + row * 40;
-  s.ChoiceMouseMove(e.loop.LastMouseX, e.loop.LastMouseY);
-  EXPECT_EQ(s.SelectedChoice, 2);
-  s.CommitChoice(0);  // Enter: a left click at the pointer
+  int row = s.choices.ChoiceCount - 1;
+  e.loop.LastMouseX = s.choices.ChoiceMenuLeft + s.choices.ChoiceBoxWidth - 57;
+  e.loop.LastMouseY = s.choices.ChoiceMenuTop + 31 + row * 40;
+  s.choices.ChoiceMouseMove(e.loop.LastMouseX, e.loop.LastMouseY);
+  EXPECT_EQ(s.choices.SelectedChoice, 2);
+  s.choices.CommitChoice(0);  // Enter: a left click at the pointer
   RunToStop();
   EXPECT_EQ(Page(), "Bjoined");
 }
@@ -94,9 +97,9 @@ TEST_F(ChoicesTest, KeysMoveThePointerAndEnterCommits) {
 TEST_F(ChoicesTest, HighlightShowsTheLitRowOnly) {
   Start(kTwoRoutes);
   Run();
-  s.ChoiceHighlightImage.fill(Bgr{0, 0, 255});
+  s.choices.ChoiceHighlightImage.fill(Bgr{0, 0, 255});
   e.stage.ScreenImage.fill(Bgr{0, 255, 0});
-  s.ChoiceMouseMove(400, RowY(2));
+  s.choices.ChoiceMouseMove(400, RowY(2));
   EXPECT_EQ(e.PB.picture().pixel(400, RowY(2)), (Bgr{0, 0, 255}));
   EXPECT_EQ(e.PB.picture().pixel(400, RowY(1)), (Bgr{0, 255, 0}));
 }
@@ -117,14 +120,15 @@ TEST_F(ChoicesTest, OptionBlockRules) {
     Start(c.lines);
     Run();
     EXPECT_EQ(e.loop.SelectMode, SelectMode::TextChoice);
-    ASSERT_EQ(s.ChoiceCount, static_cast<int>(c.texts.size())) << c.lines[1];
-    for (size_t k = 0; k < c.texts.size(); ++k) EXPECT_EQ(s.ChoiceOptions[k + 1].text, c.texts[k]);
+    ASSERT_EQ(s.choices.ChoiceCount, static_cast<int>(c.texts.size())) << c.lines[1];
+    for (size_t k = 0; k < c.texts.size(); ++k)
+      EXPECT_EQ(s.choices.ChoiceOptions[k + 1].text, c.texts[k]);
   }
   // A "$" option's lines start right after its digit.
   Start({"@select", "{$3", "next", "}"});
   Run();
-  s.ChoiceMouseMove(400, RowY(1));
-  s.CommitChoice(0);
+  s.choices.ChoiceMouseMove(400, RowY(1));
+  s.choices.CommitChoice(0);
   EXPECT_EQ(NextLine(), "");
 }
 
@@ -141,7 +145,7 @@ TEST_F(ChoicesTest, PreselectJumpsWithoutDrawing) {
     std::vector<std::string> lines = kTwoRoutes;
     lines[0] = c.line;
     Start(lines);
-    s.ClearTextGrid();
+    s.messagePage.ClearTextGrid();
     e.PB.picture().fill(Bgr{5, 5, 5});
     int presents = e.PB.presentCount();
     Run();
@@ -157,20 +161,20 @@ TEST_F(ChoicesTest, PreselectJumpsWithoutDrawing) {
 TEST_F(ChoicesTest, NovelModeButtons) {
   s.NovelMode() = 1;
   Start(kTwoRoutes);
-  s.TextCursorRow = 2;
+  s.messagePage.TextCursorRow = 2;
   Run();
   ASSERT_EQ(e.loop.SelectMode, SelectMode::NovelChoice);
-  const TChoiceOption& first = s.ChoiceOptions[1];
+  const TChoiceOption& first = s.choices.ChoiceOptions[1];
   EXPECT_EQ(first.x1, 200);
   EXPECT_EQ(first.x2, 600);
   EXPECT_EQ(first.y1, 2 * 30 + 50);
   EXPECT_EQ(first.y2, first.y1 + 40);
-  EXPECT_EQ(s.ChoiceOptions[2].y1, 3 * 30 + 50);
-  s.ChoiceMouseMove(200, first.y1 + 1);  // on the edge: outside
-  EXPECT_EQ(s.SelectedChoice, 0);
-  s.ChoiceMouseMove(201, s.ChoiceOptions[2].y2 - 1);
-  EXPECT_EQ(s.SelectedChoice, 2);
-  s.CommitChoice(0);
+  EXPECT_EQ(s.choices.ChoiceOptions[2].y1, 3 * 30 + 50);
+  s.choices.ChoiceMouseMove(200, first.y1 + 1);  // on the edge: outside
+  EXPECT_EQ(s.choices.SelectedChoice, 0);
+  s.choices.ChoiceMouseMove(201, s.choices.ChoiceOptions[2].y2 - 1);
+  EXPECT_EQ(s.choices.SelectedChoice, 2);
+  s.choices.CommitChoice(0);
   EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
   EXPECT_EQ(NextLine(), "B");
 }
@@ -179,13 +183,13 @@ TEST_F(ChoicesTest, ZeroPitchAndBadNumbersStayInBounds) {
   e.config.LayoutValues[lv::SELECT_Y_PITCH] = 0;
   Start(kTwoRoutes);
   Run();
-  for (int y = 0; y < 600; y += 7) s.ChoiceMouseMove(400, y);
-  s.SelectedChoice = 40;  // as a broken caller could leave it
-  s.CommitChoice(0);
+  for (int y = 0; y < 600; y += 7) s.choices.ChoiceMouseMove(400, y);
+  s.choices.SelectedChoice = 40;  // as a broken caller could leave it
+  s.choices.CommitChoice(0);
   EXPECT_EQ(e.loop.SelectMode, SelectMode::TextChoice);
-  s.SelectedChoice = -1;
-  s.CommitChoice(0);
-  s.JumpToChosenOption();
+  s.choices.SelectedChoice = -1;
+  s.choices.CommitChoice(0);
+  s.choices.JumpToChosenOption();
   EXPECT_EQ(e.loop.SelectMode, SelectMode::TextChoice);
 }
 
@@ -193,8 +197,8 @@ TEST_F(ChoicesTest, RecordingAndReplay) {
   auto choose = [&](int k) {
     RunToStop();
     ASSERT_EQ(e.loop.SelectMode, SelectMode::TextChoice);
-    s.ChoiceMouseMove(400, RowY(k));
-    s.CommitChoice(0);
+    s.choices.ChoiceMouseMove(400, RowY(k));
+    s.choices.CommitChoice(0);
   };
   const std::vector<std::string> three = {"@rec", "@select", "{a", "{b", "}", "@select", "{a", "{b",
                                           "}",    "@select", "{a", "{b", "}", "end"};
@@ -204,8 +208,8 @@ TEST_F(ChoicesTest, RecordingAndReplay) {
   choose(2);
   EXPECT_EQ(s.ChoiceRecordMode(), 1);
   EXPECT_EQ(s.ChoiceRecordCount(), 3);
-  EXPECT_EQ(s.ChoiceRecord[0], 2);
-  EXPECT_EQ(s.ChoiceRecord[1], 1);
+  EXPECT_EQ(s.choices.ChoiceRecord[0], 2);
+  EXPECT_EQ(s.choices.ChoiceRecord[1], 1);
 
   // Replay the first two answers; the third choice is the player's and is recorded again.
   s.ChoiceRecordMode() = 2;
@@ -215,10 +219,10 @@ TEST_F(ChoicesTest, RecordingAndReplay) {
   ASSERT_EQ(e.loop.SelectMode, SelectMode::TextChoice);
   EXPECT_EQ(s.ChoiceRecordMode(), 1);
   EXPECT_EQ(s.ChoiceRecordCount(), 2);  // the last replayed answer is not recorded twice
-  s.ChoiceMouseMove(400, RowY(1));
-  s.CommitChoice(0);
+  s.choices.ChoiceMouseMove(400, RowY(1));
+  s.choices.CommitChoice(0);
   EXPECT_EQ(s.ChoiceRecordCount(), 3);
-  EXPECT_EQ(s.ChoiceRecord[2], 1);
+  EXPECT_EQ(s.choices.ChoiceRecord[2], 1);
 }
 
 TEST_F(ChoicesTest, ReplayOutsideTheRecordHandsTheChoiceBack) {
@@ -226,7 +230,7 @@ TEST_F(ChoicesTest, ReplayOutsideTheRecordHandsTheChoiceBack) {
     int count, index, answer;
   } cases[] = {{5000, 0, 9}, {2, -5, 1}, {1, 4, 1}, {3, 0, 0}};
   for (const Case& c : cases) {
-    s.ChoiceRecord.fill(static_cast<uint8_t>(c.answer));
+    s.choices.ChoiceRecord.fill(static_cast<uint8_t>(c.answer));
     s.ChoiceRecordMode() = 2;
     s.ChoiceRecordCount() = c.count;
     s.ChoiceReplayIndex() = c.index;
@@ -242,8 +246,8 @@ TEST_F(ChoicesTest, ReplayOutsideTheRecordHandsTheChoiceBack) {
   s.ChoiceRecordCount() = kChoiceRecordSize;
   Start(kTwoRoutes);
   Run();
-  s.ChoiceMouseMove(400, RowY(1));
-  s.CommitChoice(0);
+  s.choices.ChoiceMouseMove(400, RowY(1));
+  s.choices.CommitChoice(0);
   EXPECT_EQ(s.ChoiceRecordCount(), kChoiceRecordSize);
   EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
 }
@@ -269,17 +273,17 @@ TEST_F(ClickMapTest, EntriesHoverAndChoose) {
   Start({"@clickmap room", "{(V001=1)", "{colour", "{", "{@5", "}", "after"});
   Run();
   ASSERT_EQ(e.loop.SelectMode, SelectMode::ClickMap);
-  ASSERT_EQ(s.ChoiceCount, 4);
-  const TChoiceOption& door = s.ChoiceOptions[1];
+  ASSERT_EQ(s.choices.ChoiceCount, 4);
+  const TChoiceOption& door = s.choices.ChoiceOptions[1];
   EXPECT_EQ(door.x1, 10);
   EXPECT_EQ(door.x2, 100);
   EXPECT_EQ(door.y1, 100);
   EXPECT_EQ(door.y2, 300);
-  EXPECT_EQ(s.ChoiceOptions[2].colorKey, 0xF00000);
-  EXPECT_EQ(s.ChoiceOptions[2].text, "colour");
-  EXPECT_EQ(s.ChoiceOptions[3].dx, 500);
-  EXPECT_EQ(s.AutoSelectTicks, 100);
-  EXPECT_EQ(s.AutoSelectOption, 4);
+  EXPECT_EQ(s.choices.ChoiceOptions[2].colorKey, 0xF00000);
+  EXPECT_EQ(s.choices.ChoiceOptions[2].text, "colour");
+  EXPECT_EQ(s.choices.ChoiceOptions[3].dx, 500);
+  EXPECT_EQ(s.choices.AutoSelectTicks, 100);
+  EXPECT_EQ(s.choices.AutoSelectOption, 4);
 
   struct Case {
     int x, y, hit, cursor;
@@ -291,31 +295,31 @@ TEST_F(ClickMapTest, EntriesHoverAndChoose) {
       {-5, 9999, 0, 0},
   };
   for (const Case& c : cases) {
-    s.ClickMapMouseMove(c.x, c.y);
-    EXPECT_EQ(s.SelectedChoice, c.hit) << c.x << "," << c.y;
-    EXPECT_EQ(s.ClickMapCursor, c.cursor) << c.x << "," << c.y;
+    s.choices.ClickMapMouseMove(c.x, c.y);
+    EXPECT_EQ(s.choices.SelectedChoice, c.hit) << c.x << "," << c.y;
+    EXPECT_EQ(s.choices.ClickMapCursor, c.cursor) << c.x << "," << c.y;
   }
-  s.ClickMapMouseMove(250, 250);
+  s.choices.ClickMapMouseMove(250, 250);
   EXPECT_EQ(e.PB.picture().pixel(250, 250), (Bgr{7, 7, 7}));  // lit from the parts picture
   EXPECT_EQ(e.PB.picture().pixel(510, 510), (Bgr{7, 7, 7}));  // and its extra piece
-  s.CommitChoice(1);
+  s.choices.CommitChoice(1);
   EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
   EXPECT_EQ(NextLine(), "{@5");  // the next option's line, which skips to the block's end
-  EXPECT_EQ(s.AutoSelectTicks, 0);
+  EXPECT_EQ(s.choices.AutoSelectTicks, 0);
 }
 
 TEST_F(ClickMapTest, TimedOptionChoosesAfterItsTicks) {
   Start({"@clickmap ROOM", "{", "{", "{", "{@5", "timed", "}", "after"});
   Run();
-  for (int i = 0; i < 99; ++i) s.SelectionTimerStep();
+  for (int i = 0; i < 99; ++i) s.choices.SelectionTimerStep();
   EXPECT_EQ(e.loop.SelectMode, SelectMode::ClickMap);
   e.loop.PromptKind = PromptKind::QuickLoad;  // an open prompt holds the timer
-  s.SelectionTimerStep();
+  s.choices.SelectionTimerStep();
   EXPECT_EQ(e.loop.SelectMode, SelectMode::ClickMap);
   e.loop.PromptKind = PromptKind::None;
-  s.SelectionTimerStep();
+  s.choices.SelectionTimerStep();
   EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
-  EXPECT_EQ(s.SelectedChoice, 4);
+  EXPECT_EQ(s.choices.SelectedChoice, 4);
   EXPECT_EQ(NextLine(), "timed");
 }
 
@@ -334,11 +338,11 @@ TEST_F(ClickMapTest, ShortOrEmptyEntriesAreEmptyAreas) {
     Start({"@clickmap ROOM", "{", "{", "{", "}", "after"});
     Run();
     ASSERT_EQ(e.loop.SelectMode, SelectMode::ClickMap) << c.what;
-    EXPECT_EQ(s.ChoiceCount, 3) << c.what;
-    s.ClickMapMouseMove(50, 50);
-    EXPECT_EQ(s.SelectedChoice, c.door) << c.what;
-    s.ClickMapMouseMove(0, 0);
-    EXPECT_EQ(s.SelectedChoice, 0) << c.what;
+    EXPECT_EQ(s.choices.ChoiceCount, 3) << c.what;
+    s.choices.ClickMapMouseMove(50, 50);
+    EXPECT_EQ(s.choices.SelectedChoice, c.door) << c.what;
+    s.choices.ClickMapMouseMove(0, 0);
+    EXPECT_EQ(s.choices.SelectedChoice, 0) << c.what;
     e.loop.SelectMode = SelectMode::None;
   }
 }

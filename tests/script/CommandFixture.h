@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/script/Commands.h"
+#include "engine/script/Interpreter.h"
 #include "engine/shell/Loop.h"
 #include "tests/script/ScriptFixture.h"
 
@@ -26,14 +28,14 @@ struct CommandFixture : ScriptFixture {
   std::vector<std::string> loads;  // names asked for, in order
 
   CommandFixture() {
-    s.LoadScriptOverride = [this](std::string_view name, int mode) {
+    s.commands.LoadScriptOverride = [this](std::string_view name, int mode) {
       loads.emplace_back(name);
       auto found = scripts.find(std::string(name));
       if (found == scripts.end()) return false;
       Fill(mode == 1 ? e.archives.ScriptText : e.archives.AuxScriptText, found->second);
       if (mode == 1) {
         e.archives.LoadedScriptName = std::string(name);
-        s.FetchNextLine = 1;
+        s.interpreter.FetchNextLine = 1;
         e.loop.InterpreterEnabled = 1;
         s.vars.S(10) = 0;
       }
@@ -56,8 +58,8 @@ struct CommandFixture : ScriptFixture {
   void Start(const std::vector<std::string>& lines) {
     scripts["main"] = lines;
     Load(lines);
-    s.ScriptName = "main";
-    s.CallDepth = 0;
+    s.interpreter.ScriptName = "main";
+    s.interpreter.CallDepth = 0;
   }
 
   // The position just after line `n` (from 0) of the main buffer.

@@ -2,6 +2,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/script/Commands.h"
+#include "engine/script/Interpreter.h"
+#include "engine/script/MessagePage.h"
 #include "engine/shell/Loop.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
@@ -13,10 +16,22 @@ namespace {
 struct CommandsTest : CommandFixture {
   // Runs one command line the way the interpreter does; returns its result.
   int Exec(const std::string& line) {
-    std::fill(s.LineBuffer.begin(), s.LineBuffer.end(), '\0');
-    std::copy(line.begin(), line.end(), s.LineBuffer.begin());
-    int index = ScriptRuntime::FindCommand(line.substr(1));
-    return index < 0 ? -1 : s.ExecuteCommand(index, s.LineBuffer.data());
+    std::fill(s.interpreter.LineBuffer.begin(), s.interpreter.LineBuffer.end(), '\0');
+    std::copy(line.begin(), line.end(), s.interpreter.LineBuffer.begin());
+    int index = Commands::FindCommand(line.substr(1));
+    if (index < 0) return -1;
+    // 0 go on, 1 yield, 2 run the line again.
+    switch (s.commands.ExecuteCommand(index, s.interpreter.LineBuffer.data())) {
+      case Interpreter::Step::Continue:
+        return 0;
+      case Interpreter::Step::Return:
+        return 1;
+      case Interpreter::Step::Redispatch:
+        return 2;
+      case Interpreter::Step::Output:
+        break;
+    }
+    return 3;
   }
 };
 
@@ -32,36 +47,37 @@ TEST(CommandTable, FirstKeywordThatOpensTheLineWins) {
       {"obj_move 1", 53}, {"char x", 67},  {"wait_v_end", 9}, {"web http://x", 66},
       {"unknown", -1},    {"bgx", -1},     {"", -1},          {"gra", -1},
   };
-  for (const Case& c : cases) EXPECT_EQ(ScriptRuntime::FindCommand(c.text), c.index) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(Commands::FindCommand(c.text), c.index) << c.text;
 }
 
 TEST_F(CommandsTest, CallEndAndChainMoveTheStackOnlyAfterALoad) {
   scripts["sub"] = {"in sub", ":SCENE", "scene", "@end"};
   Start({"@call sub", "back", "@call nothing", "@chain sub:SCENE"});
   Run();
-  EXPECT_EQ(s.CallDepth, 1);
-  EXPECT_EQ(s.ScriptName, "sub");
-  EXPECT_EQ(s.CallStackNames[0], "main");
-  EXPECT_EQ(s.CallStackReturns[0], static_cast<int32_t>(std::string("@call sub").size() + 1));
+  EXPECT_EQ(s.interpreter.CallDepth, 1);
+  EXPECT_EQ(s.interpreter.ScriptName, "sub");
+  EXPECT_EQ(s.interpreter.CallStackNames[0], "main");
+  EXPECT_EQ(s.interpreter.CallStackReturns[0],
+            static_cast<int32_t>(std::string("@call sub").size() + 1));
   EXPECT_EQ(NextLine(), "in sub");
 
   e.archives.ScriptText.position = After(2);  // at "@end"
   Run();
-  EXPECT_EQ(s.CallDepth, 0);
-  EXPECT_EQ(s.ScriptName, "main");
+  EXPECT_EQ(s.interpreter.CallDepth, 0);
+  EXPECT_EQ(s.interpreter.ScriptName, "main");
   EXPECT_EQ(NextLine(), "back");
 
   // A missing script leaves everything as it was and the script goes on after the command.
   e.archives.ScriptText.position = After(1);
   Run();
-  EXPECT_EQ(s.CallDepth, 0);
-  EXPECT_EQ(s.ScriptName, "main");
+  EXPECT_EQ(s.interpreter.CallDepth, 0);
+  EXPECT_EQ(s.interpreter.ScriptName, "main");
   EXPECT_EQ(NextLine(), "@chain sub:SCENE");
 
-  s.CallDepth = 3;
+  s.interpreter.CallDepth = 3;
   Run();
-  EXPECT_EQ(s.CallDepth, 0);
-  EXPECT_EQ(s.ScriptName, "sub");
+  EXPECT_EQ(s.interpreter.CallDepth, 0);
+  EXPECT_EQ(s.interpreter.ScriptName, "sub");
   EXPECT_EQ(NextLine(), "scene");
 }
 
@@ -70,8 +86,8 @@ TEST_F(CommandsTest, CallByStringEntryAndLabel) {
   s.ScriptStrings[3] = "story2";
   Start({"@call $3:SCENE"});
   Run();
-  EXPECT_EQ(s.ScriptName, "story2");
-  EXPECT_EQ(s.CallDepth, 1);
+  EXPECT_EQ(s.interpreter.ScriptName, "story2");
+  EXPECT_EQ(s.interpreter.CallDepth, 1);
   EXPECT_EQ(NextLine(), "scene");
 }
 
@@ -83,10 +99,10 @@ TEST_F(CommandsTest, CallsThatCannotBeMadeAreRefused) {
   scripts[std::string(40, 'b')] = {"in long"};
 
   Start({"@call sub", "after"});
-  s.CallDepth = ScriptRuntime::kCallStackSize;  // the stack is full
+  s.interpreter.CallDepth = Interpreter::kCallStackSize;  // the stack is full
   Run();
-  EXPECT_EQ(s.CallDepth, ScriptRuntime::kCallStackSize);
-  EXPECT_EQ(s.ScriptName, "main");
+  EXPECT_EQ(s.interpreter.CallDepth, Interpreter::kCallStackSize);
+  EXPECT_EQ(s.interpreter.ScriptName, "main");
   EXPECT_EQ(NextLine(), "after");
 
   for (const std::string& line :
@@ -95,25 +111,25 @@ TEST_F(CommandsTest, CallsThatCannotBeMadeAreRefused) {
     loads.clear();
     Run();
     EXPECT_TRUE(loads.empty()) << line;
-    EXPECT_EQ(s.ScriptName, "main") << line;
-    EXPECT_EQ(s.CallDepth, 0) << line;
+    EXPECT_EQ(s.interpreter.ScriptName, "main") << line;
+    EXPECT_EQ(s.interpreter.CallDepth, 0) << line;
     EXPECT_EQ(NextLine(), "after") << line;
   }
 }
 
 TEST_F(CommandsTest, EndWhoseCallerIsGoneKeepsTheStack) {
   Start({"@end", "after"});
-  s.CallDepth = 1;
-  s.CallStackNames[0] = "gone";
+  s.interpreter.CallDepth = 1;
+  s.interpreter.CallStackNames[0] = "gone";
   Run();
-  EXPECT_EQ(s.CallDepth, 1);
-  EXPECT_EQ(s.ScriptName, "main");
+  EXPECT_EQ(s.interpreter.CallDepth, 1);
+  EXPECT_EQ(s.interpreter.ScriptName, "main");
   EXPECT_EQ(NextLine(), "after");
 
-  s.CallDepth = 0;  // at the top "end" only ends a replay
+  s.interpreter.CallDepth = 0;  // at the top "end" only ends a replay
   e.archives.ScriptText.position = 0;
   Run();
-  EXPECT_EQ(s.ScriptName, "main");
+  EXPECT_EQ(s.interpreter.ScriptName, "main");
   EXPECT_EQ(NextLine(), "after");
 }
 
@@ -197,14 +213,14 @@ TEST_F(CommandsTest, WaitsAndPauses) {
       {"@wait_v_end", 0, 0, 0, 1, 0, 0},
   };
   for (const Case& c : cases) {
-    s.WaitCounter = 0;
-    s.VoiceWait = 0;
+    s.interpreter.WaitCounter = 0;
+    s.interpreter.VoiceWait = 0;
     e.loop.Skipping = c.skipping;
     s.AutoLevel() = c.autoLevel;
     e.loop.AudioPresent = static_cast<uint8_t>(c.audio);
     EXPECT_EQ(Exec(c.line), c.result) << c.line;
-    EXPECT_EQ(s.WaitCounter, c.waitCounter) << c.line;
-    EXPECT_EQ(s.VoiceWait, c.voiceWait) << c.line;
+    EXPECT_EQ(s.interpreter.WaitCounter, c.waitCounter) << c.line;
+    EXPECT_EQ(s.interpreter.VoiceWait, c.voiceWait) << c.line;
   }
 }
 
@@ -236,12 +252,12 @@ TEST_F(CommandsTest, ReadMarksAndSkipStop) {
   e.loop.Skipping = 1;
   Exec("@mark 12");
   EXPECT_TRUE(s.ReadMarks.Test(12));
-  EXPECT_EQ(s.TextAlreadyRead, 0);
+  EXPECT_EQ(s.commands.TextAlreadyRead, 0);
   EXPECT_EQ(e.loop.Skipping, 0);
 
   e.loop.Skipping = 1;
   Exec("@mark 12");
-  EXPECT_EQ(s.TextAlreadyRead, 1);
+  EXPECT_EQ(s.commands.TextAlreadyRead, 1);
   EXPECT_EQ(e.loop.Skipping, 1);
 
   e.settings.StopSkipAtUnread = 0;
@@ -279,7 +295,7 @@ TEST_F(CommandsTest, RecordAndGameInitClearTheStory) {
     Exec("@rec");
     EXPECT_EQ(s.vars.V(5), 0);
     EXPECT_FALSE(s.TestFlagF(10));
-    EXPECT_EQ(s.RecScriptName, "chapter1");
+    EXPECT_EQ(s.commands.RecScriptName, "chapter1");
     EXPECT_EQ(s.ChoiceRecordMode(), c.wantMode);
     EXPECT_EQ(s.ChoiceRecordCount(), c.wantCount);
     EXPECT_EQ(s.ChoiceReplayIndex(), c.wantIndex);
@@ -301,14 +317,14 @@ TEST_F(CommandsTest, RecordAndGameInitClearTheStory) {
 }
 
 TEST_F(CommandsTest, ModeWindowAndScreenWords) {
-  s.TextGrid.Put(1, 1, 'a', 0);
+  s.messagePage.TextGrid.Put(1, 1, 'a', 0);
   Exec("@mode 1");
   EXPECT_EQ(s.NovelMode(), 1);
-  EXPECT_EQ(s.TextGrid.Row(1), "");
+  EXPECT_EQ(s.messagePage.TextGrid.Row(1), "");
   EXPECT_EQ(s.DefaultTextColor(), 0xFFFFFF);
-  s.TextGrid.Put(1, 1, 'a', 0);
+  s.messagePage.TextGrid.Put(1, 1, 'a', 0);
   Exec("@mode 1");  // same mode: the page stays
-  EXPECT_EQ(s.TextGrid.Row(1), std::string("\0a", 2).substr(0, 0));
+  EXPECT_EQ(s.messagePage.TextGrid.Row(1), std::string("\0a", 2).substr(0, 0));
   Exec("@mode 0");
   EXPECT_EQ(s.NovelMode(), 0);
 
@@ -319,7 +335,7 @@ TEST_F(CommandsTest, ModeWindowAndScreenWords) {
   Exec("@ovr x");
   EXPECT_EQ(e.loop.MessageWindowShown, 0);
 
-  s.LineStart = 1234;
+  s.interpreter.LineStart = 1234;
   Exec("@backto");
   EXPECT_EQ(s.vars.S(10), 1234);
   // The fades set the transition speed; the transition uses it up.
@@ -342,11 +358,11 @@ TEST_F(CommandsTest, ModeWindowAndScreenWords) {
 
 TEST_F(CommandsTest, VoiceGoesToThePageAndTheBacklog) {
   Exec("@cv V0012");
-  EXPECT_EQ(s.LastVoiceName, "V0012");
-  EXPECT_EQ(s.PageVoiceNames, "V0012 ");
-  EXPECT_EQ(s.BacklogText.Line(s.BacklogText.LineCount - 1), "@V0012");
+  EXPECT_EQ(s.interpreter.LastVoiceName, "V0012");
+  EXPECT_EQ(s.interpreter.PageVoiceNames, "V0012 ");
+  EXPECT_EQ(s.messagePage.BacklogText.Line(s.messagePage.BacklogText.LineCount - 1), "@V0012");
   Exec("@cv " + std::string(50, 'v'));  // cut to its field
-  EXPECT_EQ(s.LastVoiceName.size(), 29u);
+  EXPECT_EQ(s.interpreter.LastVoiceName.size(), 29u);
 }
 
 TEST_F(CommandsTest, PictureCutByACloseRequestAsksToQuit) {

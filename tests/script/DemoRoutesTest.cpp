@@ -4,6 +4,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/script/Choices.h"
+#include "engine/script/Interpreter.h"
+#include "engine/script/MessagePage.h"
 #include "engine/shell/Loop.h"
 #include "tests/script/CommandFixture.h"
 
@@ -14,7 +17,8 @@ struct DemoRoutesTest : CommandFixture {
   DemoRoutesTest() {
     e.config.LayoutValues[lv::SELECT_Y_POS] = 180;
     e.config.LayoutValues[lv::SELECT_Y_PITCH] = 48;
-    for (Bitmap* b : {&s.ChoiceBox, &s.ChoiceBoxLit, &s.ChoiceBoxWide, &s.ChoiceBoxWideLit})
+    for (Bitmap* b : {&s.choices.ChoiceBox, &s.choices.ChoiceBoxLit, &s.choices.ChoiceBoxWide,
+                      &s.choices.ChoiceBoxWideLit})
       b->resize(480, 88);
     for (const char* name : {"main", "sub", "ending"}) scripts[name] = DemoScript(name);
   }
@@ -29,22 +33,22 @@ TEST_F(DemoRoutesTest, BothRoutesJoinCallTheSceneAndChainToTheEnding) {
     for (int pass = 0; pass < 500; ++pass) {
       if (e.loop.SelectMode == SelectMode::TextChoice) {
         ++choices;
-        s.ChoiceMouseMove(400, s.ChoiceMenuTop + (route - 1) * 48 + 24);
-        s.CommitChoice(0);
+        s.choices.ChoiceMouseMove(400, s.choices.ChoiceMenuTop + (route - 1) * 48 + 24);
+        s.choices.CommitChoice(0);
       }
       if (e.loop.WaitKind != WaitKind::None) {  // a click ends the page
         e.loop.WaitKind = WaitKind::None;
-        s.StartNewPage();
+        s.messagePage.StartNewPage();
       }
       const TScriptBuffer& b = e.archives.ScriptText;
-      if (s.ScriptName == "ending" && b.position >= b.length) break;
+      if (s.interpreter.ScriptName == "ending" && b.position >= b.length) break;
       Run();
     }
     EXPECT_EQ(choices, 1);
     EXPECT_EQ(s.vars.V(1), route);
     EXPECT_EQ(s.vars.V(10), 1);  // the called scene ran once
-    EXPECT_EQ(s.ScriptName, "ending");
-    EXPECT_EQ(s.CallDepth, 0);
+    EXPECT_EQ(s.interpreter.ScriptName, "ending");
+    EXPECT_EQ(s.interpreter.CallDepth, 0);
     EXPECT_EQ(loads, (std::vector<std::string>{"sub", "main", "ending"}));
     loads.clear();
   }

@@ -1,6 +1,8 @@
 // Expressions, conditions, assignments, argument lists and the flag sets.
 #include <climits>
 
+#include "engine/script/Expressions.h"
+#include "engine/script/ScreenEffects.h"
 #include "tests/script/ScriptFixture.h"
 
 namespace qrl::test {
@@ -66,17 +68,18 @@ TEST_F(ExpressionTest, EvaluatesLeftToRightWithEveryOperandAndOperator) {
       {"Y1", 0},
       {"2147483647+1", INT_MIN},
   };
-  for (const Case& c : cases) EXPECT_EQ(s.EvaluateExpression(c.text), c.value) << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(s.expressions.EvaluateExpression(c.text), c.value) << c.text;
   // The full-width blank is not part of the language outside statements.
-  EXPECT_EQ(s.EvaluateExpression(J("1　")), 0);
+  EXPECT_EQ(s.expressions.EvaluateExpression(J("1　")), 0);
 }
 
 TEST_F(ExpressionTest, RandomOperandTakesTheModulusOfTheRuntimeGenerator) {
   Random copy = t.random;
-  EXPECT_EQ(s.EvaluateExpression("R5"), copy.rand() % 5);
-  EXPECT_EQ(s.EvaluateExpression("R100+1"), copy.rand() % 100 + 1);
+  EXPECT_EQ(s.expressions.EvaluateExpression("R5"), copy.rand() % 5);
+  EXPECT_EQ(s.expressions.EvaluateExpression("R100+1"), copy.rand() % 100 + 1);
   // The first character and up to six more digits make the modulus.
-  EXPECT_EQ(s.EvaluateExpression("R12345678"), (copy.rand() % 1234567) * 10 + 8);
+  EXPECT_EQ(s.expressions.EvaluateExpression("R12345678"), (copy.rand() % 1234567) * 10 + 8);
 }
 
 TEST_F(ExpressionTest, ConditionsChainLeftToRight) {
@@ -107,71 +110,72 @@ TEST_F(ExpressionTest, ConditionsChainLeftToRight) {
     s.vars.V(1) = c.v1;
     s.vars.V(2) = c.v2;
     s.vars.V(3) = c.v3;
-    EXPECT_EQ(s.EvaluateCondition(c.text), c.result) << c.text << " " << c.v1 << c.v2 << c.v3;
+    EXPECT_EQ(s.expressions.EvaluateCondition(c.text), c.result)
+        << c.text << " " << c.v1 << c.v2 << c.v3;
   }
   s.vars.S(10) = 3;
-  EXPECT_TRUE(s.EvaluateCondition("(S010>=3)"));
-  EXPECT_FALSE(s.EvaluateCondition("(S010>3)"));
+  EXPECT_TRUE(s.expressions.EvaluateCondition("(S010>=3)"));
+  EXPECT_FALSE(s.expressions.EvaluateCondition("(S010>3)"));
 }
 
 TEST_F(ExpressionTest, ConditionStopsAtTheFirstDecisiveValue) {
   s.vars.V(1) = 1;
   Random before = t.random;
-  EXPECT_TRUE(s.EvaluateCondition("(V001=1|R5=1)"));
+  EXPECT_TRUE(s.expressions.EvaluateCondition("(V001=1|R5=1)"));
   EXPECT_EQ(t.random.rand(), before.rand());  // the random operand was never read
 }
 
 TEST_F(ExpressionTest, OverlongOperandsEndWithoutReadingPastTheText) {
   std::string longOperand = "(" + std::string(300, '1') + "=1)";
-  EXPECT_FALSE(s.EvaluateCondition(longOperand));
-  EXPECT_FALSE(s.EvaluateCondition(std::string(1000, '|')));
-  EXPECT_FALSE(s.EvaluateCondition(std::string(1000, '=')));
+  EXPECT_FALSE(s.expressions.EvaluateCondition(longOperand));
+  EXPECT_FALSE(s.expressions.EvaluateCondition(std::string(1000, '|')));
+  EXPECT_FALSE(s.expressions.EvaluateCondition(std::string(1000, '=')));
 }
 
 TEST_F(ExpressionTest, AssignmentsStoreByTargetKind) {
   s.vars.V(20) = 1500;
   s.vars.V(21) = -3;
-  s.ExecuteAssignments("V001=5;V002=V001*2");
+  s.expressions.ExecuteAssignments("V001=5;V002=V001*2");
   EXPECT_EQ(s.vars.V(1), 5);
   EXPECT_EQ(s.vars.V(2), 10);
 
-  s.ExecuteAssignments(J("s005 = 1 +　2 ; g2=7;P020=9;P021=8;T1234=1"));
+  s.expressions.ExecuteAssignments(J("s005 = 1 +　2 ; g2=7;P020=9;P021=8;T1234=1"));
   EXPECT_EQ(s.vars.S(5), 3);
   EXPECT_EQ(s.vars.G(2), 7);
   EXPECT_EQ(s.vars.at(1500), 9);
   EXPECT_EQ(s.vars.V(21), -3);
 
-  s.ExecuteAssignments("E005=2;F010=0;F011=1");
+  s.expressions.ExecuteAssignments("E005=2;F010=0;F011=1");
   EXPECT_TRUE(s.TestFlagE(5));  // neither 0 nor 1: unchanged
   EXPECT_FALSE(s.TestFlagF(10));
   EXPECT_TRUE(s.TestFlagF(11));
   EXPECT_TRUE(s.TestFlagT(1234));
 
   // Malformed targets store nothing.
-  s.ExecuteAssignments("V1=5;X001=5;V");
+  s.expressions.ExecuteAssignments("V1=5;X001=5;V");
   EXPECT_EQ(s.vars.V(1), 5);
   EXPECT_EQ(s.vars.V(0), 0);
 }
 
 TEST_F(ExpressionTest, SplitArgumentsTokensAndValues) {
-  EXPECT_EQ(s.SplitArguments("A, 10,0 ,x"), 4);
-  EXPECT_EQ(s.ArgTokens[0], "A");
-  EXPECT_EQ(s.ArgTokens[2], "0 ");
-  EXPECT_EQ(s.ArgValues[0], ScriptRuntime::kNotANumber);
-  EXPECT_EQ(s.ArgValues[1], 10);
-  EXPECT_EQ(s.ArgValues[2], 0);
-  EXPECT_EQ(s.ArgValues[3], ScriptRuntime::kNotANumber);
-  EXPECT_EQ(s.SplitArguments("A:"), 2);
-  EXPECT_EQ(s.SplitArguments("-4:+2"), 2);
-  EXPECT_EQ(s.ArgValues[0], -4);
-  EXPECT_EQ(s.SplitArguments(""), 0);
+  EXPECT_EQ(s.expressions.SplitArguments("A, 10,0 ,x"), 4);
+  EXPECT_EQ(s.expressions.ArgTokens[0], "A");
+  EXPECT_EQ(s.expressions.ArgTokens[2], "0 ");
+  EXPECT_EQ(s.expressions.ArgValues[0], Expressions::kNotANumber);
+  EXPECT_EQ(s.expressions.ArgValues[1], 10);
+  EXPECT_EQ(s.expressions.ArgValues[2], 0);
+  EXPECT_EQ(s.expressions.ArgValues[3], Expressions::kNotANumber);
+  EXPECT_EQ(s.expressions.SplitArguments("A:"), 2);
+  EXPECT_EQ(s.expressions.SplitArguments("-4:+2"), 2);
+  EXPECT_EQ(s.expressions.ArgValues[0], -4);
+  EXPECT_EQ(s.expressions.SplitArguments(""), 0);
 
   std::string many;
   for (int i = 0; i < 40; ++i) many += std::to_string(i) + ",";
-  EXPECT_EQ(s.SplitArguments(many), ScriptRuntime::kArgTokens);
-  EXPECT_EQ(s.ArgValues[31], 31);
-  EXPECT_EQ(s.SplitArguments(std::string(40, 'z')), 1);
-  EXPECT_EQ(s.ArgTokens[0].size(), 30u);
+  EXPECT_EQ(s.expressions.SplitArguments(many), Expressions::kArgTokens);
+  EXPECT_EQ(s.expressions.ArgValues[31], 31);
+  EXPECT_EQ(s.expressions.SplitArguments(std::string(40, 'z')), 1);
+  EXPECT_EQ(s.expressions.ArgTokens[0].size(), 30u);
 }
 
 TEST(FlagBitsTest, BitLayoutAndBoundsOfEverySet) {
@@ -209,24 +213,24 @@ namespace {
 TEST(SpecialEffectTest, ClearPercentageCountsTheFixedFlagRanges) {
   TestEngine t;
   ScriptRuntime& s = t.e.script;
-  EXPECT_EQ(s.ClearPercentage(), 0);
+  EXPECT_EQ(s.screenEffects.ClearPercentage(), 0);
   for (int n = 1; n <= 38; ++n) s.SetFlagE(n);
   s.SetFlagE(0);    // outside every range
   s.SetFlagE(999);  // the cleared mark does not count
-  EXPECT_EQ(s.ClearPercentage(), 38 * 100 / 228);
+  EXPECT_EQ(s.screenEffects.ClearPercentage(), 38 * 100 / 228);
   for (int n = 0; n < 1024; ++n) s.SetFlagE(n);
-  EXPECT_EQ(s.ClearPercentage(), 100);
+  EXPECT_EQ(s.screenEffects.ClearPercentage(), 100);
 }
 
 TEST(SpecialEffectTest, WhiteFlashEndsOnTheFormerPicture) {
   TestEngine t;
   t.e.PB.picture().setPixel(5, 5, Bgr{1, 2, 3});
-  t.e.script.RunSpecialEffect("0");
+  t.e.script.screenEffects.RunSpecialEffect("0");
   EXPECT_EQ(t.e.PB.picture().pixel(5, 5), (Bgr{1, 2, 3}));
   EXPECT_EQ(t.e.PB.presentCount(), 14);
   EXPECT_EQ(t.clock.sleepCalls(), 14);
-  t.e.script.RunSpecialEffect("");
-  t.e.script.RunSpecialEffect("9");
+  t.e.script.screenEffects.RunSpecialEffect("");
+  t.e.script.screenEffects.RunSpecialEffect("9");
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 // The interpreter: what one RunScript call leaves behind for each kind of line and control.
+#include "engine/script/Commands.h"
+#include "engine/script/Interpreter.h"
+#include "engine/script/MessagePage.h"
 #include "engine/shell/Loop.h"
 #include "screens/PageHistory.h"
 #include "screens/Screens.h"
@@ -36,19 +39,19 @@ TEST_F(InterpreterTest, PageAndClickWaits) {
   for (const Case& c : cases) {
     Load(c.lines);
     e.loop.WaitKind = WaitKind::None;
-    s.StartNewPage();
+    s.messagePage.StartNewPage();
     Run(c.calls);
     EXPECT_EQ(e.loop.WaitKind, c.waitKind) << c.lines[0];
-    EXPECT_EQ(s.FetchNextLine, c.fetchNext) << c.lines[0];
+    EXPECT_EQ(s.interpreter.FetchNextLine, c.fetchNext) << c.lines[0];
   }
 }
 
 TEST_F(InterpreterTest, ClickMarkResumesTheLineAfterTheClick) {
   Load({"a" + kClick + "b", "c"});
-  s.FinishTextNow = 1;
+  s.interpreter.FinishTextNow = 1;
   Run();
   EXPECT_EQ(Row(1), "  a");
-  EXPECT_EQ(s.FinishTextNow, 0);
+  EXPECT_EQ(s.interpreter.FinishTextNow, 0);
   e.loop.WaitKind = WaitKind::None;
   Run();
   EXPECT_EQ(Row(1), "  ab");
@@ -56,7 +59,7 @@ TEST_F(InterpreterTest, ClickMarkResumesTheLineAfterTheClick) {
   EXPECT_EQ(Row(2), "  c");
 
   Load({kClick + "dropped", "c"});
-  s.StartNewPage();
+  s.messagePage.StartNewPage();
   Run(2);
   EXPECT_EQ(Row(1), "  c");
 }
@@ -82,12 +85,12 @@ TEST_F(InterpreterTest, OneMessageLinePerCallAndEmptyLinesLeaveRows) {
   Load({"a", "", "!V001=3;V002=V001+1", "b"});
   Run();
   EXPECT_EQ(Row(1), "  a");
-  EXPECT_EQ(s.TextCursorRow, 2);
+  EXPECT_EQ(s.messagePage.TextCursorRow, 2);
   Run();
   EXPECT_EQ(Row(3), "  b");
   EXPECT_EQ(s.vars.V(2), 4);
-  EXPECT_EQ(s.BacklogText.Line(0), "a");
-  EXPECT_EQ(s.BacklogText.Line(1), "b");
+  EXPECT_EQ(s.messagePage.BacklogText.Line(0), "a");
+  EXPECT_EQ(s.messagePage.BacklogText.Line(1), "b");
 }
 
 TEST_F(InterpreterTest, PercentWaits) {
@@ -102,11 +105,11 @@ TEST_F(InterpreterTest, PercentWaits) {
   };
   for (const Case& c : cases) {
     Load({c.line});
-    s.StartNewPage();
+    s.messagePage.StartNewPage();
     Run();
-    EXPECT_EQ(s.TextWaitTicks, c.ticks) << c.line;
+    EXPECT_EQ(s.interpreter.TextWaitTicks, c.ticks) << c.line;
     EXPECT_EQ(Row(1), "  a") << c.line;
-    s.TextWaitTicks = 0;
+    s.interpreter.TextWaitTicks = 0;
     Run();
     EXPECT_EQ(Row(1), c.row) << c.line;
   }
@@ -131,16 +134,16 @@ TEST_F(InterpreterTest, InTextTags) {
   };
   for (const Case& c : cases) {
     Load({c.line});
-    s.StartNewPage();
+    s.messagePage.StartNewPage();
     Run();
     EXPECT_EQ(Row(1), c.row) << c.line;
   }
-  EXPECT_EQ(s.TextColorCode, 0);  // the page was started anew after "[COL 3]"
-  s.StartNewPage();
+  EXPECT_EQ(s.messagePage.TextColorCode, 0);  // the page was started anew after "[COL 3]"
+  s.messagePage.StartNewPage();
   Load({"[col 3]a[col 99]"});
   Run();
-  EXPECT_EQ(s.TextGrid.colors[1][2], 3);
-  EXPECT_EQ(s.TextColorCode, 7);
+  EXPECT_EQ(s.messagePage.TextGrid.colors[1][2], 3);
+  EXPECT_EQ(s.messagePage.TextColorCode, 7);
 }
 
 TEST_F(InterpreterTest, BacklogOfInsertedAndUnloggedCharacters) {
@@ -149,24 +152,24 @@ TEST_F(InterpreterTest, BacklogOfInsertedAndUnloggedCharacters) {
   Run();
   // Inserted text is printed and logged as it is, without running its tags.
   EXPECT_EQ(Row(1), "  x[?1]" + kDiamond + "y");
-  EXPECT_EQ(s.BacklogText.Line(0), "x[?1]y");
+  EXPECT_EQ(s.messagePage.BacklogText.Line(0), "x[?1]y");
 }
 
 TEST_F(InterpreterTest, WaitDelayAndVoiceTags) {
   Load({"a[wait 5]b[delay 0][cv V001]c[wait -5]d", "e[wait 3"});
   Run();
-  EXPECT_EQ(s.TextWaitTicks, 5);
+  EXPECT_EQ(s.interpreter.TextWaitTicks, 5);
   EXPECT_EQ(Row(1), "  a");
   Run();
-  EXPECT_EQ(s.TextWaitTicks, 0);  // a negative wait never hangs the story
-  EXPECT_EQ(s.CharDelay, 0);
-  EXPECT_EQ(s.PageVoiceNames, "V001 ");
-  EXPECT_EQ(s.LastVoiceName, "V001");
+  EXPECT_EQ(s.interpreter.TextWaitTicks, 0);  // a negative wait never hangs the story
+  EXPECT_EQ(s.interpreter.CharDelay, 0);
+  EXPECT_EQ(s.interpreter.PageVoiceNames, "V001 ");
+  EXPECT_EQ(s.interpreter.LastVoiceName, "V001");
   Run(2);
   EXPECT_EQ(Row(1), "  abcd");
   EXPECT_EQ(Row(2), "  e");
-  EXPECT_EQ(s.TextWaitTicks, 3);
-  EXPECT_EQ(s.FetchNextLine, 1);  // a tag without "]" ends its line
+  EXPECT_EQ(s.interpreter.TextWaitTicks, 3);
+  EXPECT_EQ(s.interpreter.FetchNextLine, 1);  // a tag without "]" ends its line
 }
 
 TEST_F(InterpreterTest, TagWithoutCloseGoesOnWithTheNextLineOnTheSameRow) {
@@ -181,18 +184,18 @@ TEST_F(InterpreterTest, VoiceNamesStopWhenThePageListIsFull) {
   line += "[cv " + std::string(60, 'L') + "]";
   Load({line});
   Run();
-  EXPECT_LE(s.PageVoiceNames.size(), 255u);
-  EXPECT_EQ(s.LastVoiceName.size(), 29u);
+  EXPECT_LE(s.interpreter.PageVoiceNames.size(), 255u);
+  EXPECT_EQ(s.interpreter.LastVoiceName.size(), 29u);
 }
 
 TEST_F(InterpreterTest, CharacterDelayPacesOneCharacterPerCall) {
   e.settings.TextDelayOn = 1;
-  s.CharDelay = 3;
+  s.interpreter.CharDelay = 3;
   Load({"abc"});
   Run();
   EXPECT_EQ(Row(1), "  a");
-  EXPECT_EQ(s.TextWaitTicks, 2);
-  s.FinishTextNow = 1;  // a click prints the rest at once
+  EXPECT_EQ(s.interpreter.TextWaitTicks, 2);
+  s.interpreter.FinishTextNow = 1;  // a click prints the rest at once
   Run();
   EXPECT_EQ(Row(1), "  abc");
 }
@@ -201,19 +204,19 @@ TEST_F(InterpreterTest, SpeakerLines) {
   s.ScriptStrings[0] = J("太郎");
   Load({">Hanako", "a", ">" + J("＄０"), "b", ">" + std::string(40, 'N')});
   Run();
-  EXPECT_EQ(s.SpeakerName, "Hanako");
+  EXPECT_EQ(s.messagePage.SpeakerName, "Hanako");
   EXPECT_EQ(Row(0), "Hanako");
   EXPECT_EQ(Row(1), "  a");
-  EXPECT_EQ(s.BacklogText.Line(0), "Hanako");
-  EXPECT_EQ(s.BacklogText.Line(1), "a");
+  EXPECT_EQ(s.messagePage.BacklogText.Line(0), "Hanako");
+  EXPECT_EQ(s.messagePage.BacklogText.Line(1), "a");
   Run();
-  EXPECT_EQ(s.SpeakerName, J("太郎"));
+  EXPECT_EQ(s.messagePage.SpeakerName, J("太郎"));
   Run();
-  EXPECT_EQ(s.SpeakerName.size(), 19u);
+  EXPECT_EQ(s.messagePage.SpeakerName.size(), 19u);
 
   // In novel mode the name is a row of the page.
   s.NovelMode() = 1;
-  s.StartNewPage();
+  s.messagePage.StartNewPage();
   Load({">Hanako", "a"});
   Run(2);
   EXPECT_EQ(Row(0), "Hanako");
@@ -226,8 +229,8 @@ TEST_F(InterpreterTest, WrappedRowsBecomeBacklogLines) {
   EXPECT_EQ(Row(1), "  abcdefgh");
   EXPECT_EQ(Row(2), "  ijk");
   // The character that wrapped ends the previous line.
-  EXPECT_EQ(s.BacklogText.Line(0), "abcdefghi");
-  EXPECT_EQ(s.BacklogText.Line(1), "jk");
+  EXPECT_EQ(s.messagePage.BacklogText.Line(0), "abcdefghi");
+  EXPECT_EQ(s.messagePage.BacklogText.Line(1), "jk");
 }
 
 TEST_F(InterpreterTest, BlocksAndLabels) {
@@ -236,18 +239,18 @@ TEST_F(InterpreterTest, BlocksAndLabels) {
   EXPECT_EQ(Row(1), "  a");
   uint32_t afterGoLine = 42;  // offsets: lines of 5, 8, 5, 2, 8, 2, 2 and 10 bytes
   // The first ":" whose rest of line is the label wins, even inside another line.
-  EXPECT_EQ(s.FindLabel("lbl"), afterGoLine);
-  EXPECT_EQ(s.FindLabel("none"), -1);
+  EXPECT_EQ(s.interpreter.FindLabel("lbl"), afterGoLine);
+  EXPECT_EQ(s.interpreter.FindLabel("none"), -1);
   uint32_t before = e.archives.ScriptText.position;
-  s.GotoLabel("none");
+  s.interpreter.GotoLabel("none");
   EXPECT_EQ(e.archives.ScriptText.position, before);
-  s.GotoLabel("LBL");
+  s.interpreter.GotoLabel("LBL");
   EXPECT_EQ(e.archives.ScriptText.position, afterGoLine);
-  EXPECT_EQ(s.FindLineStart(0, '}'), 13u);
-  EXPECT_EQ(s.FindBlockEnd(0, "l1(V001=1)"), 13u);
-  EXPECT_EQ(s.FindBlockStart(0, "L"), 0u);
-  EXPECT_EQ(s.FindByte(0, 'Z'), 0u);
-  EXPECT_EQ(s.FindLineStart(0, 'Q'), ScriptRuntime::kNotFound);
+  EXPECT_EQ(s.interpreter.FindLineStart(0, '}'), 13u);
+  EXPECT_EQ(s.interpreter.FindBlockEnd(0, "l1(V001=1)"), 13u);
+  EXPECT_EQ(s.interpreter.FindBlockStart(0, "L"), 0u);
+  EXPECT_EQ(s.interpreter.FindByte(0, 'Z'), 0u);
+  EXPECT_EQ(s.interpreter.FindLineStart(0, 'Q'), Interpreter::kNotFound);
 }
 
 TEST_F(InterpreterTest, UnmatchedBlockEndsTheScript) {
@@ -262,36 +265,36 @@ TEST_F(InterpreterTest, SkippingRunsToThePageEndInOneCall) {
   Load({"a%5", "b[wait 9]", "=", "c", "\\", "d"});
   Run();
   EXPECT_EQ(e.loop.WaitKind, WaitKind::PageEnd);
-  EXPECT_EQ(s.TextWaitTicks, 0);
+  EXPECT_EQ(s.interpreter.TextWaitTicks, 0);
   EXPECT_EQ(Row(3), "  c");
 }
 
 TEST_F(InterpreterTest, EndOfScriptAtTopLevelAndInACall) {
   Load({"a"});
   Run(3);
-  EXPECT_EQ(s.FetchNextLine, 1);
+  EXPECT_EQ(s.interpreter.FetchNextLine, 1);
   EXPECT_EQ(e.archives.ScriptText.position, e.archives.ScriptText.length);
   // A caller that cannot be reloaded ends the story instead of resuming elsewhere.
-  s.CallDepth = 42;  // as a crafted save could leave it
-  s.CallStackNames[8] = "nosuch";
-  s.CallStackReturns[8] = 99999;
+  s.interpreter.CallDepth = 42;  // as a crafted save could leave it
+  s.interpreter.CallStackNames[8] = "nosuch";
+  s.interpreter.CallStackReturns[8] = 99999;
   Run();
-  EXPECT_EQ(s.CallDepth, 0);
+  EXPECT_EQ(s.interpreter.CallDepth, 0);
   EXPECT_EQ(e.archives.ScriptText.position, e.archives.ScriptText.length);
 }
 
 TEST_F(InterpreterTest, TraceModeStopsBeforeEverySecondLine) {
-  s.TraceMode = true;
+  s.interpreter.TraceMode = true;
   Load({"!V001=1", "!V002=1", "a", "b"});
   Run();
   EXPECT_EQ(s.vars.V(1), 1);
   EXPECT_EQ(s.vars.V(2), 0);
-  EXPECT_EQ(s.WaitCounter, -1);
+  EXPECT_EQ(s.interpreter.WaitCounter, -1);
   Run();
   EXPECT_EQ(s.vars.V(2), 1);
   Run();
   EXPECT_EQ(Row(1), "  a");  // a message line ends the call by itself
-  EXPECT_EQ(s.WaitCounter, -1);
+  EXPECT_EQ(s.interpreter.WaitCounter, -1);
 }
 
 TEST_F(InterpreterTest, CommandKeywordsMatchByPrefixInTableOrder) {
@@ -301,7 +304,7 @@ TEST_F(InterpreterTest, CommandKeywordsMatchByPrefixInTableOrder) {
   } cases[] = {{"END", 15},     {"endroll x", 15}, {"exitgame", 49}, {"exit", 52},
                {"record", 50},  {"gra bg01", 0},   {"gra", -1},      {"fadeout 3", 69},
                {"nothing", -1}, {"", -1}};
-  for (const Case& c : cases) EXPECT_EQ(ScriptRuntime::FindCommand(c.text), c.index) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(Commands::FindCommand(c.text), c.index) << c.text;
   Load({"@nothing", "*unknown", "a"});
   Run();
   EXPECT_EQ(Row(1), "  a");
@@ -315,24 +318,16 @@ TEST_F(InterpreterTest, MalformedLinesStayInsideTheirBuffers) {
   e.loop.Skipping = 1;  // run the lines without waits
   e.loop.MessageWindowShown = 1;
   Run();
-  EXPECT_EQ(std::string(s.LineBuffer.data()), "end");
+  EXPECT_EQ(std::string(s.interpreter.LineBuffer.data()), "end");
   // A lead byte before the NUL ends the line; the line after it is fetched whole.
-  EXPECT_EQ(s.BacklogText.Line(s.BacklogText.LineCount - 2), "a");
+  EXPECT_EQ(s.messagePage.BacklogText.Line(s.messagePage.BacklogText.LineCount - 2), "a");
 
   // The last line without its NUL ends at the script's end.
   TScriptBuffer& b = e.archives.ScriptText;
   Load({"tail"});
   b.length = 3;
   Run();
-  EXPECT_EQ(std::string(s.LineBuffer.data()), "tai");
-
-  // Indexes restored raw are brought back into range.
-  s.LineReadIndex = 99999;
-  s.FetchNextLine = 0;
-  s.InsertedText = std::string(100, 'q');
-  s.ValidateRestoredState();
-  EXPECT_EQ(s.InsertedText.size(), 63u);
-  Run();
+  EXPECT_EQ(std::string(s.interpreter.LineBuffer.data()), "tai");
 }
 
 }  // namespace

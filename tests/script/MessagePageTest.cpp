@@ -1,4 +1,6 @@
 // Where characters go on the page, new pages, backlog lines and the auto-mode delay.
+#include "engine/script/Interpreter.h"
+#include "engine/script/MessagePage.h"
 #include "engine/shell/Loop.h"
 #include "tests/script/ScriptFixture.h"
 
@@ -12,7 +14,7 @@ struct PageTest : ScriptFixture {
       char c[3] = {text[i], 0, 0};
       int width = IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
       if (width == 2) c[1] = text[i + 1];
-      s.OutputMessageChar(c, width);
+      s.messagePage.OutputMessageChar(c, width);
       i += static_cast<size_t>(width);
     }
   }
@@ -39,54 +41,54 @@ TEST_F(PageTest, WrapIndentAndKinsokuLayout) {
   };
   for (const Case& c : cases) {
     s.NovelMode() = c.novel;
-    s.ClearTextGrid();
+    s.messagePage.ClearTextGrid();
     Put(J(c.text));
     for (size_t r = 0; r < c.rows.size(); ++r)
       EXPECT_EQ(Row(static_cast<int>(r)), J(c.rows[r])) << c.name << " row " << r;
     EXPECT_EQ(Row(static_cast<int>(c.rows.size())), "") << c.name;
-    EXPECT_EQ(s.TextCursorRow, c.row) << c.name;
-    EXPECT_EQ(s.TextCursorColumn, c.column) << c.name;
+    EXPECT_EQ(s.messagePage.TextCursorRow, c.row) << c.name;
+    EXPECT_EQ(s.messagePage.TextCursorColumn, c.column) << c.name;
   }
 }
 
 TEST_F(PageTest, WideTextAdvancesThreeColumnsInWindowModeOnly) {
-  s.WideText = 1;
+  s.messagePage.WideText = 1;
   Put(J("あい"));
-  EXPECT_EQ(s.TextCursorColumn, 8);
-  s.ClearTextGrid();
+  EXPECT_EQ(s.messagePage.TextCursorColumn, 8);
+  s.messagePage.ClearTextGrid();
   s.NovelMode() = 1;
-  s.WideText = 1;
+  s.messagePage.WideText = 1;
   Put(J("あい"));
-  EXPECT_EQ(s.TextCursorColumn, 4);
+  EXPECT_EQ(s.messagePage.TextCursorColumn, 4);
 }
 
 TEST_F(PageTest, DroppedBlankIsNotCounted) {
   Put(J("あいうえ、　か"));
-  EXPECT_EQ(s.CharsOnPage, 6);
+  EXPECT_EQ(s.messagePage.CharsOnPage, 6);
 }
 
 TEST_F(PageTest, PagesLargerThanTheGridNeverWriteOutsideIt) {
   e.config.LayoutValues[layout::kMojiMaxX] = 300;
   Put(std::string(400, 'x'));
   EXPECT_EQ(Row(1).size(), 100u);
-  EXPECT_EQ(s.TextGrid.chars[2][0], '\0');
-  s.TextCursorRow = 25;
-  s.TextCursorColumn = 0;
+  EXPECT_EQ(s.messagePage.TextGrid.chars[2][0], '\0');
+  s.messagePage.TextCursorRow = 25;
+  s.messagePage.TextCursorColumn = 0;
   Put("abc");
-  EXPECT_EQ(s.TextCursorColumn, 5);
-  s.TextCursorRow = -3;
+  EXPECT_EQ(s.messagePage.TextCursorColumn, 5);
+  s.messagePage.TextCursorRow = -3;
   Put("abc");
 }
 
 TEST_F(PageTest, StartNewPageClearsThePageAndOpensTheWindow) {
   Put(J("あい"));
-  s.SpeakerName = "name";
+  s.messagePage.SpeakerName = "name";
   s.DefaultTextColor() = 0x123456;
-  s.StartNewPage();
+  s.messagePage.StartNewPage();
   EXPECT_EQ(Row(1), "");
-  EXPECT_EQ(s.TextGridEmpty, 1);
-  EXPECT_EQ(s.CharsOnPage, 0);
-  EXPECT_TRUE(s.SpeakerName.empty());
+  EXPECT_EQ(s.messagePage.TextGridEmpty, 1);
+  EXPECT_EQ(s.messagePage.CharsOnPage, 0);
+  EXPECT_TRUE(s.messagePage.SpeakerName.empty());
   EXPECT_EQ(s.DefaultTextColor(), 0xFFFFFF);
 
   e.loop.MessageWindowShown = 0;
@@ -96,10 +98,10 @@ TEST_F(PageTest, StartNewPageClearsThePageAndOpensTheWindow) {
 }
 
 TEST_F(PageTest, BacklogKeeps200LinesOf69Bytes) {
-  TBacklog& b = s.BacklogText;
+  TBacklog& b = s.messagePage.BacklogText;
   for (int i = 0; i < 201; ++i) {
     b.Append("line " + std::to_string(i));
-    s.CommitBacklogLine();
+    s.messagePage.CommitBacklogLine();
   }
   EXPECT_EQ(b.LineCount, 200);
   EXPECT_EQ(b.Line(0), "line 1");  // the 201st line pushed line 0 out
@@ -108,7 +110,7 @@ TEST_F(PageTest, BacklogKeeps200LinesOf69Bytes) {
 
   EXPECT_FALSE(b.Append(std::string(80, 'y')));
   EXPECT_EQ(b.Current().size(), 69u);
-  s.CommitBacklogLine();
+  s.messagePage.CommitBacklogLine();
   EXPECT_EQ(b.Line(199).size(), 69u);
 
   // Counters restored raw from a save are brought back into range.
@@ -130,11 +132,12 @@ TEST_F(PageTest, ComputeAutoDelay) {
       {50, 2, -3, 6},    // SPD_MAX counts as 0, and so does the level: 50 / 12 + 2
   };
   for (const Case& c : cases) {
-    s.CharsOnPage = c.chars;
+    s.messagePage.CharsOnPage = c.chars;
     s.AutoLevel() = c.level;
     e.config.LayoutValues[layout::kSpdMax] = c.speedMax;
-    s.ComputeAutoDelay();
-    EXPECT_EQ(s.AutoAdvanceTicks, c.ticks) << c.chars << " " << c.level << " " << c.speedMax;
+    s.messagePage.ComputeAutoDelay();
+    EXPECT_EQ(s.interpreter.AutoAdvanceTicks, c.ticks)
+        << c.chars << " " << c.level << " " << c.speedMax;
   }
 }
 
@@ -143,13 +146,13 @@ TEST(KinsokuTest, The33CodesAndNothingElse) {
   std::string all = J(kinsoku);
   ASSERT_EQ(all.size(), 66u);
   for (size_t i = 0; i < all.size(); i += 2)
-    EXPECT_TRUE(ScriptRuntime::IsKinsokuChar(all.c_str() + i)) << i / 2;
+    EXPECT_TRUE(MessagePage::IsKinsokuChar(all.c_str() + i)) << i / 2;
   for (const char* other : {"あ", "「", "ア", "ぃ"}) {
     std::string c = J(other);
-    EXPECT_EQ(ScriptRuntime::IsKinsokuChar(c.c_str()), std::string(other) == "ぃ") << other;
+    EXPECT_EQ(MessagePage::IsKinsokuChar(c.c_str()), std::string(other) == "ぃ") << other;
   }
-  EXPECT_FALSE(ScriptRuntime::IsKinsokuChar("."));
-  EXPECT_FALSE(ScriptRuntime::IsKinsokuChar(","));
+  EXPECT_FALSE(MessagePage::IsKinsokuChar("."));
+  EXPECT_FALSE(MessagePage::IsKinsokuChar(","));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/script/Interpreter.h"
+#include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
@@ -46,16 +48,16 @@ struct ScriptFixture : ::testing::Test {
     }
     b.length = n;
     b.position = 0;
-    s.FetchNextLine = 1;
+    s.interpreter.FetchNextLine = 1;
   }
 
   void Run(int calls = 1) {
-    for (int i = 0; i < calls; ++i) s.RunScript();
+    for (int i = 0; i < calls; ++i) s.interpreter.RunScript();
   }
 
   // A row of the page with empty cells as blanks and trailing blanks dropped.
   std::string Row(int row) const {
-    std::string text(s.TextGrid.chars[row].data(), TTextGrid::kColumns);
+    std::string text(s.messagePage.TextGrid.chars[row].data(), TTextGrid::kColumns);
     for (char& c : text)
       if (c == '\0') c = ' ';
     return text.substr(0, text.find_last_not_of(' ') + 1);

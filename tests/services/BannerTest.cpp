@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/script/Prompt.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "tests/support/TestPlatform.h"
@@ -23,7 +24,7 @@ struct BannerTest : ::testing::Test, TestEngine {
 
 TEST_F(BannerTest, FadesInHoldsAndFadesOutOnTheFramePacer) {
   const uint32_t start = clock.tickCount();
-  e.script.ShowBanner("Saved", 500);
+  e.script.prompt.ShowBanner("Saved", 500);
   // 16 frames of 20 ms in, the hold, 16 frames out.
   EXPECT_EQ(clock.tickCount() - start, 16 * 20 + 500 + 16 * 20u);
   ASSERT_EQ(frames.size(), 16 + 1 + 16 + 1u);
@@ -40,7 +41,7 @@ TEST_F(BannerTest, FadesInHoldsAndFadesOutOnTheFramePacer) {
 
 TEST_F(BannerTest, ALateFrameSkipsAheadInsteadOfStretchingTheFade) {
   pump.hook = [this] { clock.advance(50); };  // every frame takes 50 ms to get through
-  e.script.ShowBanner("Saved", 0);
+  e.script.prompt.ShowBanner("Saved", 0);
   // Each wait covers three 20 ms periods: 6 frames in (0, 48, ..., 240), 6 out (240 ... 0).
   EXPECT_EQ(frames.size(), 6 + 1 + 6 + 1u);
   EXPECT_EQ(frames.back(), kScene);
@@ -50,7 +51,7 @@ TEST_F(BannerTest, TheBannerIsUpWhileItRunsAndTheStripOutsideIsUntouched) {
   int upWhileRunning = 0;
   pump.hook = [this, &upWhileRunning] { upWhileRunning += e.loop.SystemScreenUp; };
   e.PB.picture().setPixel(20, 213, {1, 2, 3});
-  e.script.ShowBanner("x", 100);
+  e.script.prompt.ShowBanner("x", 100);
   EXPECT_GT(upWhileRunning, 0);
   EXPECT_EQ(e.PB.picture().pixel(20, 213), (Bgr{1, 2, 3}));
   EXPECT_EQ(e.PB.picture().pixel(20, 266), kScene);

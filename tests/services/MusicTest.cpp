@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/script/ScriptRuntime.h"
+#include "engine/script/ScriptSounds.h"
 #include "stage/sound/Sound.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ViriEncoder.h"
@@ -59,7 +60,7 @@ TEST(ChangeBgm, RequestedAndPlayingNumbersAndTheStream) {
     SCOPED_TRACE(c.what);
     MusicFixture f;
     f.e.settings.SoundSettings[11] = c.musicOn;
-    for (int32_t n : c.calls) f.e.script.ChangeBgm(n);
+    for (int32_t n : c.calls) f.e.script.sounds.ChangeBgm(n);
     EXPECT_EQ(f.e.script.vars.S(3), c.s003);
     EXPECT_EQ(f.e.script.vars.S(5), c.s005);
     EXPECT_EQ(f.stream().pumpState, c.pumpState);
@@ -69,11 +70,11 @@ TEST(ChangeBgm, RequestedAndPlayingNumbersAndTheStream) {
 
 TEST(ChangeBgm, TheSameNumberTwiceStartsTheMusicOnce) {
   MusicFixture f;
-  f.e.script.ChangeBgm(3);
+  f.e.script.sounds.ChangeBgm(3);
   for (int i = 0; i < 4; ++i) f.e.sound.PumpBgmStream();
   const uint64_t played = f.stream().readPosition;
   ASSERT_GT(played, 0u);
-  f.e.script.ChangeBgm(3);
+  f.e.script.sounds.ChangeBgm(3);
   EXPECT_EQ(f.stream().readPosition, played);  // not started again from its beginning
   EXPECT_EQ(f.stream().pumpState, 1);
 }
@@ -81,15 +82,15 @@ TEST(ChangeBgm, TheSameNumberTwiceStartsTheMusicOnce) {
 TEST(ChangeBgm, SwitchingMusicOffStopsWhatPlaysAndRestartPlaysTheRequestAgain) {
   MusicFixture f;
   ScriptRuntime& s = f.e.script;
-  s.ChangeBgm(3);
+  s.sounds.ChangeBgm(3);
   f.e.settings.SoundSettings[11] = 0;
-  s.RestartBgm();
+  s.sounds.RestartBgm();
   EXPECT_EQ(f.stream().pumpState, 0);
   EXPECT_EQ(s.vars.S(3), 3);
   EXPECT_EQ(s.vars.S(5), 0);
 
   f.e.settings.SoundSettings[11] = 1;
-  s.RestartBgm();
+  s.sounds.RestartBgm();
   EXPECT_EQ(f.stream().pumpState, 1);
   EXPECT_EQ(s.vars.S(3), 3);
   EXPECT_EQ(s.vars.S(5), 3);

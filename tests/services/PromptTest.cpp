@@ -2,6 +2,7 @@
 // and what the screen shows afterwards.
 #include <gtest/gtest.h>
 
+#include "engine/script/Prompt.h"
 #include "engine/shell/Loop.h"
 #include "stage/Stage.h"
 #include "tests/script/CommandFixture.h"
@@ -29,10 +30,10 @@ struct PromptTest : CommandFixture {
 };
 
 TEST_F(PromptTest, TheBandDarkensTheScreenAndShowsTheQuestion) {
-  s.ShowPrompt(kQuestion, PromptKind::ReturnToTitle);
+  s.prompt.ShowPrompt(kQuestion, PromptKind::ReturnToTitle);
   EXPECT_EQ(e.loop.PromptKind, PromptKind::ReturnToTitle);
   EXPECT_EQ(e.loop.SystemScreenUp, 1);
-  EXPECT_EQ(s.PromptAnswer, 0);
+  EXPECT_EQ(s.prompt.PromptAnswer, 0);
   EXPECT_EQ(pb(10, 149), kScene);                        // above the band
   EXPECT_EQ(pb(10, 150).b, 200 * 255 >> 8);              // its first row keeps 255/256
   EXPECT_EQ(pb(10, 160).b, 200 * (255 - 12 * 10) >> 8);  // the edge fades in
@@ -44,7 +45,7 @@ TEST_F(PromptTest, TheBandDarkensTheScreenAndShowsTheQuestion) {
 }
 
 TEST_F(PromptTest, OnlyYesReactsToTheMouseInTheBand) {
-  s.ShowPrompt(kQuestion, PromptKind::ReturnToTitle);
+  s.prompt.ShowPrompt(kQuestion, PromptKind::ReturnToTitle);
   struct Move {
     int x, y, answer;
     Bgr yes, no;
@@ -57,8 +58,8 @@ TEST_F(PromptTest, OnlyYesReactsToTheMouseInTheBand) {
   };
   for (const Move& m : moves) {
     SCOPED_TRACE(testing::Message() << m.x << "," << m.y);
-    s.PromptMouseMove(m.x, m.y);
-    EXPECT_EQ(s.PromptAnswer, m.answer);
+    s.prompt.PromptMouseMove(m.x, m.y);
+    EXPECT_EQ(s.prompt.PromptAnswer, m.answer);
     EXPECT_EQ(label(300, 194), m.yes);
     EXPECT_EQ(label(390, 194), m.no);
   }
@@ -75,10 +76,10 @@ TEST_F(PromptTest, ClosingByEachButtonActsOnlyOnALeftOrMiddleYes) {
     SCOPED_TRACE(testing::Message() << "button " << c.button << " yes " << c.hoverYes);
     loads.clear();
     e.loop.ScreenMode = ScreenMode::Story;
-    s.ShowPrompt(kQuestion, PromptKind::ReturnToTitle);
+    s.prompt.ShowPrompt(kQuestion, PromptKind::ReturnToTitle);
     e.loop.ScreenMode = ScreenMode::WindowErased;  // a return to the title puts it back to 0
-    if (c.hoverYes) s.PromptMouseMove(320, 200);
-    s.ClosePrompt(c.button, false);
+    if (c.hoverYes) s.prompt.PromptMouseMove(320, 200);
+    s.prompt.ClosePrompt(c.button, false);
     EXPECT_EQ(e.loop.PromptKind, PromptKind::None);
     EXPECT_EQ(e.loop.SystemScreenUp, 0);
     EXPECT_EQ(!loads.empty(), c.returned);
@@ -89,9 +90,9 @@ TEST_F(PromptTest, ClosingByEachButtonActsOnlyOnALeftOrMiddleYes) {
 }
 
 TEST_F(PromptTest, KeepScreenLeavesThePromptsPicture) {
-  s.ShowPrompt(kQuestion, PromptKind::QuickLoad);
-  s.PromptMouseMove(320, 200);
-  s.ClosePrompt(1, true);  // quick load: the loaded game repaints the screen
+  s.prompt.ShowPrompt(kQuestion, PromptKind::QuickLoad);
+  s.prompt.PromptMouseMove(320, 200);
+  s.prompt.ClosePrompt(1, true);  // quick load: the loaded game repaints the screen
   EXPECT_EQ(e.loop.PromptKind, PromptKind::None);
   EXPECT_NE(pb(10, 200), kScene);
 }
@@ -108,7 +109,7 @@ TEST_F(PromptTest, AnOpenPromptHoldsTheStoryWhileTimePasses) {
   }
   EXPECT_EQ(e.loop.PromptKind, PromptKind::QuickLoad);
   EXPECT_EQ(Position(), at);
-  s.ClosePrompt(1, false);  // a click away from はい: no load
+  s.prompt.ClosePrompt(1, false);  // a click away from はい: no load
   EXPECT_EQ(e.loop.PromptKind, PromptKind::None);
 }
 
@@ -127,16 +128,16 @@ struct PanelTest : PromptTest {
     p.Base = {300, 250};
     p.Yes = {20, 60};
     p.No = {120, 60};
-    s.PanelPicture = Sprite(200, 100, {40, 40, 40});
-    s.PanelYes = Sprite(60, 20, {0, 0, 100});
-    s.PanelYesLit = Sprite(60, 20, {0, 0, 250});
-    s.PanelNo = Sprite(60, 20, {100, 0, 0});
-    s.PanelNoLit = Sprite(60, 20, {250, 0, 0});
+    s.prompt.PanelPicture = Sprite(200, 100, {40, 40, 40});
+    s.prompt.PanelYes = Sprite(60, 20, {0, 0, 100});
+    s.prompt.PanelYesLit = Sprite(60, 20, {0, 0, 250});
+    s.prompt.PanelNo = Sprite(60, 20, {100, 0, 0});
+    s.prompt.PanelNoLit = Sprite(60, 20, {250, 0, 0});
   }
 };
 
 TEST_F(PanelTest, ThePanelIsDrawnAtItsPlaceAndTheButtonsLightUnderTheMouse) {
-  s.ShowPrompt(kQuestion, PromptKind::ReturnToTitle);
+  s.prompt.ShowPrompt(kQuestion, PromptKind::ReturnToTitle);
   EXPECT_EQ(pb(305, 255), (Bgr{39, 39, 39}));
   EXPECT_EQ(pb(325, 315), (Bgr{0, 0, 99}));
   EXPECT_EQ(pb(425, 315), (Bgr{99, 0, 0}));
@@ -155,24 +156,24 @@ TEST_F(PanelTest, ThePanelIsDrawnAtItsPlaceAndTheButtonsLightUnderTheMouse) {
   };
   for (const Move& m : moves) {
     SCOPED_TRACE(testing::Message() << m.x << "," << m.y);
-    s.PromptMouseMove(m.x, m.y);
-    EXPECT_EQ(s.PromptAnswer, m.answer);
+    s.prompt.PromptMouseMove(m.x, m.y);
+    EXPECT_EQ(s.prompt.PromptAnswer, m.answer);
     EXPECT_EQ(pb(325, 315), m.yes);
     EXPECT_EQ(pb(425, 315), m.no);
   }
-  s.PromptMouseMove(420, 310);
-  s.ClosePrompt(1, false);  // no: nothing happens, the screen comes back
+  s.prompt.PromptMouseMove(420, 310);
+  s.prompt.ClosePrompt(1, false);  // no: nothing happens, the screen comes back
   EXPECT_TRUE(loads.empty());
   EXPECT_EQ(pb(305, 255), kScene);
   EXPECT_EQ(e.stage.ScreenImage.pixel(425, 315), kScene);
 }
 
 TEST_F(PanelTest, AMissingPanelPictureFallsBackToTheBand) {
-  s.PanelPicture = {};
-  s.ShowPrompt(kQuestion, PromptKind::ReturnToTitle);
+  s.prompt.PanelPicture = {};
+  s.prompt.ShowPrompt(kQuestion, PromptKind::ReturnToTitle);
   EXPECT_EQ(pb(10, 200).b, 200 * 63 >> 8);
-  s.PromptMouseMove(320, 200);
-  EXPECT_EQ(s.PromptAnswer, 1);
+  s.prompt.PromptMouseMove(320, 200);
+  EXPECT_EQ(s.prompt.PromptAnswer, 1);
 }
 
 }  // namespace

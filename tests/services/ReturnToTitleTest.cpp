@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "engine/script/Interpreter.h"
 #include "engine/shell/Loop.h"
 #include "screens/Screens.h"
 #include "stage/Stage.h"
@@ -26,7 +27,7 @@ TEST_F(ReturnToTitleTest, PutsBackTheStateWords) {
       {"S004", [](Engine& e) -> int32_t& { return e.script.vars.S(4); }, 7, 0},
       {"S003 music asked for", [](Engine& e) -> int32_t& { return e.script.vars.S(3); }, 4, 0},
       {"S035", [](Engine& e) -> int32_t& { return e.script.vars.S(35); }, 2, 0},
-      {"CallDepth", [](Engine& e) -> int32_t& { return e.script.CallDepth; }, 3, 0},
+      {"CallDepth", [](Engine& e) -> int32_t& { return e.script.interpreter.CallDepth; }, 3, 0},
       {"ReplayKind", [](Engine& e) -> int32_t& { return e.screens.ReplayKind; }, 2, 0},
       {"S161 choice replay", [](Engine& e) -> int32_t& { return e.script.vars.S(161); }, 2, 1},
       {"V001 story variable", [](Engine& e) -> int32_t& { return e.script.vars.V(1); }, 5, 5},
@@ -37,13 +38,13 @@ TEST_F(ReturnToTitleTest, PutsBackTheStateWords) {
   e.loop.SelectMode = SelectMode::SceneTree;
   e.loop.WaitKind = WaitKind::PageEnd;
   e.loop.ScreenMode = ScreenMode::Map;
-  s.ReturnToTitle();
+  s.interpreter.ReturnToTitle();
   for (const Word& w : words) EXPECT_EQ(w.ref(e), w.after) << w.name;
   EXPECT_EQ(e.loop.PromptKind, PromptKind::None);
   EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
   EXPECT_EQ(e.loop.WaitKind, WaitKind::None);
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
-  EXPECT_EQ(s.ScriptName, "STITLE");
+  EXPECT_EQ(s.interpreter.ScriptName, "STITLE");
   EXPECT_EQ(loads, std::vector<std::string>{"STITLE"});
   EXPECT_EQ(NextLine(), J("タイトル"));
 }
@@ -54,7 +55,7 @@ TEST_F(ReturnToTitleTest, AnOpenTextChoiceGivesBackItsBackground) {
   e.loop.MessageWindowShown = 0;  // so closing the window repaints nothing over it
   e.stage.PreviousScreen.fill({9, 9, 9});
   e.PB.picture().fill({1, 1, 1});
-  s.ReturnToTitle();
+  s.interpreter.ReturnToTitle();
   EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
   EXPECT_EQ(e.PB.picture().pixel(400, 300), (Bgr{9, 9, 9}));
 }
@@ -62,10 +63,10 @@ TEST_F(ReturnToTitleTest, AnOpenTextChoiceGivesBackItsBackground) {
 TEST_F(ReturnToTitleTest, AMissingTitleScriptLeavesTheRunningScriptWhole) {
   scripts.erase("STITLE");
   Start({J("本文")});
-  s.CallDepth = 2;
-  s.ReturnToTitle();
-  EXPECT_EQ(s.ScriptName, "main");
-  EXPECT_EQ(s.CallDepth, 2);
+  s.interpreter.CallDepth = 2;
+  s.interpreter.ReturnToTitle();
+  EXPECT_EQ(s.interpreter.ScriptName, "main");
+  EXPECT_EQ(s.interpreter.CallDepth, 2);
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
 }
 

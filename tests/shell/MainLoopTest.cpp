@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/Texts.h"
+#include "engine/script/Interpreter.h"
+#include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "screens/Backlog.h"
@@ -23,7 +25,7 @@ void LoadLine(Engine& e, std::string_view line) {
   std::copy(line.begin(), line.end(), b.text.begin());
   b.length = static_cast<uint32_t>(line.size() + 1);
   b.position = 0;
-  e.script.FetchNextLine = 1;
+  e.script.interpreter.FetchNextLine = 1;
 }
 
 struct LoopFixture : ::testing::Test {
@@ -65,9 +67,11 @@ const PassCase kPassCases[] = {
      WaitKind::None},
     {"selection open", [](Engine& e) { e.loop.SelectMode = SelectMode::TextChoice; }, false,
      WaitKind::None},
-    {"timed text wait", [](Engine& e) { e.script.TextWaitTicks = 2; }, false, WaitKind::None},
-    {"voice wait", [](Engine& e) { e.script.VoiceWait = 1; }, false, WaitKind::None},
-    {"sleep countdown", [](Engine& e) { e.script.WaitCounter = 3; }, false, WaitKind::None},
+    {"timed text wait", [](Engine& e) { e.script.interpreter.TextWaitTicks = 2; }, false,
+     WaitKind::None},
+    {"voice wait", [](Engine& e) { e.script.interpreter.VoiceWait = 1; }, false, WaitKind::None},
+    {"sleep countdown", [](Engine& e) { e.script.interpreter.WaitCounter = 3; }, false,
+     WaitKind::None},
     {"backlog open", [](Engine& e) { e.screens.backlog.BacklogShown = 1; }, false, WaitKind::None},
     {"prompt open", [](Engine& e) { e.loop.PromptKind = PromptKind::ReturnToTitle; }, false,
      WaitKind::None},
@@ -94,25 +98,25 @@ TEST_F(LoopFixture, IdlePassStepsByState) {
 TEST_F(LoopFixture, SkippingStartsANewPageOnlyForPageWaits) {
   for (WaitKind kind : {WaitKind::PageEnd, WaitKind::ClickInPage, WaitKind::PageEndKeepVoice,
                         WaitKind::PageEndNoCursor}) {
-    e.script.TextCursorRow = 2;
+    e.script.messagePage.TextCursorRow = 2;
     loop.Skipping = 1;
     loop.WaitKind = kind;
     loop.InterpreterEnabled = 0;
     loop.AppIdle();
     EXPECT_EQ(loop.WaitKind, WaitKind::None);
-    EXPECT_EQ(e.script.TextCursorRow, kind == WaitKind::ClickInPage ? 2 : 0)
+    EXPECT_EQ(e.script.messagePage.TextCursorRow, kind == WaitKind::ClickInPage ? 2 : 0)
         << static_cast<int>(kind);
   }
 }
 
 TEST_F(LoopFixture, SleepCountsDownButANegativeOneWaitsForAClick) {
-  e.script.WaitCounter = 2;
+  e.script.interpreter.WaitCounter = 2;
   loop.AppIdle();
-  EXPECT_EQ(e.script.WaitCounter, 1);
+  EXPECT_EQ(e.script.interpreter.WaitCounter, 1);
   EXPECT_FALSE(ScriptRan());
-  e.script.WaitCounter = -1;
+  e.script.interpreter.WaitCounter = -1;
   loop.AppIdle();
-  EXPECT_EQ(e.script.WaitCounter, -1);
+  EXPECT_EQ(e.script.interpreter.WaitCounter, -1);
 }
 
 TEST_F(LoopFixture, PassLengthFloorAndAutoPace) {
@@ -144,10 +148,10 @@ TEST_F(LoopFixture, QuitWithoutAskingClosesFromEveryStoryPass) {
 }
 
 TEST_F(LoopFixture, TickCountsTextWaitsAndDeferredMusic) {
-  e.script.TextWaitTicks = 2;
+  e.script.interpreter.TextWaitTicks = 2;
   loop.DeferredBgmState = 3;
   loop.Timer1Timer();
-  EXPECT_EQ(e.script.TextWaitTicks, 1);
+  EXPECT_EQ(e.script.interpreter.TextWaitTicks, 1);
   EXPECT_EQ(loop.DeferredBgmState, 3);  // a tick that ends early does not advance it
   loop.Timer1Timer();
   loop.Timer1Timer();
@@ -160,29 +164,29 @@ TEST_F(LoopFixture, TickCountsTextWaitsAndDeferredMusic) {
 
 TEST_F(LoopFixture, ATimedChoiceFreezesTheOtherTickSteps) {
   loop.SelectMode = SelectMode::TextChoice;
-  e.script.TextWaitTicks = 2;
+  e.script.interpreter.TextWaitTicks = 2;
   loop.DeferredBgmState = 2;
   loop.Timer1Timer();
-  EXPECT_EQ(e.script.TextWaitTicks, 2);
+  EXPECT_EQ(e.script.interpreter.TextWaitTicks, 2);
   EXPECT_EQ(loop.DeferredBgmState, 2);
 }
 
 TEST_F(LoopFixture, AutoModeEndsAPageWaitAfterItsCountdown) {
   e.script.vars.S(26) = 3;
-  e.script.TextCursorRow = 2;
+  e.script.messagePage.TextCursorRow = 2;
   loop.WaitKind = WaitKind::PageEnd;
-  e.script.AutoAdvanceTicks = 2;
+  e.script.interpreter.AutoAdvanceTicks = 2;
   loop.Timer1Timer();
   EXPECT_EQ(loop.WaitKind, WaitKind::PageEnd);
   loop.Timer1Timer();
   EXPECT_EQ(loop.WaitKind, WaitKind::None);
-  EXPECT_EQ(e.script.TextCursorRow, 0);  // a new page
+  EXPECT_EQ(e.script.messagePage.TextCursorRow, 0);  // a new page
   // A click wait ends without a new page.
-  e.script.TextCursorRow = 2;
+  e.script.messagePage.TextCursorRow = 2;
   loop.WaitKind = WaitKind::ClickInPage;
   loop.Timer1Timer();
   EXPECT_EQ(loop.WaitKind, WaitKind::None);
-  EXPECT_EQ(e.script.TextCursorRow, 2);
+  EXPECT_EQ(e.script.messagePage.TextCursorRow, 2);
 }
 
 TEST_F(LoopFixture, CloseQuestion) {

@@ -1,4 +1,5 @@
 // The window's fades in and out, timed by the frame pacer on the fake clock.
+#include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "stage/MessageWindow.h"
@@ -20,11 +21,11 @@ struct FadeTest : WindowFixture {
 
 TEST_F(FadeTest, CloseBlendsThirtyTwoFramesOfTenMillisecondsToTheScene) {
   e.loop.MessageWindowShown = 1;
-  s.TextCursorColumn = 7;
-  s.TextCursorRow = 2;
-  s.WideText = 1;
-  s.TextColorCode = 3;
-  s.TextGridEmpty = 0;
+  s.messagePage.TextCursorColumn = 7;
+  s.messagePage.TextCursorRow = 2;
+  s.messagePage.WideText = 1;
+  s.messagePage.TextColorCode = 3;
+  s.messagePage.TextGridEmpty = 0;
   const uint32_t start = Now();
   stage.messageWindow.CloseMessageWindow();
 
@@ -34,10 +35,12 @@ TEST_F(FadeTest, CloseBlendsThirtyTwoFramesOfTenMillisecondsToTheScene) {
   EXPECT_EQ(Now() - start, 320u);
   EXPECT_EQ(stage.ScreenImage.pixel(0, 0), (Bgr{0, 0, 40}));
   EXPECT_EQ(e.loop.MessageWindowShown, 0);
-  EXPECT_EQ(s.TextGridEmpty, 1);
+  EXPECT_EQ(s.messagePage.TextGridEmpty, 1);
   EXPECT_EQ(e.loop.AnimationRunning, 0);
   EXPECT_EQ(e.loop.InputLocked, 0);
-  EXPECT_EQ(s.TextCursorColumn + s.TextCursorRow + s.WideText + s.TextColorCode, 0);
+  EXPECT_EQ(s.messagePage.TextCursorColumn + s.messagePage.TextCursorRow + s.messagePage.WideText +
+                s.messagePage.TextColorCode,
+            0);
 }
 
 TEST_F(FadeTest, OpenShowsTheWindowInThirtyTwoFramesAndEndsOnTheScreenPicture) {
@@ -47,7 +50,7 @@ TEST_F(FadeTest, OpenShowsTheWindowInThirtyTwoFramesAndEndsOnTheScreenPicture) {
   EXPECT_EQ(frames.size(), 33u);
   EXPECT_EQ(Now() - start, 320u);
   EXPECT_EQ(e.loop.MessageWindowShown, 1);
-  EXPECT_EQ(s.TextGridEmpty, 1);
+  EXPECT_EQ(s.messagePage.TextGridEmpty, 1);
   EXPECT_EQ(e.loop.AnimationRunning, 0);
   EXPECT_EQ(e.loop.InputLocked, 0);
   EXPECT_EQ(e.PB.picture().pixel(5, 5), stage.ScreenImage.pixel(5, 5));
@@ -97,11 +100,11 @@ TEST_F(FadeTest, OpeningAShownWindowAndClosingAHiddenOneChangeNoPicture) {
   EXPECT_TRUE(frames.empty());
 
   e.loop.MessageWindowShown = 0;
-  s.TextCursorRow = 3;
+  s.messagePage.TextCursorRow = 3;
   stage.messageWindow.CloseMessageWindow();
   EXPECT_TRUE(frames.empty());
   EXPECT_EQ(stage.ScreenImage.pixel(5, 5).r, 200);
-  EXPECT_EQ(s.TextCursorRow, 0);  // the close always resets the text cursor
+  EXPECT_EQ(s.messagePage.TextCursorRow, 0);  // the close always resets the text cursor
 }
 
 }  // namespace

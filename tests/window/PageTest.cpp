@@ -1,6 +1,8 @@
 // A page of the story drawn through the interpreter with the fake glyph source: the speaker's
 // plate and the characters land where the layout puts them, on the screen picture and the
 // paint box, and the window's redraw puts them back at the same pixels.
+#include "engine/script/Interpreter.h"
+#include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
@@ -32,8 +34,8 @@ struct PageTest : WindowFixture {
     }
     b.length = n;
     b.position = 0;
-    s.FetchNextLine = 1;
-    for (int i = 0; i < 20 && e.loop.WaitKind == WaitKind::None; ++i) s.RunScript();
+    s.interpreter.FetchNextLine = 1;
+    for (int i = 0; i < 20 && e.loop.WaitKind == WaitKind::None; ++i) s.interpreter.RunScript();
   }
 
   // The fake glyph is a 4x6 box drawn one column right of and two rows below its cell's
@@ -90,7 +92,7 @@ TEST_F(PageTest, ANewPageStartsOnTheEmptyWindow) {
   Play({">葵", "あい", "\\", "う", "\\"});
   ASSERT_EQ(e.loop.WaitKind, WaitKind::PageEnd);
   e.loop.WaitKind = WaitKind::None;
-  s.StartNewPage();
+  s.messagePage.StartNewPage();
   // The old page's text and the plate's name are gone from both pictures.
   const Bgr empty = stage.window.WindowFrame.pixel(74 + 1 - kWindowX, 468 + 2 - kWindowY);
   for (const Bitmap* b : {&stage.ScreenImage, &e.PB.picture()}) {

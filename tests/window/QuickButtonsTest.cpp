@@ -1,5 +1,6 @@
 // The quick buttons: which button the pointer hovers under each rule, what a click does, and
 // how states, pictures and the auto gauge are drawn.
+#include "engine/script/Commands.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "screens/Screens.h"
@@ -50,7 +51,7 @@ TEST_P(HoverCases, PicksTheFirstAllowedButtonUnderThePointer) {
   const HoverCase& c = GetParam();
   s.AutoLevel() = 3;
   e.settings.StopSkipAtUnread = 1;
-  s.TextAlreadyRead = 1;
+  s.commands.TextAlreadyRead = 1;
   if (c.setup) c.setup(e);
   s.vars.S(63) = 2;  // a lit button goes back to normal at every hover test
   stage.quickButtons.HoverQuickButtons(c.x, c.y);
@@ -94,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         HoverCase{"auto_off_drops_faster", [](Engine& e) { e.script.AutoLevel() = 0; }, QB::X(11),
                   QB::Y, 0},
         HoverCase{"auto_on_keeps_slower", nullptr, QB::X(12), QB::Y, 12},
-        HoverCase{"unread_text_drops_skip", [](Engine& e) { e.script.TextAlreadyRead = 0; },
-                  QB::X(1), QB::Y, 0},
+        HoverCase{"unread_text_drops_skip",
+                  [](Engine& e) { e.script.commands.TextAlreadyRead = 0; }, QB::X(1), QB::Y, 0},
         HoverCase{"replay_drops_quick_load", [](Engine& e) { e.screens.ReplayKind = 1; }, QB::X(5),
                   QB::Y, 0},
         HoverCase{"unplaced_button_is_never_hit",

@@ -1,5 +1,6 @@
 // The window skin recoloured with the player's colour, the window blended over the scene, and
 // the click-wait cursor's frames.
+#include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "stage/ClickWait.h"
@@ -180,16 +181,16 @@ TEST_F(CursorTest, InNovelModeTheCursorFollowsTheTextAndStaysAboveTheBottom) {
   Strip(1);
   StartWindow();
   s.NovelMode() = 1;
-  s.TextCursorColumn = 10;
-  s.TextCursorRow = 3;
+  s.messagePage.TextCursorColumn = 10;
+  s.messagePage.TextCursorRow = 3;
   stage.clickWait.AnimateClickWaitCursor();
   EXPECT_EQ(e.PB.picture().pixel(60 + 120 + 3, 50 + 108 + 3).r, 39);
   stage.clickWait.EraseClickWaitCursor();
-  s.TextCursorRow = 15;  // 50 + 540 + 8 stays above 600
+  s.messagePage.TextCursorRow = 15;  // 50 + 540 + 8 stays above 600
   stage.clickWait.AnimateClickWaitCursor();
   EXPECT_EQ(e.PB.picture().pixel(60 + 120 + 3, 50 + 540 + 3).r, 39);
   stage.clickWait.EraseClickWaitCursor();
-  s.TextCursorRow = 16;  // 50 + 576 + 8 does not
+  s.messagePage.TextCursorRow = 16;  // 50 + 576 + 8 does not
   const int presents = e.PB.presentCount();
   stage.clickWait.AnimateClickWaitCursor();
   EXPECT_EQ(e.PB.presentCount(), presents);

@@ -14,6 +14,7 @@
 #include "devtools/qt/TForm4.h"
 #include "devtools/qt/TForm5.h"
 #include "engine/Engine.h"
+#include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "platform/Files.h"
 #include "tests/support/TestPlatform.h"
@@ -77,7 +78,7 @@ TEST(DevForms, ScriptSelectorFiltersChoosesAndStartsTheScript) {
   EXPECT_TRUE(form.ShowSelector());
   EXPECT_EQ(listed, 3);
   EXPECT_EQ(filtered, 1);
-  EXPECT_EQ(t.e.script.ScriptName.view(), "OP_B");
+  EXPECT_EQ(t.e.script.interpreter.ScriptName.view(), "OP_B");
 
   QTimer::singleShot(0, &form, [&] { form.BitBtn1->click(); });
   EXPECT_FALSE(form.ShowSelector());

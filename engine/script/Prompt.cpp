@@ -1,9 +1,12 @@
 // The in-screen yes/no prompt: a darkened band across the screen, or the game's own panel
 // when _config asks for one. While it is open the input routing sends mouse and keys here.
+#include "engine/script/Prompt.h"
+
 #include <algorithm>
 
 #include "engine/Engine.h"
 #include "engine/Texts.h"
+#include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "screens/SaveSlots.h"
@@ -50,7 +53,7 @@ void DarkenBand(Bitmap& band) {
 
 }  // namespace
 
-void ScriptRuntime::LoadPromptPanel() {
+void Prompt::LoadPromptPanel() {
   Archives& a = engine_.archives;
   PanelPicture = {};
   PanelYes = PanelYesLit = PanelNo = PanelNoLit = {};
@@ -64,10 +67,10 @@ void ScriptRuntime::LoadPromptPanel() {
 
 // A panel asked for but missing is drawn as the default band, so the question is still seen.
 static bool UsesPanel(const Engine& e) {
-  return e.config.PromptPanel.Use != 0 && e.script.PanelPicture.height() >= 2;
+  return e.config.PromptPanel.Use != 0 && e.script.prompt.PanelPicture.height() >= 2;
 }
 
-void ScriptRuntime::ShowPrompt(std::string_view text, PromptKind kind) {
+void Prompt::ShowPrompt(std::string_view text, PromptKind kind) {
   Engine& e = engine_;
   Stage& stage = e.stage;
   Bitmap& pb = e.PB.picture();
@@ -105,7 +108,7 @@ void ScriptRuntime::ShowPrompt(std::string_view text, PromptKind kind) {
   e.loop.PromptKind = kind;
 }
 
-void ScriptRuntime::PromptMouseMove(int x, int y) {
+void Prompt::PromptMouseMove(int x, int y) {
   Engine& e = engine_;
   Bitmap& pb = e.PB.picture();
   const TPromptPanel& panel = e.config.PromptPanel;
@@ -140,7 +143,7 @@ void ScriptRuntime::PromptMouseMove(int x, int y) {
   PromptAnswer = answer;
 }
 
-void ScriptRuntime::ClosePrompt(int button, bool keepScreen) {
+void Prompt::ClosePrompt(int button, bool keepScreen) {
   Engine& e = engine_;
   if (!keepScreen) {
     const bool panel = UsesPanel(e);
@@ -157,7 +160,7 @@ void ScriptRuntime::ClosePrompt(int button, bool keepScreen) {
   constexpr int kRightButton = 2;
   if (button != kRightButton && PromptAnswer == 1) {
     if (e.loop.PromptKind == PromptKind::QuickLoad) e.screens.saveSlots.LoadSlot(99, false);
-    if (e.loop.PromptKind == PromptKind::ReturnToTitle) ReturnToTitle();
+    if (e.loop.PromptKind == PromptKind::ReturnToTitle) engine_.script.interpreter.ReturnToTitle();
   }
   e.loop.PromptKind = PromptKind::None;
 }

@@ -1,7 +1,11 @@
 // Back to the title script: music, window, choices, replays and the menus are put back as a
 // new game finds them.
 #include "engine/Engine.h"
+#include "engine/script/Choices.h"
+#include "engine/script/Commands.h"
+#include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
+#include "engine/script/ScriptSounds.h"
 #include "engine/shell/Loop.h"
 #include "screens/MapControl.h"
 #include "screens/SceneTree.h"
@@ -12,16 +16,16 @@
 
 namespace qrl {
 
-void ScriptRuntime::ReturnToTitle() {
+void Interpreter::ReturnToTitle() {
   Engine& e = engine_;
   Loop& loop = e.loop;
-  vars.S(79) = 0;
+  engine_.script.vars.S(79) = 0;
   e.stage.messageWindow.ToggleWindowPosition(0);
   e.stage.backgroundAnimation.StopBackgroundAnimation();
-  vars.S(4) = 0;
-  ChangeBgm(0);
+  engine_.script.vars.S(4) = 0;
+  engine_.script.sounds.ChangeBgm(0);
   loop.EndChoiceReplay();
-  vars.S(35) = 0;
+  engine_.script.vars.S(35) = 0;
 
   if (loop.ScreenMode == ScreenMode::Map) e.screens.mapControl.LeaveMapControl();
   if (loop.SelectMode == SelectMode::SceneTree) e.screens.sceneTree.FreeSelTreePictures();
@@ -34,12 +38,12 @@ void ScriptRuntime::ReturnToTitle() {
 
   loop.PromptKind = PromptKind::None;
   if (loop.SelectMode == SelectMode::TextChoice || loop.SelectMode == SelectMode::NovelChoice)
-    RestoreChoiceBackground();
+    engine_.script.choices.RestoreChoiceBackground();
   e.stage.messageWindow.CloseMessageWindow();
 
   // The name and the call stack change only with the script, so a missing title script
   // leaves the running one whole.
-  if (LoadMainScript("STITLE")) {
+  if (engine_.script.commands.LoadMainScript("STITLE")) {
     CallDepth = 0;
     ScriptName = "STITLE";
   }

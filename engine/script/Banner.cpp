@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/script/Prompt.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "stage/Blend.h"
@@ -28,7 +29,7 @@ int TintAlpha(int row) {
 
 }  // namespace
 
-void ScriptRuntime::ShowBanner(std::string_view text, int holdMs) {
+void Prompt::ShowBanner(std::string_view text, int holdMs) {
   Engine& e = engine_;
   Stage& stage = e.stage;
   Bitmap& pb = e.PB.picture();

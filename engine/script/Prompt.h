@@ -1,0 +1,35 @@
+#pragma once
+// The yes/no prompt over the screen and the timed banner.
+#include <cstdint>
+#include <string_view>
+
+#include "engine/shell/Modes.h"
+#include "platform/Bitmap.h"
+
+namespace qrl {
+
+class Engine;
+
+class Prompt {
+ public:
+  explicit Prompt(Engine& engine) : engine_(engine) {}
+
+  // Start-up: the skinned prompt panel, when the game has one.
+  void LoadPromptPanel();
+  void ShowPrompt(std::string_view text, PromptKind kind);
+  void ShowBanner(std::string_view text, int holdMs);
+  void PromptMouseMove(int x, int y);
+  // button: 1 left, 2 right, 3 middle, as the mouse handlers pass it.
+  void ClosePrompt(int button, bool keepScreen);
+  int32_t PromptAnswer = 0;
+  // The prompt as drawn and the screen under it, kept while it is open; with the skinned
+  // panel also the clean panel under each button with the lit button drawn on it.
+  Bitmap PromptImage, PromptRestoreImage, PromptYesLit, PromptNoLit;
+  // "sys_panel", "sys_panel_y1"/"_y2", "sys_panel_n1"/"_n2": picture above, mask below.
+  Bitmap PanelPicture, PanelYes, PanelYesLit, PanelNo, PanelNoLit;
+
+ private:
+  Engine& engine_;
+};
+
+}  // namespace qrl

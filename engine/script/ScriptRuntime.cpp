@@ -1,0 +1,87 @@
+// The script runtime: its components, made and destroyed in order, and the settings applied
+// again after the settings screens.
+#include "engine/script/ScriptRuntime.h"
+
+#include "engine/Engine.h"
+#include "engine/script/Choices.h"
+#include "engine/script/Commands.h"
+#include "engine/script/Expressions.h"
+#include "engine/script/Interpreter.h"
+#include "engine/script/MessagePage.h"
+#include "engine/script/Prompt.h"
+#include "engine/script/ScreenEffects.h"
+#include "engine/script/ScriptSounds.h"
+#include "engine/shell/Loop.h"
+#include "screens/SaveSlots.h"
+#include "screens/Screens.h"
+#include "stage/Glyphs.h"
+#include "stage/MessageWindow.h"
+#include "stage/Scene.h"
+#include "stage/Stage.h"
+
+namespace qrl {
+
+ScriptRuntime::ScriptRuntime(Engine& engine)
+    : expressions_(std::make_unique<Expressions>(engine)),
+      interpreter_(std::make_unique<Interpreter>(engine)),
+      commands_(std::make_unique<Commands>(engine)),
+      messagePage_(std::make_unique<MessagePage>(engine)),
+      choices_(std::make_unique<Choices>(engine)),
+      prompt_(std::make_unique<Prompt>(engine)),
+      screenEffects_(std::make_unique<ScreenEffects>(engine)),
+      sounds_(std::make_unique<ScriptSounds>(engine)),
+      expressions(*expressions_),
+      interpreter(*interpreter_),
+      commands(*commands_),
+      messagePage(*messagePage_),
+      choices(*choices_),
+      prompt(*prompt_),
+      screenEffects(*screenEffects_),
+      sounds(*sounds_),
+      engine_(engine) {}
+
+// The components go in the reverse of the order they were made.
+ScriptRuntime::~ScriptRuntime() {
+  sounds_.reset();
+  screenEffects_.reset();
+  prompt_.reset();
+  choices_.reset();
+  messagePage_.reset();
+  commands_.reset();
+  interpreter_.reset();
+  expressions_.reset();
+}
+
+void ScriptRuntime::ApplySettings() {
+  Engine& e = engine_;
+  Loop& loop = e.loop;
+  if (e.screens.FontRedrawPending) {
+    e.screens.FontRedrawPending = 0;
+    e.stage.messageWindow.BuildWindowSkin();
+    e.stage.messageWindow.WindowBackdropValid = 0;
+    e.stage.messageWindow.ComposeWindowBackdrop();
+    ResetGlyphCache(e);  // takes face and weight of the settings
+    if (loop.ScreenMode == ScreenMode::Story && loop.SelectMode == SelectMode::None) {
+      e.screens.saveSlots.ReloadScenePictures();
+      e.stage.scene.UpdateScreen(0);
+    }
+  }
+  e.settings.TextDelayOn =
+      e.platform.store.readInt(e.config.RegistryKeyPath, e.config.RegistrySection, "Delay", 0) == 0;
+  TUserSettings& s = e.settings;
+  if (s.FullScreenActive == s.FullScreenSetting) return;
+  loop.InputLocked = 1;
+  if (s.FullScreenActive) {
+    e.platform.clock.sleep(1000);
+    e.platform.pump.PumpMessages();
+    loop.LeaveFullScreen();
+  }
+  if (s.FullScreenSetting) {
+    loop.EnterFullScreen();
+    e.platform.clock.sleep(1000);
+    e.platform.pump.PumpMessages();
+  }
+  loop.InputLocked = 0;
+}
+
+}  // namespace qrl
