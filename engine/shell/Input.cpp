@@ -613,6 +613,16 @@ void Loop::FormKeyPress(char key) {
   Handled("nothing");
 }
 
+void Loop::StartAutoMode(int32_t firstLevel) {
+  Engine& e = engine_;
+  auto& s = e.script;
+  int32_t& last = s.vars.S(27);
+  if (last == 0) last = firstLevel;
+  s.AutoLevel() = last;
+  e.stage.quickButtons.DrawQuickButtons(1);
+  e.stage.quickButtons.AutoModeHook(1);
+}
+
 // Space: auto mode on or off, remembering the level.
 void Loop::ToggleAutoMode() {
   Engine& e = engine_;
@@ -654,14 +664,9 @@ void Loop::DoRightClickAction() {
     case 2:
       StartSkipping();
       return Handled("skip");
-    case 3: {
-      int32_t& last = s.vars.S(27);
-      if (last == 0) last = 5;
-      s.AutoLevel() = last;
-      e.stage.quickButtons.DrawQuickButtons(1);
-      e.stage.quickButtons.AutoModeHook(1);
+    case 3:
+      StartAutoMode(5);  // the right-click action starts at 5, the menus at 4
       return Handled("auto");
-    }
     case 4:
       e.screens.panicScreen.ShowPanicScreen();
       return Handled("panic screen");

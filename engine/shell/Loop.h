@@ -66,6 +66,8 @@ class Loop {
   void FormKeyUp(Key key);
   void FormKeyPress(char key);
   void DoRightClickAction();
+  // Auto mode on at the remembered level (S027), which becomes `firstLevel` when none is kept.
+  void StartAutoMode(int32_t firstLevel);
 
   // The window the engine runs in; never null (a host that does nothing until one attaches).
   Host* window = &nullWindow_;

@@ -98,14 +98,9 @@ void Loop::MenuItemClick(MenuItem item) {
   };
   switch (item) {
     case M::SM01:
-    case M::N25: {
-      int32_t& last = s.vars.S(27);
-      if (last == 0) last = 4;
-      s.AutoLevel() = last;
-      e.stage.quickButtons.DrawQuickButtons(1);
-      e.stage.quickButtons.AutoModeHook(1);
+    case M::N25:
+      StartAutoMode(4);
       break;
-    }
     case M::SM02:
     case M::N23:
       StartSkipping();
