@@ -28,13 +28,13 @@ class TForm4 final : public QDialog {
   void Button2Click();
 
   VariableEditor editor;
-  QButtonGroup* RadioGroup2;  // the view
-  QButtonGroup* RadioGroup1;  // the page
-  QPushButton* Button1;
-  QLineEdit* Edit1;
-  QPushButton* Button2;
-  QLabel* Label2;
-  QWidget* Image1;
+  QButtonGroup* RadioGroup2;  // which flags or variables the grid shows (F ... G3)
+  QButtonGroup* RadioGroup1;  // the page: the first or the second 500
+  QPushButton* Button1;       // refresh: draws the grid again
+  QLineEdit* Edit1;           // the value of the clicked cell, stored as it is typed
+  QPushButton* Button2;       // Enter: stores the typed value and redraws
+  QLabel* Label2;             // the name of the cell under the mouse
+  QWidget* Image1;            // the grid; a click picks a cell or toggles a bit
 };
 
 }  // namespace qrl

@@ -27,11 +27,11 @@ class TForm5 final : public QDialog {
 
   Engine& engine;
   ScriptSelector selector;
-  QLineEdit* Edit1;
-  QListWidget* ListBox1;
-  QPushButton* Button1;
-  QPushButton* BitBtn1;
-  QTimer* Timer1;
+  QLineEdit* Edit1;       // the mask that filters the list
+  QListWidget* ListBox1;  // the scripts shown; a double click starts one
+  QPushButton* Button1;   // starts the chosen script from its beginning
+  QPushButton* BitBtn1;   // closes without starting anything
+  QTimer* Timer1;         // 100 ms: refilters the list once the mask stops changing
 };
 
 }  // namespace qrl

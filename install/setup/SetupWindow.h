@@ -58,24 +58,24 @@ class TForm1 : public QWidget, private InstallUi {
   void Button5Click();
 
   // Controls, named as in the window's table.
-  QLabel* Image1;
-  QProgressBar* ProgressBar1;
-  QRadioButton* RadioButton1;
-  QComboBox* DriveComboBox1;
-  QRadioButton* RadioButton2;
-  QPushButton* Button6;
-  QLineEdit* Edit1;
-  QCheckBox* CheckBox1;
-  QCheckBox* ComponentBoxes[kComponentCount];
-  QLabel* Label2;
-  QLabel* Label3;
-  QPushButton* Button1;
-  QPushButton* Button2;
-  QPushButton* Button3;
-  QPushButton* Button4;
-  QPushButton* Button5;
-  QCheckBox* CheckBox7;
-  QCheckBox* CheckBox8;
+  QLabel* Image1;              // the product's picture
+  QProgressBar* ProgressBar1;  // the copy's progress
+  QRadioButton* RadioButton1;  // install into the product's folder on the chosen base folder
+  QComboBox* DriveComboBox1;   // the base folders (home, mounted drives)
+  QRadioButton* RadioButton2;  // install into a folder chosen with Button6
+  QPushButton* Button6;        // Browse: chooses the folder the product's folder goes in
+  QLineEdit* Edit1;            // the target folder (read-only)
+  QCheckBox* CheckBox1;        // full install: every component (hidden, always on)
+  QCheckBox* ComponentBoxes[kComponentCount];  // one per component: BGM, voices... (hidden)
+  QLabel* Label2;                              // the free space at the target, red when too little
+  QLabel* Label3;                              // the space the install needs
+  QPushButton* Button1;                        // starts the install; while copying, Abort
+  QPushButton* Button2;                        // starts the installed game and closes
+  QPushButton* Button3;                        // asks, then removes the installation
+  QPushButton* Button4;                        // shows the disc's readme
+  QPushButton* Button5;                        // closes the installer
+  QCheckBox* CheckBox7;                        // Button3 keeps the save files
+  QCheckBox* CheckBox8;                        // CopyMode2: whole-file copies with a retry question
 
  protected:
   void showEvent(QShowEvent* event) override;

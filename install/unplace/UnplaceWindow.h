@@ -40,11 +40,11 @@ class TForm1 : public QWidget {
   void Button1Click();
   void Button2Click();
 
-  QRadioButton* RadioButton1;
-  QRadioButton* RadioButton2;
-  QPushButton* Button1;
-  QPushButton* Button2;
-  QCheckBox* CheckBox1;
+  QRadioButton* RadioButton1;  // simple removal: everything but this program, no disc needed
+  QRadioButton* RadioButton2;  // full removal: hands over to the disc's installer
+  QPushButton* Button1;        // runs the chosen removal
+  QPushButton* Button2;        // closes the uninstaller
+  QCheckBox* CheckBox1;        // the simple removal keeps the save files
 
  private:
   void FormCreate();

@@ -49,6 +49,7 @@ TForm11::TForm11(Engine& engine, QWidget* parent) : QDialog(parent), engine_(eng
   face.setPixelSize(12);
   setFont(face);
 
+  // The six sheets; the last two are hidden.
   PageControl1 = new QTabWidget(this);
   PageControl1->setGeometry(8, 8, 377, 305);
   auto sheet = [this](const char* caption) {
@@ -63,22 +64,34 @@ TForm11::TForm11(Engine& engine, QWidget* parent) : QDialog(parent), engine_(eng
   QWidget* game = sheet("ゲーム設定");
   QWidget* options = sheet("ゲームオプション");
 
+  // Window or full screen, from the next start.
   AddRadioGroup(system, C::ScreenMode, "スクリーンモード", {"ウィンドウ", "全画面"},
                 {4, 4, 110, 56});
+  // Normal or fast transitions, from the next start.
   AddRadioGroup(system, C::GraphicsMode, "グラフィック表示", {"通常", "高速"}, {120, 4, 110, 56});
+  // Normal or fast text, once the dialog closes.
   AddRadioGroup(system, C::TextSpeed, "文字表示速度", {"通常", "高速"}, {236, 4, 110, 56});
+  // The memory-saving mode (not recommended).
   AddCheckBox(system, C::MemorySave, "メモリ使用を節約する（推奨しません）", {4, 64, 300, 18});
+  // Skip and auto stop at text not read before.
   AddCheckBox(system, C::StopAtUnread, "未読でスキップ等を止める", {4, 82, 180, 18});
+  // A choice ends skip and auto.
   AddCheckBox(system, C::BreakOnSelect, "選択時にスキップ等を解除", {184, 82, 180, 18});
+  // What the right button does: menu, hide the window, skip or auto.
   AddRadioGroup(system, C::RightClick, "右クリック割り当て",
                 {"メニュー", "枠消し", "スキップ", "オート"}, {4, 102, 170, 92});
+  // What the wheel does: page rewind or backlog.
   AddRadioGroup(system, C::Wheel, "ホイール割り当て", {"シーン巻き戻し", "バックログ"},
                 {180, 102, 180, 56});
+  // Which of Ctrl and Shift skips and which starts auto.
   AddRadioGroup(system, C::CtrlShift, "Ctrl Shift",
                 {"Ctrl-スキップ Shift-オート", "Ctrl-オート Shift-スキップ"}, {4, 196, 240, 56});
+  // No shakes and the like while skipping.
   AddCheckBox(system, C::EffectCut, "スキップ時、揺らし等を抑制", {180, 160, 180, 18});
+  // The settings open this dialog, not the in-game settings screen.
   AddCheckBox(system, C::UseDialog, "簡易設定を使わない", {180, 178, 180, 18});
 
+  // One switch per class of effect sounds (SE2 hidden).
   auto* effects = new QGroupBox(QString::fromUtf8("効果音詳細設定"), sound);
   effects->setGeometry(4, 4, 120, 120);
   for (int i = 0; i < 5; ++i) {
@@ -87,6 +100,7 @@ TForm11::TForm11(Engine& engine, QWidget* parent) : QDialog(parent), engine_(eng
     AddCheckBox(effects, control, caption.c_str(), {8, 18 + 18 * i, 100, 18});
   }
   Control(C::EffectClass2)->hide();
+  // The volumes: the whole, the effects and the music.
   auto* volumes = new QGroupBox(QString::fromUtf8("ボリューム"), sound);
   volumes->setGeometry(130, 4, 230, 120);
   const char* rows[] = {"全体音量", nullptr, "効果音等", "BGM"};
@@ -95,22 +109,29 @@ TForm11::TForm11(Engine& engine, QWidget* parent) : QDialog(parent), engine_(eng
     if (rows[i]) Caption(volumes, rows[i], 6, 20 + 24 * i);
     AddTrackBar(volumes, bars[i], -3000, {80, 18 + 24 * i, 140, 20});
   }
+  // Voice: plays the sample voice.
   Button1 = new QPushButton(QString::fromUtf8("ボイス"), volumes);
   Button1->setGeometry(6, 42, 64, 20);
+  // Voices (the male voice class hidden), music and effects on or off.
   auto* output = new QGroupBox(QString::fromUtf8("音声出力"), sound);
   output->setGeometry(4, 130, 356, 60);
   AddCheckBox(output, C::Voice1, "音声", {8, 18, 80, 18});
   AddCheckBox(output, C::Voice2, "男声", {90, 18, 80, 18})->hide();
   AddCheckBox(output, C::MusicOn, "BGM", {172, 18, 80, 18});
   AddCheckBox(output, C::EffectsOn, "効果音", {254, 18, 80, 18});
+  // A click does not stop the voice.
   AddCheckBox(sound, C::VoiceThrough, "クリックで音声再生を止めない", {4, 196, 300, 18});
 
   Caption(text, "フォント指定(※)", 212, 4);
+  // The message font, from the Japanese fonts installed.
   ComboBox1 = new QComboBox(text);
   ComboBox1->setGeometry(4, 20, 200, 22);
+  // A bold message font.
   AddCheckBox(text, C::FontBold, "太字", {212, 20, 60, 18});
+  // The message text drawn with or without anti-aliasing.
   AddRadioGroup(text, C::FontAntialias, "フォント描画方法",
                 {"アンチ処理あり（※）", "アンチ処理なし"}, {4, 48, 170, 56});
+  // The message font size, 18 to 23.
   auto* size = new QSpinBox(text);
   size->setRange(18, 23);
   size->setGeometry(270, 64, 60, 22);
@@ -118,16 +139,20 @@ TForm11::TForm11(Engine& engine, QWidget* parent) : QDialog(parent), engine_(eng
   slots_[Index(C::FontSize)] = {size, [size](int v) { size->setValue(v); },
                                 [size] { return size->value(); }};
   connect(size, &QSpinBox::valueChanged, this, [this](int v) { Changed(C::FontSize, v); });
+  // The message window colour (R, G, B) and its alpha.
   auto* back = new QGroupBox(QString::fromUtf8("テキスト背景"), text);
   back->setGeometry(4, 108, 356, 80);
   Caption(back, "R       G       B        透過", 8, 16);
   for (int i = 0; i < 4; ++i)
     AddTrackBar(back, static_cast<C>(static_cast<int>(C::BackRed) + i), -255,
                 {8 + 52 * i, 34, 48, 20});
+  // The message window colour as it is set.
   Image1 = new QLabel(back);
   Image1->setGeometry(220, 20, 48, 48);
+  // Default: the game's window colour and alpha.
   Button3 = new QPushButton(QStringLiteral("Default"), back);
   Button3->setGeometry(276, 30, 70, 24);
+  // The alpha of the novel-mode text window.
   auto* novel = new QGroupBox(QString::fromUtf8("ノベルモード透過"), text);
   novel->setGeometry(4, 192, 200, 48);
   Caption(novel, "透過→", 8, 22);
@@ -137,13 +162,16 @@ TForm11::TForm11(Engine& engine, QWidget* parent) : QDialog(parent), engine_(eng
   Caption(credits, "本製品は以下の技術及び著作物を利用しております", 8, 8);
   Caption(credits, "Ogg Vorbis: Copyright (c) 2002, Xiph.org Foundation", 8, 32);
 
+  // High-quality movies (a hidden sheet; not wired).
   new QCheckBox(QString::fromUtf8("高画質ムービー（かなりハイスペックなＰＣ用）"), game);
+  // The game options G6 to G8 (a hidden sheet).
   AddRadioGroup(options, C::GameOption6, "G6", {"選択肢を表示", "1", "2"}, {4, 4, 110, 80});
   AddRadioGroup(options, C::GameOption7, "G7", {"選択肢を表示", "1", "2"}, {120, 4, 110, 80});
   AddRadioGroup(options, C::GameOption8, "G8", {"選択肢を表示", "1", "2"}, {236, 4, 110, 80});
   PageControl1->setTabVisible(4, false);
   PageControl1->setTabVisible(5, false);
 
+  // Close: closes the dialog.
   Button2 = new QPushButton(QString::fromUtf8("閉じる"), this);
   Button2->setGeometry(288, 264, 81, 33);
   connect(Button1, &QPushButton::clicked, this, &TForm11::Button1Click);

@@ -25,16 +25,16 @@ class TForm2 final : public QDialog {
   void Button1Click();
   void Button2Click();
 
-  QLabel* StaticText1;
-  QLabel* StaticText2;
-  QLabel* Label1;
-  QLabel* Label2;
-  QLabel* Label3;
-  QLineEdit* Edit1;
-  QLineEdit* Edit2;
-  QLineEdit* Edit3;
-  QPushButton* Button1;
-  QPushButton* Button2;
+  QLabel* StaticText1;   // asks for the hero's names
+  QLabel* StaticText2;   // the length limit: six full-width characters
+  QLabel* Label1;        // "name"
+  QLabel* Label2;        // "nickname"
+  QLabel* Label3;        // "family name"
+  QLineEdit* Edit1;      // the name
+  QLineEdit* Edit2;      // the nickname
+  QLineEdit* Edit3;      // the family name
+  QPushButton* Button1;  // OK: takes the names if they are valid and closes
+  QPushButton* Button2;  // Default: puts the game's default names back in the boxes
 
  public slots:
   // Escape and the window's close do nothing: only a successful "OK" closes.

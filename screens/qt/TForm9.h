@@ -45,15 +45,15 @@ class TForm9 final : public QDialog {
   int SlotSortColumn = 0;
   int SlotSortState = -1;
 
-  QLabel* Label1;
-  QTableWidget* ListView1;
-  QPushButton* Button1;
-  QPushButton* Button2;
-  QPushButton* Button3;
-  QPushButton* Button4;
-  QLineEdit* Edit1;
-  QLabel* Image1;
-  QPlainTextEdit* Memo1;
+  QLabel* Label1;           // the dialog's heading
+  QTableWidget* ListView1;  // the slots: a click shows the preview, a double click saves/loads
+  QPushButton* Button1;     // saves to or loads from the chosen slot
+  QPushButton* Button2;     // deletes the chosen slot's file
+  QPushButton* Button3;     // writes the comment of Edit1 to the chosen slot
+  QLineEdit* Edit1;         // the comment to write (up to 15 full-width characters)
+  QPushButton* Button4;     // closes the dialog
+  QLabel* Image1;           // the chosen slot's thumbnail (hidden)
+  QPlainTextEdit* Memo1;    // the chosen slot's page text (hidden)
 
  protected:
   void showEvent(QShowEvent* event) override;

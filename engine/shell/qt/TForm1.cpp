@@ -170,43 +170,43 @@ QAction* TForm1::AddItem(QMenu* menu, MenuItem item, const char* caption) {
 void TForm1::CreateMenus() {
   using M = MenuItem;
   QMenuBar* bar = menuBar();
-  QMenu* n12 = bar->addMenu(QString::fromUtf8("終了"));
+  QMenu* n12 = bar->addMenu(QString::fromUtf8("終了"));  // N12: the quit menu
   actions_[MenuState::Index(M::N12)] = n12->menuAction();
-  AddItem(n12, M::N14, "ゲーム終了");
-  AddItem(n12, M::N15, "タイトルへ");
-  AddItem(n12, M::N1, "次シーンへ");
-  AddItem(n12, M::N2, "回想終了");
-  bar->addAction(AddItem(nullptr, M::N20, "ロード"));
-  bar->addAction(AddItem(nullptr, M::N21, "セーブ"));
-  QMenu* n22 = bar->addMenu(QString::fromUtf8("制御"));
+  AddItem(n12, M::N14, "ゲーム終了");  // closes the window (the quit question first)
+  AddItem(n12, M::N15, "タイトルへ");  // asks, then goes back to the title
+  AddItem(n12, M::N1, "次シーンへ");   // a recollection: plays its next scene
+  AddItem(n12, M::N2, "回想終了");     // ends the recollection or gallery replay
+  bar->addAction(AddItem(nullptr, M::N20, "ロード"));    // opens the load dialog
+  bar->addAction(AddItem(nullptr, M::N21, "セーブ"));    // opens the save dialog
+  QMenu* n22 = bar->addMenu(QString::fromUtf8("制御"));  // N22: the control menu
   actions_[MenuState::Index(M::N22)] = n22->menuAction();
-  AddItem(n22, M::N23, "スキップ");
-  AddItem(n22, M::N24, "バックログ");
-  AddItem(n22, M::N25, "オート");
-  AddItem(n22, M::N27, "ウィンドウ消去");
-  bar->addAction(AddItem(nullptr, M::N26, "設定"));
+  AddItem(n22, M::N23, "スキップ");                  // starts skipping
+  AddItem(n22, M::N24, "バックログ");                // opens the backlog
+  AddItem(n22, M::N25, "オート");                    // starts auto mode
+  AddItem(n22, M::N27, "ウィンドウ消去");            // hides the message window
+  bar->addAction(AddItem(nullptr, M::N26, "設定"));  // stops skip/auto, opens the settings
 
-  popupMenu3_ = new QMenu(this);
-  AddItem(popupMenu3_, M::SM01, "自動送り");
-  AddItem(popupMenu3_, M::SM02, "スキップ");
-  AddItem(popupMenu3_, M::N4, "ログ");
-  AddItem(popupMenu3_, M::SM04, "ウィンドウ消去");
-  AddItem(popupMenu3_, M::SM05, "直前の音声を再生");
+  popupMenu3_ = new QMenu(this);              // PopupMenu3: the right-click menu over the game
+  AddItem(popupMenu3_, M::SM01, "自動送り");  // starts auto mode
+  AddItem(popupMenu3_, M::SM02, "スキップ");  // starts skipping
+  AddItem(popupMenu3_, M::N4, "ログ");        // opens the backlog
+  AddItem(popupMenu3_, M::SM04, "ウィンドウ消去");    // hides the message window
+  AddItem(popupMenu3_, M::SM05, "直前の音声を再生");  // plays the last voice again
   popupMenu3_->addSeparator();
-  AddItem(popupMenu3_, M::N5, "クイックロード");
-  AddItem(popupMenu3_, M::N8, "クイックセーブ");
-  AddItem(popupMenu3_, M::N9, "ロード");
-  AddItem(popupMenu3_, M::N10, "セーブ");
+  AddItem(popupMenu3_, M::N5, "クイックロード");  // asks, then loads the quick save
+  AddItem(popupMenu3_, M::N8, "クイックセーブ");  // saves to the quick slot
+  AddItem(popupMenu3_, M::N9, "ロード");          // opens the load dialog
+  AddItem(popupMenu3_, M::N10, "セーブ");         // opens the save dialog
   popupMenu3_->addSeparator();
-  AddItem(popupMenu3_, M::N13, "設定");
+  AddItem(popupMenu3_, M::N13, "設定");  // opens the settings
   popupMenu3_->addSeparator();
-  AddItem(popupMenu3_, M::N17, "タイトルへ戻る");
-  AddItem(popupMenu3_, M::N18, "終了");
+  AddItem(popupMenu3_, M::N17, "タイトルへ戻る");  // asks, then goes back to the title
+  AddItem(popupMenu3_, M::N18, "終了");            // closes the window (the quit question first)
 
-  popupMenu1_ = new QMenu(this);
-  AddItem(popupMenu1_, M::N6, "終了");
-  AddItem(popupMenu1_, M::N7, "タイトルへ戻る");
-  AddItem(popupMenu1_, M::N19, "回想終了");
+  popupMenu1_ = new QMenu(this);                  // PopupMenu1: the tool bar's quit menu
+  AddItem(popupMenu1_, M::N6, "終了");            // closes the window (the quit question first)
+  AddItem(popupMenu1_, M::N7, "タイトルへ戻る");  // asks, then goes back to the title
+  AddItem(popupMenu1_, M::N19, "回想終了");       // ends the recollection or gallery replay
 }
 
 // The tool bar along the top edge in full screen, over the picture.
@@ -219,11 +219,12 @@ void TForm1::CreateToolbar() {
     const char* caption;
     int x, width;
   };
-  const Button buttons[] = {{MenuItem::SpeedButton1, "終了", 0, 57},
-                            {MenuItem::SpeedButton4, "ロード", 64, 49},
-                            {MenuItem::SpeedButton3, "セーブ", 120, 49},
-                            {MenuItem::SpeedButton2, "設定", 176, 49},
-                            {MenuItem::SpeedButton5, "Window モード", 256, 89}};
+  const Button buttons[] = {
+      {MenuItem::SpeedButton1, "終了", 0, 57},              // opens the quit menu below it
+      {MenuItem::SpeedButton4, "ロード", 64, 49},           // opens the load dialog
+      {MenuItem::SpeedButton3, "セーブ", 120, 49},          // opens the save dialog
+      {MenuItem::SpeedButton2, "設定", 176, 49},            // stops skip/auto, opens the settings
+      {MenuItem::SpeedButton5, "Window モード", 256, 89}};  // back to a window, kept as the setting
   for (const Button& b : buttons) {
     auto* button = new QToolButton(panel1_);
     button->setAutoRaise(true);

@@ -82,15 +82,15 @@ class TForm1 final : public QMainWindow, public Host {
 
   Engine& engine_;
   QtEventPump& pump_;
-  Canvas* canvas_ = nullptr;
-  QTimer idle_;
-  QTimer Timer1;
+  Canvas* canvas_ = nullptr;  // PB: shows the picture, scaled, and takes the mouse
+  QTimer idle_;               // runs AppIdle, the engine's idle pass, again and again
+  QTimer Timer1;              // 55 ms: music streaming, fades, timed waits, animations
   bool inPass_ = false;
   bool closeRequested_ = false;
   std::array<QAction*, kMenuItemCount> actions_{};
-  QMenu* popupMenu3_ = nullptr;
-  QMenu* popupMenu1_ = nullptr;
-  QWidget* panel1_ = nullptr;
+  QMenu* popupMenu3_ = nullptr;  // the right-click menu over the game
+  QMenu* popupMenu1_ = nullptr;  // the tool bar's quit menu
+  QWidget* panel1_ = nullptr;    // the tool bar along the top edge in full screen
 };
 
 }  // namespace qrl
