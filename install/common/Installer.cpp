@@ -70,7 +70,7 @@ InstallOutcome Failed(SetupState& state, SetupEnv& env, InstallUi& ui,
   if (!state.CopyAbortRequested) return InstallOutcome::Failed;
   state.IsInstalled = false;
   ui.setProgress(0);
-  if (texts::Show(env.dialogs, texts::kInstallAborted, texts::kAborted, DialogIcon::Information,
+  if (texts::Show(env.dialogs, texts::kInstallAborted, texts::kAbort, DialogIcon::Information,
                   DialogButtons::OkCancel) == DialogResult::Ok) {
     AbortCleanup(state.SourceDir, targetFolder);
   }

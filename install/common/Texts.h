@@ -10,8 +10,11 @@ namespace qrl::texts {
 
 inline constexpr std::string_view kError = "エラー";
 inline constexpr std::string_view kConfirm = "確認";
-inline constexpr std::string_view kAborted = "中断";
+// The abort caption, and the install button's text while it copies.
+inline constexpr std::string_view kAbort = "中断";
 inline constexpr std::string_view kOk = "ＯＫ";
+// The install button's text.
+inline constexpr std::string_view kStartInstall = "インストール開始";
 
 inline constexpr std::string_view kDiscReadFailed =
     "ディスクの読み込みに失敗しました。\nインストールを中断します。\nFile: ";

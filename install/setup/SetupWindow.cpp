@@ -135,7 +135,7 @@ QWidget* TForm1::buildControls() {
   }
   Label3 = Place(new QLabel(Q("必要容量")), group, 16, 144, 170, 12);
   Label2 = Place(new QLabel(Q("空き容量")), group, 16, 168, 170, 12);
-  Button1 = Place(new QPushButton(Q("インストール開始")), group, 192, 144, 113, 41);
+  Button1 = Place(new QPushButton(Q(texts::kStartInstall)), group, 192, 144, 113, 41);
   Button2 = Place(new QPushButton(Q("ゲーム開始")), this, 328, 296, 97, 41);
   Button3 = Place(new QPushButton(Q("アンインストール")), this, 432, 296, 97, 41);
   Button4 = Place(new QPushButton(Q("readme を読む")), this, 328, 352, 97, 25);
@@ -299,7 +299,7 @@ void TForm1::setInstallControlsEnabled(bool enabled) {
 }
 
 void TForm1::RestoreSetupControls() {
-  Button1->setText(Q("インストール開始"));
+  Button1->setText(Q(texts::kStartInstall));
   setInstallControlsEnabled(true);
   Button2->setEnabled(state_.IsInstalled);
   Button3->setEnabled(state_.IsInstalled);
@@ -312,7 +312,7 @@ void TForm1::Button1Click() {
     return;
   }
   installing_ = true;
-  Button1->setText(Q("中断"));
+  Button1->setText(Q(texts::kAbort));
   setInstallControlsEnabled(false);
   state_.CopyMode2 = CheckBox8->isChecked();
   SetupEnv env{services_.store, services_.dialogs, services_.applications};
