@@ -643,7 +643,6 @@ void Loop::ToggleAutoMode() {
 
 void Loop::DoRightClickAction() {
   Engine& e = engine_;
-  auto& s = e.script;
   if (PopupPending) {
     window->ClosePopupMenus();
     PopupPending = 0;
