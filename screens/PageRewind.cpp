@@ -10,6 +10,7 @@
 #include "screens/PageHistory.h"
 #include "screens/SaveSlots.h"
 #include "screens/Screens.h"
+#include "stage/Glyphs.h"
 #include "stage/MessagePage.h"
 #include "stage/MessageWindow.h"
 #include "stage/MessageWindowGeometry.h"
@@ -88,11 +89,12 @@ void PageHistory::ShowHistoryPage(int slot) {
 
   if (window::NovelMode(e)) {
     stage.messageWindow.ComposeWindowBackdrop();
-    stage.ScreenImage.copyFrom(stage.window.NovelBackdrop);
+    stage.ScreenImage.copyFrom(stage.messageWindow.NovelBackdrop);
   } else {
     stage.ScreenImage.copyFrom(stage.SceneImage);
     stage.messageWindow.ComposeWindowBackdrop();
-    stage.ScreenImage.copyFrom(stage.window.WindowFrame, window::WindowX(e), window::WindowY(e));
+    stage.ScreenImage.copyFrom(stage.messageWindow.WindowFrame, window::WindowX(e),
+                               window::WindowY(e));
   }
 
   // The whole page in the history colour; the paint box gets the finished screen below.

@@ -10,6 +10,7 @@
 #include "engine/Texts.h"
 #include "engine/shell/Loop.h"
 #include "stage/Blend.h"
+#include "stage/Glyphs.h"
 #include "stage/Stage.h"
 
 namespace qrl {

@@ -12,6 +12,7 @@
 #include "stage/Blend.h"
 #include "stage/CanvasText.h"
 #include "stage/FramePacer.h"
+#include "stage/Glyphs.h"
 #include "stage/Stage.h"
 
 namespace qrl {

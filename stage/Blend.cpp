@@ -406,4 +406,32 @@ bool DrawSpriteLowerMask(Bitmap& dst, int x, int y, const Bitmap& picture) {
   return true;
 }
 
+void BlendMaskedArea(const MaskBlendArea& a, int w, int h, bool pixels) {
+  // The part of the w x h area that lies inside all four pictures.
+  int u0 = 0, v0 = 0, u1 = w, v1 = h;
+  auto limit = [&](const Bitmap& b, int x, int y) {
+    u0 = std::max(u0, -x);
+    v0 = std::max(v0, -y);
+    u1 = std::min(u1, b.width() - x);
+    v1 = std::min(v1, b.height() - y);
+  };
+  limit(a.dst, a.dx, a.dy);
+  limit(a.bg, a.bx, a.by);
+  limit(a.fg, a.fx, a.fy);
+  limit(a.mask, a.mx, a.my);
+  if (u1 <= u0 || v1 <= v0) return;
+  const int width = u1 - u0;
+  for (int v = v0; v < v1; ++v) {
+    uint8_t* d = a.dst.row(a.dy + v) + 3 * (a.dx + u0);
+    const uint8_t* bg = a.bg.row(a.by + v) + 3 * (a.bx + u0);
+    const uint8_t* fg = a.fg.row(a.fy + v) + 3 * (a.fx + u0);
+    const uint8_t* m = a.mask.row(a.my + v) + 3 * (a.mx + u0);
+    if (pixels) {
+      MaskBlendPixels(bg, fg, d, m, width);
+    } else {
+      MaskBlendRun(bg, fg, d, m, 3 * width / kGroupBytes);
+    }
+  }
+}
+
 }  // namespace qrl

@@ -49,4 +49,19 @@ void DrawSpriteRightMask(Bitmap& dst, int x, const Bitmap& picture, int y);
 // fit wholly inside dst is refused (returns false) and nothing is drawn.
 bool DrawSpriteLowerMask(Bitmap& dst, int x, int y, const Bitmap& picture);
 
+// One placed area of a mask blend: dst := bg * (255 - m) + fg * m per byte.
+struct MaskBlendArea {
+  Bitmap& dst;
+  int dx, dy;
+  const Bitmap& bg;
+  int bx, by;
+  const Bitmap& fg;
+  int fx, fy;
+  const Bitmap& mask;
+  int mx, my;
+};
+// Blends w x h pixels of the area, clipped to all four pictures. Whole 8-byte groups of each
+// row (the bytes after them are kept), or with pixels every byte.
+void BlendMaskedArea(const MaskBlendArea& a, int w, int h, bool pixels = false);
+
 }  // namespace qrl

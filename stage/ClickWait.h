@@ -1,5 +1,9 @@
 #pragma once
 // The click-wait cursor: its picture strip, where it stands, its animation and erasing.
+#include <cstdint>
+
+#include "platform/Bitmap.h"
+
 namespace qrl {
 
 class Engine;
@@ -12,8 +16,15 @@ class ClickWait {
   void AnimateClickWaitCursor();
   void EraseClickWaitCursor();
 
+  Bitmap ClickWaitStrip;
+  int32_t ClickWaitCounter = 0;
+  uint8_t ClickWaitErased = 1;
+
  private:
   void ClickWaitPosition(int& x, int& y);
+
+  Bitmap ClickWaitCell;
+  int32_t ClickWaitPosX = 0, ClickWaitPosY = 0;
 
   Engine& engine_;
 };

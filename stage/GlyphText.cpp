@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
+#include "stage/Glyphs.h"
 #include "stage/MessagePage.h"
 #include "stage/Stage.h"
 

@@ -25,34 +25,6 @@ namespace qrl {
 
 using namespace window;
 
-void BlendMaskedArea(const MaskBlendArea& a, int w, int h, bool pixels) {
-  // The part of the w x h area that lies inside all four pictures.
-  int u0 = 0, v0 = 0, u1 = w, v1 = h;
-  auto limit = [&](const Bitmap& b, int x, int y) {
-    u0 = std::max(u0, -x);
-    v0 = std::max(v0, -y);
-    u1 = std::min(u1, b.width() - x);
-    v1 = std::min(v1, b.height() - y);
-  };
-  limit(a.dst, a.dx, a.dy);
-  limit(a.bg, a.bx, a.by);
-  limit(a.fg, a.fx, a.fy);
-  limit(a.mask, a.mx, a.my);
-  if (u1 <= u0 || v1 <= v0) return;
-  const int width = u1 - u0;
-  for (int v = v0; v < v1; ++v) {
-    uint8_t* d = a.dst.row(a.dy + v) + 3 * (a.dx + u0);
-    const uint8_t* bg = a.bg.row(a.by + v) + 3 * (a.bx + u0);
-    const uint8_t* fg = a.fg.row(a.fy + v) + 3 * (a.fx + u0);
-    const uint8_t* m = a.mask.row(a.my + v) + 3 * (a.mx + u0);
-    if (pixels) {
-      MaskBlendPixels(bg, fg, d, m, width);
-    } else {
-      MaskBlendRun(bg, fg, d, m, 3 * width / kGroupBytes);
-    }
-  }
-}
-
 namespace {
 
 // Copies w x h from (sx, sy) of src to (dx, dy) of dst; clipped by the bitmap.
@@ -78,32 +50,32 @@ void MessageWindow::LoadNamePlates() {
     NamePlateBackdrop = Bitmap(w, h);
     if (type == 1) engine_.archives.LoadPicture("sys_np", NamePlatePicture);
   }
-  engine_.stage.window.NamePlatePictures.clear();
+  NamePlatePictures.clear();
   for (int n = 1; n <= 59; ++n) {
     char name[8];
     std::snprintf(name, sizeof name, "np%02d", n);
     Bitmap picture;
     if (!engine_.archives.LoadPicture(name, picture)) break;
-    engine_.stage.window.NamePlatePictures.push_back(std::move(picture));
+    NamePlatePictures.push_back(std::move(picture));
   }
 }
 
 void MessageWindow::CreateWindowLayers() {
   Stage& stage = engine_.stage;
   const int w = WindowWidth(engine_), h = WindowHeight(engine_);
-  stage.window.WindowFrame = Bitmap(w, h);
-  stage.window.WindowFrameCache = Bitmap(w, h);
-  stage.window.WindowSkin = Bitmap(w, 2 * h);
+  WindowFrame = Bitmap(w, h);
+  WindowFrameCache = Bitmap(w, h);
+  WindowSkin = Bitmap(w, 2 * h);
 }
 
 void MessageWindow::BuildWindowSkin() {
   const auto& c = engine_.config;
   const auto& color = engine_.settings.TextBackColor;
-  engine_.archives.LoadPicture("sys_tw", engine_.stage.window.WindowSkin);
+  engine_.archives.LoadPicture("sys_tw", WindowSkin);
   Bitmap mask;
   engine_.archives.LoadPicture("sys_tw1", mask);
   Bitmap fill(mask.width(), mask.height());
-  Bitmap& skin = engine_.stage.window.WindowSkin;
+  Bitmap& skin = WindowSkin;
   // The recolouring mask marks what takes the player's colour; clipped to the skin's halves.
   if (color.r != c.layout(lv::TXW_COLOR_R) || color.g != c.layout(lv::TXW_COLOR_G) ||
       color.b != c.layout(lv::TXW_COLOR_B)) {
@@ -129,10 +101,10 @@ bool MessageWindow::WindowShown() const {
 
 void MessageWindow::CaptureAutoGaugeBackground(const Bitmap& screenSource) {
   const int x = engine_.config.layout(lv::SPD_OFS_X), y = engine_.config.layout(lv::SPD_OFS_Y);
-  Bitmap& bg = engine_.stage.window.AutoGaugeBackground;
+  Bitmap& bg = engine_.stage.quickButtons.AutoGaugeBackground;
   switch (engine_.config.layout(lv::SPD_TW)) {
     case 1:
-      CopyArea(bg, 0, 0, engine_.stage.window.WindowFrame, x, y, bg.width(), bg.height());
+      CopyArea(bg, 0, 0, WindowFrame, x, y, bg.width(), bg.height());
       break;
     case 2:
       CopyArea(bg, 0, 0, screenSource, x + WindowX(engine_), y + WindowY(engine_), bg.width(),
@@ -148,35 +120,33 @@ void MessageWindow::CaptureAutoGaugeBackground(const Bitmap& screenSource) {
 
 void MessageWindow::ComposeWindowBackdrop() {
   Stage& stage = engine_.stage;
-  MessageWindowState& w = stage.window;
   if (WindowBackdropValid && !stage.backgroundAnimation.BgAnimRunning) {
-    w.WindowFrame.copyFrom(w.WindowFrameCache);
+    WindowFrame.copyFrom(WindowFrameCache);
     return;
   }
   if (NovelMode(engine_)) {
-    stage.pixels.DarkenImage(stage.SceneImage, w.NovelBackdrop,
+    stage.pixels.DarkenImage(stage.SceneImage, NovelBackdrop,
                              255 - engine_.settings.NovelBackAlpha);
-    w.QuickButtonBase.copyFrom(w.NovelBackdrop);
-    CaptureAutoGaugeBackground(w.NovelBackdrop);
+    stage.quickButtons.QuickButtonBase.copyFrom(NovelBackdrop);
+    CaptureAutoGaugeBackground(NovelBackdrop);
     return;
   }
   const int x = WindowX(engine_), y = WindowY(engine_), h = WindowHeight(engine_);
-  BlendMaskedArea(
-      {w.WindowFrame, 0, 0, stage.SceneImage, x, y, w.WindowSkin, 0, 0, w.WindowSkin, 0, h},
-      WindowWidth(engine_), h);
-  w.QuickButtonBase.copyFrom(stage.SceneImage);
-  w.QuickButtonBase.copyFrom(w.WindowFrame, x, y);
+  BlendMaskedArea({WindowFrame, 0, 0, stage.SceneImage, x, y, WindowSkin, 0, 0, WindowSkin, 0, h},
+                  WindowWidth(engine_), h);
+  stage.quickButtons.QuickButtonBase.copyFrom(stage.SceneImage);
+  stage.quickButtons.QuickButtonBase.copyFrom(WindowFrame, x, y);
   CaptureAutoGaugeBackground(stage.SceneImage);
   stage.quickButtons.DrawQuickButtons(2);
-  w.WindowFrameCache.copyFrom(w.WindowFrame);
+  WindowFrameCache.copyFrom(WindowFrame);
   const int npx = engine_.config.layout(lv::NP_OFS_X), npy = engine_.config.layout(lv::NP_OFS_Y);
   switch (engine_.config.layout(lv::NP_TYPE)) {
     case 0:
-      CopyArea(NamePlateBackdrop, 0, 0, w.WindowFrame, npx, npy, NamePlateBackdrop.width(),
+      CopyArea(NamePlateBackdrop, 0, 0, WindowFrame, npx, npy, NamePlateBackdrop.width(),
                NamePlateBackdrop.height());
       break;
     case 1:
-      CopyArea(NamePlateBackdrop, 0, 0, w.QuickButtonBase, npx + x, npy + y,
+      CopyArea(NamePlateBackdrop, 0, 0, stage.quickButtons.QuickButtonBase, npx + x, npy + y,
                NamePlateBackdrop.width(), NamePlateBackdrop.height());
       break;
     default:
@@ -189,9 +159,9 @@ void MessageWindow::DrawMessageWindow() {
   Stage& stage = engine_.stage;
   if (WindowShown()) {
     if (NovelMode(engine_)) {
-      stage.ScreenImage.copyFrom(stage.window.NovelBackdrop);
+      stage.ScreenImage.copyFrom(NovelBackdrop);
     } else {
-      stage.ScreenImage.copyFrom(stage.window.WindowFrame, WindowX(engine_), WindowY(engine_));
+      stage.ScreenImage.copyFrom(WindowFrame, WindowX(engine_), WindowY(engine_));
     }
     stage.quickButtons.DrawQuickButtons(0);
     RedrawMessageText();
@@ -205,8 +175,8 @@ void MessageWindow::DrawMessageWindow() {
 void MessageWindow::RestoreEmptyWindow() {
   Stage& stage = engine_.stage;
   const int x = WindowX(engine_), y = WindowY(engine_);
-  stage.ScreenImage.copyFrom(stage.window.WindowFrame, x, y);
-  engine_.PB.picture().copyFrom(stage.window.WindowFrame, x, y);
+  stage.ScreenImage.copyFrom(WindowFrame, x, y);
+  engine_.PB.picture().copyFrom(WindowFrame, x, y);
   if (engine_.config.layout(lv::NP_TYPE) == 1) {
     const int px = x + engine_.config.layout(lv::NP_OFS_X);
     const int py = y + engine_.config.layout(lv::NP_OFS_Y);

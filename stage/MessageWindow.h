@@ -2,7 +2,9 @@
 // The message window: its pictures at start-up, the skin recoloured with the player's colour,
 // the window blended over the scene, its place on the screen, the fades in and out, the
 // message text and the speaker's name plate drawn into it.
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/Bitmap.h"
 
@@ -34,11 +36,20 @@ class MessageWindow {
   void DrawNamePlate(std::string_view name);
 
   uint8_t WindowBackdropValid = 0;
+  // Upper half the window's colour, lower half its opacity.
+  Bitmap WindowSkin;
+  // The window over the scene, and its copy reused while the backdrop stays valid.
+  Bitmap WindowFrame, WindowFrameCache;
+  // The scene darkened under the window in novel mode.
+  Bitmap NovelBackdrop{800, 600};
 
  private:
   void FadeWindow(const Bitmap& from, const Bitmap& to);
   void RedrawMessageText();
   void CaptureAutoGaugeBackground(const Bitmap& screenSource);
+
+  // The speakers' plate pictures "np01", "np02", ...
+  std::vector<Bitmap> NamePlatePictures;
 
   // The speaker's name plate.
   Bitmap NamePlateImage, NamePlateBackdrop, NamePlatePicture;

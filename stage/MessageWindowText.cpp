@@ -9,6 +9,7 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
+#include "stage/Glyphs.h"
 #include "stage/MessagePage.h"
 #include "stage/MessageWindow.h"
 #include "stage/MessageWindowGeometry.h"

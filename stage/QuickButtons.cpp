@@ -32,7 +32,7 @@ using namespace window;
 
 namespace {
 
-constexpr int kButtons = MessageWindowState::kButtonCount;
+constexpr int kButtons = QuickButtons::kButtonCount;
 constexpr const char* kButtonPictures[6] = {"sys_qbtn1", "sys_qbtn1_om", "sys_qbtn1_on",
                                             "sys_qbtn2", "sys_qbtn2_om", "sys_qbtn2_on"};
 // Far more dots than any gauge shows; keeps a bad SPD_MAX from looping for long.
@@ -72,44 +72,41 @@ void ScreenPosition(Engine& e, const Button& b, int& x, int& y) {
 // ---- Start-up ----
 
 void QuickButtons::LoadQuickButtons() {
-  MessageWindowState& w = engine_.stage.window;
-  w.QuickButtonBase = Bitmap(Stage::kLayerWidth, Stage::kLayerHeight);
-  w.QuickButtonWork = Bitmap(Stage::kLayerWidth, Stage::kLayerHeight);
-  for (size_t i = 0; i < w.QuickButtonImages.size(); ++i)
-    engine_.archives.LoadPicture(kButtonPictures[i], w.QuickButtonImages[i]);
+  QuickButtonBase = Bitmap(Stage::kLayerWidth, Stage::kLayerHeight);
+  QuickButtonWork = Bitmap(Stage::kLayerWidth, Stage::kLayerHeight);
+  for (size_t i = 0; i < QuickButtonImages.size(); ++i)
+    engine_.archives.LoadPicture(kButtonPictures[i], QuickButtonImages[i]);
   auto& values = engine_.config.LayoutValues;
   values[lv::MessageWindowPosX] = values[lv::TXW_OFS_X];
   values[lv::MessageWindowPosY] = values[lv::TXW_OFS_Y];
 }
 
 void QuickButtons::LoadAutoGauge() {
-  MessageWindowState& w = engine_.stage.window;
-  engine_.archives.LoadPicture("sys_autobar", w.AutoGaugeBar);
-  engine_.archives.LoadPicture("sys_auto", w.AutoGaugeDot);
-  AutoGaugeWork = Bitmap(w.AutoGaugeBar.width() / 2, w.AutoGaugeBar.height());
-  w.AutoGaugeBackground = Bitmap(w.AutoGaugeBar.width() / 2, w.AutoGaugeBar.height());
+  engine_.archives.LoadPicture("sys_autobar", AutoGaugeBar);
+  engine_.archives.LoadPicture("sys_auto", AutoGaugeDot);
+  AutoGaugeWork = Bitmap(AutoGaugeBar.width() / 2, AutoGaugeBar.height());
+  AutoGaugeBackground = Bitmap(AutoGaugeBar.width() / 2, AutoGaugeBar.height());
 }
 
 // ---- Drawing ----
 
 void QuickButtons::DrawAutoGauge(int target) {
   Stage& stage = engine_.stage;
-  MessageWindowState& w = stage.window;
   const TGameConfig& c = engine_.config;
   const int placement = c.layout(lv::SPD_TW);
   if (placement == 0) return;
-  AutoGaugeWork.copyFrom(w.AutoGaugeBackground);
+  AutoGaugeWork.copyFrom(AutoGaugeBackground);
   const int level = engine_.script.AutoLevel();
   if (level != 0) {
-    DrawSpriteRightMask(AutoGaugeWork, 0, w.AutoGaugeBar, 0);
+    DrawSpriteRightMask(AutoGaugeWork, 0, AutoGaugeBar, 0);
     const int max = c.layout(lv::SPD_MAX), size = c.layout(lv::SPD_DOT_SIZE);
     const int dotX = c.layout(lv::SPD_DOT_OFS_X), dotY = c.layout(lv::SPD_DOT_OFS_Y);
     const int dots = std::min(max - level, kMaxGaugeDots);
     for (int i = 0; i <= dots; ++i) {
       if (c.layout(lv::SPD_DIR) != 0) {
-        DrawSpriteRightMask(AutoGaugeWork, dotX + i * size, w.AutoGaugeDot, dotY);
+        DrawSpriteRightMask(AutoGaugeWork, dotX + i * size, AutoGaugeDot, dotY);
       } else {
-        DrawSpriteRightMask(AutoGaugeWork, dotX, w.AutoGaugeDot, max * size + dotY - i * size);
+        DrawSpriteRightMask(AutoGaugeWork, dotX, AutoGaugeDot, max * size + dotY - i * size);
       }
     }
   }
@@ -126,8 +123,8 @@ void QuickButtons::DrawAutoGauge(int target) {
     }
   }
   if (placement == 1 && (target == 1 || target == 2)) {
-    w.WindowFrame.copyFrom(AutoGaugeWork, ox, oy);
-    if (target == 1) w.WindowFrameCache.copyFrom(AutoGaugeWork, ox, oy);
+    stage.messageWindow.WindowFrame.copyFrom(AutoGaugeWork, ox, oy);
+    if (target == 1) stage.messageWindow.WindowFrameCache.copyFrom(AutoGaugeWork, ox, oy);
   }
 }
 
@@ -148,30 +145,31 @@ void QuickButtons::DrawQuickButtons(int target) {
   DrawAutoGauge(target);
   if (autoLevel != 0) vars.S(61) = 2;
   if (loop.Skipping && vars.S(60) == 0) vars.S(60) = 2;
-
-  MessageWindowState& w = stage.window;
   const bool shown = stage.messageWindow.WindowShown(), novel = NovelMode(engine_);
   for (int id = 1; id <= kButtons; ++id) {
     const Button b = ButtonOf(engine_, id);
     if (!ButtonPresent(engine_, id, b)) continue;
     const int32_t state = ButtonState(engine_, id);
     const int look = state >= kButtonNormal && state <= kButtonOn ? state : kButtonNormal;
-    const Bitmap& picture = w.QuickButtonImages[static_cast<size_t>((b.placement - 1) * 3 + look)];
+    const Bitmap& picture = QuickButtonImages[static_cast<size_t>((b.placement - 1) * 3 + look)];
     if (picture.empty() || b.width <= 0 || b.height <= 0) continue;
     int x, y;
     ScreenPosition(engine_, b, x, y);
-    BlendMaskedArea({w.QuickButtonWork, x, y, w.QuickButtonBase, x, y, picture, b.sourceX,
-                     b.sourceY, picture, b.sourceX, b.sourceY + b.height},
+    BlendMaskedArea({QuickButtonWork, x, y, QuickButtonBase, x, y, picture, b.sourceX, b.sourceY,
+                     picture, b.sourceX, b.sourceY + b.height},
                     b.width, b.height, true);
     auto toScreen = [&](bool paintBox) {
-      stage.ScreenImage.copyFrom(w.QuickButtonWork, x, y, x, y, b.width, b.height);
-      if (paintBox) engine_.PB.picture().copyFrom(w.QuickButtonWork, x, y, x, y, b.width, b.height);
+      stage.ScreenImage.copyFrom(QuickButtonWork, x, y, x, y, b.width, b.height);
+      if (paintBox) engine_.PB.picture().copyFrom(QuickButtonWork, x, y, x, y, b.width, b.height);
     };
     if (b.placement == 1) {
       if (target != 2 && !novel && shown) toScreen(target == 1);
-      if (target != 0) w.WindowFrame.copyFrom(w.QuickButtonWork, b.x, b.y, x, y, b.width, b.height);
+      if (target != 0)
+        stage.messageWindow.WindowFrame.copyFrom(QuickButtonWork, b.x, b.y, x, y, b.width,
+                                                 b.height);
       if (target == 1)
-        w.WindowFrameCache.copyFrom(w.QuickButtonWork, b.x, b.y, x, y, b.width, b.height);
+        stage.messageWindow.WindowFrameCache.copyFrom(QuickButtonWork, b.x, b.y, x, y, b.width,
+                                                      b.height);
     } else if (target != 2 && (novel || shown)) {
       toScreen(target == 1);
     }
@@ -216,11 +214,11 @@ void QuickButtons::HoverQuickButtons(int x, int y) {
   for (int id = 1; id <= kButtons; ++id) ButtonState(engine_, id) = kButtonNormal;
   int hovered = QuickButtonAt(x, y);
   if (hovered != 0 && !QuickButtonEnabled(hovered)) hovered = 0;
-  if (hovered != stage.window.HoveredQuickButton) {
+  if (hovered != HoveredQuickButton) {
     if (hovered != 0) ButtonState(engine_, hovered) = kButtonHover;
     DrawQuickButtons(1);
   }
-  stage.window.HoveredQuickButton = hovered;
+  HoveredQuickButton = hovered;
 }
 
 void QuickButtons::ResetQuickButtonHover() {
@@ -245,7 +243,7 @@ bool QuickButtons::ClickQuickButton() {
   if (loop.SelectMode == SelectMode::ClickMap || loop.SelectMode == SelectMode::SceneTree ||
       loop.ScreenMode == ScreenMode::Map)
     return false;
-  int32_t& hovered = stage.window.HoveredQuickButton;
+  int32_t& hovered = HoveredQuickButton;
   if (loop.ScreenMode == ScreenMode::PageRewind) {
     engine_.screens.pageHistory.StepPageRewind(hovered == 7 ? 1 : -1);
     return true;
@@ -342,8 +340,8 @@ bool QuickButtons::ClickQuickButton() {
 // onto another control since the last check.
 bool QuickButtons::HoverControlChanged() {
   const intptr_t control = engine_.loop.window->ControlUnderPointer();
-  if (control == engine_.stage.window.HoverControl) return false;
-  engine_.stage.window.HoverControl = control;
+  if (control == HoverControl) return false;
+  HoverControl = control;
   return true;
 }
 

@@ -1,14 +1,22 @@
 #pragma once
 // The quick buttons on the window or the screen, their hover and click, and the auto gauge.
+#include <array>
+#include <cstdint>
+
 #include "platform/Bitmap.h"
 
 namespace qrl {
 
 class Engine;
 
+// Button pictures, by placement (1 on the window, 2 on the screen) and state.
+enum QuickButtonState { kButtonNormal = 0, kButtonHover = 1, kButtonOn = 2 };
+
 class QuickButtons {
  public:
   explicit QuickButtons(Engine& engine) : engine_(engine) {}
+
+  static constexpr int kButtonCount = 19;
 
   void LoadQuickButtons();
   void LoadAutoGauge();
@@ -20,8 +28,12 @@ class QuickButtons {
   // Whether the pointer moved onto another control since the last check.
   bool HoverControlChanged();
 
-  // The auto gauge's work picture; its size is the gauge's hit area.
+  // The scene under the buttons, and the button whose hover picture is shown.
+  Bitmap QuickButtonBase;
+  int32_t HoveredQuickButton = 0;
+  // The auto gauge's work picture, whose size is the gauge's hit area, and the scene under it.
   Bitmap AutoGaugeWork;
+  Bitmap AutoGaugeBackground;
 
  private:
   void DrawAutoGauge(int target);
@@ -29,6 +41,14 @@ class QuickButtons {
   int QuickButtonAt(int x, int y);
   bool QuickButtonEnabled(int id);
   void FlashQuickButton(int id);
+
+  Bitmap QuickButtonWork;
+  // "sys_qbtn1", "_om", "_on", then "sys_qbtn2", "_om", "_on".
+  std::array<Bitmap, 6> QuickButtonImages;
+  // "sys_autobar" and "sys_auto", each with its mask in the right half.
+  Bitmap AutoGaugeBar, AutoGaugeDot;
+  // The control the pointer was last over (0 the paint box).
+  intptr_t HoverControl = 0;
 
   Engine& engine_;
 };

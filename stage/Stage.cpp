@@ -6,6 +6,7 @@
 #include "stage/Effects.h"
 #include "stage/FrameMovie.h"
 #include "stage/FramePacer.h"
+#include "stage/Glyphs.h"
 #include "stage/MessageWindow.h"
 #include "stage/Pixels.h"
 #include "stage/QuickButtons.h"
@@ -17,7 +18,8 @@
 namespace qrl {
 
 Stage::Stage(Engine& engine)
-    : framePacer_(std::make_unique<FramePacer>(engine)),
+    : glyphs_(std::make_unique<GlyphRenderer>()),
+      framePacer_(std::make_unique<FramePacer>(engine)),
       pixels_(std::make_unique<Pixels>(engine)),
       transitions_(std::make_unique<Transitions>(engine)),
       scene_(std::make_unique<Scene>(engine)),
@@ -30,6 +32,7 @@ Stage::Stage(Engine& engine)
       video_(std::make_unique<Video>(engine)),
       backgroundAnimation_(std::make_unique<BackgroundAnimation>(engine)),
       effects_(std::make_unique<Effects>(engine)),
+      glyphs(*glyphs_),
       framePacer(*framePacer_),
       pixels(*pixels_),
       transitions(*transitions_),
@@ -59,6 +62,7 @@ Stage::~Stage() {
   transitions_.reset();
   pixels_.reset();
   framePacer_.reset();
+  glyphs_.reset();
 }
 
 }  // namespace qrl

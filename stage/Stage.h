@@ -6,12 +6,11 @@
 #include <memory>
 
 #include "platform/Bitmap.h"
-#include "stage/Glyphs.h"
-#include "stage/MessageWindowState.h"
 
 namespace qrl {
 
 class Engine;
+class GlyphRenderer;
 class FramePacer;
 class Pixels;
 class Transitions;
@@ -42,14 +41,11 @@ class Stage {
   Bitmap WorkImage{kLayerWidth, kLayerHeight};
   Bitmap WipeMask{kLayerWidth, kLayerHeight};
 
-  // The message window's pictures and state, which the window, the quick buttons and the
-  // click-wait cursor share.
-  MessageWindowState window;
-  // Glyph renderer: cells, cache and colour; the symbol picture "sys_gaiji".
-  GlyphRenderer glyphs;
+  // The symbol picture "sys_gaiji" of the glyph renderer.
   Bitmap GaijiImage;
 
  private:
+  std::unique_ptr<GlyphRenderer> glyphs_;
   // Made in this order, destroyed in the reverse.
   std::unique_ptr<FramePacer> framePacer_;
   std::unique_ptr<Pixels> pixels_;
@@ -66,6 +62,9 @@ class Stage {
   std::unique_ptr<Effects> effects_;
 
  public:
+  // Glyph renderer: cells, cache and colour; the message window, the canvas text and the
+  // screens draw with it.
+  GlyphRenderer& glyphs;
   FramePacer& framePacer;
   Pixels& pixels;
   Transitions& transitions;

@@ -15,6 +15,7 @@
 #include "screens/SystemData.h"
 #include "stage/ClickWait.h"
 #include "stage/Effects.h"
+#include "stage/Glyphs.h"
 #include "stage/MessageWindow.h"
 #include "stage/QuickButtons.h"
 #include "stage/Scene.h"

@@ -13,6 +13,7 @@
 #include "screens/Screens.h"
 #include "screens/SequenceRoll.h"
 #include "screens/StaffRoll.h"
+#include "stage/Glyphs.h"
 #include "stage/Stage.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ArchiveWriter.h"

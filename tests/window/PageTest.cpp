@@ -94,7 +94,7 @@ TEST_F(PageTest, ANewPageStartsOnTheEmptyWindow) {
   e.loop.WaitKind = WaitKind::None;
   s.messagePage.StartNewPage();
   // The old page's text and the plate's name are gone from both pictures.
-  const Bgr empty = stage.window.WindowFrame.pixel(74 + 1 - kWindowX, 468 + 2 - kWindowY);
+  const Bgr empty = stage.messageWindow.WindowFrame.pixel(74 + 1 - kWindowX, 468 + 2 - kWindowY);
   for (const Bitmap* b : {&stage.ScreenImage, &e.PB.picture()}) {
     EXPECT_EQ(b->pixel(74 + 1, 468 + 2), empty);
     EXPECT_EQ(b->pixel(98 + 1, 468 + 2), empty);

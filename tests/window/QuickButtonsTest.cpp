@@ -55,10 +55,10 @@ TEST_P(HoverCases, PicksTheFirstAllowedButtonUnderThePointer) {
   if (c.setup) c.setup(e);
   s.vars.S(63) = 2;  // a lit button goes back to normal at every hover test
   stage.quickButtons.HoverQuickButtons(c.x, c.y);
-  EXPECT_EQ(stage.window.HoveredQuickButton, c.expect);
+  EXPECT_EQ(stage.quickButtons.HoveredQuickButton, c.expect);
   // The auto button stays on while auto mode runs (a redraw puts it back).
   for (int id = 1; id <= 19; ++id) {
-    const int lit = id == 2 && stage.window.HoveredQuickButton != 0 ? 2 : 0;
+    const int lit = id == 2 && stage.quickButtons.HoveredQuickButton != 0 ? 2 : 0;
     EXPECT_EQ(State(id), id == c.expect ? 1 : lit) << "button " << id;
   }
 }
@@ -111,7 +111,7 @@ TEST_F(QuickButtonsTest, HoverDoesNothingWhileTheWindowIsHidden) {
   e.loop.MessageWindowShown = 0;
   s.vars.S(63) = 2;
   stage.quickButtons.HoverQuickButtons(X(3), Y);
-  EXPECT_EQ(stage.window.HoveredQuickButton, 0);
+  EXPECT_EQ(stage.quickButtons.HoveredQuickButton, 0);
   EXPECT_EQ(State(4), 2);
 }
 
@@ -131,11 +131,11 @@ class ClickCases : public QuickButtonsTest, public testing::WithParamInterface<C
 
 TEST_P(ClickCases, RunsTheHoveredButtonsAction) {
   const ClickCase& c = GetParam();
-  stage.window.HoveredQuickButton = c.hovered;
+  stage.quickButtons.HoveredQuickButton = c.hovered;
   if (c.setup) c.setup(e);
   EXPECT_EQ(stage.quickButtons.ClickQuickButton(), c.taken);
   if (c.check) c.check(e);
-  EXPECT_EQ(stage.window.HoveredQuickButton, c.hoveredAfter);
+  EXPECT_EQ(stage.quickButtons.HoveredQuickButton, c.hoveredAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(QuickButtonsTest, FlashWaitsFiftyMilliseconds) {
   // The window-erase button: its action itself takes no time (the quick save shows a banner).
-  stage.window.HoveredQuickButton = 3;
+  stage.quickButtons.HoveredQuickButton = 3;
   const uint32_t start = t.clock.tickCount();
   EXPECT_TRUE(stage.quickButtons.ClickQuickButton());
   EXPECT_EQ(t.clock.tickCount() - start, 50u);
@@ -229,7 +229,7 @@ TEST_F(QuickButtonsTest, DrawsEachButtonFromThePictureOfItsStateThroughItsMask) 
   }
   Pictures(pictures);
   stage.quickButtons.LoadQuickButtons();
-  stage.window.QuickButtonBase.fill({10, 10, 10});
+  stage.quickButtons.QuickButtonBase.fill({10, 10, 10});
   stage.ScreenImage.fill({10, 10, 10});
   s.vars.S(61) = 1;  // hover on button 2
   s.vars.S(63) = 2;  // button 4 on
@@ -241,8 +241,8 @@ TEST_F(QuickButtonsTest, DrawsEachButtonFromThePictureOfItsStateThroughItsMask) 
   EXPECT_EQ(at(4, 15), (Bgr{10, 10, 10}));  // the mask is 0 there
   EXPECT_EQ(e.PB.picture().pixel(X(4) + 2, Y + 5), (Bgr{0, 0, 199}));
   // Into the window's own pictures at the window-relative place.
-  EXPECT_EQ(stage.window.WindowFrame.pixel(24 * 3 + 2, 105), (Bgr{0, 0, 199}));
-  EXPECT_EQ(stage.window.WindowFrameCache.pixel(24 * 3 + 2, 105), (Bgr{0, 0, 199}));
+  EXPECT_EQ(stage.messageWindow.WindowFrame.pixel(24 * 3 + 2, 105), (Bgr{0, 0, 199}));
+  EXPECT_EQ(stage.messageWindow.WindowFrameCache.pixel(24 * 3 + 2, 105), (Bgr{0, 0, 199}));
 
   // The screen-placed set has no pictures: nothing is drawn for it.
   e.config.QuickButtonTable[0][4] = 2;
@@ -269,7 +269,7 @@ TEST_F(QuickButtonsTest, AutoGaugeShowsOneDotPerLevelBelowTheHighest) {
   dot.fillRect({4, 0, 4, 4}, {255, 255, 255});
   Pictures({{"sys_autobar", bar}, {"sys_auto", dot}});
   stage.quickButtons.LoadAutoGauge();
-  stage.window.AutoGaugeBackground.fill({9, 9, 9});
+  stage.quickButtons.AutoGaugeBackground.fill({9, 9, 9});
   auto dots = [&] {
     int n = 0;
     for (int i = 0; i < 9; ++i)
@@ -280,7 +280,7 @@ TEST_F(QuickButtonsTest, AutoGaugeShowsOneDotPerLevelBelowTheHighest) {
     s.AutoLevel() = level;
     stage.quickButtons.DrawQuickButtons(2);
     EXPECT_EQ(dots(), expect) << "level " << level;
-    EXPECT_EQ(stage.window.WindowFrame.pixel(600 + 5, 10 + 5).g, 249) << "level " << level;
+    EXPECT_EQ(stage.messageWindow.WindowFrame.pixel(600 + 5, 10 + 5).g, 249) << "level " << level;
   }
   s.AutoLevel() = 0;
   stage.quickButtons.DrawQuickButtons(2);

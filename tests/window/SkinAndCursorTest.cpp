@@ -5,6 +5,7 @@
 #include "engine/shell/Loop.h"
 #include "stage/ClickWait.h"
 #include "stage/MessageWindow.h"
+#include "stage/QuickButtons.h"
 #include "stage/Stage.h"
 #include "tests/window/WindowFixture.h"
 
@@ -36,7 +37,7 @@ TEST_F(SkinTest, ThePlayersColourAndOpacityGoWhereTheMaskSays) {
   Pictures({{"sys_tw", Skin()}, {"sys_tw1", Mask(16, 4)}});
   Colour(200, 0, 40, 255);
   stage.messageWindow.BuildWindowSkin();
-  const Bitmap& skin = stage.window.WindowSkin;
+  const Bitmap& skin = stage.messageWindow.WindowSkin;
   EXPECT_EQ(skin.pixel(0, 0), (Bgr{39, 0, 199}));  // (fill * 255) >> 8
   EXPECT_EQ(skin.pixel(7, 3), (Bgr{39, 0, 199}));
   EXPECT_EQ(skin.pixel(8, 0), (Bgr{100, 100, 100}));
@@ -48,8 +49,8 @@ TEST_F(SkinTest, TheDefinitionsOwnColourLeavesTheSkinAsDrawn) {
   Pictures({{"sys_tw", Skin()}, {"sys_tw1", Mask(16, 4)}});
   Colour(10, 20, 30, 128);
   stage.messageWindow.BuildWindowSkin();
-  EXPECT_EQ(stage.window.WindowSkin.pixel(0, 0), (Bgr{100, 100, 100}));
-  EXPECT_EQ(stage.window.WindowSkin.pixel(0, 4), (Bgr{128, 128, 128}));
+  EXPECT_EQ(stage.messageWindow.WindowSkin.pixel(0, 0), (Bgr{100, 100, 100}));
+  EXPECT_EQ(stage.messageWindow.WindowSkin.pixel(0, 4), (Bgr{128, 128, 128}));
 }
 
 // A mask bigger than the skin recolours only what the skin has (the sanitizer build watches
@@ -58,12 +59,12 @@ TEST_F(SkinTest, AMaskThatDoesNotFitIsClippedToTheSkin) {
   Pictures({{"sys_tw", Skin()}, {"sys_tw1", Mask(40, 30)}});
   Colour(200, 0, 40, 255);
   stage.messageWindow.BuildWindowSkin();
-  EXPECT_EQ(stage.window.WindowSkin.width(), 16);
-  EXPECT_EQ(stage.window.WindowSkin.pixel(0, 3), (Bgr{39, 0, 199}));
+  EXPECT_EQ(stage.messageWindow.WindowSkin.width(), 16);
+  EXPECT_EQ(stage.messageWindow.WindowSkin.pixel(0, 3), (Bgr{39, 0, 199}));
 
   Pictures({{"sys_tw", Skin()}});
   stage.messageWindow.BuildWindowSkin();
-  EXPECT_EQ(stage.window.WindowSkin.pixel(0, 0), (Bgr{100, 100, 100}));
+  EXPECT_EQ(stage.messageWindow.WindowSkin.pixel(0, 0), (Bgr{100, 100, 100}));
 }
 
 TEST_F(SkinTest, TheWindowIsTheSceneBlendedWithTheSkinAndIsCachedUntilTheSceneChanges) {
@@ -74,17 +75,17 @@ TEST_F(SkinTest, TheWindowIsTheSceneBlendedWithTheSkinAndIsCachedUntilTheSceneCh
   StartWindow();
   stage.SceneImage.fill({0, 100, 0});
   stage.messageWindow.ComposeWindowBackdrop();
-  EXPECT_EQ(stage.window.WindowFrame.pixel(0, 0), (Bgr{0, 49, 100}));
-  EXPECT_EQ(stage.window.QuickButtonBase.pixel(kWindowX, kWindowY), (Bgr{0, 49, 100}));
-  EXPECT_EQ(stage.window.QuickButtonBase.pixel(0, 0), (Bgr{0, 100, 0}));
+  EXPECT_EQ(stage.messageWindow.WindowFrame.pixel(0, 0), (Bgr{0, 49, 100}));
+  EXPECT_EQ(stage.quickButtons.QuickButtonBase.pixel(kWindowX, kWindowY), (Bgr{0, 49, 100}));
+  EXPECT_EQ(stage.quickButtons.QuickButtonBase.pixel(0, 0), (Bgr{0, 100, 0}));
   EXPECT_EQ(stage.messageWindow.WindowBackdropValid, 1);
 
   stage.SceneImage.fill({0, 0, 0});  // no change is seen while the cache is valid
   stage.messageWindow.ComposeWindowBackdrop();
-  EXPECT_EQ(stage.window.WindowFrame.pixel(0, 0), (Bgr{0, 49, 100}));
+  EXPECT_EQ(stage.messageWindow.WindowFrame.pixel(0, 0), (Bgr{0, 49, 100}));
   stage.messageWindow.WindowBackdropValid = 0;
   stage.messageWindow.ComposeWindowBackdrop();
-  EXPECT_EQ(stage.window.WindowFrame.pixel(0, 0), (Bgr{0, 0, 100}));
+  EXPECT_EQ(stage.messageWindow.WindowFrame.pixel(0, 0), (Bgr{0, 0, 100}));
 
   e.loop.MessageWindowShown = 1;
   stage.messageWindow.DrawMessageWindow();
@@ -102,7 +103,7 @@ TEST_F(SkinTest, AWindowPartlyOffTheScreenIsClipped) {
   stage.messageWindow.ComposeWindowBackdrop();
   e.loop.MessageWindowShown = 1;
   stage.messageWindow.DrawMessageWindow();
-  EXPECT_EQ(stage.window.WindowFrame.pixel(0, 40), (Bgr{0, 0, 199}));
+  EXPECT_EQ(stage.messageWindow.WindowFrame.pixel(0, 40), (Bgr{0, 0, 199}));
   EXPECT_EQ(stage.ScreenImage.pixel(790, 0), (Bgr{0, 0, 199}));  // the frame's row 40
 }
 
@@ -143,7 +144,7 @@ TEST_F(CursorTest, FramesRunByTheTimingAndWrap) {
 
   stage.clickWait.EraseClickWaitCursor();
   EXPECT_EQ(Frame(), -1);
-  EXPECT_EQ(stage.window.ClickWaitErased, 1);
+  EXPECT_EQ(stage.clickWait.ClickWaitErased, 1);
 
   e.loop.Skipping = 1;
   stage.clickWait.AnimateClickWaitCursor();
@@ -163,11 +164,11 @@ TEST_F(CursorTest, BadCountsAndMissingPicturesDrawNothingOrTheFirstFrame) {
   // More frames than the strip holds: the missing ones show the screen.
   v[lv::CLICK_WAIT_PAT] = 8;
   v[lv::CLICK_WAIT_TIMING] = 0;
-  stage.window.ClickWaitCounter = 4;
+  stage.clickWait.ClickWaitCounter = 4;
   stage.clickWait.AnimateClickWaitCursor();
   EXPECT_EQ(Frame(), -1);
 
-  stage.window.ClickWaitStrip = Bitmap();
+  stage.clickWait.ClickWaitStrip = Bitmap();
   const int presents = e.PB.presentCount();
   stage.clickWait.AnimateClickWaitCursor();
   EXPECT_EQ(Frame(), -1);

@@ -10,6 +10,7 @@
 #include "engine/script/ScriptRuntime.h"
 #include "platform/Files.h"
 #include "stage/ClickWait.h"
+#include "stage/Glyphs.h"
 #include "stage/MessageWindow.h"
 #include "stage/QuickButtons.h"
 #include "stage/Stage.h"
