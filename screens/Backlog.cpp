@@ -127,7 +127,7 @@ void Backlog::CloseBacklog() {
   BacklogShown = 0;
   e.loop.SystemScreenUp = 0;
   e.loop.UpdateMenuState();
-  e.script.vars.S(65) = 0;
+  e.script.vars.S(SysVar::BacklogButton) = 0;
   e.stage.quickButtons.DrawQuickButtons(1);
 }
 

@@ -27,12 +27,12 @@ void PageHistory::PushPageHistory() {
   field.fill('\0');
   std::memcpy(field.data(), names.data(), Cp932Prefix(names, field.size() - 1));
 
-  h.HistoryOverlayLevel[slot] = s.vars.S(23);
+  h.HistoryOverlayLevel[slot] = s.vars.S(SysVar::OverlayAlpha);
   h.HistoryNovelMode[slot] = s.NovelMode();
   s.PageProvisional() = 0;
   for (size_t k = 0; k < 10; ++k) {
-    h.HistorySpriteX[slot][k] = s.vars.S(80 + static_cast<int>(k));
-    h.HistorySpriteY[slot][k] = s.vars.S(90 + static_cast<int>(k));
+    h.HistorySpriteX[slot][k] = s.vars.S(SysVar::SpriteLayoutX, static_cast<int>(k));
+    h.HistorySpriteY[slot][k] = s.vars.S(SysVar::SpriteLayoutY, static_cast<int>(k));
   }
   auto& voices = h.HistoryVoices[slot];
   voices.fill('\0');

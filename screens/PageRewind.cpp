@@ -21,7 +21,6 @@ namespace qrl {
 
 namespace {
 
-constexpr int kSpriteVarX = 80, kSpriteVarY = 90;
 constexpr int kHistoryColorCode = 4;
 constexpr size_t kFirstVoiceMax = 128;
 
@@ -39,10 +38,13 @@ std::string_view FieldText(const char* data, size_t size) {
 void PageHistory::StartPageRewind() {
   Engine& e = engine_;
   ScriptRuntime& s = e.script;
-  if (s.vars.S(28) == 0 || PageHistoryCount <= 1 || e.loop.ScreenMode == ScreenMode::PageRewind)
+  if (s.vars.S(SysVar::WindowActionsAllowed) == 0 || PageHistoryCount <= 1 ||
+      e.loop.ScreenMode == ScreenMode::PageRewind)
     return;
   RewindSavedNovelMode = s.NovelMode();
-  for (int k = 0; k < 20; ++k) rewindSpritePos_[static_cast<size_t>(k)] = s.vars.S(kSpriteVarX + k);
+  // All twenty layout words: the x of each slot, then the y.
+  for (int k = 0; k < 20; ++k)
+    rewindSpritePos_[static_cast<size_t>(k)] = s.vars.S(SysVar::SpriteLayoutX, k);
   rewindSpriteList_ = e.stage.scene.SpriteListText;
   e.loop.SystemScreenUp = 1;
   e.loop.UpdateMenuState();
@@ -78,8 +80,8 @@ void PageHistory::ShowHistoryPage(int slot) {
   const std::string background = GetField(names, 0);
   const std::string_view sprites = names.substr(std::min(background.size() + 1, names.size()));
   for (size_t k = 0; k < 10; ++k) {
-    s.vars.S(kSpriteVarX + static_cast<int>(k)) = h.HistorySpriteX[n][k];
-    s.vars.S(kSpriteVarY + static_cast<int>(k)) = h.HistorySpriteY[n][k];
+    s.vars.S(SysVar::SpriteLayoutX, static_cast<int>(k)) = h.HistorySpriteX[n][k];
+    s.vars.S(SysVar::SpriteLayoutY, static_cast<int>(k)) = h.HistorySpriteY[n][k];
   }
   stage.scene.LoadBackground(background);
   stage.scene.SetSpriteList(sprites);
@@ -126,10 +128,11 @@ void PageHistory::EndPageRewind() {
   if (e.loop.ScreenMode != ScreenMode::PageRewind) return;
   s.DefaultTextColor() = 0xFFFFFF;
   e.stage.messageWindow.SelectTextColor(0);
-  s.vars.S(60) = 0;
+  s.vars.S(SysVar::SkipButton) = 0;
   // The sprites come back as they were when the rewind began: the newest stored page may be
   // older than what the screen showed (a page in print has not been stored yet).
-  for (int k = 0; k < 20; ++k) s.vars.S(kSpriteVarX + k) = rewindSpritePos_[static_cast<size_t>(k)];
+  for (int k = 0; k < 20; ++k)
+    s.vars.S(SysVar::SpriteLayoutX, k) = rewindSpritePos_[static_cast<size_t>(k)];
   e.stage.scene.SpriteListText = rewindSpriteList_;
   s.NovelMode() = RewindSavedNovelMode;
   e.loop.ScreenMode = ScreenMode::Story;

@@ -76,7 +76,9 @@ void WriteHeader(Engine& e, Bytes& f, const TimeOfDay& t) {
 int32_t ResumePosition(Engine& e) {
   int32_t position = static_cast<int32_t>(e.archives.ScriptText.position);
   if (e.loop.SelectMode != SelectMode::None)
-    position = e.script.vars.S(10) != 0 ? e.script.vars.S(10) : e.script.interpreter.LineStart;
+    position = e.script.vars.S(SysVar::SaveResumePosition) != 0
+                   ? e.script.vars.S(SysVar::SaveResumePosition)
+                   : e.script.interpreter.LineStart;
   if (e.loop.ScreenMode == ScreenMode::Map) position = e.script.interpreter.LineStart;
   return position;
 }
@@ -271,7 +273,7 @@ void RestoreSlotFile(Engine& e, const Bytes& f) {
   std::memcpy(s.ReadMarks.bytes().data(), f.data() + kReadMarks, s.ReadMarks.bytes().size());
   std::memcpy(s.FlagBitsT.bytes().data(), f.data() + kFlagsT, s.FlagBitsT.bytes().size());
   s.AutoLevel() = 0;
-  v.S(60) = 0;
+  v.S(SysVar::SkipButton) = 0;
   e.loop.Skipping = 0;
 
   s.interpreter.CallDepth = State(f, kCallDepth);

@@ -51,7 +51,7 @@ struct ScriptBackup {
         insertedCursor(e.script.interpreter.InsertedTextCursor),
         fetchNextLine(e.script.interpreter.FetchNextLine),
         interpreterEnabled(e.loop.InterpreterEnabled),
-        s010(e.script.vars.S(10)) {}
+        s010(e.script.vars.S(SysVar::SaveResumePosition)) {}
   void Restore(Engine& e) {
     e.archives.ScriptText = std::move(buffer);
     e.archives.LoadedScriptName = loadedName;
@@ -59,7 +59,7 @@ struct ScriptBackup {
     e.script.interpreter.InsertedTextCursor = insertedCursor;
     e.script.interpreter.FetchNextLine = fetchNextLine;
     e.loop.InterpreterEnabled = interpreterEnabled;
-    e.script.vars.S(10) = s010;
+    e.script.vars.S(SysVar::SaveResumePosition) = s010;
   }
 };
 
@@ -147,7 +147,7 @@ bool SaveSlots::LoadSlot(int slot, bool quiet) {
     e.loop.InterpreterEnabled = 0;
     e.screens.systemData.SyncSystemData(0);
     s.sounds.ChangeBgm(0);
-    const int32_t bgmBefore = s.vars.S(5);
+    const int32_t bgmBefore = s.vars.S(SysVar::BgmPlaying);
     if (slot <= kSlotsWithSound) s.sounds.PlayNamedSound("SSE06");
     if (!quiet) s.prompt.ShowBanner(texts::kLoading, 300);
 
@@ -157,13 +157,13 @@ bool SaveSlots::LoadSlot(int slot, bool quiet) {
       s.ScriptStrings[i] = std::string_view(e.settings.PlayerNames[i]).substr(0, 63);
       namesChanged = namesChanged || s.ScriptStrings[i].view() != e.config.DefaultPlayerNames[i];
     }
-    s.vars.S(6) = namesChanged ? 1 : 0;
+    s.vars.S(SysVar::PlayerNamesChanged) = namesChanged ? 1 : 0;
     e.stage.messageWindow.ToggleWindowPosition(0);
     e.stage.messageWindow.WindowBackdropValid = 0;
     e.screens.systemData.SyncSystemData(0);
-    const int32_t bgm = s.vars.S(5);
+    const int32_t bgm = s.vars.S(SysVar::BgmPlaying);
     if (bgm != bgmBefore) {
-      s.vars.S(5) = 0;
+      s.vars.S(SysVar::BgmPlaying) = 0;
       s.sounds.ChangeBgm(bgm);
     }
     ReloadScenePictures();
@@ -172,13 +172,13 @@ bool SaveSlots::LoadSlot(int slot, bool quiet) {
     // The script was loaded by the check above; what loading it resets is reset here, in
     // its place after the restore.
     e.archives.ScriptText.position = static_cast<uint32_t>(state(savefmt::kResumePosition));
-    s.vars.S(10) = 0;
+    s.vars.S(SysVar::SaveResumePosition) = 0;
     s.interpreter.InsertedText.clear();
     s.interpreter.InsertedTextCursor = 0;
     s.interpreter.FetchNextLine = state(savefmt::kFetchNextLine) != 0;
     e.loop.InterpreterEnabled = state(savefmt::kInterpreterEnabled) != 0;
 
-    s.commands.TextAlreadyRead = s.ReadMarks.Test(s.vars.S(25)) ? 1 : 0;
+    s.commands.TextAlreadyRead = s.ReadMarks.Test(s.vars.S(SysVar::ReadMarkNumber)) ? 1 : 0;
     if (!s.commands.TextAlreadyRead) e.loop.Skipping = 0;
     const std::string loopSe = e.sound.LoopSeName;
     if (!loopSe.empty() && LoopSeAllowed(e, loopSe)) e.sound.PlayVoiceOrSe(loopSe);
@@ -196,7 +196,7 @@ void SaveSlots::ReloadScenePictures() {
   Engine& e = engine_;
   if (!e.stage.scene.BackgroundName.empty())
     e.stage.scene.LoadBackground(e.stage.scene.BackgroundName);
-  if (e.script.vars.S(35) != 0)
+  if (e.script.vars.S(SysVar::OverlayShown) != 0)
     e.archives.LoadPicture(e.stage.scene.OverlayName, e.stage.scene.OverlayImage);
   e.stage.messageWindow.WindowBackdropValid = 0;
   e.stage.scene.SetSpriteList(e.stage.scene.SpriteListText);

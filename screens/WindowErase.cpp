@@ -11,7 +11,7 @@ namespace qrl {
 
 void WindowErase::EraseMessageWindow() {
   Engine& e = engine_;
-  if (e.script.vars.S(28) == 0) return;
+  if (e.script.vars.S(SysVar::WindowActionsAllowed) == 0) return;
   e.loop.SystemScreenUp = 1;
   e.loop.UpdateMenuState();
   SystemScreenImage = e.stage.ScreenImage;

@@ -104,7 +104,7 @@ bool PlayFrames(Engine& e, const TFrameMovie& m, const FrameClock& fc, int32_t s
       dropped = 0;
     }
     if (e.loop.AbortRequest != 0 && skippable != 0) {
-      e.script.vars.S(36) = 1;
+      e.script.vars.S(SysVar::MovieCutByClick) = 1;
       return true;
     }
   }

@@ -45,7 +45,7 @@ void DrawTextLeft(Engine& engine, std::string_view text, int x, int y, int color
                   Bitmap& target) {
   DrawTextLeft(engine.stage.glyphs, text, x, y, colorCode, target,
                engine.config.LayoutValues[glyph_keys::TX_PITCH_X],
-               static_cast<TColor>(engine.script.vars.S(37)));
+               static_cast<TColor>(engine.script.vars.S(SysVar::DefaultTextColor)));
 }
 
 void DrawTextCentered(Engine& engine, std::string_view text, int x, int y, int colorCode,
@@ -57,7 +57,7 @@ void DrawTextCentered(Engine& engine, std::string_view text, int x, int y, int c
 void DrawTextCenteredPitch(Engine& engine, std::string_view text, int x, int y, int colorCode,
                            Bitmap& target, int pitch) {
   DrawTextCentered(engine.stage.glyphs, text, x, y, colorCode, target, pitch,
-                   static_cast<TColor>(engine.script.vars.S(37)));
+                   static_cast<TColor>(engine.script.vars.S(SysVar::DefaultTextColor)));
 }
 
 }  // namespace qrl

@@ -281,7 +281,8 @@ void ResetGlyphCache(Engine& engine) {
 }
 
 void SelectTextColor(Engine& engine, int code) {
-  engine.stage.glyphs.SelectTextColor(code, static_cast<TColor>(engine.script.vars.S(37)));
+  engine.stage.glyphs.SelectTextColor(
+      code, static_cast<TColor>(engine.script.vars.S(SysVar::DefaultTextColor)));
 }
 
 }  // namespace qrl

@@ -167,7 +167,7 @@ void MessageWindow::DrawMessageWindow() {
     RedrawMessageText();
   }
   if (engine_.loop.ScreenMode == ScreenMode::Story && !NovelMode(engine_) &&
-      engine_.script.vars.S(4) != 0)
+      engine_.script.vars.S(SysVar::DayOverlayShown) != 0)
     engine_.screens.mapControl.DrawDayOverlay();
 }
 
@@ -188,7 +188,7 @@ void MessageWindow::RestoreEmptyWindow() {
 
 void MessageWindow::ToggleWindowPosition(int toggle) {
   auto& values = engine_.config.LayoutValues;
-  int32_t& alt = engine_.script.vars.S(79);
+  int32_t& alt = engine_.script.vars.S(SysVar::WindowPositionAlt);
   auto applyY = [&] {
     if (alt == 0) values[lv::MessageWindowPosY] = values[lv::TXW_OFS_Y];
     if (alt == 1) values[lv::MessageWindowPosY] = values[lv::TXW_OFS_Y2];

@@ -49,13 +49,13 @@ Button ButtonOf(const Engine& e, int id) {
 }
 
 int32_t& ButtonState(Engine& e, int id) {
-  return e.script.vars.S(59 + id);
+  return e.script.vars.S(SysVar::QuickButtonStates, id - 1);
 }
 
 // Buttons 9 and 10 move the window to the other place: only the one that applies is shown.
 bool ButtonPresent(Engine& e, int id, const Button& b) {
   if (b.placement != 1 && b.placement != 2) return false;
-  const int32_t alt = e.script.vars.S(79);
+  const int32_t alt = e.script.vars.S(SysVar::WindowPositionAlt);
   if (id == 9 && alt != 0) return false;
   if (id == 10 && alt == 0) return false;
   return true;
@@ -138,13 +138,13 @@ void QuickButtons::DrawQuickButtons(int target) {
   auto& vars = engine_.script.vars;
   const int32_t autoLevel = engine_.script.AutoLevel();
   if (autoLevel != 0) {
-    vars.S(61) = 2;
-  } else if (vars.S(61) == 2) {
-    vars.S(61) = 0;
+    vars.S(SysVar::AutoButton) = 2;
+  } else if (vars.S(SysVar::AutoButton) == 2) {
+    vars.S(SysVar::AutoButton) = 0;
   }
   DrawAutoGauge(target);
-  if (autoLevel != 0) vars.S(61) = 2;
-  if (loop.Skipping && vars.S(60) == 0) vars.S(60) = 2;
+  if (autoLevel != 0) vars.S(SysVar::AutoButton) = 2;
+  if (loop.Skipping && vars.S(SysVar::SkipButton) == 0) vars.S(SysVar::SkipButton) = 2;
   const bool shown = stage.messageWindow.WindowShown(), novel = NovelMode(engine_);
   for (int id = 1; id <= kButtons; ++id) {
     const Button b = ButtonOf(engine_, id);
@@ -251,32 +251,33 @@ bool QuickButtons::ClickQuickButton() {
   const int32_t spdMax = engine_.config.layout(lv::SPD_MAX);
   switch (hovered) {
     case 1:
-      vars.S(61) = 0;
+      vars.S(SysVar::AutoButton) = 0;
       if (loop.Skipping) {
-        vars.S(60) = 0;
+        vars.S(SysVar::SkipButton) = 0;
         loop.Skipping = 0;
       } else {
-        vars.S(60) = 2;
+        vars.S(SysVar::SkipButton) = 2;
         loop.Skipping = 1;
       }
       DrawQuickButtons(1);
       break;
     case 2:
       if (s.AutoLevel() != 0) {
-        vars.S(61) = 0;
-        vars.S(27) = s.AutoLevel();
+        vars.S(SysVar::AutoButton) = 0;
+        vars.S(SysVar::LastAutoLevel) = s.AutoLevel();
         s.AutoLevel() = 0;
       } else {
-        vars.S(61) = 2;
-        if (vars.S(27) < 1 || vars.S(27) > spdMax) vars.S(27) = 4;
-        s.AutoLevel() = vars.S(27);
+        vars.S(SysVar::AutoButton) = 2;
+        if (vars.S(SysVar::LastAutoLevel) < 1 || vars.S(SysVar::LastAutoLevel) > spdMax)
+          vars.S(SysVar::LastAutoLevel) = 4;
+        s.AutoLevel() = vars.S(SysVar::LastAutoLevel);
       }
       DrawQuickButtons(1);
       AutoModeHook(1);
       break;
     case 3:
       s.AutoLevel() = 0;
-      vars.S(61) = 0;
+      vars.S(SysVar::AutoButton) = 0;
       FlashQuickButton(3);
       engine_.screens.windowErase.EraseMessageWindow();
       break;
@@ -292,11 +293,11 @@ bool QuickButtons::ClickQuickButton() {
       break;
     case 6:
       s.AutoLevel() = 0;
-      vars.S(61) = 0;
-      vars.S(65) = 2;
+      vars.S(SysVar::AutoButton) = 0;
+      vars.S(SysVar::BacklogButton) = 2;
       DrawQuickButtons(1);
       engine_.screens.backlog.OpenBacklog();
-      vars.S(65) = 0;
+      vars.S(SysVar::BacklogButton) = 0;
       break;
     case 7:
       s.sounds.PlayNamedSound(s.interpreter.LastVoiceName.view());
@@ -305,10 +306,10 @@ bool QuickButtons::ClickQuickButton() {
       engine_.screens.configScreen.OpenConfig();
       return true;
     case 9:
-      if (vars.S(79) == 0) stage.messageWindow.ToggleWindowPosition(1);
+      if (vars.S(SysVar::WindowPositionAlt) == 0) stage.messageWindow.ToggleWindowPosition(1);
       return true;
     case 10:
-      if (vars.S(79) != 0) stage.messageWindow.ToggleWindowPosition(1);
+      if (vars.S(SysVar::WindowPositionAlt) != 0) stage.messageWindow.ToggleWindowPosition(1);
       return true;
     case 11:
       if (s.AutoLevel() > 1) --s.AutoLevel();

@@ -167,16 +167,16 @@ void Scene::SetOverlay(std::string_view arguments) {
   }
   // The position follows in the next two fields; a missing one is 0.
   size_t at = i;
-  for (int field : {21, 22}) {
+  for (SysVar field : {SysVar::OverlayX, SysVar::OverlayY}) {
     at = at < arguments.size() ? arguments.find(',', at + 1) : std::string_view::npos;
     size_t from = at == std::string_view::npos ? arguments.size() : at + 1;
     v.S(field) = scene::ReadNumberAt(arguments, from, 0);
   }
   OverlayName = name;
-  v.S(35) = 0;
+  v.S(SysVar::OverlayShown) = 0;
   if (UpperCp932(name) != "OFF") {
     engine_.archives.LoadPicture(name, OverlayImage);
-    v.S(35) = 1;
+    v.S(SysVar::OverlayShown) = 1;
   }
   UpdateScreen(n);
 }

@@ -67,15 +67,16 @@ void Scene::ComposeScene() {
   Engine& e = engine_;
   ScriptVariables& v = e.script.vars;
   stage.SceneImage.copyFrom(BackgroundLayer);
-  const bool overlayAllowed = e.loop.ScreenMode != ScreenMode::PageRewind && v.S(35) != 0;
-  if (overlayAllowed && v.S(20) == 0) DrawOverlay();
+  const bool overlayAllowed =
+      e.loop.ScreenMode != ScreenMode::PageRewind && v.S(SysVar::OverlayShown) != 0;
+  if (overlayAllowed && v.S(SysVar::OverlayAfterSprites) == 0) DrawOverlay();
 
-  const bool swapped = v.S(24) != 0;
+  const bool swapped = v.S(SysVar::SpriteOrderSwap) != 0;
   for (const DrawStep step : DrawOrder(SpriteCount, swapped)) {
     const auto p = static_cast<size_t>(step.position);
     const std::string& name = SpriteNames[p];
     if (name.empty() && SpriteCount != 1) continue;
-    const int x = v.S(80 + step.slot), y = v.S(90 + step.slot);
+    const int x = v.S(SysVar::SpriteLayoutX, step.slot), y = v.S(SysVar::SpriteLayoutY, step.slot);
     if (!name.empty() && name[0] == '#') {
       // Four-sprite stages draw only cached pictures; a composite has none.
       if (SpriteCount != 4) DrawCompositeSprite(name, x, y);
@@ -86,14 +87,14 @@ void Scene::ComposeScene() {
     DrawSpriteMasked(stage.SceneImage, picture, SpriteCache.mask[k], x - picture.width() / 2, y);
   }
 
-  if (overlayAllowed && v.S(20) == 1) DrawOverlay();
+  if (overlayAllowed && v.S(SysVar::OverlayAfterSprites) == 1) DrawOverlay();
   stage.messageWindow.WindowBackdropValid = 0;
 }
 
 void Scene::DrawOverlay() {
   Stage& stage = engine_.stage;
   ScriptVariables& v = engine_.script.vars;
-  const int x = v.S(21), y = v.S(22), alpha = v.S(23);
+  const int x = v.S(SysVar::OverlayX), y = v.S(SysVar::OverlayY), alpha = v.S(SysVar::OverlayAlpha);
   if (alpha == 0) {
     DrawSpriteRightMask(stage.SceneImage, x, OverlayImage, y);
     return;
@@ -153,7 +154,7 @@ void Scene::UpdateScreen(int transition) {
   stage.PreviousScreen.copyFrom(stage.ScreenImage);
   ComposeScene();
   ApplySceneFilter();
-  const int32_t sceneFirst = e.script.vars.S(9);
+  const int32_t sceneFirst = e.script.vars.S(SysVar::NovelSceneFirst);
   if (e.script.NovelMode() != 0 && (sceneFirst == 2 || (sceneFirst == 1 && PictureChanged))) {
     // The bare scene first, then the text backdrop over it.
     stage.ScreenImage.copyFrom(stage.SceneImage);

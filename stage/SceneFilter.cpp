@@ -12,12 +12,12 @@ namespace qrl {
 void Scene::ApplySceneFilter() {
   ScriptVariables& v = engine_.script.vars;
   Bitmap& scene = engine_.stage.SceneImage;
-  const int mode = v.S(11);
+  const int mode = v.S(SysVar::SceneFilterMode);
   const size_t bytes = scene.byteSize();
   uint8_t* p = scene.data();
   switch (mode) {
     case 1: {  // darken by S013 sixteenths; the product is kept in 8 bits
-      const int level = v.S(13);
+      const int level = v.S(SysVar::SceneFilterLevel);
       for (size_t i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>((p[i] * level) >> 4);
       return;
     }

@@ -174,8 +174,8 @@ class NumberedEffects {
   // 7: a disc about the centre, its final radius from S020/S021.
   bool Disc() {
     auto& vars = e_.script.vars;
-    const int64_t dx = std::llabs(static_cast<int64_t>(vars.S(20)) - 400);
-    const int64_t dy = std::llabs(static_cast<int64_t>(vars.S(21)) - 300);
+    const int64_t dx = std::llabs(static_cast<int64_t>(vars.S(SysVar::DiscCentreX)) - 400);
+    const int64_t dy = std::llabs(static_cast<int64_t>(vars.S(SysVar::DiscCentreY)) - 300);
     // Past this radius a disc about the centre only repeats itself: bounds the frame count.
     constexpr int64_t kMaxRadius = 1305;
     const int64_t radius = std::min(std::max(dx, dy) + 500, kMaxRadius);
@@ -496,10 +496,10 @@ std::pair<int, int> TimedFade(int32_t n) {
 }  // namespace
 
 int32_t& Transitions::TransitionSpeed() {
-  return engine_.script.vars.S(16);
+  return engine_.script.vars.S(SysVar::TransitionSpeed);
 }
 int32_t& Transitions::WaitCutByClick() {
-  return engine_.script.vars.S(19);
+  return engine_.script.vars.S(SysVar::WaitCutByClick);
 }
 
 void Transitions::RunTransition(int32_t n) {
@@ -523,7 +523,7 @@ void Transitions::RunTransition(int32_t n) {
     }
   }
   TransitionSpeed() = 0;
-  if (engine_.script.vars.S(160) != 0)
+  if (engine_.script.vars.S(SysVar::NovelMode) != 0)
     stage.PreviousScreen.copyFrom(stage.ScreenImage);  // novel mode
 }
 

@@ -52,7 +52,7 @@ bool Archives::LoadScript(std::string_view name, int mode) {
   if (mode == 1) {
     engine_.script.interpreter.FetchNextLine = 1;
     engine_.loop.InterpreterEnabled = 1;
-    engine_.script.vars.S(10) = 0;
+    engine_.script.vars.S(SysVar::SaveResumePosition) = 0;
   }
   return true;
 }

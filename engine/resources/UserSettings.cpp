@@ -157,8 +157,8 @@ void ReadUserSettings(Engine& engine, const ScreenGeometry& screen) {
   s.CtrlShiftSwap = store.Int("CS_SWAP", 0);
   s.EffectCutOnSkip = store.Int("EFX_CUT", 1);
   s.UseConfigDialog = store.Int("CONFIG_MODE", 0);
-  vars.S(50) = store.Int("DatePanel", 1);
-  vars.S(51) = store.Int("TXWStyle", 1);
+  vars.S(SysVar::DatePanel) = store.Int("DatePanel", 1);
+  vars.S(SysVar::TxwStyle) = store.Int("TXWStyle", 1);
   s.VoiceThrough = store.Int("CV_THROUGH", 0) != 0;
   sound[9] = store.Int("CV1", 1);
   sound[10] = store.Int("CV2", 1);
@@ -185,7 +185,7 @@ void ReadUserSettings(Engine& engine, const ScreenGeometry& screen) {
     s.PlayerNames[i] = store.Text(kPlayerNameValues[i], c.DefaultPlayerNames[i]);
     namesChanged = namesChanged || s.PlayerNames[i] != c.DefaultPlayerNames[i];
   }
-  vars.S(6) = namesChanged ? 1 : 0;
+  vars.S(SysVar::PlayerNamesChanged) = namesChanged ? 1 : 0;
   // A slot number outside the save slots is no slot: it falls back to the default.
   s.LastSaveSlot = store.Int("LastSaveSlot", 0);
   if (s.LastSaveSlot < 0 || s.LastSaveSlot > kMaxSaveSlot) s.LastSaveSlot = 0;

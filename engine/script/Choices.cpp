@@ -364,7 +364,7 @@ void Choices::JumpToChosenOption() {
   TScriptBuffer& script = engine_.archives.ScriptText;
   script.position = std::min(ChoiceOptions[static_cast<size_t>(SelectedChoice)].position,
                              std::min(script.length, TScriptBuffer::kCapacity));
-  engine_.script.vars.S(10) = 0;
+  engine_.script.vars.S(SysVar::SaveResumePosition) = 0;
   engine_.script.interpreter.FetchNextLine = 1;
 }
 

@@ -324,7 +324,7 @@ Commands::Step Commands::ExecuteCommand(int index, char* line) {
     case kFix:
       stage.SceneImage.copyFrom(e.PB.picture(), 0, 0, 0, 0, Stage::kLayerWidth,
                                 Stage::kLayerHeight);
-      engine_.script.vars.S(23) = 0;
+      engine_.script.vars.S(SysVar::OverlayAlpha) = 0;
       stage.ScreenImage.copyFrom(stage.SceneImage);
       return Step::Continue;
     case kSleep: {
@@ -362,7 +362,7 @@ Commands::Step Commands::ExecuteCommand(int index, char* line) {
       engine_.script.ScriptStrings[9] = arg;
       return Step::Continue;
     case kBackto:
-      engine_.script.vars.S(10) = engine_.script.interpreter.LineStart;
+      engine_.script.vars.S(SysVar::SaveResumePosition) = engine_.script.interpreter.LineStart;
       return Step::Continue;
     case kMap:
       screens.mapControl.OpenMapControl(arg);
@@ -469,11 +469,11 @@ Commands::Step Commands::ExecuteCommand(int index, char* line) {
       if (IsWebUrl(arg)) e.platform.shell.openUrl(arg);
       return Step::Return;
     case kFadein:
-      engine_.script.vars.S(16) = ReadNumber(arg);
+      engine_.script.vars.S(SysVar::TransitionSpeed) = ReadNumber(arg);
       stage.scene.UpdateScreen(3);
       return Step::Continue;
     case kFadeout:
-      engine_.script.vars.S(16) = ReadNumber(arg);
+      engine_.script.vars.S(SysVar::TransitionSpeed) = ReadNumber(arg);
       stage.scene.ShowPicture("S000,3");
       return Step::Continue;
     default:
@@ -595,7 +595,7 @@ Commands::Step Commands::IfCommand(const char* line) {
 
 void Commands::VoiceCommand(std::string_view argument) {
   FixedStr<30> name(argument);
-  if (engine_.script.vars.S(6) == 1) {
+  if (engine_.script.vars.S(SysVar::PlayerNamesChanged) == 1) {
     std::string variant = name.str() + "X";
     if (variant.size() <= name.kCapacity && engine_.script.sounds.SoundExists(variant))
       name = variant;
@@ -630,7 +630,7 @@ void Commands::ReadMark(int32_t n) {
   if (engine_.settings.StopSkipAtUnread) {
     TextAlreadyRead = 0;
     engine_.loop.Skipping = 0;
-    engine_.script.vars.S(60) = 0;
+    engine_.script.vars.S(SysVar::SkipButton) = 0;
     engine_.stage.quickButtons.DrawQuickButtons(1);
   }
 }
@@ -641,7 +641,7 @@ void Commands::GameCleared() {
   count = count < INT32_MAX ? count + 1 : count;
   store.writeInt(kClearKey, kClearSection, "Clear", count);
   engine_.settings.ClearCount = count;
-  engine_.script.vars.S(100) = count;
+  engine_.script.vars.S(SysVar::ClearCount) = count;
   engine_.script.SetFlagE(999);
   engine_.screens.systemData.SyncSystemData(0);
 }
@@ -689,7 +689,7 @@ void Commands::SetNameCommand() {
   bool changed = false;
   for (size_t i = 0; i < 3; ++i)
     changed = changed || engine_.script.ScriptStrings[i].view() != defaults[i];
-  engine_.script.vars.S(6) = changed ? 1 : 0;
+  engine_.script.vars.S(SysVar::PlayerNamesChanged) = changed ? 1 : 0;
   loop.InputLocked = 0;
 }
 
@@ -731,7 +731,7 @@ void Commands::Shake(std::string_view argument) {
 // "cjmp [n]": runs block n of the "{"-separated blocks that follow, or goes past the "}" line
 // when there are fewer blocks.
 void Commands::CaseJump(const char*, std::string_view argument) {
-  int32_t n = argument.empty() ? engine_.script.vars.S(6)
+  int32_t n = argument.empty() ? engine_.script.vars.S(SysVar::PlayerNamesChanged)
                                : engine_.script.expressions.EvaluateExpression(argument);
   engine_.script.interpreter.FetchNextLine = 1;
   if (n < 0) return;

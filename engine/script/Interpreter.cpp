@@ -127,8 +127,8 @@ uint32_t Interpreter::FindByte(uint32_t from, char byte) const {
 
 void Interpreter::StopSkip() {
   Loop& loop = engine_.loop;
-  engine_.script.vars.S(60) = 0;
-  engine_.script.vars.S(61) = 0;
+  engine_.script.vars.S(SysVar::SkipButton) = 0;
+  engine_.script.vars.S(SysVar::AutoButton) = 0;
   if (loop.MessageWindowShown && loop.ScreenMode == ScreenMode::Story) {
     loop.Skipping = 0;
     engine_.stage.quickButtons.DrawQuickButtons(1);
@@ -401,7 +401,7 @@ bool Interpreter::PaceCharacter() {
 }
 
 void Interpreter::EndOfLine() {
-  engine_.script.vars.S(164) = 0;
+  engine_.script.vars.S(SysVar::LineEndMark) = 0;
   engine_.script.messagePage.CommitBacklogLine();
   FetchNextLine = 1;
   engine_.script.messagePage.TextCursorColumn = 0;

@@ -19,13 +19,13 @@ namespace qrl {
 void Interpreter::ReturnToTitle() {
   Engine& e = engine_;
   Loop& loop = e.loop;
-  engine_.script.vars.S(79) = 0;
+  engine_.script.vars.S(SysVar::WindowPositionAlt) = 0;
   e.stage.messageWindow.ToggleWindowPosition(0);
   e.stage.backgroundAnimation.StopBackgroundAnimation();
-  engine_.script.vars.S(4) = 0;
+  engine_.script.vars.S(SysVar::DayOverlayShown) = 0;
   engine_.script.sounds.ChangeBgm(0);
   loop.EndChoiceReplay();
-  engine_.script.vars.S(35) = 0;
+  engine_.script.vars.S(SysVar::OverlayShown) = 0;
 
   if (loop.ScreenMode == ScreenMode::Map) e.screens.mapControl.LeaveMapControl();
   if (loop.SelectMode == SelectMode::SceneTree) e.screens.sceneTree.FreeSelTreePictures();

@@ -49,17 +49,17 @@ class ScriptRuntime {
   bool TestCgSeen(int n) const { return CgSeenBits.Test(n); }
 
   // Named system variables.
-  int32_t& SavePermission() { return vars.S(0); }
-  int32_t& PartsPairLoaded() { return vars.S(15); }
-  int32_t& AutoLevel() { return vars.S(26); }
-  int32_t& WindowActionsAllowed() { return vars.S(28); }
-  int32_t& DefaultTextColor() { return vars.S(37); }
-  int32_t& WrapContinuation() { return vars.S(38); }
-  int32_t& PageProvisional() { return vars.S(39); }
-  int32_t& NovelMode() { return vars.S(160); }
-  int32_t& ChoiceRecordMode() { return vars.S(161); }
-  int32_t& ChoiceRecordCount() { return vars.S(162); }
-  int32_t& ChoiceReplayIndex() { return vars.S(163); }
+  int32_t& SavePermission() { return vars.S(SysVar::SavePermission); }
+  int32_t& PartsPairLoaded() { return vars.S(SysVar::PartsPairLoaded); }
+  int32_t& AutoLevel() { return vars.S(SysVar::AutoLevel); }
+  int32_t& WindowActionsAllowed() { return vars.S(SysVar::WindowActionsAllowed); }
+  int32_t& DefaultTextColor() { return vars.S(SysVar::DefaultTextColor); }
+  int32_t& WrapContinuation() { return vars.S(SysVar::WrapContinuation); }
+  int32_t& PageProvisional() { return vars.S(SysVar::PageProvisional); }
+  int32_t& NovelMode() { return vars.S(SysVar::NovelMode); }
+  int32_t& ChoiceRecordMode() { return vars.S(SysVar::ChoiceRecordMode); }
+  int32_t& ChoiceRecordCount() { return vars.S(SysVar::ChoiceRecordCount); }
+  int32_t& ChoiceReplayIndex() { return vars.S(SysVar::ChoiceReplayIndex); }
   // The message window is used unless the story runs in novel mode.
   bool InWindowMode() { return NovelMode() != 1; }
 

@@ -40,8 +40,8 @@ void ScriptSounds::ChangeBgm(int32_t n) {
   // A negative number fades the music out at that speed.
   const int32_t request = n < 0 ? 0 : n;
   const int32_t fade = n < 0 ? (n == INT32_MIN ? INT32_MAX : -n) : 0;
-  int32_t& requested = engine_.script.vars.S(3);
-  int32_t& playing = engine_.script.vars.S(5);
+  int32_t& requested = engine_.script.vars.S(SysVar::BgmRequested);
+  int32_t& playing = engine_.script.vars.S(SysVar::BgmPlaying);
   requested = request;
   if (request == playing) return;  // the same music keeps playing
   Sound& sound = engine_.sound;
@@ -60,10 +60,10 @@ void ScriptSounds::ChangeBgm(int32_t n) {
 }
 
 void ScriptSounds::RestartBgm() {
-  const int32_t kept = engine_.script.vars.S(3);
+  const int32_t kept = engine_.script.vars.S(SysVar::BgmRequested);
   ChangeBgm(0);
   ChangeBgm(kept);
-  engine_.script.vars.S(3) = kept;
+  engine_.script.vars.S(SysVar::BgmRequested) = kept;
 }
 
 }  // namespace qrl

@@ -6,6 +6,63 @@
 
 namespace qrl {
 
+// The system variables the engine itself reads or writes, by index (S000 is 0). Scripts reach any
+// index by number through S(int); engine code names the ones it uses here.
+enum class SysVar : int {
+  SavePermission = 0,  // below 1 the player may save
+  BgmRequested = 3,    // music number last asked for (0 none)
+  DayOverlayShown = 4,
+  BgmPlaying = 5,  // music number actually started (0 stopped or music off)
+  PlayerNamesChanged = 6,
+  ScriptStartValue8 = 8,  // set at start-up, read only by scripts
+  NovelSceneFirst = 9,
+  SaveResumePosition = 10,  // where a save taken during a selection resumes (0: the line start)
+  SceneFilterMode = 11,
+  SceneFilterLevel = 13,  // in sixteenths
+  PartsPairLoaded = 15,
+  TransitionSpeed = 16,
+  WaitCutByClick = 19,
+  OverlayAfterSprites = 20,
+  DiscCentreX = 20,  // the disc transition reuses the overlay's words
+  OverlayX = 21,
+  DiscCentreY = 21,
+  OverlayY = 22,
+  OverlayAlpha = 23,
+  SpriteOrderSwap = 24,
+  ReadMarkNumber = 25,  // the read-mark bit of the current line, read at load
+  AutoLevel = 26,
+  LastAutoLevel = 27,
+  WindowActionsAllowed = 28,
+  ScriptStartValue31 = 31,  // set at start-up, read only by scripts
+  ManpuX = 32,
+  ManpuY = 33,
+  OverlayShown = 35,
+  MovieCutByClick = 36,
+  DefaultTextColor = 37,
+  WrapContinuation = 38,
+  PageProvisional = 39,
+  DatePanel = 50,
+  TxwStyle = 51,
+  ClickAction = 56,
+  BgmSilence = 57,
+  // QuickButtonStates: button id n (1..19) at index id - 1; 0 normal, 1 hover, 2 on.
+  QuickButtonStates = 60,
+  SkipButton = 60,
+  AutoButton = 61,
+  QuickSaveButton = 63,
+  QuickLoadButton = 64,
+  BacklogButton = 65,
+  WindowPositionAlt = 79,
+  SpriteLayoutX = 80,  // x of layout slots 0..9
+  SpriteLayoutY = 90,  // y of layout slots 0..9
+  ClearCount = 100,
+  NovelMode = 160,
+  ChoiceRecordMode = 161,
+  ChoiceRecordCount = 162,
+  ChoiceReplayIndex = 163,
+  LineEndMark = 164,  // cleared at the end of every message line
+};
+
 class ScriptVariables {
  public:
   static constexpr int kCount = 3010;
@@ -14,6 +71,9 @@ class ScriptVariables {
 
   int32_t& V(int n) { return at(n); }
   int32_t& S(int n) { return at(kSystemBase + n); }
+  int32_t& S(SysVar v) { return S(static_cast<int>(v)); }
+  // An element of a range of system variables, such as a layout slot.
+  int32_t& S(SysVar base, int index) { return S(static_cast<int>(base) + index); }
   int32_t& G(int n) { return at(kGlobalBase + n); }
   int32_t& at(int i) { return values_[static_cast<size_t>(i >= 0 && i < kCount ? i : kCount)]; }
 

@@ -150,7 +150,7 @@ void Loop::PBMouseMove(int x, int y) {
 // Steps 2 to 4 of a press: what a script asked the next click to do. True when it did.
 bool Loop::ScriptClickAction(MouseButton button) {
   Engine& e = engine_;
-  int32_t& action = e.script.vars.S(56);
+  int32_t& action = e.script.vars.S(SysVar::ClickAction);
   switch (action) {
     case kClickCutsWait:
       Handled("click action");
@@ -278,7 +278,7 @@ bool Loop::AutoGaugeClick(int x, int y) {
   } else {
     autoLevel = hit;
   }
-  e.script.vars.S(27) = autoLevel;
+  e.script.vars.S(SysVar::LastAutoLevel) = autoLevel;
   e.stage.quickButtons.DrawQuickButtons(1);
   return true;
 }
@@ -355,7 +355,7 @@ void Loop::PBMouseUp(MouseButton, int x, int y) {
   }
   if (ScreenMode == ScreenMode::Story) {
     bool changed = false;
-    for (int n : {63, 64, 65}) {
+    for (SysVar n : {SysVar::QuickSaveButton, SysVar::QuickLoadButton, SysVar::BacklogButton}) {
       if (e.script.vars.S(n) != 0) {
         e.script.vars.S(n) = 0;
         changed = true;
@@ -411,10 +411,10 @@ void Loop::FormMouseWheel(int delta) {
 
 void Loop::OpenBacklogFromStory() {
   Engine& e = engine_;
-  e.script.vars.S(65) = 2;
+  e.script.vars.S(SysVar::BacklogButton) = 2;
   e.stage.quickButtons.DrawQuickButtons(1);
   e.screens.backlog.OpenBacklog();
-  e.script.vars.S(65) = 1;
+  e.script.vars.S(SysVar::BacklogButton) = 1;
 }
 
 // ---- Keys ----
@@ -479,7 +479,7 @@ void Loop::StoryKeyDown(Key key) {
       return;
     case Key::Shift: {
       Skipping = 0;
-      int32_t& last = s.vars.S(27);
+      int32_t& last = s.vars.S(SysVar::LastAutoLevel);
       if (last == 0) last = 4;
       s.AutoLevel() = s.AutoLevel() != 0 ? 0 : last;
       e.stage.quickButtons.DrawQuickButtons(1);
@@ -508,7 +508,7 @@ void Loop::StoryKeyDown(Key key) {
 void Loop::StartSkipping() {
   Engine& e = engine_;
   e.sound.StopVoice();
-  e.script.vars.S(60) = 2;
+  e.script.vars.S(SysVar::SkipButton) = 2;
   e.stage.quickButtons.DrawQuickButtons(1);
   Skipping = 1;
 }
@@ -525,7 +525,7 @@ void Loop::FormKeyUp(Key key) {
     }
   }
   if (key != Key::Ctrl) return Handled("nothing");
-  e.script.vars.S(60) = 0;
+  e.script.vars.S(SysVar::SkipButton) = 0;
   Skipping = 0;
   if (ScreenMode == ScreenMode::Story && !InputLocked) e.stage.quickButtons.DrawQuickButtons(1);
   Handled("skip");
@@ -616,7 +616,7 @@ void Loop::FormKeyPress(char key) {
 void Loop::StartAutoMode(int32_t firstLevel) {
   Engine& e = engine_;
   auto& s = e.script;
-  int32_t& last = s.vars.S(27);
+  int32_t& last = s.vars.S(SysVar::LastAutoLevel);
   if (last == 0) last = firstLevel;
   s.AutoLevel() = last;
   e.stage.quickButtons.DrawQuickButtons(1);
@@ -627,17 +627,17 @@ void Loop::StartAutoMode(int32_t firstLevel) {
 void Loop::ToggleAutoMode() {
   Engine& e = engine_;
   auto& s = e.script;
-  int32_t& last = s.vars.S(27);
+  int32_t& last = s.vars.S(SysVar::LastAutoLevel);
   if (s.AutoLevel() == 0) {
-    s.vars.S(61) = 2;
+    s.vars.S(SysVar::AutoButton) = 2;
     if (last < 1 || last > e.config.layout(lv::SPD_MAX)) last = 4;
     s.AutoLevel() = last;
   } else {
-    s.vars.S(61) = 0;
+    s.vars.S(SysVar::AutoButton) = 0;
     last = s.AutoLevel();
     s.AutoLevel() = 0;
   }
-  s.vars.S(60) = 0;
+  s.vars.S(SysVar::SkipButton) = 0;
   e.stage.quickButtons.DrawQuickButtons(1);
 }
 

@@ -112,7 +112,7 @@ void Loop::StoryPass(uint32_t passStart, int& result) {
     return;
   }
   if (InterpreterEnabled == 1) s.interpreter.RunScript();
-  if (const int32_t autoLevel = s.vars.S(26); autoLevel != 0) {
+  if (const int32_t autoLevel = s.vars.S(SysVar::AutoLevel); autoLevel != 0) {
     result = TimeLeft(e.platform.clock, passStart, AutoPaceMs(autoLevel));
   }
 }
@@ -178,7 +178,7 @@ void Loop::StoryTick() {
       break;
   }
   if (WaitKind == WaitKind::None || InputLocked || ScreenMode != ScreenMode::Story) return;
-  if (s.vars.S(26) == 0) {
+  if (s.vars.S(SysVar::AutoLevel) == 0) {
     if (WaitKind != WaitKind::PageEndNoCursor) e.stage.clickWait.AnimateClickWaitCursor();
     return;
   }

@@ -53,8 +53,8 @@ void Loop::ResetRunState() {
 
 void Loop::EndChoiceReplay() {
   auto& v = engine_.script.vars;
-  v.S(161) = 1;
-  v.S(162) = v.S(163);
+  v.S(SysVar::ChoiceRecordMode) = 1;
+  v.S(SysVar::ChoiceRecordCount) = v.S(SysVar::ChoiceReplayIndex);
 }
 
 void Loop::ClearFlagsAndVariables() {
@@ -114,22 +114,22 @@ void Loop::InitEngine() {
   e.script.prompt.LoadPromptPanel();
   ResetRunState();
   ClearFlagsAndVariables();
-  v.S(100) = e.settings.ClearCount;
+  v.S(SysVar::ClearCount) = e.settings.ClearCount;
   if (!QuitWithoutAsking) {
     e.screens.systemData.LoadRecollectionFile();
     e.screens.systemData.SyncSystemData(1);
   }
   e.script.messagePage.BacklogText.Clear();
-  v.S(0) = 3;
-  v.S(5) = 0;
-  v.S(8) = 8;
+  v.S(SysVar::SavePermission) = 3;
+  v.S(SysVar::BgmPlaying) = 0;
+  v.S(SysVar::ScriptStartValue8) = 8;
   UpdateMenuState();
-  v.S(20) = 250;
-  v.S(21) = 550;
-  v.S(27) = 5;
-  v.S(32) = 520;
-  v.S(33) = 30;
-  v.S(37) = 0xFFFFFF;
+  v.S(SysVar::OverlayAfterSprites) = 250;
+  v.S(SysVar::OverlayX) = 550;
+  v.S(SysVar::LastAutoLevel) = 5;
+  v.S(SysVar::ManpuX) = 520;
+  v.S(SysVar::ManpuY) = 30;
+  v.S(SysVar::DefaultTextColor) = 0xFFFFFF;
   SelectTextColor(e, 1);
   SelectTextColor(e, 0);
   e.script.messagePage.TextGridEmpty = 1;
@@ -137,10 +137,11 @@ void Loop::InitEngine() {
   e.stage.scene.SpriteListText.clear();
   e.stage.effects.MoveSprites("INIT");
   MessageWindowShown = 0;
-  v.S(160) = 0;
+  v.S(SysVar::NovelMode) = 0;
   PromptKind = PromptKind::None;
   e.screens.backlog.BacklogShown = 0;
-  v.S(161) = v.S(162) = v.S(163) = 0;
+  v.S(SysVar::ChoiceRecordMode) = v.S(SysVar::ChoiceRecordCount) = v.S(SysVar::ChoiceReplayIndex) =
+      0;
   e.screens.pageHistory.PageHistoryCount = 0;
   AnimationRunning = 0;
   AbortRequest = 0;
@@ -148,7 +149,7 @@ void Loop::InitEngine() {
   for (int i = 0; i < 3; ++i)
     e.script.ScriptStrings[static_cast<size_t>(i)].assign(
         e.settings.PlayerNames[static_cast<size_t>(i)]);
-  v.S(31) = 0;
+  v.S(SysVar::ScriptStartValue31) = 0;
   StartPending = 1;
   e.stage.spriteObjects.ResetObjects();
   e.screens.LoadStartupDefinitions();

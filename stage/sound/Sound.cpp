@@ -252,7 +252,7 @@ bool Sound::BeginStream(std::shared_ptr<ByteSource> source, uint64_t dataStart,
 // shorter than a segment wraps more than once, and no read leaves [loop start, end).
 void Sound::FillSegment(int16_t* out) {
   TBgmStream& s = BgmStream;
-  int32_t& silence = engine_.script.vars.S(57);
+  int32_t& silence = engine_.script.vars.S(SysVar::BgmSilence);
   size_t need = s.segmentBytes / 2;  // coded bytes: one per sample
   while (need > 0) {
     const uint64_t remaining = s.endPosition - s.readPosition;

@@ -141,7 +141,7 @@ TEST_F(BacklogTest, OpensOverTheDarkenedSceneAndClosesToTheScreenAsItWas) {
   EXPECT_TRUE(Same(e.stage.ScreenImage, before));
 
   e.script.WindowActionsAllowed() = 1;
-  e.script.vars.S(65) = 2;
+  e.script.vars.S(SysVar::BacklogButton) = 2;
   sc.OpenBacklog();
   EXPECT_EQ(sc.BacklogShown, 1);
   EXPECT_EQ(e.loop.SystemScreenUp, 1);
@@ -154,7 +154,7 @@ TEST_F(BacklogTest, OpensOverTheDarkenedSceneAndClosesToTheScreenAsItWas) {
   sc.CloseBacklog();
   EXPECT_EQ(sc.BacklogShown, 0);
   EXPECT_EQ(e.loop.SystemScreenUp, 0);
-  EXPECT_EQ(e.script.vars.S(65), 0);
+  EXPECT_EQ(e.script.vars.S(SysVar::BacklogButton), 0);
   EXPECT_TRUE(Same(e.stage.ScreenImage, before));
   EXPECT_TRUE(Same(e.PB.picture(), before));
 }

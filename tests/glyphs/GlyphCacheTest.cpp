@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GlyphStartUp, SelectsCodeOneThenTheDefaultColour) {
   test::TestEngine t;
-  t.e.script.vars.S(37) = 0x123456;
+  t.e.script.vars.S(SysVar::DefaultTextColor) = 0x123456;
   InitGlyphRenderer(t.e);
   EXPECT_EQ(t.e.stage.glyphs.SelectedTextColor, 0x123456u);
   EXPECT_EQ(t.e.stage.glyphs.TextColorCell.pixel(31, 35), (Bgr{0x12, 0x34, 0x56}));

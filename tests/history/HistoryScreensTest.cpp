@@ -31,7 +31,7 @@ Bgr PageColor(int page) {
 struct HistoryScreensTest : WindowFixture {
   HistoryScreensTest() {
     StartWindow();
-    s.vars.S(28) = 1;
+    s.vars.S(SysVar::WindowActionsAllowed) = 1;
   }
 
   // One kept page: its background, one character on its first text row, a voice.
@@ -54,11 +54,11 @@ TEST_F(HistoryScreensTest, EraseShowsTheSceneAndRestoreGivesTheScreenBack) {
   stage.SceneImage.fill({9, 8, 7});
   e.PB.picture().copyFrom(stage.ScreenImage);
 
-  s.vars.S(28) = 0;
+  s.vars.S(SysVar::WindowActionsAllowed) = 0;
   e.screens.windowErase.EraseMessageWindow();
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story) << "window actions are off";
 
-  s.vars.S(28) = 1;
+  s.vars.S(SysVar::WindowActionsAllowed) = 1;
   e.screens.windowErase.EraseMessageWindow();
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::WindowErased);
   EXPECT_EQ(e.loop.SystemScreenUp, 1);
@@ -88,7 +88,7 @@ TEST_F(HistoryScreensTest, TheRewindStartsOnlyWithAnOlderPage) {
     e.loop.ScreenMode = ScreenMode::Story;
     e.screens.pageHistory.PageHistoryCount = c.pages;
     s.PageProvisional() = c.provisional;
-    s.vars.S(28) = c.windowActions;
+    s.vars.S(SysVar::WindowActionsAllowed) = c.windowActions;
     e.screens.pageHistory.StartPageRewind();
     EXPECT_EQ(e.loop.ScreenMode == ScreenMode::PageRewind, c.starts) << c.pages << " pages";
   }
@@ -185,7 +185,7 @@ TEST_F(HistoryScreensTest, TheEndGivesBackThePresent) {
   PushPages(4);
   s.NovelMode() = 0;
   stage.scene.BackgroundName = PageBackground(7);
-  s.vars.S(80) = 123;
+  s.vars.S(SysVar::SpriteLayoutX) = 123;
   e.screens.pageHistory.StartPageRewind();
   e.screens.pageHistory.StepPageRewind(1);
   ASSERT_EQ(e.screens.pageHistory.RewindDepth, 3);
@@ -195,7 +195,7 @@ TEST_F(HistoryScreensTest, TheEndGivesBackThePresent) {
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story) << "a step forward to depth 1 ends the rewind";
   EXPECT_EQ(e.loop.SystemScreenUp, 0);
   EXPECT_EQ(s.DefaultTextColor(), 0xFFFFFF);
-  EXPECT_EQ(s.vars.S(80), 123) << "sprites as they were before the rewind";
+  EXPECT_EQ(s.vars.S(SysVar::SpriteLayoutX), 123) << "sprites as they were before the rewind";
   EXPECT_EQ(stage.scene.BackgroundName, PageBackground(7));
   EXPECT_EQ(stage.SceneImage.pixel(5, 5), PageColor(7));
 

@@ -124,7 +124,7 @@ TEST(MenuActions, AutoSkipAndExit) {
   EXPECT_EQ(f.e.script.AutoLevel(), 4);
   f.e.loop.MenuItemClick(M::N23);
   EXPECT_EQ(f.e.loop.Skipping, 1);
-  EXPECT_EQ(f.e.script.vars.S(60), 2);
+  EXPECT_EQ(f.e.script.vars.S(SysVar::SkipButton), 2);
   f.e.loop.MenuItemClick(M::N18);
   EXPECT_EQ(f.host.closeRequests, 1);
   f.e.loop.InputLocked = 1;

@@ -33,7 +33,7 @@ struct Fixture : test::TestEngine {
     e.config.RegistryKeyPath = "Software\\Test";
     e.config.RegistrySection = "Game";
   }
-  int32_t& S(int n) { return e.script.vars.S(n); }
+  int32_t& S(SysVar v) { return e.script.vars.S(v); }
   std::string handledBy() const { return e.loop.InputHandledBy; }
   RecordingWindowHost host;
 };
@@ -50,24 +50,24 @@ TEST(InputRouting, MouseDownGoesToTheFirstOwnerInOrder) {
   const ClickCase cases[] = {
       {"video first", [](Fixture& f) { f.e.stage.video.Panel2Visible = true; }, Button::Left,
        "video"},
-      {"cut: right ignored", [](Fixture& f) { f.S(56) = 56; }, Button::Right, "click action",
-       [](Fixture& f) { EXPECT_EQ(f.S(56), 56); }},
+      {"cut: right ignored", [](Fixture& f) { f.S(SysVar::ClickAction) = 56; }, Button::Right,
+       "click action", [](Fixture& f) { EXPECT_EQ(f.S(SysVar::ClickAction), 56); }},
       {"cut: left ends the sleep and clears",
        [](Fixture& f) {
-         f.S(56) = 56;
+         f.S(SysVar::ClickAction) = 56;
          f.e.script.interpreter.WaitCounter = -1;
          f.e.loop.AnimationRunning = 1;
        },
        Button::Left, "click action",
        [](Fixture& f) {
-         EXPECT_EQ(f.S(56), 0);
+         EXPECT_EQ(f.S(SysVar::ClickAction), 0);
          EXPECT_EQ(f.e.script.interpreter.WaitCounter, 0);
          EXPECT_EQ(f.e.loop.AbortRequest, 1);
        }},
-      {"jump clears", [](Fixture& f) { f.S(56) = 57; }, Button::Left, "click action",
-       [](Fixture& f) { EXPECT_EQ(f.S(56), 0); }},
-      {"ignore stays", [](Fixture& f) { f.S(56) = 66; }, Button::Left, "click action",
-       [](Fixture& f) { EXPECT_EQ(f.S(56), 66); }},
+      {"jump clears", [](Fixture& f) { f.S(SysVar::ClickAction) = 57; }, Button::Left,
+       "click action", [](Fixture& f) { EXPECT_EQ(f.S(SysVar::ClickAction), 0); }},
+      {"ignore stays", [](Fixture& f) { f.S(SysVar::ClickAction) = 66; }, Button::Left,
+       "click action", [](Fixture& f) { EXPECT_EQ(f.S(SysVar::ClickAction), 66); }},
       {"animation", [](Fixture& f) { f.e.loop.AnimationRunning = 1; }, Button::Left, "animation",
        [](Fixture& f) { EXPECT_EQ(f.e.loop.AbortRequest, 1); }},
       {"prompt before panic",
@@ -113,7 +113,7 @@ TEST(InputRouting, MouseDownGoesToTheFirstOwnerInOrder) {
        Button::Left, "sleep wait",
        [](Fixture& f) {
          EXPECT_EQ(f.e.script.interpreter.WaitCounter, 0);
-         EXPECT_EQ(f.S(19), 1);
+         EXPECT_EQ(f.S(SysVar::WaitCutByClick), 1);
          EXPECT_EQ(f.e.loop.WaitKind, WaitKind::PageEnd);
        }},
       {"first click while skipping only stops it",
@@ -227,7 +227,7 @@ TEST(InputRouting, Wheel) {
   Fixture f;
   f.e.settings.WheelMode = 1;
   f.e.loop.FormMouseWheel(120);
-  EXPECT_EQ(f.S(65), 1);
+  EXPECT_EQ(f.S(SysVar::BacklogButton), 1);
   f.e.loop.WaitKind = WaitKind::ClickInPage;
   f.e.loop.FormMouseWheel(-120);
   EXPECT_EQ(f.e.loop.WaitKind, WaitKind::None);
@@ -250,12 +250,12 @@ TEST(InputRouting, RightClickActionBySetting) {
       {2, "skip",
        [](Fixture& f) {
          EXPECT_EQ(f.e.loop.Skipping, 1);
-         EXPECT_EQ(f.S(60), 2);
+         EXPECT_EQ(f.S(SysVar::SkipButton), 2);
        }},
       {3, "auto",
        [](Fixture& f) {
-         EXPECT_EQ(f.S(27), 5);
-         EXPECT_EQ(f.S(26), 5);
+         EXPECT_EQ(f.S(SysVar::LastAutoLevel), 5);
+         EXPECT_EQ(f.S(SysVar::AutoLevel), 5);
        }},
       {4, "panic screen", [](Fixture&) {}},
   };
@@ -270,9 +270,9 @@ TEST(InputRouting, RightClickActionBySetting) {
   }
   Fixture f;  // a remembered auto level is kept
   f.e.settings.RightClickMode = 3;
-  f.S(27) = 2;
+  f.S(SysVar::LastAutoLevel) = 2;
   f.e.loop.DoRightClickAction();
-  EXPECT_EQ(f.S(26), 2);
+  EXPECT_EQ(f.S(SysVar::AutoLevel), 2);
 }
 
 TEST(InputRouting, DismissedPopupMakesTheNextRightClickOnlyCloseIt) {
@@ -309,14 +309,14 @@ TEST(InputRouting, ShiftAndCtrlAndTheirSwap) {
   Fixture f;
   f.e.loop.FormKeyDown(Key::Ctrl, {});
   EXPECT_EQ(f.e.loop.Skipping, 1);
-  EXPECT_EQ(f.S(60), 2);
+  EXPECT_EQ(f.S(SysVar::SkipButton), 2);
   f.e.loop.FormKeyUp(Key::Ctrl);
   EXPECT_EQ(f.e.loop.Skipping, 0);
-  EXPECT_EQ(f.S(60), 0);
+  EXPECT_EQ(f.S(SysVar::SkipButton), 0);
   f.e.loop.FormKeyDown(Key::Shift, {});
-  EXPECT_EQ(f.S(26), 4);
+  EXPECT_EQ(f.S(SysVar::AutoLevel), 4);
   f.e.loop.FormKeyDown(Key::Shift, {});
-  EXPECT_EQ(f.S(26), 0);
+  EXPECT_EQ(f.S(SysVar::AutoLevel), 0);
 
   Fixture g;
   g.e.settings.CtrlShiftSwap = 1;
@@ -325,7 +325,7 @@ TEST(InputRouting, ShiftAndCtrlAndTheirSwap) {
   g.e.loop.FormKeyUp(Key::Shift);
   EXPECT_EQ(g.e.loop.Skipping, 0);
   g.e.loop.FormKeyDown(Key::Ctrl, {});
-  EXPECT_EQ(g.S(26), 4);
+  EXPECT_EQ(g.S(SysVar::AutoLevel), 4);
 }
 
 TEST(InputRouting, CharacterKeysFollowThePermissions) {
@@ -341,7 +341,7 @@ TEST(InputRouting, CharacterKeysFollowThePermissions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, c.key) + std::to_string(c.permission));
     Fixture f;
-    f.S(0) = c.permission;
+    f.S(SysVar::SavePermission) = c.permission;
     f.e.loop.FormKeyPress(c.key);
     EXPECT_EQ(f.handledBy(), c.handledBy);
   }
@@ -357,17 +357,17 @@ TEST(InputRouting, CharacterKeysFollowThePermissions) {
 TEST(InputRouting, SpaceTogglesAutoKeepingTheLevel) {
   Fixture f;
   f.e.config.LayoutValues[lv::SPD_MAX] = 8;
-  f.S(27) = 9;  // outside 1..SPD_MAX
+  f.S(SysVar::LastAutoLevel) = 9;  // outside 1..SPD_MAX
   f.e.loop.FormKeyPress(' ');
-  EXPECT_EQ(f.S(26), 4);
-  EXPECT_EQ(f.S(61), 2);
-  f.S(26) = 6;
+  EXPECT_EQ(f.S(SysVar::AutoLevel), 4);
+  EXPECT_EQ(f.S(SysVar::AutoButton), 2);
+  f.S(SysVar::AutoLevel) = 6;
   f.e.loop.FormKeyPress(' ');
-  EXPECT_EQ(f.S(26), 0);
-  EXPECT_EQ(f.S(27), 6);
-  EXPECT_EQ(f.S(61), 0);
+  EXPECT_EQ(f.S(SysVar::AutoLevel), 0);
+  EXPECT_EQ(f.S(SysVar::LastAutoLevel), 6);
+  EXPECT_EQ(f.S(SysVar::AutoButton), 0);
   f.e.loop.FormKeyPress(' ');
-  EXPECT_EQ(f.S(26), 6);
+  EXPECT_EQ(f.S(SysVar::AutoLevel), 6);
 }
 
 TEST(InputRouting, ArrowKeysLightTheNextChoice) {
@@ -422,14 +422,14 @@ TEST(AutoGauge, EitherButtonSetsTheLevel) {
     lvals[lv::SPD_DIR] = 1;
     f.e.stage.quickButtons.AutoGaugeWork = Bitmap(100, 20);
     f.e.loop.MessageWindowShown = 1;
-    f.S(26) = 4;
+    f.S(SysVar::AutoLevel) = 4;
     f.e.loop.PBMouseDown(button, 600 + 35, 25);  // dot 3 from the left: level 8 - 3
     EXPECT_EQ(f.handledBy(), "auto gauge");
-    EXPECT_EQ(f.S(26), 5);
-    EXPECT_EQ(f.S(27), 5);
-    f.S(26) = 8;
+    EXPECT_EQ(f.S(SysVar::AutoLevel), 5);
+    EXPECT_EQ(f.S(SysVar::LastAutoLevel), 5);
+    f.S(SysVar::AutoLevel) = 8;
     f.e.loop.PBMouseDown(button, 600, 25);  // the faster end stops at SPD_MAX
-    EXPECT_EQ(f.S(26), 8);
+    EXPECT_EQ(f.S(SysVar::AutoLevel), 8);
   }
 }
 

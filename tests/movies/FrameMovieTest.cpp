@@ -115,12 +115,12 @@ TEST_F(MovieTest, AClickCutsASkippableMovieOnly) {
   for (const char* skippable : {"1", "0"}) {
     shown.clear();
     pump.pumps = 0;
-    e.script.vars.S(36) = 0;
+    e.script.vars.S(SysVar::MovieCutByClick) = 0;
     Install(gamedata::WriteFrameMovie(Movie({0, 0, 0, 0, 0, 0})));
     OnPump(2, [this] { e.loop.PBMouseDown(Loop::MouseButton::Left, 100, 100); });
     e.stage.frameMovie.PlayFrameMovie(std::string("op,10,20,") + skippable, 0);
     const bool cut = std::string(skippable) == "1";
-    EXPECT_EQ(e.script.vars.S(36), cut ? 1 : 0);
+    EXPECT_EQ(e.script.vars.S(SysVar::MovieCutByClick), cut ? 1 : 0);
     // After the cut the last frame is shown at once and stays on the screen.
     EXPECT_EQ(shown.size(), cut ? 3u : 7u);
     EXPECT_EQ(shown.back().frame, 5);

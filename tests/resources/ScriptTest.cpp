@@ -34,7 +34,7 @@ TEST(LoadScript, MainBufferStartsTheInterpreter) {
   t.e.archives.ScriptText.position = 99;
   t.e.script.interpreter.FetchNextLine = 0;
   t.e.loop.InterpreterEnabled = 0;
-  t.e.script.vars.S(10) = 5;
+  t.e.script.vars.S(SysVar::SaveResumePosition) = 5;
   t.e.script.interpreter.InsertedText = "pending";
   ASSERT_TRUE(t.e.archives.LoadScript("Main", 1));
   const TScriptBuffer& s = t.e.archives.ScriptText;
@@ -44,7 +44,7 @@ TEST(LoadScript, MainBufferStartsTheInterpreter) {
   EXPECT_EQ(t.e.archives.LoadedScriptName, "Main");  // as passed in
   EXPECT_EQ(t.e.script.interpreter.FetchNextLine, 1);
   EXPECT_EQ(t.e.loop.InterpreterEnabled, 1);
-  EXPECT_EQ(t.e.script.vars.S(10), 0);
+  EXPECT_EQ(t.e.script.vars.S(SysVar::SaveResumePosition), 0);
   EXPECT_EQ(t.e.script.interpreter.InsertedText, "");
 }
 

@@ -57,8 +57,8 @@ TEST_F(Settings, DefaultsWhenNothingIsStored) {
   EXPECT_EQ(s.MemorySaveMode, 0);
   EXPECT_EQ(s.MessageFontName, "IPAGothic");
   EXPECT_EQ(s.EffectCutOnSkip, 1);
-  EXPECT_EQ(e.script.vars.S(50), 1);
-  EXPECT_EQ(e.script.vars.S(51), 1);
+  EXPECT_EQ(e.script.vars.S(SysVar::DatePanel), 1);
+  EXPECT_EQ(e.script.vars.S(SysVar::TxwStyle), 1);
   EXPECT_EQ(snd[9], 1);
   EXPECT_EQ(snd[10], 1);
   for (int i = 13; i <= 17; ++i) EXPECT_EQ(snd[i], 1) << i;
@@ -71,7 +71,7 @@ TEST_F(Settings, DefaultsWhenNothingIsStored) {
   EXPECT_EQ(s.FontSizeSetting, 22);
   EXPECT_EQ(s.PlayerNames[0], "Aoi");
   EXPECT_EQ(s.PlayerNames[2], "Umi");
-  EXPECT_EQ(e.script.vars.S(6), 0);
+  EXPECT_EQ(e.script.vars.S(SysVar::PlayerNamesChanged), 0);
   EXPECT_EQ(e.script.vars.G(4), 0);
   EXPECT_EQ(s.TextBackColor.r, 10);
   EXPECT_EQ(s.TextBackColor.b, 30);
@@ -105,8 +105,8 @@ TEST_F(Settings, StoredValuesAndTheirTransformations) {
   EXPECT_EQ(s.MessageFontName, "Mincho");
   EXPECT_EQ(s.ClearCount, 4);
   EXPECT_EQ(s.FontBold, 1);
-  EXPECT_EQ(e.script.vars.S(50), 0);
-  EXPECT_EQ(e.script.vars.S(51), 3);
+  EXPECT_EQ(e.script.vars.S(SysVar::DatePanel), 0);
+  EXPECT_EQ(e.script.vars.S(SysVar::TxwStyle), 3);
   EXPECT_EQ(s.SoundSettings[22], 8);
   EXPECT_EQ(e.script.vars.G(0), 5);
   EXPECT_EQ(e.script.vars.G(9), -9);
@@ -168,9 +168,10 @@ TEST_F(Settings, PlayerNamesChangedOnlyWhenOneDiffers) {
     test::TestEngine fresh;
     fresh.e.config = e.config;
     ASSERT_TRUE(fresh.store.writeString(kKey, kSection, c.value, c.name));
-    fresh.e.script.vars.S(6) = 5;
+    fresh.e.script.vars.S(SysVar::PlayerNamesChanged) = 5;
     ReadUserSettings(fresh.e);
-    EXPECT_EQ(fresh.e.script.vars.S(6), c.changed) << c.value << "=" << c.name;
+    EXPECT_EQ(fresh.e.script.vars.S(SysVar::PlayerNamesChanged), c.changed)
+        << c.value << "=" << c.name;
   }
 }
 
@@ -205,7 +206,7 @@ TEST_F(Settings, WritersStoreUnderTheGamesKey) {
   Read();
   EXPECT_EQ(s.SoundSettings[2], -7500);
   EXPECT_EQ(s.PlayerNames[1], "Kai");
-  EXPECT_EQ(e.script.vars.S(6), 1);
+  EXPECT_EQ(e.script.vars.S(SysVar::PlayerNamesChanged), 1);
 }
 
 TEST_F(Settings, CdFolder) {

@@ -95,7 +95,7 @@ TEST_F(RollsTest, StaffRollWaitsCountFromTheLastMarkWithTheFadeTimeIncluded) {
   EXPECT_GE(firstFadeFrame, start + 3000);
   EXPECT_LT(firstFadeFrame, start + 3000 + 60);
   EXPECT_EQ(clock.tickCount(), start + 8000) << "the second wait ends 5 s after the first";
-  EXPECT_EQ(e.script.vars.S(3), 4) << "the music changed after the waits";
+  EXPECT_EQ(e.script.vars.S(SysVar::BgmRequested), 4) << "the music changed after the waits";
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
   EXPECT_TRUE(e.screens.staffRoll.RollTextPicture.empty());
 
@@ -162,11 +162,11 @@ TEST_F(RollsTest, StaffRollPausesAndStopsThroughTheCloseQuestion) {
   uint32_t start = clock.tickCount();
   Staff("*HOOK\n*WAIT 1\n*MUSIC 2");
   EXPECT_EQ(clock.tickCount() - start, 100u + 300u);
-  EXPECT_EQ(e.script.vars.S(3), 2);
+  EXPECT_EQ(e.script.vars.S(SysVar::BgmRequested), 2);
 
   // The player answers no: the roll resumes; yes: it stops at once.
   for (const DialogResult answer : {DialogResult::Cancel, DialogResult::Ok}) {
-    e.script.vars.S(3) = 0;
+    e.script.vars.S(SysVar::BgmRequested) = 0;
     t.dialogs.answers = {answer};
     bool asked = false;
     OnPump([&](uint32_t) {
@@ -180,10 +180,10 @@ TEST_F(RollsTest, StaffRollPausesAndStopsThroughTheCloseQuestion) {
     EXPECT_EQ(e.screens.staffRoll.RollPaused, 0);
     EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
     if (answer == DialogResult::Ok) {
-      EXPECT_EQ(e.script.vars.S(3), 0);
+      EXPECT_EQ(e.script.vars.S(SysVar::BgmRequested), 0);
       EXPECT_LT(clock.tickCount() - start, 10000u);
     } else {
-      EXPECT_EQ(e.script.vars.S(3), 3);
+      EXPECT_EQ(e.script.vars.S(SysVar::BgmRequested), 3);
     }
   }
 }

@@ -52,18 +52,18 @@ struct SaveFixture : CommandFixture {
     auto& v = s.vars;
     for (int n = 0; n < 1000; ++n) v.V(n) = n * 7 + 1;
     for (int n = 0; n < 200; ++n) v.S(n) = n + 100;
-    v.S(5) = 0;   // no music: the music stubs do not set it back
-    v.S(10) = 0;  // loading the script clears it
-    v.S(16) = 0;  // the reload's transition uses up the transition speed
-    v.S(19) = 0;  // and clears the cut-by-click mark
-    v.S(26) = 0;
-    v.S(60) = 0;
-    v.S(6) = 0;
-    v.S(39) = 0;
-    v.S(161) = 1;
-    v.S(162) = 5;
-    v.S(163) = 2;
-    v.S(35) = 0;
+    v.S(SysVar::BgmPlaying) = 0;          // no music: the music stubs do not set it back
+    v.S(SysVar::SaveResumePosition) = 0;  // loading the script clears it
+    v.S(SysVar::TransitionSpeed) = 0;     // the reload's transition uses up the transition speed
+    v.S(SysVar::WaitCutByClick) = 0;      // and clears the cut-by-click mark
+    v.S(SysVar::AutoLevel) = 0;
+    v.S(SysVar::SkipButton) = 0;
+    v.S(SysVar::PlayerNamesChanged) = 0;
+    v.S(SysVar::PageProvisional) = 0;
+    v.S(SysVar::ChoiceRecordMode) = 1;
+    v.S(SysVar::ChoiceRecordCount) = 5;
+    v.S(SysVar::ChoiceReplayIndex) = 2;
+    v.S(SysVar::OverlayShown) = 0;
     s.FlagBitsF.Set(3);
     s.FlagBitsF.Set(1000);
     s.FlagBitsT.Set(9999);
@@ -110,7 +110,7 @@ struct SaveFixture : CommandFixture {
     e.stage.SceneImage.fill({10, 20, 30});
     for (int page = 0; page < 57; ++page) {
       s.messagePage.TextGrid.Put(0, 0, static_cast<char>('a' + page % 26), 1);
-      v.S(80) = page;
+      v.S(SysVar::SpriteLayoutX) = page;
       s.interpreter.PageVoiceNames = "voice" + std::to_string(page) + " ";
       e.screens.pageHistory.PushPageHistory();
     }

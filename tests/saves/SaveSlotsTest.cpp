@@ -51,7 +51,7 @@ TEST_F(SaveSlotsTest, LoadPutsTheCurrentPlayerNamesBack) {
   e.settings.PlayerNames[1] = "renamed";
   ASSERT_TRUE(e.screens.saveSlots.LoadSlot(5, true));
   EXPECT_EQ(s.ScriptStrings[1], "renamed");
-  EXPECT_EQ(s.vars.S(6), 1);
+  EXPECT_EQ(s.vars.S(SysVar::PlayerNamesChanged), 1);
   EXPECT_EQ(s.ScriptStrings[5], "string5");
 }
 
@@ -110,7 +110,7 @@ TEST_F(SaveSlotsTest, FieldsSitAtTheirOffsets) {
   EXPECT_EQ(f[37538 + 1999], 5);
   // The 57th page (number 56) went round the ring into slot 6.
   EXPECT_EQ(f[39538 + 2000 * 6], 'a' + 56 % 26);
-  EXPECT_EQ(i32(139538 + 4 * 6), s.vars.S(23));
+  EXPECT_EQ(i32(139538 + 4 * 6), s.vars.S(SysVar::OverlayAlpha));
   EXPECT_EQ(i32(139738 + 40 * 6), 56);
   EXPECT_EQ(i32(141738 + 40 * 49 + 36), 0x66);
   EXPECT_EQ(text(143738 + 128 * 6), "bg_hill," + std::string(40, 'A'));
@@ -145,7 +145,7 @@ TEST_F(SaveSlotsTest, ResumePositionAndScreenModeFollowTheSavedSituation) {
   s.ScriptStrings[9] = "Title";
   for (const Case& c : cases) {
     e.loop.SelectMode = c.selectMode;
-    s.vars.S(10) = c.s010;
+    s.vars.S(SysVar::SaveResumePosition) = c.s010;
     e.loop.ScreenMode = c.screenMode;
     const Bytes f = Snap();
     EXPECT_EQ(static_cast<uint32_t>(ReadI32(f.data() + kEngineState + 4 * 26)), c.resume);
@@ -329,9 +329,9 @@ TEST_F(SaveSlotsTest, PushFillsTheRingAndTheProvisionalPushReusesItsSlot) {
   e.stage.scene.BackgroundName = "bg";
   e.stage.scene.SpriteListText = "A,B";
   s.interpreter.PageVoiceNames = "v1 v2 ";
-  s.vars.S(23) = 128;
-  s.vars.S(85) = 42;
-  s.vars.S(99) = 43;
+  s.vars.S(SysVar::OverlayAlpha) = 128;
+  s.vars.S(SysVar::SpriteLayoutX, 5) = 42;
+  s.vars.S(SysVar::SpriteLayoutY, 9) = 43;
   e.screens.pageHistory.PageHistoryCount = 49;
   s.PageProvisional() = 1;
   e.screens.pageHistory.PushPageHistory();

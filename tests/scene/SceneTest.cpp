@@ -64,12 +64,14 @@ struct Scene : test::TestEngine {
     e.archives.LoadArchiveIndexes();
     s.scene.CreateLayers();
     s.scene.LoadStartupDefinitions();
-    v.S(20) = 250;  // start-up value: no overlay until a script picks a side
+    v.S(SysVar::OverlayAfterSprites) =
+        250;  // start-up value: no overlay until a script picks a side
   }
   Bgr At(int x, int y) const { return s.SceneImage.pixel(x, y); }
   // Every layout slot at the same place, so sprites overlap and the last drawn shows.
   void AllSlotsAt(int x, int y) {
-    for (int k = 0; k < 10; ++k) v.S(80 + k) = x, v.S(90 + k) = y;
+    for (int k = 0; k < 10; ++k)
+      v.S(SysVar::SpriteLayoutX, k) = x, v.S(SysVar::SpriteLayoutY, k) = y;
   }
 };
 
@@ -153,7 +155,7 @@ TEST_F(SceneTest, DrawOrderPerSpriteCount) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
-    v.S(24) = c.swap;
+    v.S(SysVar::SpriteOrderSwap) = c.swap;
     s.scene.UpdateScreen(s.scene.SetSpriteList(c.list) > 0 ? 4 : 4);
     const Bgr top = c.top == kGrey ? kGrey : Shown(c.top);
     EXPECT_EQ(At(100, 105), top);    // the sprite's centre column
@@ -164,7 +166,8 @@ TEST_F(SceneTest, DrawOrderPerSpriteCount) {
 }
 
 TEST_F(SceneTest, LayoutSlotsPlaceEachSprite) {
-  for (int k = 0; k < 10; ++k) v.S(80 + k) = 50 + 60 * k, v.S(90 + k) = 200;
+  for (int k = 0; k < 10; ++k)
+    v.S(SysVar::SpriteLayoutX, k) = 50 + 60 * k, v.S(SysVar::SpriteLayoutY, k) = 200;
   s.scene.SetSpriteList("BA,BB,BC");
   s.scene.ComposeScene();
   EXPECT_EQ(At(50 + 60 * 3, 200), Shown(kRed));
@@ -197,7 +200,7 @@ TEST_F(SceneTest, SeparateMasksOfAnyShapeNeverOverrun) {
   s.scene.SetSpriteList("BZ");
   s.scene.ComposeScene();  // no crash, no read past the mask
   // Positions far outside the layer are clipped.
-  v.S(80) = -100000, v.S(90) = 2000000000;
+  v.S(SysVar::SpriteLayoutX) = -100000, v.S(SysVar::SpriteLayoutY) = 2000000000;
   s.scene.ComposeScene();
 }
 
@@ -305,25 +308,25 @@ TEST_F(SceneTest, OverlaySidesAlphaAndClipping) {
   AllSlotsAt(20, 20);
   s.scene.SetOverlay("OV,4,0,0");
   EXPECT_EQ(s.scene.OverlayName, "OV");
-  EXPECT_EQ(v.S(35), 1);
+  EXPECT_EQ(v.S(SysVar::OverlayShown), 1);
   EXPECT_EQ(At(20, 25), Shown(kRed));  // S020 250: not drawn at all
   EXPECT_EQ(At(30, 30), kGrey);
-  v.S(20) = 0;  // before the sprites
+  v.S(SysVar::OverlayAfterSprites) = 0;  // before the sprites
   s.scene.ComposeScene();
   EXPECT_EQ(At(20, 25), Shown(kRed));
   EXPECT_EQ(At(30, 30), Shown(kWhite));
-  v.S(20) = 1;  // after
+  v.S(SysVar::OverlayAfterSprites) = 1;  // after
   s.scene.ComposeScene();
   EXPECT_EQ(At(20, 25), Shown(kWhite));
-  v.S(23) = 128;  // blended: the whole picture (mask half too) at half weight
+  v.S(SysVar::OverlayAlpha) = 128;  // blended: the whole picture (mask half too) at half weight
   s.scene.ComposeScene();
   EXPECT_EQ(At(30, 30), (Bgr{191, 191, 191}));
   for (auto [x, y] : {std::pair{-70, -30}, {790, 590}, {-100000, 2000000000}}) {
-    v.S(21) = x, v.S(22) = y;
+    v.S(SysVar::OverlayX) = x, v.S(SysVar::OverlayY) = y;
     s.scene.ComposeScene();
   }
   s.scene.SetOverlay("off,4");
-  EXPECT_EQ(v.S(35), 0);
+  EXPECT_EQ(v.S(SysVar::OverlayShown), 0);
 }
 
 TEST_F(SceneTest, FiltersRecolourTheScene) {
@@ -334,11 +337,11 @@ TEST_F(SceneTest, FiltersRecolourTheScene) {
   } cases[] = {{1, 8, Bgr{32, 127, 64}},  {1, 16, Bgr{64, 255, 128}}, {1, 0, kBlack},
                {2, 0, Bgr{37, 111, 149}}, {3, 0, Bgr{149, 149, 149}}, {9, 0, Bgr{64, 255, 128}}};
   for (const Case& c : cases) {
-    v.S(11) = c.mode, v.S(13) = c.level;
+    v.S(SysVar::SceneFilterMode) = c.mode, v.S(SysVar::SceneFilterLevel) = c.level;
     s.scene.UpdateScreen(4);
     EXPECT_EQ(At(3, 3), c.pixel) << c.mode;
   }
-  v.S(11) = 4;
+  v.S(SysVar::SceneFilterMode) = 4;
   Bitmap before;
   s.scene.LoadBackground("BG");
   s.scene.BackgroundLayer.setPixel(0, 0, kRed);

@@ -37,7 +37,7 @@ struct CommandFixture : ScriptFixture {
         e.archives.LoadedScriptName = std::string(name);
         s.interpreter.FetchNextLine = 1;
         e.loop.InterpreterEnabled = 1;
-        s.vars.S(10) = 0;
+        s.vars.S(SysVar::SaveResumePosition) = 0;
       }
       return true;
     };

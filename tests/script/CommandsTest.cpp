@@ -175,7 +175,7 @@ TEST_F(CommandsTest, CaseJumpPicksABlockOrLeavesTheBlocks) {
     script[0] = c.command;
     Start(script);
     e.archives.ScriptText.position = After(0);
-    s.vars.S(6) = c.s006;
+    s.vars.S(SysVar::PlayerNamesChanged) = c.s006;
     EXPECT_EQ(Exec(c.command), 0);
     EXPECT_EQ(NextLine(), c.next) << c.command;
   }
@@ -273,11 +273,11 @@ TEST_F(CommandsTest, GameClearedCountsUnderItsOwnKey) {
   t.store.writeInt("Software\\Vespinor", "tolv", "Clear", 4);
   Exec("@gameclr");
   EXPECT_EQ(t.store.readInt("Software\\Vespinor", "tolv", "Clear", 0), 5);
-  EXPECT_EQ(s.vars.S(100), 5);
+  EXPECT_EQ(s.vars.S(SysVar::ClearCount), 5);
   EXPECT_EQ(e.settings.ClearCount, 5);
   EXPECT_TRUE(s.TestFlagE(999));
   Exec("@gameclr");
-  EXPECT_EQ(s.vars.S(100), 6);
+  EXPECT_EQ(s.vars.S(SysVar::ClearCount), 6);
 }
 
 TEST_F(CommandsTest, RecordAndGameInitClearTheStory) {
@@ -337,21 +337,21 @@ TEST_F(CommandsTest, ModeWindowAndScreenWords) {
 
   s.interpreter.LineStart = 1234;
   Exec("@backto");
-  EXPECT_EQ(s.vars.S(10), 1234);
+  EXPECT_EQ(s.vars.S(SysVar::SaveResumePosition), 1234);
   // The fades set the transition speed; the transition uses it up.
   Exec("@fadein 7");
-  EXPECT_EQ(s.vars.S(16), 0);
+  EXPECT_EQ(s.vars.S(SysVar::TransitionSpeed), 0);
   e.PB.picture().fill(Bgr{1, 2, 3});
   Exec("@fadeout 9");
-  EXPECT_EQ(s.vars.S(16), 0);
+  EXPECT_EQ(s.vars.S(SysVar::TransitionSpeed), 0);
   EXPECT_EQ(e.PB.picture().pixel(400, 300), (Bgr{0, 0, 0}));
   EXPECT_EQ(Exec("@grb A01"), 0);
   EXPECT_EQ(e.stage.scene.TransitionDeferred, 1);
 
   e.PB.picture().fill(Bgr{1, 2, 3});
-  s.vars.S(23) = 50;
+  s.vars.S(SysVar::OverlayAlpha) = 50;
   Exec("@fix");
-  EXPECT_EQ(s.vars.S(23), 0);
+  EXPECT_EQ(s.vars.S(SysVar::OverlayAlpha), 0);
   EXPECT_EQ(e.stage.ScreenImage.pixel(799, 599), (Bgr{1, 2, 3}));
   EXPECT_EQ(e.stage.SceneImage.pixel(0, 0), (Bgr{1, 2, 3}));
 }

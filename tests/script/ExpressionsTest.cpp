@@ -15,7 +15,7 @@ struct ExpressionTest : ScriptFixture {
     s.vars.V(5) = 3;     // P005 reads V003
     s.vars.V(6) = 5000;  // P006 points outside the array
     s.vars.V(7) = -1;
-    s.vars.S(10) = 12;
+    s.vars.S(SysVar::SaveResumePosition) = 12;
     s.vars.G(3) = 9;
     s.SetFlagE(5);
     s.SetFlagF(10);
@@ -113,7 +113,7 @@ TEST_F(ExpressionTest, ConditionsChainLeftToRight) {
     EXPECT_EQ(s.expressions.EvaluateCondition(c.text), c.result)
         << c.text << " " << c.v1 << c.v2 << c.v3;
   }
-  s.vars.S(10) = 3;
+  s.vars.S(SysVar::SaveResumePosition) = 3;
   EXPECT_TRUE(s.expressions.EvaluateCondition("(S010>=3)"));
   EXPECT_FALSE(s.expressions.EvaluateCondition("(S010>3)"));
 }
@@ -140,7 +140,7 @@ TEST_F(ExpressionTest, AssignmentsStoreByTargetKind) {
   EXPECT_EQ(s.vars.V(2), 10);
 
   s.expressions.ExecuteAssignments(J("s005 = 1 +　2 ; g2=7;P020=9;P021=8;T1234=1"));
-  EXPECT_EQ(s.vars.S(5), 3);
+  EXPECT_EQ(s.vars.S(SysVar::BgmPlaying), 3);
   EXPECT_EQ(s.vars.G(2), 7);
   EXPECT_EQ(s.vars.at(1500), 9);
   EXPECT_EQ(s.vars.V(21), -3);

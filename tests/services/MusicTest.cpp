@@ -61,8 +61,8 @@ TEST(ChangeBgm, RequestedAndPlayingNumbersAndTheStream) {
     MusicFixture f;
     f.e.settings.SoundSettings[11] = c.musicOn;
     for (int32_t n : c.calls) f.e.script.sounds.ChangeBgm(n);
-    EXPECT_EQ(f.e.script.vars.S(3), c.s003);
-    EXPECT_EQ(f.e.script.vars.S(5), c.s005);
+    EXPECT_EQ(f.e.script.vars.S(SysVar::BgmRequested), c.s003);
+    EXPECT_EQ(f.e.script.vars.S(SysVar::BgmPlaying), c.s005);
     EXPECT_EQ(f.stream().pumpState, c.pumpState);
     EXPECT_EQ(f.stream().fadeStep, c.fadeStep);
   }
@@ -86,14 +86,14 @@ TEST(ChangeBgm, SwitchingMusicOffStopsWhatPlaysAndRestartPlaysTheRequestAgain) {
   f.e.settings.SoundSettings[11] = 0;
   s.sounds.RestartBgm();
   EXPECT_EQ(f.stream().pumpState, 0);
-  EXPECT_EQ(s.vars.S(3), 3);
-  EXPECT_EQ(s.vars.S(5), 0);
+  EXPECT_EQ(s.vars.S(SysVar::BgmRequested), 3);
+  EXPECT_EQ(s.vars.S(SysVar::BgmPlaying), 0);
 
   f.e.settings.SoundSettings[11] = 1;
   s.sounds.RestartBgm();
   EXPECT_EQ(f.stream().pumpState, 1);
-  EXPECT_EQ(s.vars.S(3), 3);
-  EXPECT_EQ(s.vars.S(5), 3);
+  EXPECT_EQ(s.vars.S(SysVar::BgmRequested), 3);
+  EXPECT_EQ(s.vars.S(SysVar::BgmPlaying), 3);
 }
 
 }  // namespace

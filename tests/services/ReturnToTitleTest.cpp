@@ -23,13 +23,17 @@ TEST_F(ReturnToTitleTest, PutsBackTheStateWords) {
     int32_t before, after;
   };
   const Word words[] = {
-      {"S079 window position", [](Engine& e) -> int32_t& { return e.script.vars.S(79); }, 1, 0},
-      {"S004", [](Engine& e) -> int32_t& { return e.script.vars.S(4); }, 7, 0},
-      {"S003 music asked for", [](Engine& e) -> int32_t& { return e.script.vars.S(3); }, 4, 0},
-      {"S035", [](Engine& e) -> int32_t& { return e.script.vars.S(35); }, 2, 0},
+      {"S079 window position",
+       [](Engine& e) -> int32_t& { return e.script.vars.S(SysVar::WindowPositionAlt); }, 1, 0},
+      {"S004", [](Engine& e) -> int32_t& { return e.script.vars.S(SysVar::DayOverlayShown); }, 7,
+       0},
+      {"S003 music asked for",
+       [](Engine& e) -> int32_t& { return e.script.vars.S(SysVar::BgmRequested); }, 4, 0},
+      {"S035", [](Engine& e) -> int32_t& { return e.script.vars.S(SysVar::OverlayShown); }, 2, 0},
       {"CallDepth", [](Engine& e) -> int32_t& { return e.script.interpreter.CallDepth; }, 3, 0},
       {"ReplayKind", [](Engine& e) -> int32_t& { return e.screens.ReplayKind; }, 2, 0},
-      {"S161 choice replay", [](Engine& e) -> int32_t& { return e.script.vars.S(161); }, 2, 1},
+      {"S161 choice replay",
+       [](Engine& e) -> int32_t& { return e.script.vars.S(SysVar::ChoiceRecordMode); }, 2, 1},
       {"V001 story variable", [](Engine& e) -> int32_t& { return e.script.vars.V(1); }, 5, 5},
   };
   Start({J("本文")});

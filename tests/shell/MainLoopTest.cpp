@@ -126,7 +126,7 @@ TEST_F(LoopFixture, PassLengthFloorAndAutoPace) {
   };
   for (Case c : {Case{0, 20}, Case{1, 19}, Case{5, 35}, Case{100000, 415}, Case{-7, 15}}) {
     LoadLine(e, "abc");
-    e.script.vars.S(26) = c.autoLevel;
+    e.script.vars.S(SysVar::AutoLevel) = c.autoLevel;
     EXPECT_EQ(loop.AppIdle(), c.expected) << c.autoLevel;
   }
   EXPECT_EQ(t.clock.sleepCalls(), 0);  // the pass never sleeps: the host schedules the next one
@@ -172,7 +172,7 @@ TEST_F(LoopFixture, ATimedChoiceFreezesTheOtherTickSteps) {
 }
 
 TEST_F(LoopFixture, AutoModeEndsAPageWaitAfterItsCountdown) {
-  e.script.vars.S(26) = 3;
+  e.script.vars.S(SysVar::AutoLevel) = 3;
   e.script.messagePage.TextCursorRow = 2;
   loop.WaitKind = WaitKind::PageEnd;
   e.script.interpreter.AutoAdvanceTicks = 2;
@@ -271,9 +271,9 @@ TEST_F(StartupFixture, StartUpThenTheFirstPassLoadsMain) {
   EXPECT_EQ(window.caption, Utf8ToCp932("テスト"));
   EXPECT_EQ(e.loop.StartPending, 1);
   EXPECT_EQ(e.loop.CommandLineR, 1);
-  EXPECT_EQ(e.script.vars.S(0), 3);
-  EXPECT_EQ(e.script.vars.S(21), 550);
-  EXPECT_EQ(e.script.vars.S(37), 0xFFFFFF);
+  EXPECT_EQ(e.script.vars.S(SysVar::SavePermission), 3);
+  EXPECT_EQ(e.script.vars.S(SysVar::OverlayX), 550);
+  EXPECT_EQ(e.script.vars.S(SysVar::DefaultTextColor), 0xFFFFFF);
   EXPECT_EQ(e.loop.InterpreterEnabled, 0);
   e.loop.AppIdle();
   EXPECT_EQ(e.loop.StartPending, 0);
@@ -296,11 +296,11 @@ TEST_F(StartupFixture, AnInstallerInTheStartFolderIsStartedAndTheEngineCloses) {
 }
 
 TEST_F(StartupFixture, EndChoiceReplaySwitchesBackToRecording) {
-  e.script.vars.S(161) = 2;
-  e.script.vars.S(163) = 7;
+  e.script.vars.S(SysVar::ChoiceRecordMode) = 2;
+  e.script.vars.S(SysVar::ChoiceReplayIndex) = 7;
   e.loop.EndChoiceReplay();
-  EXPECT_EQ(e.script.vars.S(161), 1);
-  EXPECT_EQ(e.script.vars.S(162), 7);
+  EXPECT_EQ(e.script.vars.S(SysVar::ChoiceRecordMode), 1);
+  EXPECT_EQ(e.script.vars.S(SysVar::ChoiceRecordCount), 7);
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST(SoundStream, PlaysOnceThenLoopsAcrossRingWraps) {
 TEST(SoundStream, SilenceTakesOverAtTheNextPassOfTheEnd) {
   SoundFixture f;
   const Bytes entry = MusicEntry(9000, 0, 3000);
-  f.e.script.vars.S(57) = 1;
+  f.e.script.vars.S(SysVar::BgmSilence) = 1;
   f.s.StartFrameMovieSoundStream(std::make_shared<MemorySource>(entry), 0);
   size_t played = 0, lastSound = 0;
   for (int t = 0; t < 12; ++t) {
@@ -112,7 +112,7 @@ TEST(SoundStream, SilenceTakesOverAtTheNextPassOfTheEnd) {
     played += kTickFrames;
     f.s.PumpBgmStream();
   }
-  EXPECT_EQ(f.e.script.vars.S(57), 2);
+  EXPECT_EQ(f.e.script.vars.S(SysVar::BgmSilence), 2);
   EXPECT_GE(lastSound, 8000u);
   EXPECT_LT(lastSound, 9000u);
   EXPECT_TRUE(f.s.Channel(kStreamChannel));  // still streaming, silently

@@ -256,7 +256,7 @@ TEST(Transition, PutsBackTheModeWordsItFoundAndKeepsNovelModesScreen) {
   Rig rig;
   rig.e.loop.InputLocked = 1;
   rig.e.loop.AnimationRunning = 1;
-  rig.e.script.vars.S(160) = 1;  // novel mode
+  rig.e.script.vars.S(SysVar::NovelMode) = 1;  // novel mode
   rig.pump.hook = [&] {
     EXPECT_EQ(rig.e.loop.InputLocked, 1);
     EXPECT_EQ(rig.e.loop.AnimationRunning, 1);
@@ -279,8 +279,8 @@ TEST(Transition, DiscRadiusComesFromTheOverlayWordsAndIsBounded) {
   };
   for (const Case& c : cases) {
     Rig rig;
-    rig.e.script.vars.S(20) = c.s20;
-    rig.e.script.vars.S(21) = c.s21;
+    rig.e.script.vars.S(SysVar::OverlayAfterSprites) = c.s20;
+    rig.e.script.vars.S(SysVar::OverlayX) = c.s21;
     rig.Run(7);
     EXPECT_EQ(rig.frames, c.frames + 1) << c.s20;
     EXPECT_TRUE(rig.ShowsNew()) << c.s20;

@@ -32,7 +32,7 @@ struct QuickButtonsTest : WindowFixture {
   }
   static int X(int id) { return kWindowX + 24 * (id - 1); }
   static constexpr int Y = kWindowY + 100;
-  int State(int id) { return s.vars.S(59 + id); }
+  int State(int id) { return s.vars.S(SysVar::QuickButtonStates, id - 1); }
 };
 
 struct HoverCase {
@@ -53,7 +53,7 @@ TEST_P(HoverCases, PicksTheFirstAllowedButtonUnderThePointer) {
   e.settings.StopSkipAtUnread = 1;
   s.commands.TextAlreadyRead = 1;
   if (c.setup) c.setup(e);
-  s.vars.S(63) = 2;  // a lit button goes back to normal at every hover test
+  s.vars.S(SysVar::QuickSaveButton) = 2;  // a lit button goes back to normal at every hover test
   stage.quickButtons.HoverQuickButtons(c.x, c.y);
   EXPECT_EQ(stage.quickButtons.HoveredQuickButton, c.expect);
   // The auto button stays on while auto mode runs (a redraw puts it back).
@@ -73,10 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
         HoverCase{"bottom_edge_is_outside", nullptr, QB::X(3), QB::Y + 20, 0},
         HoverCase{"button_9_while_at_the_normal_place", nullptr, QB::X(9), QB::Y, 9},
         HoverCase{"button_10_hidden_at_the_normal_place", nullptr, QB::X(10), QB::Y, 0},
-        HoverCase{"button_9_hidden_at_the_other_place", [](Engine& e) { e.script.vars.S(79) = 1; },
-                  QB::X(9), 20 + 100, 0},
-        HoverCase{"button_10_at_the_other_place", [](Engine& e) { e.script.vars.S(79) = 1; },
-                  QB::X(10), QB::Y, 10},
+        HoverCase{"button_9_hidden_at_the_other_place",
+                  [](Engine& e) { e.script.vars.S(SysVar::WindowPositionAlt) = 1; }, QB::X(9),
+                  20 + 100, 0},
+        HoverCase{"button_10_at_the_other_place",
+                  [](Engine& e) { e.script.vars.S(SysVar::WindowPositionAlt) = 1; }, QB::X(10),
+                  QB::Y, 10},
         HoverCase{"choice_open_drops_window_erase",
                   [](Engine& e) { e.loop.SelectMode = SelectMode::TextChoice; }, QB::X(3), QB::Y,
                   0},
@@ -109,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(QuickButtonsTest, HoverDoesNothingWhileTheWindowIsHidden) {
   e.loop.MessageWindowShown = 0;
-  s.vars.S(63) = 2;
+  s.vars.S(SysVar::QuickSaveButton) = 2;
   stage.quickButtons.HoverQuickButtons(X(3), Y);
   EXPECT_EQ(stage.quickButtons.HoveredQuickButton, 0);
   EXPECT_EQ(State(4), 2);
@@ -148,38 +150,39 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"skip_starts", 1, nullptr, true,
                   [](Engine& e) {
                     EXPECT_EQ(e.loop.Skipping, 1);
-                    EXPECT_EQ(e.script.vars.S(60), 2);
+                    EXPECT_EQ(e.script.vars.S(SysVar::SkipButton), 2);
                   },
                   0},
         ClickCase{"skip_stops", 1, [](Engine& e) { e.loop.Skipping = 1; }, true,
                   [](Engine& e) {
                     EXPECT_EQ(e.loop.Skipping, 0);
-                    EXPECT_EQ(e.script.vars.S(60), 0);
+                    EXPECT_EQ(e.script.vars.S(SysVar::SkipButton), 0);
                   },
                   0},
         ClickCase{"auto_on_with_no_last_level_starts_at_4", 2,
-                  [](Engine& e) { e.script.vars.S(27) = 0; }, true,
+                  [](Engine& e) { e.script.vars.S(SysVar::LastAutoLevel) = 0; }, true,
                   [](Engine& e) {
                     EXPECT_EQ(e.script.AutoLevel(), 4);
-                    EXPECT_EQ(e.script.vars.S(61), 2);
+                    EXPECT_EQ(e.script.vars.S(SysVar::AutoButton), 2);
                   },
                   0},
         ClickCase{"auto_on_above_the_highest_starts_at_4", 2,
-                  [](Engine& e) { e.script.vars.S(27) = 9; }, true,
+                  [](Engine& e) { e.script.vars.S(SysVar::LastAutoLevel) = 9; }, true,
                   [](Engine& e) { EXPECT_EQ(e.script.AutoLevel(), 4); }, 0},
-        ClickCase{"auto_on_takes_the_last_level", 2, [](Engine& e) { e.script.vars.S(27) = 6; },
-                  true, [](Engine& e) { EXPECT_EQ(e.script.AutoLevel(), 6); }, 0},
+        ClickCase{"auto_on_takes_the_last_level", 2,
+                  [](Engine& e) { e.script.vars.S(SysVar::LastAutoLevel) = 6; }, true,
+                  [](Engine& e) { EXPECT_EQ(e.script.AutoLevel(), 6); }, 0},
         ClickCase{"auto_off_keeps_the_level", 2, [](Engine& e) { e.script.AutoLevel() = 3; }, true,
                   [](Engine& e) {
                     EXPECT_EQ(e.script.AutoLevel(), 0);
-                    EXPECT_EQ(e.script.vars.S(27), 3);
-                    EXPECT_EQ(e.script.vars.S(61), 0);
+                    EXPECT_EQ(e.script.vars.S(SysVar::LastAutoLevel), 3);
+                    EXPECT_EQ(e.script.vars.S(SysVar::AutoButton), 0);
                   },
                   0},
         ClickCase{"window_erase_stops_auto", 3, [](Engine& e) { e.script.AutoLevel() = 3; }, true,
                   [](Engine& e) { EXPECT_EQ(e.script.AutoLevel(), 0); }, 0},
         ClickCase{"backlog_lights_its_button_then_clears_it", 6, nullptr, true,
-                  [](Engine& e) { EXPECT_EQ(e.script.vars.S(65), 0); }, 0},
+                  [](Engine& e) { EXPECT_EQ(e.script.vars.S(SysVar::BacklogButton), 0); }, 0},
         ClickCase{"settings_keep_the_hover", 8, nullptr, true, nullptr, 8},
         ClickCase{"faster", 11, [](Engine& e) { e.script.AutoLevel() = 3; }, true,
                   [](Engine& e) { EXPECT_EQ(e.script.AutoLevel(), 2); }, 11},
@@ -189,14 +192,14 @@ INSTANTIATE_TEST_SUITE_P(
                   true, [](Engine& e) { EXPECT_EQ(e.script.AutoLevel(), 8); }, 12},
         ClickCase{"window_to_the_other_place", 9, nullptr, true,
                   [](Engine& e) {
-                    EXPECT_EQ(e.script.vars.S(79), 1);
+                    EXPECT_EQ(e.script.vars.S(SysVar::WindowPositionAlt), 1);
                     EXPECT_EQ(e.config.LayoutValues[lv::MessageWindowPosY], 20);
                   },
                   9},
         ClickCase{"window_back", 10,
                   [](Engine& e) { e.stage.messageWindow.ToggleWindowPosition(1); }, true,
                   [](Engine& e) {
-                    EXPECT_EQ(e.script.vars.S(79), 0);
+                    EXPECT_EQ(e.script.vars.S(SysVar::WindowPositionAlt), 0);
                     EXPECT_EQ(e.config.LayoutValues[lv::MessageWindowPosY],
                               WindowFixture::kWindowY);
                   },
@@ -231,8 +234,8 @@ TEST_F(QuickButtonsTest, DrawsEachButtonFromThePictureOfItsStateThroughItsMask) 
   stage.quickButtons.LoadQuickButtons();
   stage.quickButtons.QuickButtonBase.fill({10, 10, 10});
   stage.ScreenImage.fill({10, 10, 10});
-  s.vars.S(61) = 1;  // hover on button 2
-  s.vars.S(63) = 2;  // button 4 on
+  s.vars.S(SysVar::AutoButton) = 1;       // hover on button 2
+  s.vars.S(SysVar::QuickSaveButton) = 2;  // button 4 on
   stage.quickButtons.DrawQuickButtons(1);
   auto at = [&](int id, int dx) { return stage.ScreenImage.pixel(X(id) + dx, Y + 5); };
   EXPECT_EQ(at(1, 2), (Bgr{199, 0, 0}));

@@ -50,7 +50,7 @@ struct WindowFixture : ::testing::Test {
     v[lv::CLICK_WAIT_OFS_Y] = 124;
     v[lv::CLICK_WAIT_SIZE_X] = 8;
     v[lv::CLICK_WAIT_SIZE_Y] = 8;
-    s.vars.S(37) = 0xFFFFFF;
+    s.vars.S(SysVar::DefaultTextColor) = 0xFFFFFF;
   }
 
   // Packs the pictures into the first picture archive and reads the indexes.
