@@ -1,5 +1,6 @@
 #pragma once
 // The commands of "@" and "*" lines: the keyword table and the handlers.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -34,6 +35,23 @@ class Commands {
   void AskQuitAfterPicture();
 
  private:
+  friend struct CommandHandlers;
+
+  // One command line as its handler sees it.
+  struct CommandLine {
+    char* line;                // the whole line, with its "@" or "*"
+    std::string_view text;     // the line after its "@" or "*"
+    std::string_view keyword;  // the keyword it opens with
+    std::string_view arg;      // what follows the keyword
+    bool argFollows;           // anything was written after the keyword
+  };
+  struct CommandRow {
+    std::string_view keyword;
+    Step (*run)(Commands&, Engine&, const CommandLine&);
+  };
+  static constexpr size_t kCommandCount = 70;
+  static const std::array<CommandRow, kCommandCount> kCommandTable;
+
   Step CallScript(std::string_view argument);
   Step ChainScript(std::string_view argument);
   Step ReturnFromScript();
