@@ -21,11 +21,11 @@ inline constexpr size_t kComponentCount = 5;
 // In copy order: "BGM", voices, pictures, movies (none), others.
 std::span<const ComponentGroup> ComponentArchives();
 
-// Copied after the components, in this order; "panic.bmp" only when present on the disc.
-// The sound libraries of the original come from the system here.
-inline constexpr std::array<std::string_view, 5> kCoreFiles{"zv_data.qrl", "qrl", "unplace.dat",
-                                                            "readme.txt", "panic.bmp"};
-inline constexpr std::string_view kOptionalCoreFile = "panic.bmp";
+// Copied after the components, in this order; an optional one only when present on the disc.
+// The sound libraries of the original come from the system here; the readme's viewer and the
+// game's icon stand in for what a desktop of the original gave (a text editor, the program's
+// own icon).
+std::span<const ComponentArchive> CoreFiles();
 
 // Names the abort clean-up deletes in the target, in order.
 std::span<const std::string_view> AbortCleanupNames();

@@ -17,7 +17,7 @@ namespace qrl {
 namespace {
 
 bool IsProgram(std::string_view name) {
-  return name == kGameProgram || name == kUninstallerOnDisc;
+  return name == kGameProgram || name == kUninstallerOnDisc || name == kReadmeViewer;
 }
 
 bool Copy(SetupState& state, FileCopier& copier, const std::string& targetFolder,
@@ -43,9 +43,9 @@ bool CopyAll(SetupState& state, FileCopier& copier, const std::string& targetFol
       if (!Copy(state, copier, targetFolder, a.name)) return false;
     }
   }
-  for (const std::string_view name : kCoreFiles) {
-    if (name == kOptionalCoreFile && !SourceExists(state, name)) continue;
-    if (!Copy(state, copier, targetFolder, name)) return false;
+  for (const ComponentArchive& f : CoreFiles()) {
+    if (!f.always && !SourceExists(state, f.name)) continue;
+    if (!Copy(state, copier, targetFolder, f.name)) return false;
   }
   return true;
 }

@@ -59,7 +59,8 @@ std::string DesktopString(std::string_view value) {
 }
 
 bool CreateShortcut(const std::string& entryPath, std::string_view name,
-                    const std::vector<std::string>& command, const std::string& workFolder) {
+                    const std::vector<std::string>& command, const std::string& workFolder,
+                    std::string_view icon) {
   std::string exec;
   for (const std::string& arg : command) {
     if (!exec.empty()) exec.push_back(' ');
@@ -67,7 +68,8 @@ bool CreateShortcut(const std::string& entryPath, std::string_view name,
   }
   const std::string text = "[Desktop Entry]\nType=Application\nName=" + DesktopString(name) +
                            "\nComment=" + std::string(texts::kShortcutComment) + "\nExec=" + exec +
-                           "\nPath=" + DesktopString(workFolder) + "\nTerminal=false\n";
+                           "\nPath=" + DesktopString(workFolder) + "\nIcon=" + DesktopString(icon) +
+                           "\nCategories=Game;\nTerminal=false\n";
   return files::WriteAtomic(entryPath, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
@@ -89,13 +91,17 @@ void CreateProductShortcuts(const std::string& applications, const std::string& 
   const std::string folder = ProductMenuFolder(applications, product);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
+  const std::string icon = files::Join(installFolder, kGameIcon);
   CreateShortcut(files::Join(folder, MainShortcutFile(product)), product.ProductTitle,
-                 {files::Join(installFolder, kGameProgram)}, installFolder);
-  // The readme opens with the desktop's own handler for text files.
-  CreateShortcut(files::Join(folder, ReadmeShortcutFile()), texts::kReadmeShortcut,
-                 {"/usr/bin/xdg-open", files::Join(installFolder, "readme.txt")}, installFolder);
+                 {files::Join(installFolder, kGameProgram)}, installFolder, icon);
+  // The readme is CP932 text, which a desktop's text editor would show garbled: it opens in
+  // the installed viewer that decodes it, as the installer's own readme button does.
+  CreateShortcut(
+      files::Join(folder, ReadmeShortcutFile()), texts::kReadmeShortcut,
+      {files::Join(installFolder, kReadmeViewer), files::Join(installFolder, "readme.txt")},
+      installFolder, "text-x-generic");
   CreateShortcut(files::Join(folder, UninstallShortcutFile()), texts::kUninstallShortcut,
-                 {files::Join(installFolder, kUninstaller)}, installFolder);
+                 {files::Join(installFolder, kUninstaller)}, installFolder, icon);
 }
 
 }  // namespace qrl

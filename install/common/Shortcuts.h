@@ -20,9 +20,11 @@ std::string DesktopExecArgument(std::string_view arg);
 // A value of type string: "\" and control characters escaped.
 std::string DesktopString(std::string_view value);
 
-// Writes an entry that runs `command` (absolute program first) in `workFolder`.
+// Writes an entry of the Games menu that runs `command` (absolute program first) in
+// `workFolder`, shown with `icon` (a file path or an icon theme's name).
 bool CreateShortcut(const std::string& entryPath, std::string_view name,
-                    const std::vector<std::string>& command, const std::string& workFolder);
+                    const std::vector<std::string>& command, const std::string& workFolder,
+                    std::string_view icon);
 
 // The entries of a finished install; `installFolder` ends in "/".
 void CreateProductShortcuts(const std::string& applications, const std::string& installFolder,

@@ -352,6 +352,7 @@ void TForm1::Button3Click() {
 
 void TForm1::Button4Click() {
   auto* viewer = new ReadmeViewer(files::Resolve(state_.SourceDir, "README.TXT"), this);
+  viewer->setAttribute(Qt::WA_DeleteOnClose);
   viewer->show();
 }
 

@@ -39,7 +39,8 @@ struct InstallFixture {
   SettingsStore store{dir.file("config/registry.ini")};
   ScriptedDialogs dialogs;
   const ProductSetting& product = kProductSetting;
-  std::string target = home + "/Halvane/" + std::string(product.ProductTitle);
+  std::string brand = "/" + std::string(kBrand);
+  std::string target = home + brand + "/" + std::string(product.ProductTitle);
 
   InstallFixture() {
     WriteFile(disc + "/zv_bgm.qrl", std::string(3000, 'b'));
@@ -48,6 +49,9 @@ struct InstallFixture {
     WriteFile(disc + "/zv_data.qrl", "data");
     WriteFile(disc + "/qrl", "#!/bin/sh\n");
     WriteFile(disc + "/unplace.dat", "uninstaller");
+    WriteFile(disc + "/viewer", "#!/bin/sh\n");
+    WriteFile(disc + "/icon.png", "icon");
+    WriteFile(disc + "/ed.mpg", "video");
     WriteFile(disc + "/README.TXT", "\x82\xa8\x93\xc7\x82\xdd\x82\xad\x82\xbe\x82\xb3\x82\xa2");
     WriteFile(disc + "/manual/filelist.txt", "img\r\nindex.html\r\nimg\\a.png\r\n");
     std::filesystem::create_directories(home);
@@ -64,7 +68,7 @@ struct InstallFixture {
   std::string storeValue(std::string_view name) {
     return store.readString(kProductRegistryKey, product.ProductId, name, "<none>");
   }
-  std::string menuFolder() { return apps + "/Halvane/" + std::string(product.ProductTitle); }
+  std::string menuFolder() { return apps + brand + "/" + std::string(product.ProductTitle); }
 };
 
 }  // namespace qrl::test

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <map>
+
 #include "install/common/Removal.h"
 #include "install/common/Shortcuts.h"
 #include "install/common/Texts.h"
@@ -31,13 +34,14 @@ TEST_F(InstallTest, InstallsFilesValuesAndMenuEntries) {
   ASSERT_EQ(Install(), InstallOutcome::Completed);
 
   const std::string f = target + "/";
-  for (const char* name :
-       {"zv_bgm.qrl", "zv_gra.qrl", "zv_ogg1.qrl", "zv_data.qrl", "readme.txt"}) {
+  for (const char* name : {"zv_bgm.qrl", "zv_gra.qrl", "zv_ogg1.qrl", "zv_data.qrl", "readme.txt",
+                           "ed.mpg", "icon.png"}) {
     EXPECT_TRUE(Exists(f + name)) << name;
     EXPECT_EQ(ModeOf(f + name), 0644u) << name;
   }
   EXPECT_EQ(ReadText(f + "zv_bgm.qrl"), std::string(3000, 'b'));
   EXPECT_EQ(ModeOf(f + "qrl"), 0755u);
+  EXPECT_EQ(ModeOf(f + "viewer"), 0755u);
   EXPECT_EQ(ReadText(f + "unplace"), "uninstaller");
   EXPECT_EQ(ModeOf(f + "unplace"), 0755u);
   EXPECT_FALSE(Exists(f + "unplace.dat"));
@@ -53,10 +57,17 @@ TEST_F(InstallTest, InstallsFilesValuesAndMenuEntries) {
       ReadText(menuFolder() + "/" + std::string(product.ProductTitle) + ".desktop");
   EXPECT_NE(main.find("Exec=\"" + f + "qrl\"\n"), std::string::npos) << main;
   EXPECT_NE(main.find("Path=" + f + "\n"), std::string::npos);
-  EXPECT_NE(main.find("Name=Tamsivelle TRIAL EDITION\n"), std::string::npos);
-  EXPECT_TRUE(Exists(menuFolder() + "/お読みください.desktop"));
+  EXPECT_NE(main.find("Name=" + std::string(product.ProductTitle) + "\n"), std::string::npos);
+  EXPECT_NE(main.find("Icon=" + f + "icon.png\n"), std::string::npos) << main;
+  // The readme is CP932: it opens in the installed viewer that decodes it.
+  const std::string readme = ReadText(menuFolder() + "/お読みください.desktop");
+  EXPECT_NE(readme.find("Exec=\"" + f + "viewer\" \"" + f + "readme.txt\"\n"), std::string::npos)
+      << readme;
   const std::string uninstall = ReadText(menuFolder() + "/アンインストール.desktop");
   EXPECT_NE(uninstall.find("Exec=\"" + f + "unplace\"\n"), std::string::npos) << uninstall;
+  for (const std::string& entry : {main, readme, uninstall}) {
+    EXPECT_NE(entry.find("\nCategories=Game;\n"), std::string::npos) << entry;
+  }
 
   ASSERT_FALSE(dialogs.shown.empty());
   EXPECT_EQ(dialogs.shown.front().text, Utf8ToCp932(texts::Format(texts::kCreate, target)));
@@ -159,7 +170,10 @@ TEST_P(RemovalTest, RemovesWhatTheProceduresSay) {
   if (c.variant == RemovalVariant::Unplace) {
     WriteFile(f + "manual/filelist.txt", "img\nindex.html\nimg/a.png\nfilelist.txt\n");
   }
-  WriteFile(home + "/Halvane/other game/x", "another product of the brand");
+  WriteFile(home + brand + "/other game/x", "another product of the brand");
+  // The game's own settings share the product's section; the launcher's key is another program's.
+  store.writeString(kProductRegistryKey, product.ProductId, "FontName", "IPAGothic");
+  store.writeString(kLauncherRegistryKey, kLauncherSection, "TEST", "setup -DelReq");
 
   RemovalRequest r;
   r.variant = c.variant;
@@ -172,19 +186,21 @@ TEST_P(RemovalTest, RemovesWhatTheProceduresSay) {
   ASSERT_TRUE(ConfirmRemoval(dialogs, product));
   RemoveInstallation(r, product, store);
 
-  for (const char* name :
-       {"qrl", "readme.txt", "zv_bgm.qrl", "zv_gra.qrl", "zv_data.qrl", "manual"}) {
+  for (const char* name : {"qrl", "readme.txt", "viewer", "icon.png", "ed.mpg", "zv_bgm.qrl",
+                           "zv_gra.qrl", "zv_data.qrl", "manual"}) {
     EXPECT_FALSE(Exists(f + name)) << name;
   }
   EXPECT_EQ(Exists(f + "unplace"), c.variant == RemovalVariant::Unplace);
   EXPECT_EQ(Exists(f + "save0.dat"), c.keepSaves);
   EXPECT_EQ(Exists(f + "save/save99.dat"), c.keepSaves);
   EXPECT_EQ(Exists(target), c.keepSaves || c.variant == RemovalVariant::Unplace);
-  EXPECT_TRUE(Exists(home + "/Halvane/other game/x"));
+  EXPECT_TRUE(Exists(home + brand + "/other game/x"));
   EXPECT_EQ(storeValue("GameDir"), "<none>");
   EXPECT_EQ(storeValue("CDDir"), "<none>");
+  EXPECT_EQ(storeValue("FontName"), "<none>");
+  EXPECT_EQ(store.readString(kLauncherRegistryKey, kLauncherSection, "TEST", ""), "setup -DelReq");
   EXPECT_FALSE(Exists(menuFolder()));
-  EXPECT_FALSE(Exists(apps + "/Halvane"));
+  EXPECT_FALSE(Exists(apps + brand));
   EXPECT_TRUE(Exists(apps));
 }
 
@@ -199,7 +215,7 @@ TEST_F(InstallTest, EmptyBrandFolderGoesWithTheLastInstallation) {
   RemovalRequest r{RemovalVariant::Setup, target + "/", disc, false, apps, {}};
   RemoveInstallation(r, product, store);
   EXPECT_FALSE(Exists(target));
-  EXPECT_FALSE(Exists(home + "/Halvane"));
+  EXPECT_FALSE(Exists(home + brand));
   EXPECT_TRUE(Exists(home));
 }
 
@@ -221,6 +237,21 @@ TEST_F(InstallTest, FolderNotNamedAfterTheProductIsLeftAlone) {
   EXPECT_TRUE(Exists(target + "/qrl"));
   EXPECT_FALSE(IsInstallationFolder(home, product));
   EXPECT_TRUE(IsInstallationFolder(target + "/", product));
+}
+
+// The installer describes the demo game: the engine reads "CDDir" in the section the game
+// definition names, and an uninstall takes the game's own settings with it.
+TEST(ProductSettingTest, NamesTheDemoGame) {
+  std::ifstream config(QRL_SOURCE_DIR "/demo/_config");
+  std::map<std::string, std::string> values;
+  for (std::string line; std::getline(config, line);) {
+    if (const size_t colon = line.find(':'); colon != std::string::npos && line[0] != ';')
+      values.emplace(line.substr(0, colon), line.substr(colon + 1));
+  }
+  EXPECT_EQ(values["TITLE"], kProductSetting.ProductTitle);
+  EXPECT_EQ(values["GAME_ID"], kProductSetting.ProductId);
+  EXPECT_EQ(values["MAKER_REG"], kProductRegistryKey);
+  EXPECT_EQ(values["MAKER_REG"], "Software\\" + std::string(kBrand));
 }
 
 }  // namespace

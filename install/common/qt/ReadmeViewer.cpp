@@ -18,7 +18,6 @@ QFont InstallFont() {
 
 ReadmeViewer::ReadmeViewer(const std::string& path, QWidget* parent)
     : QWidget(parent, Qt::Window), edit_(new QPlainTextEdit(this)) {
-  setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QFileInfo(QString::fromStdString(path)).fileName());
   edit_->setReadOnly(true);
   edit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -7,12 +7,15 @@
 #include "install/setup/SetupWindow.h"
 #include "platform/Files.h"
 #include "platform/InstanceGuard.h"
+#include "platform/qt/AppSetup.h"
 #include "platform/qt/QtDialogs.h"
 
 int main(int argc, char** argv) {
   const qrl::InstanceGuard guard("QRL_SETUP");
   if (!guard.acquired()) return 1;
   QApplication app(argc, argv);
+  qrl::UseGameIcon(qrl::files::ProgramFolder());
+  qrl::UseJapaneseQtTexts();
   qrl::SettingsStore store;
   qrl::QtDialogs dialogs;
   qrl::PosixShell shell;

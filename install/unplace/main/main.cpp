@@ -5,10 +5,13 @@
 #include "install/common/Shortcuts.h"
 #include "install/unplace/UnplaceWindow.h"
 #include "platform/Files.h"
+#include "platform/qt/AppSetup.h"
 #include "platform/qt/QtDialogs.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  qrl::UseGameIcon(qrl::files::ProgramFolder());
+  qrl::UseJapaneseQtTexts();
   qrl::SettingsStore store;
   qrl::QtDialogs dialogs;
   qrl::PosixShell shell;

@@ -16,6 +16,7 @@
 #include "platform/InstanceGuard.h"
 #include "platform/Shell.h"
 #include "platform/SoundDevice.h"
+#include "platform/qt/AppSetup.h"
 #include "platform/qt/QtDialogs.h"
 #include "screens/qt/TForm11.h"
 #include "screens/qt/TForm2.h"
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
 
   QApplication app(argc, argv);
+  UseGameIcon(files::ProgramFolder());
+  UseJapaneseQtTexts();
   SystemClock clock;
   Random random;
   QtEventPump pump;
