@@ -214,9 +214,14 @@ TEST(GameConfig, DemoDefinition) {
   EXPECT_EQ(c.layout(lv::TXW_SIZE_X), 760);
   EXPECT_EQ(c.layout(lv::TXW_SIZE_Y), 160);
   EXPECT_EQ(c.layout(lv::TXW_OFS_Y) + c.layout(lv::TXW_SIZE_Y), 580);
-  EXPECT_EQ(Cp932ToUtf8(c.SpeakerTable.names[0]), "葵");
-  EXPECT_EQ(c.SpeakerTable.colors[1], 0xF0C080);
-  EXPECT_EQ(c.layout(lv::VOLUME3), -900);
+  // The name plate looks speakers up from entry 1 on.
+  EXPECT_FALSE(c.SpeakerTable.defined[0]);
+  EXPECT_EQ(Cp932ToUtf8(c.SpeakerTable.names[1]), "葵");
+  EXPECT_EQ(c.SpeakerTable.colors[1], 0xC080F0);
+  EXPECT_EQ(c.SpeakerTable.colors[2], 0xF0C080);
+  // Its sounds are made at one level and play at full volume.
+  for (const int v : {lv::VOLUME1, lv::VOLUME2, lv::VOLUME3, lv::VOLUME4})
+    EXPECT_EQ(c.layout(v), 0);
 }
 
 }  // namespace

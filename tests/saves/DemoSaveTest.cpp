@@ -91,7 +91,10 @@ TEST_F(DemoSaveTest, SavedAtTheChoiceOffersItAgainAfterLoading) {
   PlayToTheEnd(2);
   EXPECT_TRUE(Ended());
   EXPECT_EQ(s.vars.V(1), 2);
-  EXPECT_EQ(loads.back(), "ending");
+  // The ending ran, and the quit it asks for was refused here: back to the title.
+  ASSERT_GE(loads.size(), 2u);
+  EXPECT_EQ(loads[loads.size() - 2], "ending");
+  EXPECT_EQ(loads.back(), "stitle");
 }
 
 }  // namespace

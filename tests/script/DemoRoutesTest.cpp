@@ -1,5 +1,6 @@
 // The demo's story played headless through both routes of its choice: they join again, the
-// called scene runs on either route and the story chains into its ending.
+// called scene runs on either route, the story chains into its ending, and a quit the player
+// refuses there goes back to the title.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,11 +21,11 @@ struct DemoRoutesTest : CommandFixture {
     for (Bitmap* b : {&s.choices.ChoiceBox, &s.choices.ChoiceBoxLit, &s.choices.ChoiceBoxWide,
                       &s.choices.ChoiceBoxWideLit})
       b->resize(480, 88);
-    for (const char* name : {"main", "sub", "ending"}) scripts[name] = DemoScript(name);
+    for (const char* name : {"main", "sub", "ending", "stitle"}) scripts[name] = DemoScript(name);
   }
 };
 
-TEST_F(DemoRoutesTest, BothRoutesJoinCallTheSceneAndChainToTheEnding) {
+TEST_F(DemoRoutesTest, BothRoutesJoinCallTheSceneChainToTheEndingAndBackToTheTitle) {
   ASSERT_FALSE(scripts["main"].empty());
   for (int route : {1, 2}) {
     Start(scripts["main"]);
@@ -40,16 +41,15 @@ TEST_F(DemoRoutesTest, BothRoutesJoinCallTheSceneAndChainToTheEnding) {
         e.loop.WaitKind = WaitKind::None;
         s.messagePage.StartNewPage();
       }
-      const TScriptBuffer& b = e.archives.ScriptText;
-      if (s.interpreter.ScriptName == "ending" && b.position >= b.length) break;
+      if (s.interpreter.ScriptName == "stitle") break;  // the window stayed open: the quit was refused
       Run();
     }
     EXPECT_EQ(choices, 1);
     EXPECT_EQ(s.vars.V(1), route);
     EXPECT_EQ(s.vars.V(10), 1);  // the called scene ran once
-    EXPECT_EQ(s.interpreter.ScriptName, "ending");
+    EXPECT_EQ(s.interpreter.ScriptName, "stitle");
     EXPECT_EQ(s.interpreter.CallDepth, 0);
-    EXPECT_EQ(loads, (std::vector<std::string>{"sub", "main", "ending"}));
+    EXPECT_EQ(loads, (std::vector<std::string>{"sub", "main", "ending", "stitle"}));
     loads.clear();
   }
 }

@@ -190,6 +190,33 @@ TEST(ViriEncoding, BadHeadersDecodeToNothingOrStayInBounds) {
   EXPECT_FALSE(DecodeViriWhole(Bytes(47, 0)));
 }
 
+double RmsDbfs(const gamedata::PcmSound& s) {
+  double sum = 0;
+  for (const int16_t v : s.samples) sum += double{v} * v;
+  return 20 * std::log10(std::sqrt(sum / static_cast<double>(s.samples.size())) / 32768);
+}
+
+// A tone, a voice and a sine amplitude made at one level measure at that level; a level the
+// peak cannot reach stops short of clipping; silence stays silent.
+TEST(SoundLevels, SoundsMadeAtOneLevelMeasureTheSame) {
+  auto tone = gamedata::SynthesizeTone(2, 44100, 44100, 220, 8000);
+  auto voice = gamedata::SynthesizeVoice(44100, 5);
+  for (gamedata::PcmSound* s : {&tone, &voice}) {
+    gamedata::SetLevel(*s, -24);
+    EXPECT_NEAR(RmsDbfs(*s), -24, 0.1);
+  }
+  EXPECT_NEAR(
+      RmsDbfs(gamedata::SynthesizeTone(1, 44100, 44100, 330, gamedata::SineAmplitudeForLevel(-24))),
+      -24, 0.1);
+  gamedata::SetLevel(voice, 0);
+  int peak = 0;
+  for (const int16_t v : voice.samples) peak = std::max(peak, std::abs(int{v}));
+  EXPECT_EQ(peak, 32767);
+  gamedata::PcmSound silence{1, 8000, std::vector<int16_t>(100, 0)};
+  gamedata::SetLevel(silence, -24);
+  EXPECT_EQ(silence.samples, std::vector<int16_t>(100, 0));
+}
+
 TEST(WavFiles, ReadBackWhatWasWrittenAndRefuseOthers) {
   const auto tone = gamedata::SynthesizeTone(2, 11025, 100, 500, 3000);
   const auto back = gamedata::ReadWav(gamedata::WriteWav(tone));

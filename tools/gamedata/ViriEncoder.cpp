@@ -272,6 +272,24 @@ PcmSound SynthesizeTone(uint16_t channels, uint32_t rate, uint32_t frames, doubl
   return s;
 }
 
+void SetLevel(PcmSound& sound, double dbfs) {
+  double sum = 0;
+  int peak = 0;
+  for (const int16_t v : sound.samples) {
+    sum += double{v} * v;
+    peak = std::max(peak, std::abs(int{v}));
+  }
+  if (peak == 0) return;
+  const double rms = std::sqrt(sum / static_cast<double>(sound.samples.size()));
+  const double gain = std::min(32768.0 * std::pow(10.0, dbfs / 20) / rms, 32767.0 / peak);
+  for (int16_t& v : sound.samples) v = static_cast<int16_t>(std::lround(v * gain));
+}
+
+int16_t SineAmplitudeForLevel(double dbfs) {
+  const double amplitude = 32768.0 * std::pow(10.0, dbfs / 20) * std::numbers::sqrt2;
+  return static_cast<int16_t>(std::lround(std::min(amplitude, 32767.0)));
+}
+
 PcmSound SynthesizeVoice(uint32_t rate, int syllables) {
   // Formant pairs of a, i, u, e, o.
   static constexpr double kFormants[5][2] = {

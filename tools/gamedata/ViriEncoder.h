@@ -36,4 +36,10 @@ PcmSound SynthesizeTone(uint16_t channels, uint32_t rate, uint32_t frames, doubl
 // A short voice-like phrase: a pitch-gliding buzz through vowel formants, one vowel a syllable.
 PcmSound SynthesizeVoice(uint32_t rate, int syllables);
 
+// Scales the sound so that its RMS level is `dbfs` (dB below full scale), or less where its
+// peak would clip; a silent sound stays silent. Sounds made to one level play equally loud.
+void SetLevel(PcmSound& sound, double dbfs);
+// The amplitude of a sine tone whose RMS level is `dbfs`.
+int16_t SineAmplitudeForLevel(double dbfs);
+
 }  // namespace qrl::gamedata

@@ -38,15 +38,17 @@ inline constexpr const char* kHelp = R"(usage: qrltool COMMAND ...
       of N frames (default half a second).
   encode-ogg IN.wav OUT.ogg
       Encodes a WAV file as Ogg Vorbis (the format of voices).
-  encode-video OUT.mpg [--fps N] [--size WxH] [--tone HZ|0] COLOUR...
+  encode-video OUT.mpg [--fps N] [--size WxH] [--tone HZ|0] [--level DB] COLOUR...
       Writes an MPEG-1 video for the "movie " command: one picture per COLOUR
       (#RRGGBB, or #RRGGBBxN for N pictures of it) at N pictures a second (24,
       25, 30, 50 or 60; default 25), WxH pixels (default 160x120), with a sine
       tone of HZ (default 440; 0 for no sound).
-  synth-voice [--syllables N] OUT.wav
+  synth-voice [--syllables N] [--level DB] OUT.wav
       Writes a short voice-like phrase of N syllables (default 4) as a WAV file.
-  synth-tone [--hz HZ] [--ms MS] [--stereo] OUT.wav
+  synth-tone [--hz HZ] [--ms MS] [--stereo] [--level DB] OUT.wav
       Writes a sine tone (default 440 Hz for 500 ms, mono) as a WAV file.
+  --level DB sets the sound's RMS level in dB below full scale (-60..0), so that
+  sounds made at one level play equally loud.
 
 Exit status: 0 on success, 1 on bad input or a failed read or write, 2 on bad usage.
 )";

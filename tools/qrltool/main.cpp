@@ -225,8 +225,13 @@ void AddColour(const std::string& text, std::vector<Bgr>& frames) {
   frames.insert(frames.end(), static_cast<size_t>(count), c);
 }
 
+// "--level DB": an RMS level in dB below full scale.
+double Level(const Options& o) {
+  return static_cast<double>(NumberOption(o, "--level", 0, -60, 0));
+}
+
 int EncodeVideoFile(const std::vector<std::string>& argv) {
-  const Options o = ParseOptions(argv, {"--fps", "--size", "--tone"}, {});
+  const Options o = ParseOptions(argv, {"--fps", "--size", "--tone", "--level"}, {});
   if (o.positional.size() < 2) throw Usage("expected OUT.mpg COLOUR...");
   gamedata::VideoSpec spec;
   spec.fps = static_cast<int>(NumberOption(o, "--fps", 25, 1, 60));
@@ -239,6 +244,7 @@ int EncodeVideoFile(const std::vector<std::string>& argv) {
     spec.height = static_cast<int>(Number(size->substr(x + 1), 16, 4096, "H"));
   }
   spec.toneHz = static_cast<double>(NumberOption(o, "--tone", 440, 0, 20000));
+  if (o.value("--level")) spec.toneAmplitude = gamedata::SineAmplitudeForLevel(Level(o));
   for (size_t i = 1; i < o.positional.size(); ++i) AddColour(o.positional[i], spec.frames);
   if (!gamedata::EncodeVideo(o.positional[0], spec))
     throw Error(o.positional[0] + ": the video could not be encoded or written");
@@ -246,24 +252,26 @@ int EncodeVideoFile(const std::vector<std::string>& argv) {
 }
 
 int SynthVoice(const std::vector<std::string>& argv) {
-  const Options o = ParseOptions(argv, {"--syllables"}, {});
+  const Options o = ParseOptions(argv, {"--syllables", "--level"}, {});
   if (o.positional.size() != 1) throw Usage("expected OUT.wav");
   const int syllables = static_cast<int>(NumberOption(o, "--syllables", 4, 1, 100));
-  gamedata::WriteFile(o.positional[0],
-                      gamedata::WriteWav(gamedata::SynthesizeVoice(44100, syllables)));
+  gamedata::PcmSound voice = gamedata::SynthesizeVoice(44100, syllables);
+  if (o.value("--level")) gamedata::SetLevel(voice, Level(o));
+  gamedata::WriteFile(o.positional[0], gamedata::WriteWav(voice));
   return 0;
 }
 
 int SynthTone(const std::vector<std::string>& argv) {
-  const Options o = ParseOptions(argv, {"--hz", "--ms"}, {"--stereo"});
+  const Options o = ParseOptions(argv, {"--hz", "--ms", "--level"}, {"--stereo"});
   if (o.positional.size() != 1) throw Usage("expected OUT.wav");
   const long hz = NumberOption(o, "--hz", 440, 1, 20000);
   const long ms = NumberOption(o, "--ms", 500, 1, 600000);
   const uint16_t channels = o.flag("--stereo") ? 2 : 1;
   const auto frames = static_cast<uint32_t>(44100 * ms / 1000);
+  const int16_t amplitude = o.value("--level") ? gamedata::SineAmplitudeForLevel(Level(o)) : 8000;
   gamedata::WriteFile(o.positional[0],
-                      gamedata::WriteWav(gamedata::SynthesizeTone(channels, 44100, frames,
-                                                                  static_cast<double>(hz), 8000)));
+                      gamedata::WriteWav(gamedata::SynthesizeTone(
+                          channels, 44100, frames, static_cast<double>(hz), amplitude)));
   return 0;
 }
 
