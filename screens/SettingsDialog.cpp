@@ -7,6 +7,7 @@
 #include "engine/resources/UserSettings.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/ScriptSounds.h"
+#include "platform/TextCodec.h"
 #include "screens/Screens.h"
 #include "stage/Glyphs.h"
 #include "stage/sound/Sound.h"
@@ -232,13 +233,17 @@ void SettingControlChanged(Engine& engine, SettingControl control, int value) {
   if (IsColorControl(control)) engine.screens.FontRedrawPending = 1;
 }
 
-std::vector<std::string> JapaneseFontNames(const std::vector<std::string>& names) {
-  std::vector<std::string> list;
-  for (const std::string& name : names) {
-    if (name.empty() || name[0] == '@') continue;
-    const bool japanese = std::any_of(name.begin(), name.end(),
-                                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    if (japanese) list.push_back(name);
+FontList MakeFontList(const std::vector<FontFamily>& families, std::string_view current) {
+  FontList list;
+  const std::string currentUtf8 = Cp932ToUtf8(current);
+  for (const FontFamily& family : families) {
+    if (family.name.empty() || family.name[0] == '@') continue;
+    std::string name = Utf8ToCp932(family.name);
+    if (Cp932ToUtf8(name) != family.name) continue;  // could not be stored as the message font
+    const bool chosen =
+        std::find(family.names.begin(), family.names.end(), currentUtf8) != family.names.end();
+    if (chosen || family.name == currentUtf8) list.selected = static_cast<int>(list.names.size());
+    list.names.push_back(std::move(name));
   }
   return list;
 }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FontList.h"
+
 namespace qrl {
 
 class Engine;
@@ -61,9 +63,14 @@ int SettingControlValue(Engine& engine, SettingControl control);
 // music, font refresh, redraw of the message window).
 void SettingControlChanged(Engine& engine, SettingControl control, int value);
 
-// The font list: names (CP932) that are not vertical-writing variants and are written in
-// Japanese (at least one byte of 0x80 or above).
-std::vector<std::string> JapaneseFontNames(const std::vector<std::string>& names);
+// The font list, from the families that can draw Japanese: the names they show (CP932),
+// without vertical-writing variants ("@") and names with no CP932 form; `selected` is the
+// entry whose family answers to `current` (-1 when none does).
+struct FontList {
+  std::vector<std::string> names;
+  int selected = -1;
+};
+FontList MakeFontList(const std::vector<FontFamily>& families, std::string_view current);
 void MessageFontChanged(Engine& engine, std::string_view name);
 
 // "Default" of the text sheet: the window colour and its alpha back to the game's defaults.

@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -274,15 +273,9 @@ void TForm11::FormShow() {
 void TForm11::FillFontList() {
   QSignalBlocker quiet(ComboBox1);
   ComboBox1->clear();
-  std::vector<std::string> installed;
-  // A family with no CP932 form could not be stored as the message font.
-  for (const QString& family : QFontDatabase::families()) {
-    const std::string utf8 = family.toStdString();
-    std::string cp932 = Utf8ToCp932(utf8);
-    if (Cp932ToUtf8(cp932) == utf8) installed.push_back(std::move(cp932));
-  }
-  for (const std::string& name : JapaneseFontNames(installed)) ComboBox1->addItem(ToQt(name));
-  ComboBox1->setCurrentIndex(ComboBox1->findText(ToQt(engine_.settings.MessageFontName)));
+  const FontList list = MakeFontList(JapaneseFontFamilies(), engine_.settings.MessageFontName);
+  for (const std::string& name : list.names) ComboBox1->addItem(ToQt(name));
+  ComboBox1->setCurrentIndex(list.selected);
 }
 
 void TForm11::ComboBox1Change() {

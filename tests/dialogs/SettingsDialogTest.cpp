@@ -79,10 +79,20 @@ TEST_F(SettingsDialog, DefaultColourRestoresTheWindowButNotTheNovelAlpha) {
   EXPECT_EQ(e.settings.TextBackColor.b, 30);
 }
 
-TEST_F(SettingsDialog, FontListKeepsJapaneseNamesWithoutVerticalVariants) {
-  const std::vector<std::string> names = {"DejaVu Sans", J("ＭＳ ゴシック"), J("@ＭＳ ゴシック"),
-                                          "", J("游明朝")};
-  EXPECT_EQ(JapaneseFontNames(names), (std::vector<std::string>{J("ＭＳ ゴシック"), J("游明朝")}));
+// The families come from fontconfig's Japanese faces: an ASCII-only family stays, the current
+// font is found by any name of its family, and a name the settings could not store goes.
+TEST_F(SettingsDialog, FontListShowsJapaneseFacesAndFindsTheCurrentOne) {
+  const std::vector<FontFamily> families = {{"IPAゴシック", {"IPAGothic", "IPAゴシック"}},
+                                            {"@ＭＳ ゴシック", {"@ＭＳ ゴシック"}},
+                                            {"Noto Sans CJK JP", {"Noto Sans CJK JP"}},
+                                            {"한글", {"한글"}},
+                                            {"", {}}};
+  const FontList list = MakeFontList(families, "IPAGothic");
+  EXPECT_EQ(list.names, (std::vector<std::string>{J("IPAゴシック"), "Noto Sans CJK JP"}));
+  EXPECT_EQ(list.selected, 0);
+  EXPECT_EQ(MakeFontList(families, "Noto Sans CJK JP").selected, 1);
+  EXPECT_EQ(MakeFontList(families, J("IPAゴシック")).selected, 0);
+  EXPECT_EQ(MakeFontList(families, "Gone").selected, -1);
   MessageFontChanged(e, J("游明朝"));
   EXPECT_EQ(e.settings.MessageFontName, J("游明朝"));
   EXPECT_EQ(Stored("FontName"), J("游明朝"));

@@ -1,10 +1,13 @@
 // The FreeType glyph source with the installed Japanese font.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
+#include "platform/FontList.h"
 #include "platform/GlyphSource.h"
+#include "platform/TextCodec.h"
 #include "stage/Glyphs.h"
 
 namespace qrl {
@@ -98,6 +101,21 @@ TEST(RealFont, FacesWithoutJapaneseGlyphsFallBackToAJapaneseFace) {
     GlyphMetrics gm;
     EXPECT_GT(src.GetGlyphOutline({face, 22, false}, kA, gm, nullptr, 0), 0);
   }
+}
+
+// The font list offers the installed Japanese face by its Japanese name, and that name, chosen
+// as the message font, draws with the same face.
+TEST(RealFont, FontListNamesJapaneseFacesByTheirJapaneseNames) {
+  const std::vector<FontFamily> families = JapaneseFontFamilies();
+  const auto ipa = std::find_if(families.begin(), families.end(), [](const FontFamily& f) {
+    return std::find(f.names.begin(), f.names.end(), "IPAGothic") != f.names.end();
+  });
+  ASSERT_NE(ipa, families.end());
+  EXPECT_EQ(ipa->name, "IPAゴシック");
+  for (const FontFamily& f : families) EXPECT_EQ(f.name.find("DejaVu"), std::string::npos);
+  const std::string file =
+      std::filesystem::canonical(Source().FaceFile({Utf8ToCp932(ipa->name), 22, false})).string();
+  EXPECT_NE(file.find("ipag"), std::string::npos) << file;
 }
 
 TEST(RealFont, BoldThickensTheOutline) {
