@@ -121,30 +121,39 @@ TForm11::TForm11(Engine& engine, QWidget* parent) : QDialog(parent), engine_(eng
   // A click does not stop the voice.
   AddCheckBox(sound, C::VoiceThrough, "クリックで音声再生を止めない", {4, 196, 300, 18});
 
-  Caption(text, "フォント指定(※)", 212, 4);
+  // The text sheet keeps clear of its lower right corner, where "閉じる" lies over the sheets.
+  Caption(text, "フォント指定(※)", 4, 4);
   // The message font, from the Japanese fonts installed.
   ComboBox1 = new QComboBox(text);
   ComboBox1->setGeometry(4, 20, 200, 22);
   // A bold message font.
-  AddCheckBox(text, C::FontBold, "太字", {212, 20, 60, 18});
+  AddCheckBox(text, C::FontBold, "太字", {212, 22, 60, 18});
   // The message text drawn with or without anti-aliasing.
   AddRadioGroup(text, C::FontAntialias, "フォント描画方法",
                 {"アンチ処理あり（※）", "アンチ処理なし"}, {4, 48, 170, 56});
   // The message font size, 18 to 23.
   auto* size = new QSpinBox(text);
   size->setRange(18, 23);
-  size->setGeometry(270, 64, 60, 22);
-  Caption(text, "フォントサイズ", 190, 68);
+  size->setGeometry(290, 64, 60, 22);
+  auto* sizeCaption = Caption(text, "フォントサイズ", 180, 64);
+  sizeCaption->setGeometry(180, 64, 102, 22);
+  sizeCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  sizeCaption->setBuddy(size);
   slots_[Index(C::FontSize)] = {size, [size](int v) { size->setValue(v); },
                                 [size] { return size->value(); }};
   connect(size, &QSpinBox::valueChanged, this, [this](int v) { Changed(C::FontSize, v); });
   // The message window colour (R, G, B) and its alpha.
   auto* back = new QGroupBox(QString::fromUtf8("テキスト背景"), text);
   back->setGeometry(4, 108, 356, 80);
-  Caption(back, "R       G       B        透過", 8, 16);
-  for (int i = 0; i < 4; ++i)
+  // Each bar with its own caption centred above it.
+  const char* channels[] = {"R", "G", "B", "透過"};
+  for (int i = 0; i < 4; ++i) {
+    auto* caption = Caption(back, channels[i], 8 + 52 * i, 16);
+    caption->setGeometry(8 + 52 * i, 16, 48, 16);
+    caption->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     AddTrackBar(back, static_cast<C>(static_cast<int>(C::BackRed) + i), -255,
                 {8 + 52 * i, 34, 48, 20});
+  }
   // The message window colour as it is set.
   Image1 = new QLabel(back);
   Image1->setGeometry(220, 20, 48, 48);
@@ -156,7 +165,10 @@ TForm11::TForm11(Engine& engine, QWidget* parent) : QDialog(parent), engine_(eng
   novel->setGeometry(4, 192, 200, 48);
   Caption(novel, "透過→", 8, 22);
   AddTrackBar(novel, C::NovelAlpha, -255, {50, 20, 140, 20});
-  Caption(text, "※. 問題が生ずる場合、readme.txt をご確認ください。", 4, 246);
+  auto* note = Caption(text, "※. 問題が生ずる場合、readme.txt をご確認ください。", 4, 242);
+  note->setGeometry(4, 242, 268, 32);
+  note->setWordWrap(true);
+  note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   Caption(credits, "本製品は以下の技術及び著作物を利用しております", 8, 8);
   Caption(credits, "Ogg Vorbis: Copyright (c) 2002, Xiph.org Foundation", 8, 32);

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTableWidget>
 #include <algorithm>
 #include <cstring>
@@ -80,9 +81,7 @@ TForm9::TForm9(Engine& engine, QWidget* parent) : QDialog(parent), engine_(engin
   ListView1->setHorizontalHeaderLabels({QString::fromUtf8("スロット"),
                                         QString::fromUtf8("更新日時"), QString::fromUtf8("詳細"),
                                         QString::fromUtf8("ユーザーコメント")});
-  ListView1->setColumnWidth(1, 120);
-  ListView1->setColumnWidth(2, 150);
-  ListView1->setColumnWidth(3, 120);
+  FitColumns();
   ListView1->verticalHeader()->hide();
   ListView1->setShowGrid(true);
   ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -115,6 +114,25 @@ TForm9::TForm9(Engine& engine, QWidget* parent) : QDialog(parent), engine_(engin
   connect(ListView1, &QTableWidget::cellDoubleClicked, this, [this] { ListView1DblClick(); });
   connect(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
           &TForm9::ListView1ColumnClick);
+}
+
+// One line a row, as a list view has, and the four columns within the list's width: the slot
+// number as wide as its title, the date and time whole, the comment taking what is left.
+void TForm9::FitColumns() {
+  const QFontMetrics metrics(ListView1->font());
+  ListView1->setWordWrap(false);
+  ListView1->setTextElideMode(Qt::ElideRight);
+  ListView1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  ListView1->verticalHeader()->setDefaultSectionSize(metrics.height() + 6);
+  ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ListView1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QHeaderView* header = ListView1->horizontalHeader();
+  header->setStretchLastSection(true);
+  const int padding = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
+  ListView1->setColumnWidth(0, metrics.horizontalAdvance(QString::fromUtf8("スロット")) + padding);
+  ListView1->setColumnWidth(
+      1, std::max(120, metrics.horizontalAdvance(QStringLiteral("0000/00/00 00:00:00")) + padding));
+  ListView1->setColumnWidth(2, 150);
 }
 
 void TForm9::ShowSlotDialog(int mode) {

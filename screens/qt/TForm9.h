@@ -67,6 +67,7 @@ class TForm9 final : public QDialog {
     std::array<std::string, 4> cells;
   };
   void FormShow();
+  void FitColumns();
   void FillRows();
   void ShowRows();
   int SelectedRow() const;
