@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -29,6 +30,7 @@ TForm1::TForm1(Engine& engine, QtEventPump& pump) : engine_(engine), pump_(pump)
   setCentralWidget(canvas_);
   CreateMenus();
   CreateToolbar();
+  KeepWindowSize(true);
   ShowMenuState(engine.loop.Menus);
   ConnectInput();
   engine.loop.AttachHost(*this);
@@ -287,6 +289,7 @@ void TForm1::SetFrameless(bool frameless) {
 // The picture scales with the window in full screen; in a window it is 800x600.
 bool TForm1::SetFullScreen(bool on) {
   if (on) {
+    KeepWindowSize(false);
     canvas_->setMinimumSize(1, 1);
     canvas_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     canvas_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -298,7 +301,18 @@ bool TForm1::SetFullScreen(bool on) {
   }
   if (isFullScreen()) showNormal();
   canvas_->setFixedSize(800, 600);
+  KeepWindowSize(true);
   return true;
+}
+
+// A window has a fixed border: it is as large as the picture, its menus and tool bar, and the
+// player cannot resize it (full screen alone scales the picture).
+void TForm1::KeepWindowSize(bool fixed) {
+  layout()->setSizeConstraint(fixed ? QLayout::SetFixedSize : QLayout::SetDefaultConstraint);
+  if (!fixed) {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
 }
 
 // ---- Input ----

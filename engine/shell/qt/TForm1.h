@@ -69,6 +69,7 @@ class TForm1 final : public QMainWindow, public Host {
   bool focusNextPrevChild(bool) override { return false; }
 
  private:
+  void KeepWindowSize(bool fixed);
   void AppIdle();
   void Timer1Timer();
   void PBPaint();

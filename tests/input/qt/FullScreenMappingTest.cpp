@@ -91,6 +91,17 @@ TEST(FullScreenMapping, TheCanvasFillsTheFullScreenWindow) {
   QtEventPump pump;
   TForm1 form(t.e, pump);
   form.show();
+  QCoreApplication::processEvents();
+  // A window keeps its size: the player cannot stretch it around the picture.
+  auto expectFixedWindow = [&form] {
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    EXPECT_EQ(form.PB()->size(), QSize(800, 600));
+    form.resize(1000, 900);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.PB()->size(), QSize(800, 600));
+    EXPECT_EQ(form.size(), form.minimumSize());
+  };
+  expectFixedWindow();
   t.e.settings.FullScreenSetting = 1;
   t.e.loop.EnterFullScreen();
   QCoreApplication::processEvents();
@@ -98,7 +109,7 @@ TEST(FullScreenMapping, TheCanvasFillsTheFullScreenWindow) {
   EXPECT_EQ(form.PB()->size(), form.size());
   t.e.loop.LeaveFullScreen();
   QCoreApplication::processEvents();
-  EXPECT_EQ(form.PB()->size(), QSize(800, 600));
+  expectFixedWindow();
 }
 
 }  // namespace
