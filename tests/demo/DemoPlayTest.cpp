@@ -1,0 +1,101 @@
+// The built demo game played headless through the engine's own start-up, idle passes and
+// input routing, with assertions on what the paint box shows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/Engine.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
+#include "engine/shell/WindowHost.h"
+#include "stage/Stage.h"
+#include "tests/support/TestPlatform.h"
+
+namespace qrl::test {
+namespace {
+
+// Places of the demo's window parts on the screen (its _config: window at 20,420).
+constexpr int kSkipButtonX = 462, kAutoButtonX = 518, kButtonY = 560;  // 2 px into each button
+constexpr int kPlateX = 34, kPlateY = 424, kPlateW = 240, kPlateH = 40;
+
+struct DemoPlay : ::testing::Test {
+  TestEngine t;
+  Engine& e = t.e;
+  RecordingWindowHost window;
+
+  void SetUp() override {
+    if (!std::filesystem::exists(QRL_BIN_DIR "/game/zv_data.qrl"))
+      GTEST_SKIP() << "the demo game is not built";
+    e.loop.window = &window;
+    // The game's data only: no saves or system data of earlier plays.
+    for (const auto& f : std::filesystem::directory_iterator(QRL_BIN_DIR "/game")) {
+      const std::string ext = f.path().extension().string();
+      if (ext != ".qrl" && ext != ".mpg") continue;
+      std::filesystem::copy(f.path(),
+                            std::filesystem::path(t.platform.gameFolder) / f.path().filename());
+    }
+    e.loop.FormCreate(t.dir.path(), {});
+  }
+  void Pass(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      t.clock.advance(20);
+      e.loop.AppIdle();
+      if (i % 3 == 0) e.loop.Timer1Timer();
+    }
+  }
+  // Passes until the page waits for a click (or `limit` passes).
+  void ToPageEnd(int limit = 300) {
+    for (int i = 0; i < limit && e.loop.WaitKind == 0; ++i) Pass();
+  }
+  void Click() {
+    e.loop.PBMouseDown(Loop::MouseButton::Left, 400, 300);
+    e.loop.PBMouseUp(Loop::MouseButton::Left, 400, 300);
+    Pass(8);
+  }
+  std::array<uint8_t, 3> Pixel(int x, int y) const {
+    const Bitmap& b = e.PB.picture();
+    const uint8_t* p = b.data() + (static_cast<size_t>(y) * b.width() + x) * 3;
+    return {p[0], p[1], p[2]};
+  }
+  Bytes Area(int x, int y, int w, int h) const {
+    Bytes out;
+    for (int r = y; r < y + h; ++r)
+      for (int c = x; c < x + w; ++c)
+        for (uint8_t v : Pixel(c, r)) out.push_back(v);
+    return out;
+  }
+};
+
+// Ctrl held skips to the choice; releasing it there puts the skip button's light out.
+TEST_F(DemoPlay, SkipButtonGoesOutWhenCtrlIsReleasedAtTheChoice) {
+  Pass(10);
+  for (int i = 0; i < 600 && e.loop.SelectMode == 0; ++i) {
+    e.loop.FormKeyDown(Loop::Key::Ctrl, {false, true, false});
+    Pass();
+  }
+  ASSERT_NE(e.loop.SelectMode, 0);
+  e.loop.FormKeyUp(Loop::Key::Ctrl);
+  Pass(3);
+  EXPECT_EQ(e.script.vars.S(60), 0);
+  EXPECT_EQ(Pixel(kSkipButtonX, kButtonY), Pixel(kAutoButtonX, kButtonY));
+}
+
+// A narration page read back by the wheel shows no name plate, as it showed none when read.
+TEST_F(DemoPlay, RewoundNarrationPageShowsNoNamePlate) {
+  ToPageEnd();
+  ASSERT_EQ(e.script.SpeakerName, "");  // the first page is narration
+  const Bytes unread = Area(kPlateX, kPlateY, kPlateW, kPlateH);
+  Click();
+  ToPageEnd();
+  ASSERT_NE(e.script.SpeakerName, "");  // the second page has a speaker
+  EXPECT_NE(Area(kPlateX, kPlateY, kPlateW, kPlateH), unread);
+  e.loop.FormMouseWheel(120);
+  Pass(3);
+  e.loop.FormMouseWheel(120);
+  Pass(3);
+  ASSERT_EQ(e.loop.ScreenMode, 9);
+  EXPECT_EQ(Area(kPlateX, kPlateY, kPlateW, kPlateH), unread);
+}
+
+}  // namespace
+}  // namespace qrl::test
