@@ -45,7 +45,7 @@ struct DemoPlay : ::testing::Test {
   }
   // Passes until the page waits for a click (or `limit` passes).
   void ToPageEnd(int limit = 300) {
-    for (int i = 0; i < limit && e.loop.WaitKind == 0; ++i) Pass();
+    for (int i = 0; i < limit && e.loop.WaitKind == WaitKind::None; ++i) Pass();
   }
   void Click() {
     e.loop.PBMouseDown(Loop::MouseButton::Left, 400, 300);
@@ -69,11 +69,11 @@ struct DemoPlay : ::testing::Test {
 // Ctrl held skips to the choice; releasing it there puts the skip button's light out.
 TEST_F(DemoPlay, SkipButtonGoesOutWhenCtrlIsReleasedAtTheChoice) {
   Pass(10);
-  for (int i = 0; i < 600 && e.loop.SelectMode == 0; ++i) {
+  for (int i = 0; i < 600 && e.loop.SelectMode == SelectMode::None; ++i) {
     e.loop.FormKeyDown(Loop::Key::Ctrl, {false, true, false});
     Pass();
   }
-  ASSERT_NE(e.loop.SelectMode, 0);
+  ASSERT_NE(e.loop.SelectMode, SelectMode::None);
   e.loop.FormKeyUp(Loop::Key::Ctrl);
   Pass(3);
   EXPECT_EQ(e.script.vars.S(60), 0);
@@ -93,7 +93,7 @@ TEST_F(DemoPlay, RewoundNarrationPageShowsNoNamePlate) {
   Pass(3);
   e.loop.FormMouseWheel(120);
   Pass(3);
-  ASSERT_EQ(e.loop.ScreenMode, 9);
+  ASSERT_EQ(e.loop.ScreenMode, ScreenMode::PageRewind);
   EXPECT_EQ(Area(kPlateX, kPlateY, kPlateW, kPlateH), unread);
 }
 
