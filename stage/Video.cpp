@@ -77,7 +77,6 @@ void Video::PlayMovie(std::string_view file) {
   }
   MPCD = std::move(player);
   VideoTag = kVideoStartTag;
-  if (!Panel2Visible) videoCoveredPB_ = e.PB.picture();
   Panel2Visible = true;
   MPCD->Play();
   e.loop.InputLocked = 1;
@@ -116,11 +115,10 @@ void Video::Panel2Click() {
   Engine& e = engine_;
   if (VideoTag != 1) return;
   const bool wasFullScreen = e.settings.FullScreenActive != 0;
-  // The paint box comes back showing what the video covered.
+  // The paint box is shown again and paints the screen as it stands now: text the script
+  // printed while the video played is part of it.
   Panel2Visible = false;
-  if (!videoCoveredPB_.empty()) e.PB.picture().copyFrom(videoCoveredPB_);
-  videoCoveredPB_ = Bitmap();
-  e.PB.present();
+  e.loop.PBPaint();
   if (wasFullScreen) e.loop.LeaveFullScreen();
   e.platform.clock.sleep(50);
 

@@ -35,8 +35,6 @@ class Video {
 
  private:
   Engine& engine_;
-  // What the paint box showed when the video covered it.
-  Bitmap videoCoveredPB_;
 };
 
 }  // namespace qrl

@@ -22,6 +22,7 @@ constexpr Bgr kRed{0, 0, 255};
 constexpr Bgr kGreen{0, 255, 0};
 constexpr Bgr kBlue{255, 0, 0};
 constexpr Bgr kGrey{90, 90, 90};
+constexpr Bgr kWhite{255, 255, 255};
 
 // Codec loss allowed: each channel within `tolerance`.
 bool Near(Bgr a, Bgr b, int tolerance = 40) {
@@ -53,7 +54,8 @@ struct VideoTest : ::testing::Test, TestEngine {
   std::vector<Bgr> presented;  // the centre of every present
 
   VideoTest() {
-    e.PB.picture().fill(kGrey);
+    e.PB.picture().fill(kGrey);  // the paint box shows the screen picture
+    e.stage.ScreenImage.fill(kGrey);
     OnPresent([this](const Bitmap& b) { presented.push_back(b.pixel(400, 300)); });
   }
   std::string game(const std::string& name) const { return files::Join(platform.gameFolder, name); }
@@ -92,6 +94,8 @@ TEST_F(VideoTest, PlaysFromFirstToLastPictureThenGivesTheScreenBack) {
   EXPECT_EQ(e.stage.video.MPCD->Mode(), mpStopped);
   EXPECT_EQ(e.loop.InputLocked, 1);
   const std::vector<Bgr> during = presented;
+  // The script goes on meanwhile: what it draws on the screen shows once the video is down.
+  e.stage.ScreenImage.fillRect({0, 0, 10, 10}, kWhite);
   EXPECT_TRUE(Tick());
 
   EXPECT_TRUE(std::any_of(during.begin(), during.end(), [](Bgr c) { return Near(c, kGreen); }));
@@ -101,7 +105,8 @@ TEST_F(VideoTest, PlaysFromFirstToLastPictureThenGivesTheScreenBack) {
   EXPECT_EQ(e.stage.video.MPCD, nullptr);
   EXPECT_EQ(e.loop.InputLocked, 0);
   EXPECT_EQ(e.loop.SystemScreenUp, 0);
-  EXPECT_EQ(e.PB.picture().pixel(400, 300), kGrey);  // what the video covered
+  EXPECT_EQ(e.PB.picture().pixel(400, 300), kGrey);  // the screen picture again
+  EXPECT_EQ(e.PB.picture().pixel(5, 5), kWhite);
   EXPECT_EQ(presented.back(), kGrey);
   EXPECT_FALSE(Tick());  // the tick goes on past the video step again
 }
