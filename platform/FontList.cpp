@@ -9,6 +9,7 @@ namespace qrl {
 namespace {
 
 struct FcDeleter {
+  void operator()(FcConfig* c) const { FcConfigDestroy(c); }
   void operator()(FcPattern* p) const { FcPatternDestroy(p); }
   void operator()(FcObjectSet* s) const { FcObjectSetDestroy(s); }
   void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
@@ -38,11 +39,14 @@ FontFamily FamilyOf(FcPattern* font) {
 }  // namespace
 
 std::vector<FontFamily> JapaneseFontFamilies() {
+  // A configuration of our own, freed with the list (the library's default one never is).
+  FcPtr<FcConfig> config(FcInitLoadConfigAndFonts());
+  if (!config) return {};
   FcPtr<FcPattern> pattern(FcPatternCreate());
   FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
   FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
   FcPtr<FcObjectSet> objects(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, nullptr));
-  FcPtr<FcFontSet> fonts(FcFontList(nullptr, pattern.get(), objects.get()));
+  FcPtr<FcFontSet> fonts(FcFontList(config.get(), pattern.get(), objects.get()));
   std::vector<FontFamily> families;
   for (int i = 0; fonts && i < fonts->nfont; ++i) {
     FontFamily family = FamilyOf(fonts->fonts[i]);
