@@ -5,10 +5,11 @@
 #include <filesystem>
 
 #include "engine/Engine.h"
+#include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
-#include "engine/shell/WindowHost.h"
 #include "stage/Stage.h"
+#include "tests/support/RecordingWindowHost.h"
 #include "tests/support/TestPlatform.h"
 
 namespace qrl::test {
@@ -83,11 +84,11 @@ TEST_F(DemoPlay, SkipButtonGoesOutWhenCtrlIsReleasedAtTheChoice) {
 // A narration page read back by the wheel shows no name plate, as it showed none when read.
 TEST_F(DemoPlay, RewoundNarrationPageShowsNoNamePlate) {
   ToPageEnd();
-  ASSERT_EQ(e.script.SpeakerName, "");  // the first page is narration
+  ASSERT_EQ(e.script.messagePage.SpeakerName, "");  // the first page is narration
   const Bytes unread = Area(kPlateX, kPlateY, kPlateW, kPlateH);
   Click();
   ToPageEnd();
-  ASSERT_NE(e.script.SpeakerName, "");  // the second page has a speaker
+  ASSERT_NE(e.script.messagePage.SpeakerName, "");  // the second page has a speaker
   EXPECT_NE(Area(kPlateX, kPlateY, kPlateW, kPlateH), unread);
   e.loop.FormMouseWheel(120);
   Pass(3);
