@@ -21,6 +21,7 @@
 #include "engine/script/ScriptSounds.h"
 #include "engine/script/TextScan.h"
 #include "engine/shell/Loop.h"
+#include "engine/shell/ModeGuard.h"
 #include "platform/Files.h"
 #include "platform/Shell.h"
 #include "platform/TextCodec.h"
@@ -70,26 +71,6 @@ int32_t NumberAfterComma(std::string_view text, int n, int32_t fallback) {
   }
   return ReadNumber(text.substr(at));
 }
-
-// Holds InputLocked and AnimationRunning while an effect runs and puts back what it found.
-class AnimationGuard {
- public:
-  explicit AnimationGuard(Loop& loop)
-      : loop_(loop), locked_(loop.InputLocked), running_(loop.AnimationRunning) {
-    loop.InputLocked = 1;
-    loop.AnimationRunning = 1;
-  }
-  ~AnimationGuard() {
-    loop_.InputLocked = locked_;
-    loop_.AnimationRunning = running_;
-  }
-  AnimationGuard(const AnimationGuard&) = delete;
-  AnimationGuard& operator=(const AnimationGuard&) = delete;
-
- private:
-  Loop& loop_;
-  int32_t locked_, running_;
-};
 
 }  // namespace
 
@@ -322,7 +303,8 @@ void Commands::Shake(std::string_view argument) {
   int32_t type = ReadNumber(argument);
   int32_t count = NumberAfterComma(argument, 1, 20);
   int32_t interval = std::clamp(NumberAfterComma(argument, 2, 50), 1, kMaxShakeInterval);
-  AnimationGuard guard(e.loop);
+  // Input and the animation mark are held while the effect runs and put back as found.
+  const ModeWordGuard locked(e.loop.InputLocked, 1), running(e.loop.AnimationRunning, 1);
   stage.framePacer.StartFramePacer();
   for (int32_t a = count; a > 0 && e.loop.AbortRequest == 0;) {
     int32_t signedA = (a & 2) ? a : -a;
