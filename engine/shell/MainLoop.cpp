@@ -128,7 +128,7 @@ void Loop::Timer1Timer() {
   if (e.stage.video.VideoTimerStep()) return;
   if (e.screens.configScreen.ConfigScreenOpen) return;
   e.dev.RefreshWatchList();
-  e.stage.effects.StepSymbolAnimation();
+  e.stage.effects.TickManpu();
   switch (ScreenMode) {
     case ScreenMode::Roll:
       e.screens.sequenceRoll.RollTickStep();
