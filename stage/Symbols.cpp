@@ -1,0 +1,82 @@
+// Symbols over the scene ("manpu "): a small masked picture put on the paint box at ManpuPos,
+// still, shown for one tick, or blinking with the 55 ms tick, until the next screen rebuild.
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/script/Expressions.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
+#include "stage/Blend.h"
+#include "stage/Effects.h"
+#include "stage/Stage.h"
+
+namespace qrl {
+namespace {
+
+// Positions come from scripts and saves; far outside the screen they still clip to nothing,
+// and the clipping sums stay inside an int.
+constexpr int32_t kPositionLimit = 0x10000;
+
+int32_t Clipped(int32_t v) {
+  return std::clamp(v, -kPositionLimit, kPositionLimit);
+}
+
+}  // namespace
+
+int32_t& Effects::ManpuX() {
+  return engine_.script.vars.S(32);
+}
+int32_t& Effects::ManpuY() {
+  return engine_.script.vars.S(33);
+}
+
+void Effects::StartManpu(std::string_view arguments) {
+  Engine& e = engine_;
+  Expressions& x = e.script.expressions;
+  const int tokens = x.SplitArguments(arguments);
+  if (tokens == 0) return;
+  TManpuState& m = Manpu;
+  // A missing picture leaves the symbol empty.
+  if (!e.archives.LoadPicture(x.ArgTokens[0].view(), m.picture)) m.picture = Bitmap();
+  m.halfWidth = m.picture.width() / 2;
+  m.height = m.picture.height();
+  for (Bitmap* work : {&m.under, &m.with, &m.without}) work->resize(m.halfWidth, m.height);
+  m.made = true;
+  if (tokens >= 2) m.mode = static_cast<ManpuMode>(x.ArgValues[1]);
+  if (tokens >= 3) {
+    ManpuX() = x.ArgValues[2];
+    ManpuY() = x.ArgValues[3];
+  }
+  m.active = true;
+
+  const int px = Clipped(ManpuX()), py = Clipped(ManpuY());
+  m.under.copyFrom(e.stage.SceneImage, 0, 0, px, py, m.halfWidth, m.height);
+  m.with.copyFrom(m.under);
+  m.without.copyFrom(m.under);
+  DrawSpriteRightMask(m.with, 0, m.picture, 0);
+  e.PB.picture().copyFrom(m.with, px, py);
+  if (m.mode == ManpuMode::Once) e.stage.ScreenImage.copyFrom(m.with, px, py);
+  e.PB.present();
+}
+
+void Effects::TickManpu() {
+  TManpuState& m = Manpu;
+  if (!m.active) return;
+  const int32_t ticks = engine_.loop.TimerTicks;
+  const Bitmap* shown = nullptr;
+  if (m.mode == ManpuMode::Once) shown = &m.without;
+  if (m.mode == ManpuMode::Blink && ticks % 4 == 0) shown = (ticks & 4) ? &m.with : &m.without;
+  if (!shown) return;
+  engine_.PB.picture().copyFrom(*shown, Clipped(ManpuX()), Clipped(ManpuY()));
+  engine_.PB.present();
+}
+
+void Effects::StopManpu() {
+  TManpuState& m = Manpu;
+  if (!m.active) return;
+  engine_.PB.picture().copyFrom(m.under, Clipped(ManpuX()), Clipped(ManpuY()));
+  engine_.PB.present();
+  m.active = false;
+}
+
+}  // namespace qrl
