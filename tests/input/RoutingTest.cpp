@@ -305,6 +305,25 @@ TEST(InputRouting, KeyboardClicksActAtTheLastMousePosition) {
   EXPECT_EQ(f.host.contextMenus[0].x, 86);
 }
 
+// The yes/no prompt answers the mouse alone: Enter, Esc, "Z", "X" and the arrows leave it open
+// and act on nothing else meanwhile.
+TEST(InputRouting, KeysLeaveTheYesNoPromptAlone) {
+  Fixture f;
+  f.e.loop.PromptKind = PromptKind::ReturnToTitle;
+  f.e.loop.WaitKind = WaitKind::ClickInPage;
+  for (char key : {Loop::kEnterChar, Loop::kEscChar, 'Z', 'X'}) {
+    f.e.loop.FormKeyPress(key);
+    EXPECT_EQ(f.handledBy(), "ignored") << int(key);
+  }
+  for (Key key : {Key::Up, Key::Down, Key::Left, Key::Right, Key::Tab}) {
+    f.e.loop.FormKeyDown(key, {});
+    EXPECT_EQ(f.handledBy(), "ignored");
+  }
+  EXPECT_EQ(f.e.loop.PromptKind, PromptKind::ReturnToTitle);
+  EXPECT_EQ(f.e.loop.WaitKind, WaitKind::ClickInPage);
+  EXPECT_TRUE(f.host.contextMenus.empty());
+}
+
 TEST(InputRouting, ShiftAndCtrlAndTheirSwap) {
   Fixture f;
   f.e.loop.FormKeyDown(Key::Ctrl, {});
