@@ -1,23 +1,95 @@
 #pragma once
+// The developer aids: the switch that turns them on, the developer ini file, the watch list,
+// the developer script folder, the script editor and its picture finder, and the handlers of
+// the main window's developer controls. Everything here is off in a shipped game.
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
-// The developer aids' state.
+#include "devtools/PictureFinder.h"
+#include "devtools/ScriptEditor.h"
+#include "devtools/ScriptSources.h"
+#include "devtools/WatchList.h"
+#include "platform/Bitmap.h"
+#include "platform/SettingsStore.h"
+
 namespace qrl {
 
 class Engine;
 
-class DevTools {
+// The developer ini file: sections of values, kept apart from the player's settings.
+class DebugIni {
  public:
-  explicit DevTools(Engine& engine) : engine_(engine) {}
+  explicit DebugIni(std::string path) : store_(std::move(path)) {}
+  const std::string& path() const { return store_.path(); }
 
-  void CreateAliasLists();
-  void RefreshWatchList();
-
-  // The script the selector chose; empty when it was closed without a choice.
-  std::string SelectedScriptName;
+  std::optional<std::string> Read(std::string_view section, std::string_view name) const {
+    return store_.readString(section, "", name);
+  }
+  int ReadInt(std::string_view section, std::string_view name, int fallback) const {
+    return store_.readInt(section, "", name, fallback);
+  }
+  void Write(std::string_view section, std::string_view name, std::string_view value) {
+    (void)store_.writeString(section, "", name, value);
+  }
+  void WriteInt(std::string_view section, std::string_view name, int value) {
+    (void)store_.writeInt(section, "", name, value);
+  }
+  void Erase(std::string_view section, std::string_view name) {
+    (void)store_.eraseValue(section, "", name);
+  }
 
  private:
-  [[maybe_unused]] Engine& engine_;
+  SettingsStore store_;
 };
+
+class DevTools {
+ public:
+  explicit DevTools(Engine& engine);
+
+  // Start-up: the developer script folder's two lists, empty.
+  void CreateAliasLists();
+  // Every 55 ms tick.
+  void RefreshWatchList();
+
+  // The script editor's button ("Script Editor"): the interpreter stops and the editor gets
+  // the script position; EndScriptEditor restarts the interpreter at the position the editor
+  // returns when it changed it.
+  int32_t BeginScriptEditor();
+  void EndScriptEditor(int32_t tag);
+  // "編集有効": the ini file remembers the box.
+  void CheckBox3Click(bool checked);
+  // "虱潰".
+  void Button6Click();
+  // A file dropped on the window: a script source ("NAME.S") runs the archive script NAME.
+  bool DropFile(std::string_view path);
+  // "$DEBUG_OUT" in the background sets: the backgrounds named by `blocks` are written as
+  // pictures into the game folder's "BMP" folder. Only in developer mode.
+  void RenderBackgroundSets(const std::vector<std::string>& blocks);
+
+  // Set by the program's command line; shows the developer controls.
+  bool DeveloperMode = false;
+  std::string SelectedScriptName;
+  std::string DebugIniPath;
+  DebugIni DebugIniFile;
+  int32_t ExhaustiveRunMode = 0;
+  std::vector<std::string> ExhaustiveRunList;
+
+  WatchList watch;
+  ScriptSources sources;
+  ScriptEditor editor;
+  PictureFinder finder;
+
+ private:
+  Engine& engine_;
+};
+
+// A 24-bit BMP file of `picture`.
+std::string EncodeBmp(const Bitmap& picture);
+// A file name made from a name in game data: slashes, backslashes and control characters
+// become "_"; empty, "." and ".." give nothing.
+std::optional<std::string> SafeFileName(std::string_view cp932);
 
 }  // namespace qrl

@@ -1,0 +1,69 @@
+#pragma once
+// The script save dialog's logic: the edit-history line, the history block kept at the end of
+// a script source, and saving the source with five generations of backups and a line in the
+// folder's edit log.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qrl {
+
+class Engine;
+
+namespace historytexts {
+// ;◇◆編集履歴ここから◆◇
+inline constexpr std::string_view kBlockStart =
+    ";\x81\x9E\x81\x9F\x95\xD2\x8FW\x97\x9A\x97\xF0\x82\xB1\x82\xB1\x82\xA9\x82\xE7\x81\x9F\x81"
+    "\x9E";
+// ;◇◆編集履歴ここまで◆◇
+inline constexpr std::string_view kBlockEnd =
+    ";\x81\x9E\x81\x9F\x95\xD2\x8FW\x97\x9A\x97\xF0\x82\xB1\x82\xB1\x82\xDC\x82\xC5\x81\x9F\x81"
+    "\x9E";
+// 申し送り事項 (the note's text until the author writes one)
+inline constexpr std::string_view kNoNote = "\x90\x5C\x82\xB5\x91\x97\x82\xE8\x8E\x96\x8D\x80";
+}  // namespace historytexts
+
+class ScriptSave {
+ public:
+  enum class Result { Saved, NoSource, OutsideFolder, WriteFailed };
+  static constexpr size_t kShownHistory = 10;
+
+  explicit ScriptSave(Engine& engine);
+
+  // FormShow: the boxes from the editor's edit kinds, the note reset, and Memo1 holding the
+  // new history line and up to nine lines of the source's block.
+  void Show(const std::vector<std::string>& editorLines);
+  // The category boxes and the note rebuild the first line.
+  void SetCategories(int32_t bits);
+  void SetNote(std::string_view note);
+  std::string BuildHistoryLine() const;
+
+  // "保存": the block moves to the end with Memo1's lines, the old source becomes the newest
+  // backup and the edit log gets a line. The new text is written before any file moves, so a
+  // failed write leaves the source and its backups as they were.
+  [[nodiscard]] Result Save(const std::vector<std::string>& editorLines);
+
+  // The first history block: a start marker line followed, before any other start marker,
+  // by an end marker line. nullopt when the source has none.
+  static std::optional<std::pair<size_t, size_t>> FindHistoryBlock(
+      const std::vector<std::string>& lines);
+  // The lines with the block taken out and a new one, holding `history`, put at the end.
+  static std::vector<std::string> SpliceHistory(const std::vector<std::string>& lines,
+                                                const std::vector<std::string>& history);
+
+  std::vector<std::string> Memo1;  // CP932 lines
+  int32_t Categories = 0;
+  std::string Note{historytexts::kNoNote};
+  std::string UserName;  // the login name, CP932, at most 256 bytes
+
+ private:
+  void RebuildFirstLine();
+
+  Engine& engine_;
+};
+
+}  // namespace qrl

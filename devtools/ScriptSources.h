@@ -1,0 +1,44 @@
+#pragma once
+// The developer script folder: the author's script sources (".S" files, CP932 text) that the
+// script editor opens and saves. The engine itself never reads them.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qrl {
+
+class Engine;
+
+class ScriptSources {
+ public:
+  // Asked for another folder, starting at the given one; nullopt when the author cancels.
+  using AskFolder = std::function<std::optional<std::string>(const std::string& current)>;
+
+  explicit ScriptSources(Engine& engine) : engine_(engine) {}
+
+  // The two lists, empty (start-up).
+  void Clear();
+  // Appends every ".S" file under `folder`, sub-folders first where they come, in name order.
+  // Links are not followed: a source must really lie inside the folder.
+  void ScanScriptFolder(const std::string& folder);
+  // Scans ScriptFolder; while it holds no "_CONFIG" source, asks for another folder and
+  // remembers the choice in the ini file.
+  void ChooseScriptFolder(const AskFolder& askFolder);
+  // True when the lists hold the game definition's source "_CONFIG".
+  bool IsScriptFolder() const { return IndexOf("_CONFIG") >= 0; }
+  // The index of `name` in SourceScriptNames without regard to case, or -1.
+  int IndexOf(std::string_view name) const;
+
+  std::string ScriptFolder;
+  std::vector<std::string> SourceScriptNames;  // CP932, without ".S"
+  std::vector<std::string> SourceScriptPaths;  // index-aligned with the names
+
+ private:
+  void Scan(const std::string& folder, int depth);
+
+  Engine& engine_;
+};
+
+}  // namespace qrl
