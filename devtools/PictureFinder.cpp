@@ -174,7 +174,8 @@ void PictureFinder::LoadFilters() {
 void PictureFinder::SaveFilters() {
   DebugIni& ini = engine_.dev.DebugIniFile;
   const int count = static_cast<int>(SavedFilters.size());
-  for (int n = 0; n < count; ++n) ini.Write("DBG", FilterKey(n), SavedFilters[static_cast<size_t>(n)]);
+  for (int n = 0; n < count; ++n)
+    ini.Write("DBG", FilterKey(n), SavedFilters[static_cast<size_t>(n)]);
   for (int n = count; n < kMaxFilters; ++n)
     if (ini.Read("DBG", FilterKey(n))) ini.Erase("DBG", FilterKey(n));
 }

@@ -24,7 +24,9 @@ constexpr size_t kLogNameWidth = 12;
 
 // The box tags, in box order with their bits: 絵 コマンド 変数 文章 分岐等 その他.
 constexpr std::pair<int32_t, std::string_view> kCategoryTags[] = {
-    {1, "[\x8A" "G]"},
+    {1,
+     "[\x8A"
+     "G]"},
     {2, "[\x83R\x83}\x83\x93\x83h]"},
     {4, "[\x95\xCF\x90\x94]"},
     {8, "[\x95\xB6\x8F\xCD]"},

@@ -1,0 +1,147 @@
+// The save dialog's logic on a temporary script folder: the history line, the history block,
+// the order of the backups and the log, and the paths it refuses.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "devtools/DevTools.h"
+#include "devtools/ScriptSave.h"
+#include "engine/Engine.h"
+#include "platform/Files.h"
+#include "tests/support/TestPlatform.h"
+
+namespace qrl::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+const std::string kStart(historytexts::kBlockStart), kEnd(historytexts::kBlockEnd);
+
+std::string Read(const std::string& path) {
+  const auto bytes = files::ReadAll(path);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<missing>");
+}
+
+struct ScriptSaveTest : ::testing::Test {
+  TestEngine t;
+  Engine& e = t.e;
+  std::string folder = t.dir.file("src");
+  ScriptSave save{e};
+
+  ScriptSaveTest() {
+    t.clock.timeOfDay = {2026, 3, 4, 5, 6, 7, 3};
+    save.UserName = "dev";
+    fs::create_directories(folder);
+  }
+  // Makes `name` the running script's source with `text` and opens the editor on it.
+  void Open(const std::string& name, const std::string& text) {
+    const std::string path = folder + "/" + name;
+    fs::create_directories(fs::path(path).parent_path());
+    ASSERT_TRUE(files::WriteAtomic(path, Bytes(text.begin(), text.end())));
+    e.dev.sources.ScriptFolder = folder;
+    e.dev.sources.Clear();
+    e.dev.sources.ScanScriptFolder(folder);
+    e.archives.LoadedScriptName = fs::path(name).stem().string();
+    e.dev.editor.Open(0);
+  }
+};
+
+TEST_F(ScriptSaveTest, HistoryLineCarriesTimeUserLineCategoriesAndNote) {
+  e.dev.editor.EditedLine = 42;
+  e.dev.editor.EditCategories = kEditPicture | kEditText | kEditOther;
+  save.Show({});
+  // ";2026/03/04 05:06:07 dev [行:42][絵][文章][その他]"
+  const std::string head = ";2026/03/04 05:06:07 dev [\x8Ds:42]";
+  EXPECT_EQ(save.Memo1, Lines{head + "[\x8A"
+                                     "G][\x95\xB6\x8F\xCD][\x82\xBB\x82\xCC\x91\xBC]"});
+  save.SetCategories(kEditCommand);
+  save.SetNote("fixed typo");
+  EXPECT_EQ(save.Memo1[0], head + "[\x83R\x83}\x83\x93\x83h] fixed typo");
+  save.SetNote(historytexts::kNoNote);  // the untouched note is left out
+  EXPECT_EQ(save.Memo1[0], head + "[\x83R\x83}\x83\x93\x83h]");
+}
+
+TEST_F(ScriptSaveTest, TheBlockMovesToTheEndAndABrokenOneTakesNoScriptWithIt) {
+  const Lines history{";new"};
+  struct Case {
+    const char* what;
+    Lines source, saved;
+  };
+  const Case cases[] = {
+      {"no block", {"a", "b"}, {"a", "b", kStart, ";new", kEnd}},
+      {"block in the middle", {"a", kStart, ";old", kEnd, "b"}, {"a", "b", kStart, ";new", kEnd}},
+      {"start without end", {"a", kStart, "b", "c"}, {"a", kStart, "b", "c", kStart, ";new", kEnd}},
+      {"a stray start before the block",
+       {kStart, "a", "b", kStart, ";old", kEnd},
+       {kStart, "a", "b", kStart, ";new", kEnd}},
+      {"an end before any start", {kEnd, "a"}, {kEnd, "a", kStart, ";new", kEnd}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ScriptSave::SpliceHistory(c.source, history), c.saved) << c.what;
+}
+
+TEST_F(ScriptSaveTest, TheDialogShowsTheNewLineAndAtMostNineOldOnes) {
+  Lines source{"text", kStart};
+  for (int i = 0; i < 12; ++i) source.push_back(";old" + std::to_string(i));
+  source.push_back(kEnd);
+  save.Show(source);
+  ASSERT_EQ(save.Memo1.size(), 10u);
+  EXPECT_EQ(save.Memo1[1], ";old0");
+  EXPECT_EQ(save.Memo1[9], ";old8");
+}
+
+TEST_F(ScriptSaveTest, SixSavesKeepFiveBackupsAndTheLogNewestFirst) {
+  Open("sub/main.s", "v0\r\n");  // a lower-case extension is backed up as well
+  const std::string path = folder + "/sub/main.s";
+  for (int n = 1; n <= 6; ++n) {
+    save.Show({});
+    save.Memo1 = {";save" + std::to_string(n)};
+    ASSERT_EQ(save.Save({"v" + std::to_string(n)}), ScriptSave::Result::Saved);
+  }
+  EXPECT_EQ(Read(path), "v6\r\n" + kStart + "\r\n;save6\r\n" + kEnd + "\r\n");
+  for (int g = 1; g <= 5; ++g)  // BK1 holds the text before the sixth save, BK5 the first save's
+    EXPECT_EQ(Read(folder + "/sub/main.BK" + std::to_string(g)).substr(0, 2),
+              "v" + std::to_string(6 - g));
+  EXPECT_FALSE(fs::exists(folder + "/sub/main.BK6"));
+  EXPECT_FALSE(fs::exists(path + ".new"));
+
+  const auto log = ReadTextLines(folder + "/_EDITLOG.TXT");
+  ASSERT_TRUE(log);
+  ASSERT_EQ(log->size(), 6u);
+  EXPECT_EQ((*log)[0], "main        : ;2026/03/04 05:06:07 dev [\x8Ds:0]");
+}
+
+TEST_F(ScriptSaveTest, AFailedWriteMovesNoFile) {
+  Open("MAIN.S", "old\r\n");
+  ASSERT_TRUE(files::WriteAtomic(folder + "/MAIN.BK1", Bytes{'b', '1'}));
+  fs::create_directory(folder + "/MAIN.S.new");  // the new text cannot be put in place
+  save.Show({});
+  EXPECT_EQ(save.Save({"new"}), ScriptSave::Result::WriteFailed);
+  EXPECT_EQ(Read(folder + "/MAIN.S"), "old\r\n");
+  EXPECT_EQ(Read(folder + "/MAIN.BK1"), "b1");
+  EXPECT_FALSE(fs::exists(folder + "/_EDITLOG.TXT"));
+}
+
+TEST_F(ScriptSaveTest, SourcesOutsideTheFolderOrBehindLinksAreNeverWritten) {
+  const std::string outside = t.dir.file("outside.S");
+  ASSERT_TRUE(files::WriteAtomic(outside, Bytes{'x'}));
+  Open("MAIN.S", "a\r\n");
+  ScriptSources& sources = e.dev.sources;
+  for (const std::string& path : {folder + "/../outside.S", folder + "/LINK.S"}) {
+    fs::create_symlink(outside, folder + "/LINK.S");
+    sources.SourceScriptPaths[0] = path;
+    save.Show({});
+    EXPECT_EQ(save.Save({"b"}), ScriptSave::Result::OutsideFolder) << path;
+    fs::remove(folder + "/LINK.S");
+  }
+  EXPECT_EQ(Read(outside), "x");
+  EXPECT_FALSE(fs::exists(t.dir.file("outside.BK1")));
+
+  e.archives.LoadedScriptName = "NONE";  // the running script has no source here
+  e.dev.editor.Open(0);
+  EXPECT_EQ(save.Save({"b"}), ScriptSave::Result::NoSource);
+}
+
+}  // namespace
+}  // namespace qrl::test
