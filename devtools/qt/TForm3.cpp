@@ -1,9 +1,407 @@
 #include "devtools/qt/TForm3.h"
 
+#include <QButtonGroup>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QVBoxLayout>
+#include <functional>
+
+#include "devtools/DevTools.h"
+#include "devtools/qt/TForm7.h"
+#include "engine/Engine.h"
+#include "platform/TextCodec.h"
+
 namespace qrl {
 
-TForm3::TForm3(QWidget* parent) : QDialog(parent) {
+namespace {
+
+QString FromCp932(std::string_view text) {
+  return QString::fromStdString(Cp932ToUtf8(text));
+}
+
+std::string ToCp932(const QString& text) {
+  return Utf8ToCp932(text.toStdString());
+}
+
+// A picture of the engine shown as it is, with the mouse handed to the form.
+class BitmapView final : public QWidget {
+ public:
+  BitmapView(const Bitmap& picture, QWidget* parent) : QWidget(parent), picture_(picture) {
+    setFixedSize(picture.width(), picture.height());
+    setMouseTracking(true);
+  }
+  std::function<void(QMouseEvent*)> onPress, onMove, onRelease;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QImage image(picture_.data(), picture_.width(), picture_.height(),
+                       static_cast<qsizetype>(picture_.stride()), QImage::Format_BGR888);
+    p.drawImage(0, 0, image);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    if (onPress) onPress(event);
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (onMove) onMove(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (onRelease) onRelease(event);
+  }
+
+ private:
+  const Bitmap& picture_;
+};
+
+QSpinBox* MakeSpin(int low, int high, int value, QWidget* parent) {
+  auto* spin = new QSpinBox(parent);
+  spin->setRange(low, high);
+  spin->setValue(value);
+  return spin;
+}
+
+}  // namespace
+
+TForm3::TForm3(Engine& engine, TForm7& form7, QWidget* parent)
+    : QDialog(parent),
+      engine_(engine),
+      editor_(engine.dev.editor),
+      finder_(engine.dev.finder),
+      form7_(form7) {
+  setWindowTitle("Form3");
   setModal(true);
+  resize(999, 707);
+
+  auto* image1 = new BitmapView(finder_.Image1, this);
+  Image1 = image1;
+  ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->hide();
+
+  // The search words, the mode, the trim box and the saved searches.
+  auto* group1 = new QGroupBox(
+      QString::fromUtf8("一致ワード(頭に # をつけるとバストアップ・トリミング）"), this);
+  auto* words = new QGridLayout(group1);
+  for (int i = 0; i < 8; ++i) {
+    SlotRadios[static_cast<size_t>(i)] = new QRadioButton(group1);
+    SlotEdits[static_cast<size_t>(i)] = new QLineEdit(group1);
+    words->addWidget(SlotRadios[static_cast<size_t>(i)], i % 4, (i / 4) * 2);
+    words->addWidget(SlotEdits[static_cast<size_t>(i)], i % 4, (i / 4) * 2 + 1);
+    connect(SlotRadios[static_cast<size_t>(i)], &QRadioButton::clicked, this,
+            [this, i] { SlotClick(i); });
+  }
+  RadioGroup1 = new QButtonGroup(this);
+  auto* modes = new QHBoxLayout;
+  for (int i = 0; i < 3; ++i) {
+    auto* mode = new QRadioButton(QString::fromUtf8(i == 0   ? "AND"
+                                                    : i == 1 ? "OR"
+                                                             : "NOT"),
+                                  group1);
+    RadioGroup1->addButton(mode, i);
+    modes->addWidget(mode);
+  }
+  RadioGroup1->button(0)->setChecked(true);
+  words->addLayout(modes, 4, 0, 1, 4);
+  Edit18 = new QLineEdit(group1);
+  Button6 = new QPushButton(QString::fromUtf8("検索"), group1);
+  CSpinEdit1 = MakeSpin(0, 300, 50, group1);
+  CSpinEdit2 = MakeSpin(100, 600, 200, group1);
+  words->addWidget(Edit18, 5, 0, 1, 3);
+  words->addWidget(Button6, 5, 3);
+  words->addWidget(new QLabel(QString::fromUtf8("トリム開始位置"), group1), 6, 0, 1, 2);
+  words->addWidget(CSpinEdit1, 6, 2, 1, 2);
+  words->addWidget(new QLabel(QString::fromUtf8("トリムサイズ"), group1), 7, 0, 1, 2);
+  words->addWidget(CSpinEdit2, 7, 2, 1, 2);
+  ListBox1 = new QListWidget(group1);
+  Edit9 = new QLineEdit(group1);
+  Button1 = new QPushButton(QString::fromUtf8("→"), group1);
+  Button7 = new QPushButton("Del", group1);
+  words->addWidget(Edit9, 0, 4);
+  words->addWidget(Button1, 1, 4);
+  words->addWidget(Button7, 2, 4);
+  words->addWidget(ListBox1, 3, 4, 5, 1);
+
+  // The source.
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Memo1->setStyleSheet("QPlainTextEdit { background: #0000a0; color: white; }");
+  CSpinEdit3 = MakeSpin(8, 36, ScriptEditor::kDefaultFontSize, this);
+
+  // The line composer.
+  auto* group2 = new QGroupBox(QString::fromUtf8("立ち指定(BGを指定するときは注意）"), this);
+  auto* composer = new QGridLayout(group2);
+  const char* captions[] = {"１体", "左", "右", "", "", "", "BG"};
+  for (int i = 0; i < 7; ++i) {
+    auto* radio = new QRadioButton(QString::fromUtf8(captions[i]), group2);
+    auto* edit = new QLineEdit(group2);
+    ComposerRadios[static_cast<size_t>(i)] = radio;
+    ComposerEdits[static_cast<size_t>(i)] = edit;
+    composer->addWidget(radio, i, 0);
+    composer->addWidget(edit, i, 1);
+    const auto slot = static_cast<ComposerSlot>(i + 1);
+    connect(radio, &QRadioButton::clicked, this, [this, slot] { ComposerClick(slot); });
+    connect(edit, &QLineEdit::textEdited, this,
+            [this, slot](const QString& text) { editor_.Field(slot) = ToCp932(text); });
+  }
+  Edit17 = new QLineEdit(group2);
+  Button5 = new QPushButton(QString::fromUtf8("埋め込み"), group2);
+  composer->addWidget(Edit17, 7, 0, 1, 2);
+  composer->addWidget(Button5, 8, 0, 1, 2);
+
+  auto* image2 = new BitmapView(preview_, this);
+  Image2 = image2;
+  Edit10 = new QLineEdit(this);
+  Button2 = new QPushButton(QString::fromUtf8("保存"), this);
+  Button3 = new QPushButton(QString::fromUtf8("10行前からスタート"), this);
+  Button4 = new QPushButton(QString::fromUtf8("閉じる"), this);
+
+  auto* middle = new QHBoxLayout;
+  auto* source = new QVBoxLayout;
+  source->addWidget(Memo1, 1);
+  auto* font = new QHBoxLayout;
+  font->addWidget(new QLabel("FontSize", this));
+  font->addWidget(CSpinEdit3);
+  font->addStretch(1);
+  source->addLayout(font);
+  middle->addWidget(group1);
+  middle->addLayout(source, 1);
+  middle->addWidget(group2);
+  middle->addWidget(Image2);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(Edit10, 1);
+  bottom->addWidget(Button2);
+  bottom->addWidget(Button3);
+  bottom->addWidget(Button4);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Image1);
+  layout->addWidget(ProgressBar1);
+  layout->addLayout(middle, 1);
+  layout->addLayout(bottom);
+
+  image1->onMove = [this](QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    finder_.MouseMove(at.x(), at.y());
+  };
+  image1->onPress = [this](QMouseEvent* event) {
+    const std::optional<std::string> name = finder_.HoveredName();
+    if (!name) return;
+    if (event->button() == Qt::LeftButton) {
+      editor_.PickPicture(*name);
+      ShowComposer();
+      PreviewScene();
+    } else {
+      finder_.PreviewPicture(*name, preview_);
+      Image2->update();
+    }
+  };
+  image1->onRelease = [this](QMouseEvent*) {
+    if (!finder_.PreviewPending) return;
+    finder_.PreviewPending = 0;
+    PreviewScene();
+  };
+
+  connect(Button6, &QPushButton::clicked, this, &TForm3::Button6Click);
+  connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+  connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TForm3::ListBox1DblClick);
+  connect(Button7, &QPushButton::clicked, this, &TForm3::Button7Click);
+  connect(Button5, &QPushButton::clicked, this, &TForm3::Button5Click);
+  connect(Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
+  connect(Button3, &QPushButton::clicked, this, &TForm3::Button3Click);
+  connect(Button4, &QPushButton::clicked, this, &TForm3::Button4Click);
+  connect(Memo1, &QPlainTextEdit::textChanged, this, &TForm3::Memo1Change);
+  connect(CSpinEdit3, &QSpinBox::valueChanged, this, [this](int size) {
+    QFont font = Memo1->font();
+    font.setPointSize(size);
+    Memo1->setFont(font);
+  });
+}
+
+int32_t TForm3::ShowEditor(int32_t tag) {
+  editor_.Tag = tag;
+  FormShow();
+  exec();
+  return editor_.Tag;
+}
+
+void TForm3::FormShow() {
+  editor_.Open(editor_.Tag);
+  ShowFilters();
+  Edit10->setText(QString::fromStdString(engine_.dev.sources.ScriptFolder));
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->geometry() : QRect(0, 0, 800, 600);
+  move(editor_.WindowLeft().value_or((area.width() - width()) / 2),
+       editor_.WindowTop().value_or((area.height() - height()) / 2));
+  CSpinEdit3->setValue(editor_.FontSize());
+
+  memoFlag_ = true;
+  QString text;
+  for (const std::string& line : editor_.ScriptSourceLines) text += FromCp932(line) + '\n';
+  Memo1->setPlainText(text);
+  Memo1->document()->setModified(false);
+  memoFlag_ = false;
+  Memo1->verticalScrollBar()->setValue(editor_.ScrollLine());
+  const bool source = editor_.HasSource();
+  Button2->setEnabled(source);
+  Button5->setEnabled(source);
+
+  ShowComposer();
+  PreviewScene();
+}
+
+std::vector<std::string> TForm3::MemoLines() const {
+  QStringList lines = Memo1->toPlainText().split('\n');
+  if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+  std::vector<std::string> out;
+  for (const QString& line : lines) out.push_back(editor_.EncodeLine(line.toStdString()));
+  return out;
+}
+
+int TForm3::MemoLineCount() const {
+  const int blocks = Memo1->document()->blockCount();
+  return Memo1->document()->lastBlock().text().isEmpty() ? blocks - 1 : blocks;
+}
+
+void TForm3::SlotClick(int slot) {
+  finder_.FinderSearchWord = UpperCp932(ToCp932(SlotEdits[static_cast<size_t>(slot)]->text()));
+  SearchPictures();
+}
+
+void TForm3::Button6Click() {
+  for (size_t i = 0; i < SlotRadios.size(); ++i)
+    if (SlotRadios[i]->isChecked())
+      finder_.FinderSearchWord = UpperCp932(ToCp932(SlotEdits[i]->text()));
+  SearchPictures();
+}
+
+void TForm3::SearchPictures() {
+  const auto progress = [this](int done, int total) {
+    ProgressBar1->setMaximum(total);
+    ProgressBar1->setValue(done);
+    ProgressBar1->show();
+    ProgressBar1->repaint();
+  };
+  if (finder_.SearchPictures(ToCp932(Edit18->text()), RadioGroup1->checkedId(), CSpinEdit1->value(),
+                             CSpinEdit2->value(), progress))
+    Image1->update();
+  ProgressBar1->hide();
+}
+
+void TForm3::ComposerClick(ComposerSlot slot) {
+  editor_.CheckComposer(slot);
+  Edit17->setText(FromCp932(editor_.ComposedLine()));
+}
+
+void TForm3::ShowComposer() {
+  for (size_t i = 0; i < ComposerEdits.size(); ++i) {
+    const auto slot = static_cast<ComposerSlot>(i + 1);
+    ComposerEdits[i]->setText(FromCp932(editor_.Field(slot)));
+    ComposerRadios[i]->setChecked(editor_.Checked() == slot);
+  }
+  Edit17->setText(FromCp932(editor_.ComposedLine()));
+}
+
+void TForm3::PreviewScene() {
+  editor_.PreviewScene(preview_);
+  Image2->update();
+}
+
+void TForm3::ShowFilters() {
+  ListBox1->clear();
+  for (const std::string& name : finder_.FilterNames()) ListBox1->addItem(FromCp932(name));
+}
+
+void TForm3::Button1Click() {
+  if (Edit9->text().isEmpty()) return;
+  PictureFinder::Filter filter;
+  filter.name = ToCp932(Edit9->text());
+  for (size_t i = 0; i < SlotEdits.size(); ++i) filter.words[i] = ToCp932(SlotEdits[i]->text());
+  filter.second = ToCp932(Edit18->text());
+  filter.mode = RadioGroup1->checkedId();
+  filter.trimStart = CSpinEdit1->value();
+  filter.trimSize = CSpinEdit2->value();
+  if (!finder_.StoreFilter(filter)) {
+    QMessageBox::warning(this, windowTitle(), QString::fromUtf8("\",\" と \":\" は使えません"));
+    return;
+  }
+  ShowFilters();
+}
+
+void TForm3::ListBox1DblClick() {
+  const std::optional<PictureFinder::Filter> filter = finder_.FilterAt(ListBox1->currentRow());
+  if (!filter) return;
+  Edit9->setText(FromCp932(filter->name));
+  for (size_t i = 0; i < SlotEdits.size(); ++i) SlotEdits[i]->setText(FromCp932(filter->words[i]));
+  Edit18->setText(FromCp932(filter->second));
+  RadioGroup1->button(filter->mode)->setChecked(true);
+  CSpinEdit1->setValue(filter->trimStart);
+  CSpinEdit2->setValue(filter->trimSize);
+}
+
+void TForm3::Button7Click() {
+  if (finder_.DeleteFilter(ListBox1->currentRow())) ShowFilters();
+}
+
+void TForm3::Memo1Change() {
+  if (memoFlag_) return;
+  const QTextBlock block = Memo1->textCursor().block();
+  editor_.NoteEdit(block.blockNumber(), editor_.EncodeLine(block.text().toStdString()));
+}
+
+void TForm3::Button5Click() {
+  memoFlag_ = true;
+  const ScriptEditor::Insertion at =
+      editor_.Insert(Memo1->textCursor().blockNumber(), MemoLineCount());
+  const QString line = Edit17->text();
+  QTextCursor cursor(Memo1->document()->findBlockByNumber(at.line));
+  if (at.kind == ScriptEditor::Insertion::InsertAt) {
+    cursor.insertText(line + '\n');
+  } else if (at.kind == ScriptEditor::Insertion::ReplaceAt) {
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(line);
+  }
+  memoFlag_ = false;
+}
+
+void TForm3::Button2Click() {
+  if (!Memo1->document()->isModified() || !editor_.HasSource()) return;
+  memoFlag_ = true;
+  form7_.ShowSave(MemoLines(), *this);
+  memoFlag_ = false;
+  editor_.ReloadScript();
+  accept();
+}
+
+void TForm3::Button3Click() {
+  editor_.RestartEarlier(MemoLineCount());
+  accept();
+}
+
+void TForm3::Button4Click() {
+  editor_.Close(Edit10->text().toStdString(), CSpinEdit3->value(), y(), x(),
+                [this](const std::string& current) -> std::optional<std::string> {
+                  const QString folder = QFileDialog::getExistingDirectory(
+                      this, QString(), QString::fromStdString(current));
+                  if (folder.isEmpty()) return std::nullopt;
+                  return folder.toStdString();
+                });
+  accept();
 }
 
 }  // namespace qrl

@@ -1,9 +1,124 @@
 #include "devtools/qt/TForm7.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include "devtools/DevTools.h"
+#include "engine/Engine.h"
+#include "platform/TextCodec.h"
+
 namespace qrl {
 
-TForm7::TForm7(QWidget* parent) : QDialog(parent) {
+namespace {
+
+QString FromCp932(std::string_view text) {
+  return QString::fromStdString(Cp932ToUtf8(text));
+}
+
+}  // namespace
+
+TForm7::TForm7(Engine& engine, QWidget* parent) : QDialog(parent), save(engine), engine_(engine) {
+  setWindowTitle(QString::fromUtf8("保存"));
   setModal(true);
+  resize(498, 279);
+  auto* group = new QGroupBox(QString::fromUtf8("今回の編集内容"), this);
+  auto* boxes = new QVBoxLayout(group);
+  const char* captions[] = {"絵", "コマンド", "変数", "文章", "分岐等", "その他"};
+  for (size_t i = 0; i < CheckBoxes.size(); ++i) {
+    CheckBoxes[i] = new QCheckBox(QString::fromUtf8(captions[i]), group);
+    boxes->addWidget(CheckBoxes[i]);
+    connect(CheckBoxes[i], &QCheckBox::clicked, this, &TForm7::CategoryClick);
+  }
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Edit1 = new QLineEdit(this);
+  Button1 = new QPushButton(QString::fromUtf8("保存"), this);
+  Button2 = new QPushButton(QString::fromUtf8("キャンセル"), this);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(group);
+  top->addWidget(Memo1, 1);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(Edit1, 1);
+  bottom->addWidget(Button1);
+  bottom->addWidget(Button2);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top, 1);
+  layout->addLayout(bottom);
+
+  connect(Edit1, &QLineEdit::textEdited, this, &TForm7::Edit1Change);
+  connect(Button1, &QPushButton::clicked, this, &TForm7::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TForm7::ShowSave(const std::vector<std::string>& editorLines, QWidget& editor) {
+  editorLines_ = editorLines;
+  FormShow(editor);
+  return exec() == QDialog::Accepted;
+}
+
+void TForm7::FormShow(QWidget& editor) {
+  move(editor.x() + (editor.width() - width()) / 2, editor.y() + (editor.height() - height()) / 2);
+  save.Show(editorLines_);
+  Edit1->setText(FromCp932(save.Note));
+  for (size_t i = 0; i < CheckBoxes.size(); ++i)
+    CheckBoxes[i]->setChecked((save.Categories >> i) & 1);
+  QString text;
+  for (const std::string& line : save.Memo1) text += FromCp932(line) + '\n';
+  Memo1->setPlainText(text);
+}
+
+// Only the first line is rebuilt; the author's changes to the others stay.
+void TForm7::ShowFirstLine() {
+  if (Memo1->document()->isEmpty()) return;
+  QTextCursor cursor(Memo1->document()->firstBlock());
+  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  cursor.insertText(FromCp932(save.BuildHistoryLine()));
+}
+
+void TForm7::CategoryClick() {
+  int32_t bits = 0;
+  for (size_t i = 0; i < CheckBoxes.size(); ++i)
+    if (CheckBoxes[i]->isChecked()) bits |= 1 << i;
+  save.SetCategories(bits);
+  ShowFirstLine();
+}
+
+void TForm7::Edit1Change() {
+  save.SetNote(Utf8ToCp932(Edit1->text().toStdString()));
+  ShowFirstLine();
+}
+
+void TForm7::Button1Click() {
+  QStringList lines = Memo1->toPlainText().split('\n');
+  if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+  save.Memo1.clear();
+  for (const QString& line : lines)
+    save.Memo1.push_back(engine_.dev.editor.EncodeLine(line.toStdString()));
+  switch (save.Save(editorLines_)) {
+    case ScriptSave::Result::Saved:
+      accept();
+      return;
+    case ScriptSave::Result::NoSource:
+      QMessageBox::warning(this, windowTitle(),
+                           QString::fromUtf8("このスクリプトのソースがありません。"));
+      return;
+    case ScriptSave::Result::OutsideFolder:
+      QMessageBox::warning(this, windowTitle(),
+                           QString::fromUtf8("スクリプトフォルダの外のファイルには保存しません。"));
+      return;
+    case ScriptSave::Result::WriteFailed:
+      QMessageBox::warning(this, windowTitle(), QString::fromUtf8("保存できませんでした。"));
+      return;
+  }
 }
 
 }  // namespace qrl

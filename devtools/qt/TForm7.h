@@ -1,13 +1,46 @@
 #pragma once
-// The script save dialog.
+// The script save dialog: the edit kinds, the history lines to be written and a note; saving
+// writes the source with its history block, its backups and the folder's edit log.
 #include <QDialog>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "devtools/ScriptSave.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
 
 namespace qrl {
+
+class Engine;
 
 class TForm7 final : public QDialog {
   Q_OBJECT
  public:
-  explicit TForm7(QWidget* parent = nullptr);
+  explicit TForm7(Engine& engine, QWidget* parent = nullptr);
+
+  // Shown modally over the editor with its lines; true when the source was saved.
+  bool ShowSave(const std::vector<std::string>& editorLines, QWidget& editor);
+  void FormShow(QWidget& editor);
+  void CategoryClick();  // CheckBox1Click..CheckBox6Click
+  void Edit1Change();
+  void Button1Click();  // "保存"
+
+  ScriptSave save;
+  std::array<QCheckBox*, 6> CheckBoxes;  // CheckBox1..CheckBox6
+  QPlainTextEdit* Memo1;
+  QLineEdit* Edit1;
+  QPushButton* Button1;
+  QPushButton* Button2;
+
+ private:
+  void ShowFirstLine();
+
+  Engine& engine_;
+  std::vector<std::string> editorLines_;
 };
 
 }  // namespace qrl

@@ -4,18 +4,29 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
+#include <QTreeWidget>
+#include <filesystem>
 
 #include "devtools/DevTools.h"
+#include "devtools/ScriptSave.h"
+#include "devtools/qt/DeveloperControls.h"
+#include "devtools/qt/TForm3.h"
 #include "devtools/qt/TForm4.h"
 #include "devtools/qt/TForm5.h"
+#include "devtools/qt/TForm7.h"
 #include "engine/Engine.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
 #include "platform/Files.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ArchiveWriter.h"
@@ -83,6 +94,109 @@ TEST(DevForms, ScriptSelectorFiltersChoosesAndStartsTheScript) {
   QTimer::singleShot(0, &form, [&] { form.BitBtn1->click(); });
   EXPECT_FALSE(form.ShowSelector());
   EXPECT_EQ(t.e.dev.SelectedScriptName, "");
+}
+
+// The main window's developer controls with the four forms they open, on a game whose main
+// script has its source in a developer folder.
+struct DeveloperControlsTest : ::testing::Test {
+  TestEngine t;
+  Engine& e = t.e;
+  TForm4 form4{e};
+  TForm5 form5{e};
+  TForm7 form7{e};
+  TForm3 form3{e, form7};
+  DeveloperControls controls{e, form3, form4, form5};
+  std::string folder = t.dir.file("src");
+
+  DeveloperControlsTest() {
+    std::string source;
+    for (int i = 0; i < 20; ++i) source += "line" + std::to_string(i) + "\n";
+    gamedata::WriteFile(
+        files::Join(t.platform.gameFolder, "zv_data.qrl"),
+        gamedata::WriteArchive(IndexLayout::Script, {{"main", gamedata::EncodeScript(source)},
+                                                     {"op_b", gamedata::EncodeScript("c\n")}}));
+    e.archives.LoadDataArchiveIndex();
+    EXPECT_TRUE(e.archives.LoadScript("MAIN", 1));
+    std::filesystem::create_directories(folder);
+    std::string crlf;
+    for (int i = 0; i < 20; ++i) crlf += "line" + std::to_string(i) + "\r\n";
+    gamedata::WriteFile(folder + "/MAIN.S", Bytes(crlf.begin(), crlf.end()));
+    gamedata::WriteFile(folder + "/_CONFIG.S", Bytes{});
+    e.dev.sources.ScriptFolder = folder;
+    e.dev.sources.ChooseScriptFolder({});
+  }
+};
+
+TEST_F(DeveloperControlsTest, ScriptEditorOpensOnTheSourceAndRestartsTenLinesEarlier) {
+  e.archives.ScriptText.position = 13 * 6;  // the start of line 13 ("lineNN" and a NUL)
+  QString shown;
+  QTimer::singleShot(0, &form3, [&] {
+    shown = form3.Memo1->toPlainText();
+    EXPECT_EQ(e.loop.InterpreterEnabled, 0);
+    form3.Button3->click();
+  });
+  controls.Button1->click();
+  EXPECT_FALSE(form3.isVisible());
+  EXPECT_TRUE(shown.startsWith("line0\nline1\n"));
+  EXPECT_EQ(e.archives.ScriptText.position, 3u * 6);
+  EXPECT_EQ(e.script.FetchNextLine, 1);
+  EXPECT_EQ(e.loop.InterpreterEnabled, 1);
+
+  controls.CheckBox3->click();  // "編集有効" off: no editor
+  EXPECT_FALSE(controls.Button1->isEnabled());
+  EXPECT_EQ(e.dev.DebugIniFile.ReadInt("DBG", "DBG_EDIT_ENA", 1), 0);
+}
+
+TEST_F(DeveloperControlsTest, TheEditorsSaveButtonOpensTheSaveDialogWhichWritesTheHistory) {
+  bool dialogShown = false;
+  QTimer::singleShot(0, &form3, [&] {
+    form3.Memo1->setTextCursor(QTextCursor(form3.Memo1->document()->findBlockByNumber(2)));
+    form3.Memo1->insertPlainText("!v1=1 ");  // typed into line 2: a variable line
+    QTimer::singleShot(0, &form7, [&] {
+      dialogShown = form7.isVisible();
+      EXPECT_TRUE(form7.CheckBoxes[2]->isChecked());
+      form7.Edit1->setText("note");
+      emit form7.Edit1->textEdited("note");
+      form7.Button1->click();
+    });
+    form3.Button2->click();
+  });
+  controls.Button1->click();
+  EXPECT_TRUE(dialogShown);
+  EXPECT_FALSE(form3.isVisible());
+  const auto saved = ReadTextLines(folder + "/MAIN.S");
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(saved->size(), 23u);
+  EXPECT_EQ((*saved)[2], "!v1=1 line2");
+  EXPECT_EQ((*saved)[20], historytexts::kBlockStart);
+  EXPECT_TRUE((*saved)[21].ends_with(" note")) << (*saved)[21];
+  EXPECT_TRUE(std::filesystem::exists(folder + "/MAIN.BK1"));
+}
+
+TEST_F(DeveloperControlsTest, FlagEditorSelectorAndWatchListWorkFromTheControls) {
+  controls.Button2->click();
+  EXPECT_TRUE(form4.isVisible());
+  form4.close();
+
+  QTimer::singleShot(0, &form5, [&] {
+    form5.ListBox1->setCurrentRow(1);  // OP_B
+    form5.Button1->click();
+  });
+  controls.Button3->click();
+  EXPECT_EQ(e.script.ScriptName.view(), "OP_B");
+
+  e.script.vars.V(7) = 99;
+  controls.Edit1->setText("v007");
+  controls.Button4->click();
+  controls.CheckBox1->click();
+  e.loop.TimerTicks = 32;
+  e.dev.RefreshWatchList();
+  controls.ShowWatchList();
+  ASSERT_EQ(controls.ListView1->topLevelItemCount(), 1);
+  EXPECT_EQ(controls.ListView1->topLevelItem(0)->text(0), "V007");
+  EXPECT_EQ(controls.ListView1->topLevelItem(0)->text(1), "99");
+  controls.CheckBox2->click();
+  EXPECT_TRUE(e.script.TraceMode);
 }
 
 }  // namespace

@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
   form1.slotDialog = [&form9](int mode) { form9.ShowSlotDialog(mode); };
   form1.nameDialog = [&form2] { form2.ShowNameDialog(); };
   form1.settingsDialog = [&form11] { form11.ShowSettingsDialog(); };
-  TForm3 form3(&form1);
-  TForm7 form7(&form1);
+  TForm7 form7(engine, &form1);
+  TForm3 form3(engine, form7, &form1);
 
   form1.FormCreate(startFolder, args);
   form1.show();
