@@ -123,7 +123,8 @@ std::string EncodeBmp(const Bitmap& picture) {
   PutLe(out, imageBytes, 4);
   PutLe(out, 2835, 4);
   PutLe(out, 2835, 4);
-  PutLe(out, 0, 8);
+  PutLe(out, 0, 4);  // colours used
+  PutLe(out, 0, 4);  // important colours
   for (int y = picture.height() - 1; y >= 0; --y) {
     const char* row = reinterpret_cast<const char*>(picture.row(y));
     out.append(row, picture.stride());
