@@ -9,6 +9,7 @@
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 
 namespace qrl {
@@ -84,7 +85,7 @@ void DevTools::RenderBackgroundSets(const std::vector<std::string>& blocks) {
   fs::create_directory(folder, ec);
   // A link in place of the folder would send the pictures elsewhere.
   if (!fs::is_directory(fs::symlink_status(folder, ec))) return;
-  Stage& stage = engine_.stage;
+  Scene& scene = engine_.stage.scene;
   for (const std::string& block : blocks) {
     std::string name = block;
     std::erase(name, ':');
@@ -92,8 +93,8 @@ void DevTools::RenderBackgroundSets(const std::vector<std::string>& blocks) {
     if (!file) continue;
     std::string picture = block;
     std::replace(picture.begin(), picture.end(), ':', '#');
-    stage.LoadBackground(picture);
-    const std::string bmp = EncodeBmp(stage.BackgroundLayer);
+    scene.LoadBackground(picture);
+    const std::string bmp = EncodeBmp(scene.BackgroundLayer);
     (void)files::WriteAtomic(files::Join(folder, *file + ".bmp"),
                              reinterpret_cast<const uint8_t*>(bmp.data()), bmp.size());
   }

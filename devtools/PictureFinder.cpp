@@ -7,6 +7,7 @@
 #include "devtools/DevTools.h"
 #include "engine/Engine.h"
 #include "platform/TextCodec.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 
 namespace qrl {
@@ -155,7 +156,7 @@ std::optional<std::string> PictureFinder::HoveredName() const {
 }
 
 void PictureFinder::PreviewPicture(std::string_view name, Bitmap& preview) {
-  Bitmap& layer = engine_.stage.BackgroundLayer;
+  Bitmap& layer = engine_.stage.scene.BackgroundLayer;
   (void)engine_.archives.LoadPicture(name, layer);
   StretchDraw(preview, {0, 0, preview.width(), preview.height()}, layer);
   PreviewPending = 1;

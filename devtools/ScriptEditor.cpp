@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 
 namespace qrl {
@@ -79,11 +80,11 @@ void ScriptEditor::Open(int32_t tag) {
   for (const std::string& line : ScriptSourceLines) originals_.emplace(Cp932ToUtf8(line), line);
   EditorLinePositions = LinePositions(engine_.archives.ScriptText);
 
-  const Stage& stage = engine_.stage;
+  const Scene& scene = engine_.stage.scene;
   fields_ = {};
-  Field(ComposerSlot::Bg) = stage.EditorBackgroundName;
-  const std::string& list = stage.EditorSpriteList;
-  switch (stage.EditorSpriteCount) {
+  Field(ComposerSlot::Bg) = scene.EditorBackgroundName;
+  const std::string& list = scene.EditorSpriteList;
+  switch (scene.EditorSpriteCount) {
     case 0:
       CheckComposer(ComposerSlot::Bg);
       break;
@@ -163,9 +164,9 @@ ScriptEditor::Insertion ScriptEditor::Insert(int caretLine, int lineCount) {
     EditedLine = caretLine + 1;
     return {Insertion::InsertAt, caretLine};
   }
-  const Stage& stage = engine_.stage;
+  const Scene& scene = engine_.stage.scene;
   const int32_t mark =
-      checked_ == ComposerSlot::Bg ? stage.EditorBackgroundMark : stage.EditorSpriteMark;
+      checked_ == ComposerSlot::Bg ? scene.EditorBackgroundMark : scene.EditorSpriteMark;
   const int line = LineAt(mark, lineCount);
   EditedLine = line + 1;
   if (line >= lineCount) return {};
@@ -212,19 +213,19 @@ void ScriptEditor::PickPicture(std::string_view name) {
   if (checked_ == ComposerSlot::None) return;
   Field(checked_) = name;
   Compose();
-  Stage& stage = engine_.stage;
+  Scene& scene = engine_.stage.scene;
   if (checked_ == ComposerSlot::Bg)
-    stage.EditorBackgroundName = name;
+    scene.EditorBackgroundName = name;
   else
-    stage.EditorSpriteList = composed_.substr(5);  // the list after "@spr "
+    scene.EditorSpriteList = composed_.substr(5);  // the list after "@spr "
 }
 
 void ScriptEditor::PreviewScene(Bitmap& preview) {
-  Stage& stage = engine_.stage;
-  (void)engine_.archives.LoadPicture(stage.EditorBackgroundName, stage.BackgroundLayer);
-  stage.SetSpriteList(stage.EditorSpriteList);
-  stage.ComposeScene();
-  StretchDraw(preview, {0, 0, preview.width(), preview.height()}, stage.SceneImage);
+  Scene& scene = engine_.stage.scene;
+  (void)engine_.archives.LoadPicture(scene.EditorBackgroundName, scene.BackgroundLayer);
+  scene.SetSpriteList(scene.EditorSpriteList);
+  scene.ComposeScene();
+  StretchDraw(preview, {0, 0, preview.width(), preview.height()}, engine_.stage.SceneImage);
 }
 
 std::string ScriptEditor::EncodeLine(std::string_view utf8) const {

@@ -74,6 +74,9 @@ class Scene {
   int32_t SpriteCount = 0;
   std::vector<std::string> BackgroundSetList;
   uint8_t TransitionDeferred = 0;
+  // The last background and sprite commands, for the script editor.
+  std::string EditorBackgroundName;
+  int32_t EditorBackgroundMark = 0;
   std::string EditorSpriteList;
   int32_t EditorSpriteMark = 0;
   int32_t EditorSpriteCount = 0;
@@ -93,8 +96,6 @@ class Scene {
   std::array<std::string, kSpriteSlots> SpriteNames;
   uint8_t PictureChanged = 0;
   std::vector<std::string> SpriteSetList;
-  std::string EditorBackgroundName;
-  int32_t EditorBackgroundMark = 0;
 
   Engine& engine_;
 };

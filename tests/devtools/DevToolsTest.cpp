@@ -9,6 +9,7 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ArchiveWriter.h"
@@ -164,7 +165,7 @@ TEST_F(DevToolsTest, BackgroundSetsArePicturesOnlyInDeveloperModeAndStayInTheirF
   dev.RenderBackgroundSets({":ROOM", ":../UP", ":"});
   const auto room = files::ReadAll(bmp + "/ROOM.bmp");
   ASSERT_TRUE(room);
-  const Bitmap& layer = e.stage.BackgroundLayer;
+  const Bitmap& layer = e.stage.scene.BackgroundLayer;
   EXPECT_EQ(room->size(), 54u + static_cast<size_t>(layer.width()) * 3 * layer.height());
   EXPECT_EQ((*room)[0], 'B');
   EXPECT_TRUE(fs::exists(bmp + "/.._UP.bmp"));
