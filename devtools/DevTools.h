@@ -12,7 +12,6 @@
 #include "devtools/ScriptEditor.h"
 #include "devtools/ScriptSources.h"
 #include "devtools/WatchList.h"
-#include "platform/Bitmap.h"
 #include "platform/SettingsStore.h"
 
 namespace qrl {
@@ -85,11 +84,5 @@ class DevTools {
  private:
   Engine& engine_;
 };
-
-// A 24-bit BMP file of `picture`.
-std::string EncodeBmp(const Bitmap& picture);
-// A file name made from a name in game data: slashes, backslashes and control characters
-// become "_"; empty, "." and ".." give nothing.
-std::optional<std::string> SafeFileName(std::string_view cp932);
 
 }  // namespace qrl
