@@ -5,6 +5,8 @@
 
 #include "devtools/ScriptSelector.h"
 #include "engine/Engine.h"
+#include "engine/script/Interpreter.h"
+#include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
@@ -47,8 +49,8 @@ int32_t DevTools::BeginScriptEditor() {
 void DevTools::EndScriptEditor(int32_t tag) {
   TScriptBuffer& script = engine_.archives.ScriptText;
   if (tag != static_cast<int32_t>(script.position)) {
-    engine_.script.ClearTextGrid();
-    engine_.script.FetchNextLine = 1;
+    engine_.script.messagePage.ClearTextGrid();
+    engine_.script.interpreter.FetchNextLine = 1;
     script.position = static_cast<uint32_t>(std::clamp<int64_t>(tag, 0, script.length));
   }
   engine_.loop.InterpreterEnabled = 1;

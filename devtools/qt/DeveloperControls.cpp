@@ -16,6 +16,7 @@
 #include "devtools/qt/TForm4.h"
 #include "devtools/qt/TForm5.h"
 #include "engine/Engine.h"
+#include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "platform/TextCodec.h"
 
@@ -97,7 +98,8 @@ DeveloperControls::DeveloperControls(Engine& engine, TForm3& form3, TForm4& form
   connect(CheckBox3, &QCheckBox::clicked, this, &DeveloperControls::CheckBox3Click);
   connect(CheckBox1, &QCheckBox::toggled, this,
           [this](bool on) { engine_.dev.watch.Enabled = on; });
-  connect(CheckBox2, &QCheckBox::toggled, this, [this](bool on) { engine_.script.TraceMode = on; });
+  connect(CheckBox2, &QCheckBox::toggled, this,
+          [this](bool on) { engine_.script.interpreter.TraceMode = on; });
   watchTimer_ = new QTimer(this);
   connect(watchTimer_, &QTimer::timeout, this, &DeveloperControls::ShowWatchList);
   watchTimer_->start(kWatchPollMs);

@@ -6,6 +6,7 @@
 
 #include "devtools/DevTools.h"
 #include "engine/Engine.h"
+#include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
@@ -121,8 +122,8 @@ TEST_F(DevToolsTest, ChoosingAFolderAsksUntilOneHoldsTheGameDefinition) {
 TEST_F(DevToolsTest, ADroppedSourceRunsTheArchiveScriptOfItsName) {
   Scripts();
   ASSERT_TRUE(e.archives.LoadScript("main", 1));
-  e.script.ScriptName = "MAIN";
-  e.script.CallDepth = 2;
+  e.script.interpreter.ScriptName = "MAIN";
+  e.script.interpreter.CallDepth = 2;
   struct Case {
     const char* path;
     bool runs;
@@ -131,11 +132,11 @@ TEST_F(DevToolsTest, ADroppedSourceRunsTheArchiveScriptOfItsName) {
                        Case{"/tmp/op_b.s.bak", false}}) {
     EXPECT_FALSE(dev.DropFile(c.path)) << c.path;
   }
-  EXPECT_EQ(e.script.ScriptName.view(), "MAIN");
-  EXPECT_EQ(e.script.CallDepth, 2);
+  EXPECT_EQ(e.script.interpreter.ScriptName.view(), "MAIN");
+  EXPECT_EQ(e.script.interpreter.CallDepth, 2);
   EXPECT_TRUE(dev.DropFile("/home/dev/src/op_b.s"));
-  EXPECT_EQ(e.script.ScriptName.view(), "OP_B");
-  EXPECT_EQ(e.script.CallDepth, 0);
+  EXPECT_EQ(e.script.interpreter.ScriptName.view(), "OP_B");
+  EXPECT_EQ(e.script.interpreter.CallDepth, 0);
   EXPECT_EQ(e.archives.LoadedScriptName, "OP_B");
 }
 
@@ -143,17 +144,17 @@ TEST_F(DevToolsTest, TheEditorRestartsTheScriptOnlyWhenItMovedThePosition) {
   Scripts();
   ASSERT_TRUE(e.archives.LoadScript("main", 1));
   e.archives.ScriptText.position = 2;
-  e.script.FetchNextLine = 0;
+  e.script.interpreter.FetchNextLine = 0;
   const int32_t tag = dev.BeginScriptEditor();
   EXPECT_EQ(tag, 2);
   EXPECT_EQ(e.loop.InterpreterEnabled, 0);
   dev.EndScriptEditor(tag);
-  EXPECT_EQ(e.script.FetchNextLine, 0);
+  EXPECT_EQ(e.script.interpreter.FetchNextLine, 0);
   EXPECT_EQ(e.loop.InterpreterEnabled, 1);
 
   dev.EndScriptEditor(0);
   EXPECT_EQ(e.archives.ScriptText.position, 0u);
-  EXPECT_EQ(e.script.FetchNextLine, 1);
+  EXPECT_EQ(e.script.interpreter.FetchNextLine, 1);
 }
 
 TEST_F(DevToolsTest, BackgroundSetsArePicturesOnlyInDeveloperModeAndStayInTheirFolder) {

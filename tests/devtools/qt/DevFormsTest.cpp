@@ -139,7 +139,7 @@ TEST_F(DeveloperControlsTest, ScriptEditorOpensOnTheSourceAndRestartsTenLinesEar
   EXPECT_FALSE(form3.isVisible());
   EXPECT_TRUE(shown.startsWith("line0\nline1\n"));
   EXPECT_EQ(e.archives.ScriptText.position, 3u * 6);
-  EXPECT_EQ(e.script.FetchNextLine, 1);
+  EXPECT_EQ(e.script.interpreter.FetchNextLine, 1);
   EXPECT_EQ(e.loop.InterpreterEnabled, 1);
 
   controls.CheckBox3->click();  // "編集有効" off: no editor
@@ -183,7 +183,7 @@ TEST_F(DeveloperControlsTest, FlagEditorSelectorAndWatchListWorkFromTheControls)
     form5.Button1->click();
   });
   controls.Button3->click();
-  EXPECT_EQ(e.script.ScriptName.view(), "OP_B");
+  EXPECT_EQ(e.script.interpreter.ScriptName.view(), "OP_B");
 
   e.script.vars.V(7) = 99;
   controls.Edit1->setText("v007");
@@ -196,7 +196,7 @@ TEST_F(DeveloperControlsTest, FlagEditorSelectorAndWatchListWorkFromTheControls)
   EXPECT_EQ(controls.ListView1->topLevelItem(0)->text(0), "V007");
   EXPECT_EQ(controls.ListView1->topLevelItem(0)->text(1), "99");
   controls.CheckBox2->click();
-  EXPECT_TRUE(e.script.TraceMode);
+  EXPECT_TRUE(e.script.interpreter.TraceMode);
 }
 
 }  // namespace
