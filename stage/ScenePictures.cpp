@@ -2,6 +2,7 @@
 // the start-up readers of the composite definitions.
 #include <algorithm>
 
+#include "devtools/DevTools.h"
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
 #include "platform/TextCodec.h"
@@ -99,10 +100,19 @@ void Scene::LoadSpriteSets() {
 }
 
 void Scene::LoadBackgroundSets() {
-  // "$DEBUG_OUT" asks for every definition to be rendered into files. That is an authoring
-  // aid; a shipped game writes nothing, so the line is only dropped.
-  BackgroundSetList = ReadDefinitions(engine_.archives, "_bgset",
-                                      [](const std::string& line) { return line != "$DEBUG_OUT"; });
+  // "$DEBUG_OUT" asks for every definition after it to be rendered into a picture file, an
+  // authoring aid that writes only in developer mode.
+  bool render = false;
+  std::vector<std::string> blocks;
+  BackgroundSetList = ReadDefinitions(engine_.archives, "_bgset", [&](const std::string& line) {
+    if (line == "$DEBUG_OUT") {
+      render = true;
+      return false;
+    }
+    if (render && line[0] == ':' && line != ":END") blocks.push_back(line);
+    return true;
+  });
+  if (render) engine_.dev.RenderBackgroundSets(blocks);
 }
 
 void Scene::LoadStartupDefinitions() {

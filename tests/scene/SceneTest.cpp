@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "devtools/DevTools.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "screens/Gallery.h"
@@ -248,6 +249,14 @@ TEST_F(SceneTest, SceneNamesCompositesAndColours) {
   EXPECT_EQ(s.scene.BackgroundSetList,
             (std::vector<std::string>{":ROOM", "BG", "PART,100,50", ":END"}));
   EXPECT_FALSE(files::Exists(files::Join(platform.gameFolder, "BMP")));
+
+  // In developer mode each composite after the line is written as a picture.
+  e.dev.DeveloperMode = true;
+  s.scene.LoadStartupDefinitions();
+  const auto bmp = files::ReadAll(files::Join(platform.gameFolder, "BMP/ROOM.bmp"));
+  ASSERT_TRUE(bmp);
+  const size_t row51 = 54 + static_cast<size_t>(600 - 1 - 51) * 800 * 3;  // rows bottom up
+  EXPECT_EQ((Bgr{(*bmp)[row51 + 303], (*bmp)[row51 + 304], (*bmp)[row51 + 305]}), Shown(kBlue));
 }
 
 TEST_F(SceneTest, BackgroundCommandsClearSpritesAndShow) {
