@@ -108,6 +108,7 @@ DeveloperControls::DeveloperControls(Engine& engine, TForm3& form3, TForm4& form
 void DeveloperControls::HoldPaintBox(QWidget* paintBox) {
   paintBox->setParent(this);
   static_cast<QGridLayout*>(layout())->addWidget(paintBox, 0, 0);
+  paintBox->show();
 }
 
 void DeveloperControls::Button1Click() {

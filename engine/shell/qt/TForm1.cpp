@@ -4,15 +4,21 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScreen>
 #include <QToolButton>
 #include <exception>
 
+#include "devtools/DevTools.h"
+#include "devtools/qt/DeveloperControls.h"
 #include "engine/Engine.h"
 #include "engine/shell/Loop.h"
 #include "engine/shell/qt/Canvas.h"
@@ -54,6 +60,31 @@ TForm1::~TForm1() {
 
 void TForm1::Present(const Bitmap&) {
   canvas_->presentNow();
+}
+
+void TForm1::ShowDeveloperControls(DeveloperControls& controls) {
+  developerControls_ = &controls;
+  controls.HoldPaintBox(takeCentralWidget());
+  setCentralWidget(&controls);
+  controls.show();  // a new parent hides a widget until it is shown again
+  setAcceptDrops(true);
+  adjustSize();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+// Only the first of several dropped files counts.
+void TForm1::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty()) return;
+  event->acceptProposedAction();
+  WMDropFiles(urls.front().toLocalFile());
+}
+
+void TForm1::WMDropFiles(const QString& path) {
+  guarded([&] { (void)engine_.dev.DropFile(path.toStdString()); });
 }
 
 void TForm1::FormCreate(const std::string& startFolder, const std::vector<std::string>& args) {
@@ -352,9 +383,10 @@ void TForm1::ConnectInput() {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
     auto* widget = qobject_cast<QWidget*>(watched);
-    // Keys of pop-up menus and dialogs stay theirs.
-    if (widget && widget->window() == this && !QApplication::activePopupWidget() &&
-        !QApplication::activeModalWidget())
+    // Keys of pop-up menus, dialogs and the developer controls' text box stay theirs.
+    const bool developerText = developerControls_ && widget == developerControls_->Edit1;
+    if (widget && widget->window() == this && !developerText &&
+        !QApplication::activePopupWidget() && !QApplication::activeModalWidget())
       return KeyEvent(event);
   }
   return QMainWindow::eventFilter(watched, event);

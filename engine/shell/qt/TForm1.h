@@ -17,6 +17,7 @@ class QWidget;
 namespace qrl {
 
 class Canvas;
+class DeveloperControls;
 class Engine;
 class QtEventPump;
 
@@ -60,6 +61,12 @@ class TForm1 final : public QMainWindow, public Host {
   QMenu* PopupMenu3() const { return popupMenu3_; }
   QWidget* Panel1() const { return panel1_; }
 
+  // Developer mode: the controls take the paint box into their top left corner and become
+  // the window's content, so the window grows to show them; dropped files are accepted.
+  void ShowDeveloperControls(DeveloperControls& controls);
+  // A dropped script source runs the archive script of its name.
+  void WMDropFiles(const QString& path);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -67,6 +74,8 @@ class TForm1 final : public QMainWindow, public Host {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Tab is a key of the game, not focus traversal.
   bool focusNextPrevChild(bool) override { return false; }
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void KeepWindowSize(bool fixed);
@@ -91,7 +100,9 @@ class TForm1 final : public QMainWindow, public Host {
   std::array<QAction*, kMenuItemCount> actions_{};
   QMenu* popupMenu3_ = nullptr;  // the right-click menu over the game
   QMenu* popupMenu1_ = nullptr;  // the tool bar's quit menu
-  QWidget* panel1_ = nullptr;    // the tool bar along the top edge in full screen
+  QWidget* panel1_ = nullptr;
+  DeveloperControls* developerControls_ =
+      nullptr;  // the tool bar along the top edge in full screen
 };
 
 }  // namespace qrl

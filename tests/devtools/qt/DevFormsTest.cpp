@@ -5,8 +5,11 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDropEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,6 +30,9 @@
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "engine/shell/qt/Canvas.h"
+#include "engine/shell/qt/QtEventPump.h"
+#include "engine/shell/qt/TForm1.h"
 #include "platform/Files.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ArchiveWriter.h"
@@ -197,6 +203,33 @@ TEST_F(DeveloperControlsTest, FlagEditorSelectorAndWatchListWorkFromTheControls)
   EXPECT_EQ(controls.ListView1->topLevelItem(0)->text(1), "99");
   controls.CheckBox2->click();
   EXPECT_TRUE(e.script.interpreter.TraceMode);
+}
+
+TEST_F(DeveloperControlsTest, DeveloperModeShowsTheControlsOnTheMainWindowAndTakesDrops) {
+  QtEventPump pump;
+  TForm1 form1(e, pump);
+  form1.show();
+  const QSize before = form1.size();
+  auto* controls = new DeveloperControls(e, form3, form4, form5, &form1);
+  form1.ShowDeveloperControls(*controls);
+  EXPECT_EQ(form1.PB()->size(), QSize(800, 600));
+  EXPECT_GT(form1.width(), before.width());
+  EXPECT_GT(form1.height(), before.height());
+  EXPECT_TRUE(controls->isVisible());
+
+  // Typing into the watch box is text, not a game key.
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "s");
+  QApplication::sendEvent(controls->Edit1, &key);
+  EXPECT_EQ(controls->Edit1->text(), "s");
+
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile("/home/dev/src/op_b.s"), QUrl::fromLocalFile("/x/MAIN.S")});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&form1, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&form1, &drop);
+  EXPECT_EQ(e.script.interpreter.ScriptName.view(), "OP_B");  // the first file only
 }
 
 }  // namespace

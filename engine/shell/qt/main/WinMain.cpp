@@ -1,8 +1,11 @@
 // The engine program: one instance per user, the forms in their order, the event loop.
 #include <QApplication>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
+#include "devtools/DevTools.h"
+#include "devtools/qt/DeveloperControls.h"
 #include "devtools/qt/TForm3.h"
 #include "devtools/qt/TForm4.h"
 #include "devtools/qt/TForm5.h"
@@ -47,6 +50,11 @@ int main(int argc, char** argv) {
       clock, random, pump, store, dialogs, glyphs, files::ProgramFolder(), soundOutput.device(),
       shell};
   Engine engine(platform);
+  // "--dev" switches the developer aids on; the engine sees the other arguments.
+  if (const auto dev = std::find(args.begin(), args.end(), "--dev"); dev != args.end()) {
+    engine.dev.DeveloperMode = true;
+    args.erase(dev);
+  }
 
   TForm1 form1(engine, pump);
   dialogs.setParent(&form1);
@@ -61,6 +69,8 @@ int main(int argc, char** argv) {
   form1.settingsDialog = [&form11] { form11.ShowSettingsDialog(); };
   TForm7 form7(engine, &form1);
   TForm3 form3(engine, form7, &form1);
+  if (engine.dev.DeveloperMode)
+    form1.ShowDeveloperControls(*new DeveloperControls(engine, form3, form4, form5, &form1));
 
   form1.FormCreate(startFolder, args);
   form1.show();
