@@ -1,10 +1,17 @@
 // DecodePicture on an 800x600 picture that goes through all three stages (LZ, RLE, delta),
-// beside a memcpy of the same number of bytes. Budget: at least 300 MB/s of output.
+// beside libjpeg-turbo decoding the same picture (through the engine's JPEG loader) and a
+// memcpy of the same number of bytes. Budget: at least as fast as the JPEG decode.
 #include <benchmark/benchmark.h>
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
+#include "engine/resources/JpegLoader.h"
 #include "engine/resources/PictureDecoder.h"
 #include "tools/gamedata/PictureEncoder.h"
 
@@ -43,6 +50,45 @@ void BM_DecodePicture(benchmark::State& state) {
   state.counters["packed_bytes"] = static_cast<double>(entry.size());
 }
 BENCHMARK(BM_DecodePicture);
+
+// The same picture as a JPEG of quality 90, 4:2:0, as a paint program saves it.
+Bytes JpegOf(const Bitmap& b) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buffer, &size);
+  c.image_width = static_cast<JDIMENSION>(b.width());
+  c.image_height = static_cast<JDIMENSION>(b.height());
+  c.input_components = 3;
+  c.in_color_space = JCS_EXT_BGR;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 90, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW row = const_cast<uint8_t*>(b.row(static_cast<int>(c.next_scanline)));
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  Bytes out(buffer, buffer + size);
+  std::free(buffer);
+  return out;
+}
+
+void BM_DecodeJpegSamePicture(benchmark::State& state) {
+  static const Bytes jpeg = JpegOf(Background());
+  Bitmap out;
+  for (auto _ : state) {
+    if (!DecodeJpeg(jpeg, out)) state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 800 * 600 * 3);
+  state.counters["packed_bytes"] = static_cast<double>(jpeg.size());
+}
+BENCHMARK(BM_DecodeJpegSamePicture);
 
 void BM_MemcpySameSize(benchmark::State& state) {
   const size_t size = 800 * 600 * 3;

@@ -9,11 +9,19 @@ Bitmap::Bitmap(int width, int height) {
   resize(width, height);
 }
 
+Bitmap Bitmap::ForOverwrite(int width, int height) {
+  Bitmap b;
+  b.width_ = std::max(width, 0);
+  b.height_ = std::max(height, 0);
+  b.pixels_.resize(static_cast<size_t>(b.width_) * 3 * static_cast<size_t>(b.height_));
+  return b;
+}
+
 void Bitmap::resize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == width_ && height == height_) return;
-  std::vector<uint8_t> next(static_cast<size_t>(width) * 3 * static_cast<size_t>(height));
+  decltype(pixels_) next(static_cast<size_t>(width) * 3 * static_cast<size_t>(height), 0);
   const int keepW = std::min(width, width_);
   const int keepH = std::min(height, height_);
   for (int y = 0; keepW > 0 && y < keepH; ++y) {

@@ -3,6 +3,9 @@
 // Every copy clips to both the source and the destination.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace qrl {
@@ -19,10 +22,28 @@ struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
+// Leaves new elements uninitialised unless a value is given, so a buffer that is about to be
+// written whole is not cleared first.
+template <class T>
+struct OverwriteAllocator : std::allocator<T> {
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 class Bitmap {
  public:
   Bitmap() = default;
+  // A black picture.
   Bitmap(int width, int height);
+  // A picture whose pixels are left as the allocator gives them, for a caller that writes
+  // every byte before anything reads it.
+  static Bitmap ForOverwrite(int width, int height);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -53,7 +74,7 @@ class Bitmap {
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<uint8_t> pixels_;
+  std::vector<uint8_t, OverwriteAllocator<uint8_t>> pixels_;
 };
 
 // Clips a copy of w x h pixels from (sx, sy) in a source of sw x sh to (dx, dy) in a

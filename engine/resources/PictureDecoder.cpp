@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace qrl {
 namespace {
@@ -201,10 +201,12 @@ bool DecodePicture(std::span<const uint8_t> entry, Bitmap& bitmap) {
   if (lzSize > MaxLzOutput(h.packedSize)) return false;
   if (rle && (outSize > MaxRleOutput(h.lzSize) || h.lzSize > MaxRleInput(outSize))) return false;
 
-  Bitmap result(h.width, h.height);
+  // Each stage writes every byte of its output or fails, so nothing is cleared beforehand.
+  Bitmap result = Bitmap::ForOverwrite(h.width, h.height);
   const std::span<uint8_t> pixels(result.data(), outSize);
   if (rle) {
-    std::vector<uint8_t> lz(h.lzSize);
+    const auto lzBuffer = std::make_unique_for_overwrite<uint8_t[]>(h.lzSize);
+    const std::span<uint8_t> lz(lzBuffer.get(), h.lzSize);
     if (!DecodeLz(packed, lz) || !DecodeRle(lz, pixels)) return false;
   } else if (!DecodeLz(packed, pixels)) {
     return false;
