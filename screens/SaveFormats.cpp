@@ -1,6 +1,7 @@
 // Slot files to and from the engine's state, field by field.
 #include "screens/SaveFormats.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -73,13 +74,19 @@ void WriteHeader(Engine& e, Bytes& f, const TimeOfDay& t) {
   PutText(f.data() + kHeader, 95, description);
 }
 
+// The map screen and a running roll are saved as the story line that opened them: a load runs
+// that line again.
+bool SavedAsItsLine(Engine& e) {
+  return e.loop.ScreenMode == ScreenMode::Map || e.loop.ScreenMode == ScreenMode::Roll;
+}
+
 int32_t ResumePosition(Engine& e) {
   int32_t position = static_cast<int32_t>(e.archives.ScriptText.position);
   if (e.loop.SelectMode != SelectMode::None)
     position = e.script.vars.S(SysVar::SaveResumePosition) != 0
                    ? e.script.vars.S(SysVar::SaveResumePosition)
                    : e.script.interpreter.LineStart;
-  if (e.loop.ScreenMode == ScreenMode::Map) position = e.script.interpreter.LineStart;
+  if (SavedAsItsLine(e)) position = e.script.interpreter.LineStart;
   return position;
 }
 
@@ -93,9 +100,7 @@ void WriteEngineState(Engine& e, Bytes& f) {
   v[kTextWaitTicks] = s.interpreter.TextWaitTicks;
   v[kCharDelay] = s.interpreter.CharDelay;
   v[kWaitKind] = static_cast<int32_t>(e.loop.WaitKind);
-  // The map screen is saved as the story it runs on.
-  v[kScreenMode] =
-      e.loop.ScreenMode == ScreenMode::Map ? 0 : static_cast<int32_t>(e.loop.ScreenMode);
+  v[kScreenMode] = SavedAsItsLine(e) ? 0 : static_cast<int32_t>(e.loop.ScreenMode);
   v[kTransitionDeferred] = e.stage.scene.TransitionDeferred != 0;
   v[kTextCursorColumn] = s.messagePage.TextCursorColumn;
   v[kTextCursorRow] = s.messagePage.TextCursorRow;
@@ -148,6 +153,18 @@ void WriteHistory(Engine& e, Bytes& f) {
   }
 }
 
+// The file holds 200 lines. With 200 kept lines the line being written has no place of its own,
+// so when it holds text the oldest kept line (the next to go anyway) is left out instead.
+void WriteBacklog(const TBacklog& b, Bytes& f) {
+  const int32_t full = TBacklog::kKept * TBacklog::kLineSize;
+  const bool shift = b.LineCount == TBacklog::kKept && b.WritePos > full;
+  const size_t skip = shift ? TBacklog::kLineSize : 0;
+  std::memcpy(f.data() + kBacklog, b.bytes.data() + skip, static_cast<size_t>(full));
+  if (!shift) return;
+  WriteI32(f.data() + kEngineState + 4 * kBacklogLineCount, TBacklog::kKept - 1);
+  WriteI32(f.data() + kEngineState + 4 * kBacklogWritePos, b.WritePos - TBacklog::kLineSize);
+}
+
 // The scene without the window, scaled to 160x120 by picking every fifth pixel.
 void WriteThumbnail(Engine& e, Bytes& f) {
   const Bitmap& scene = e.stage.SceneImage;
@@ -190,8 +207,7 @@ Bytes BuildSlotFile(Engine& e, const TimeOfDay& now) {
   PutBits(f, kReadMarks, s.ReadMarks.bytes());
   PutBits(f, kFlagsT, s.FlagBitsT.bytes());
   WriteEngineState(e, f);
-  std::memcpy(f.data() + kBacklog, s.messagePage.BacklogText.bytes.data(),
-              200 * TBacklog::kLineSize);
+  WriteBacklog(s.messagePage.BacklogText, f);
   std::memcpy(f.data() + kLineBuffer, s.interpreter.LineBuffer.data(),
               s.interpreter.LineBuffer.size());
   f[kLineBuffer + s.interpreter.LineBuffer.size() - 1] = 0;
@@ -301,6 +317,11 @@ void RestoreSlotFile(Engine& e, const Bytes& f) {
               200 * TBacklog::kLineSize);
   s.messagePage.BacklogText.LineCount = State(f, kBacklogLineCount);
   s.messagePage.BacklogText.WritePos = State(f, kBacklogWritePos);
+  // The write position goes on from the text the line holds (none past the file's lines).
+  s.messagePage.BacklogText.WritePos =
+      std::min(s.messagePage.BacklogText.WritePos,
+               s.messagePage.BacklogText.LineCount * TBacklog::kLineSize +
+                   static_cast<int32_t>(s.messagePage.BacklogText.Current().size()));
   std::memcpy(s.interpreter.LineBuffer.data(), f.data() + kLineBuffer,
               s.interpreter.LineBuffer.size());
 

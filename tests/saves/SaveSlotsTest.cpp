@@ -140,6 +140,8 @@ TEST_F(SaveSlotsTest, ResumePositionAndScreenModeFollowTheSavedSituation) {
       {SelectMode::NovelChoice, 77, ScreenMode::Story, 77, 0, false},
       {SelectMode::None, 0, ScreenMode::Map, lineStart, 0, true},
       {SelectMode::TextChoice, 77, ScreenMode::Map, lineStart, 0, true},
+      // a save during a staff roll loads and plays the roll again
+      {SelectMode::None, 0, ScreenMode::Roll, lineStart, 0, false},
   };
   SetEveryField();
   s.ScriptStrings[9] = "Title";
@@ -150,8 +152,47 @@ TEST_F(SaveSlotsTest, ResumePositionAndScreenModeFollowTheSavedSituation) {
     const Bytes f = Snap();
     EXPECT_EQ(static_cast<uint32_t>(ReadI32(f.data() + kEngineState + 4 * 26)), c.resume);
     EXPECT_EQ(ReadI32(f.data() + kEngineState + 4 * 14), c.storedMode);
+    EXPECT_EQ(CheckSlotFile(e, f), "");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.data())),
               std::string("2026/03/04 05:06:07  Title") + (c.map ? "(Map)" : ""));
+  }
+}
+
+// Thirty lines of text and empty lines on one page, more rows than the grid has.
+TEST_F(SaveSlotsTest, APageLongerThanTheGridSavesAndLoads) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 30; ++i) lines.push_back(i % 2 ? "" : "text");
+  Start(lines);
+  s.messagePage.ClearTextGrid();
+  Run(30);
+  EXPECT_EQ(Row(1), "  text");
+  ASSERT_TRUE(e.screens.saveSlots.SaveSlot(5, true));
+  EXPECT_EQ(CheckSlotFile(e, *files::ReadAll(SlotFile(5))), "");
+  EXPECT_TRUE(e.screens.saveSlots.LoadSlot(5, true));
+  EXPECT_TRUE(t.dialogs.shown.empty());
+}
+
+// The file has room for 200 lines: a full backlog's half-written line must survive a load.
+TEST_F(SaveSlotsTest, AFullBacklogKeepsTheLineBeingWritten) {
+  SetEveryField();
+  TBacklog& b = s.messagePage.BacklogText;
+  for (const char* half : {"half", ""}) {
+    b.Clear();
+    for (int i = 0; i < 205; ++i) {
+      ASSERT_TRUE(b.Append("line" + std::to_string(i)));
+      b.Commit();
+    }
+    ASSERT_TRUE(b.Append(half));
+    ASSERT_TRUE(e.screens.saveSlots.SaveSlot(5, true));
+    b.Clear();
+    ASSERT_TRUE(e.screens.saveSlots.LoadSlot(5, true));
+    EXPECT_EQ(b.Current(), half);
+    EXPECT_EQ(b.Line(b.LineCount - 1), "line204") << half;
+    ASSERT_TRUE(b.Append(" more"));
+    EXPECT_EQ(b.Current(), std::string(half) + " more");
+    b.Commit();
+    EXPECT_EQ(b.LineCount, TBacklog::kKept);
+    EXPECT_EQ(b.Line(TBacklog::kKept - 1), std::string(half) + " more");
   }
 }
 
