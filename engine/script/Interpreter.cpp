@@ -209,7 +209,7 @@ Interpreter::Step Interpreter::DispatchLine() {
   for (int round = 0; round < kMaxRedispatch; ++round) {
     switch (LineBuffer[0]) {
       case '\0':
-        ++engine_.script.messagePage.TextCursorRow;
+        engine_.script.messagePage.NextRow();
         return Step::Continue;
       case '!':
         engine_.script.expressions.ExecuteAssignments(Line().substr(1));
@@ -405,7 +405,7 @@ void Interpreter::EndOfLine() {
   engine_.script.messagePage.CommitBacklogLine();
   FetchNextLine = 1;
   engine_.script.messagePage.TextCursorColumn = 0;
-  ++engine_.script.messagePage.TextCursorRow;
+  engine_.script.messagePage.NextRow();
   SpeakerLineActive = 0;
 }
 

@@ -147,7 +147,7 @@ void MessagePage::OutputMessageChar(const char* character, int width) {
     bool overhang = IsKinsokuChar(character) && TextCursorColumn < limit + 2;
     if (!overhang) {
       TextCursorColumn = 0;
-      ++TextCursorRow;
+      NextRow();
       CommitBacklogLine();  // the wrapping character ends the line it was appended to
       engine_.script.WrapContinuation() = 1;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The message page: the text grid and the backlog lines, with the sizes the save format fixes,
 // and the characters put on the page.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -87,6 +88,9 @@ class MessagePage {
   void ClearTextGrid();
   void CommitBacklogLine();
   void ComputeAutoDelay();
+  // The cursor to the next row. It stops one past the grid's last row: a page longer than the
+  // grid keeps its extra text in the backlog only, and the cursor stays one a save can hold.
+  void NextRow() { TextCursorRow = std::min(TextCursorRow + 1, TTextGrid::kRows); }
   void DrawMessageChar(const char* character, int x, int y);
   void SetMessageFontSize(int size) { MessageFontSize = size; }
   static bool IsKinsokuChar(const char* character);
