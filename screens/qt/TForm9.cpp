@@ -286,6 +286,9 @@ void TForm9::ListView1DblClick() {
 }
 
 void TForm9::ListView1ColumnClick(int column) {
+  // The selection stays on its slot, wherever the sort puts it.
+  const int selected = SelectedRow();
+  const int slot = selected < 0 ? 0 : rows_[static_cast<size_t>(selected)].slot;
   SlotSortColumn = column;
   SlotSortState = SlotSortState == column ? -1 : column;
   std::vector<int> order(rows_.size());
@@ -296,6 +299,11 @@ void TForm9::ListView1ColumnClick(int column) {
   for (int i : order) sorted.push_back(rows_[static_cast<size_t>(i)]);
   rows_ = std::move(sorted);
   ShowRows();
+  for (int r = 0; r < static_cast<int>(rows_.size()); ++r)
+    if (rows_[static_cast<size_t>(r)].slot == slot) {
+      ListView1->selectRow(r);
+      SlotListRow = r;
+    }
 }
 
 int TForm9::ListView1Compare(int item1, int item2) const {

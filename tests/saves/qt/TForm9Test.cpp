@@ -111,6 +111,29 @@ TEST_F(TForm9Test, RowsShowTheHeaderAndSortByColumn) {
   EXPECT_EQ(form.SlotSortState, -1);
 }
 
+TEST_F(TForm9Test, TheSelectionFollowsItsSlotThroughASort) {
+  SetEveryField();
+  t.clock.timeOfDay = {2026, 1, 2, 3, 4, 5, 0};
+  ASSERT_TRUE(e.screens.saveSlots.SaveSlot(3, true));
+  ASSERT_TRUE(e.screens.saveSlots.WriteSlotComment(3, "three"));
+  const Bytes three = *files::ReadAll(SlotFile(3));
+  t.clock.timeOfDay = {2027, 1, 2, 3, 4, 5, 0};
+  Open(1, [&] {
+    Select(3);
+    form.ListView1ColumnClick(1);  // oldest first: the empty slots on top, slot 3 at the bottom
+    const auto selected = form.ListView1->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(form.ListView1->item(selected.front().row(), 0)->text(), "03");
+    EXPECT_EQ(form.Edit1->text(), "three");
+    form.Button1Click();  // saves into slot 3, the one shown
+  });
+  EXPECT_NE(*files::ReadAll(SlotFile(3)), three);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(files::ReadAll(SlotFile(3))->data() + 96)),
+            "three");
+  for (int slot = 1; slot <= 98; ++slot)
+    if (slot != 3) EXPECT_FALSE(files::Exists(SlotFile(slot))) << slot;
+}
+
 TEST_F(TForm9Test, EnterActsOnlyAfterItsPressWasSeen) {
   SetEveryField();
   Open(1, [&] {
