@@ -21,7 +21,7 @@ class Scene {
   // Longest texts of the fixed name fields, without their NUL; longer ones are refused.
   static constexpr size_t kBackgroundNameMax = 29;
   static constexpr size_t kSpriteListTextMax = 59;
-  static constexpr size_t kOverlayNameMax = 59;
+  static constexpr size_t kOverlayNameMax = 29;
   static constexpr int kSpriteSlots = 5;
 
   // Scene commands.

@@ -136,6 +136,10 @@ TEST_F(SceneTest, ListsTooLongForTheirFieldAreRefused) {
   EXPECT_EQ(s.scene.BackgroundName, "BG");
   s.scene.SetOverlay(std::string(60, 'O') + ",4");
   EXPECT_EQ(s.scene.OverlayName, "OFF");
+  s.scene.SetOverlay(std::string(30, 'O') + ",4");  // the save keeps 29 bytes of it
+  EXPECT_EQ(s.scene.OverlayName, "OFF");
+  s.scene.SetOverlay(std::string(29, 'O') + ",4");
+  EXPECT_EQ(s.scene.OverlayName, std::string(29, 'O'));
 }
 
 TEST_F(SceneTest, DrawOrderPerSpriteCount) {
