@@ -247,7 +247,8 @@ void Loop::DetachHost(const Host& host) {
 
 void Loop::FormDestroy() {
   engine_.script.sounds.ChangeBgm(0);
-  if (engine_.settings.FullScreenActive) ForceWindowed();
+  // Leaving keeps the player's choice: the next start opens full screen again.
+  if (engine_.settings.FullScreenActive) LeaveFullScreen();
 }
 
 void Loop::FormResize() {

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/Engine.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "stage/BackgroundAnimation.h"
@@ -219,6 +220,19 @@ TEST(FullScreen, WindowModeButtonAndForcedWindowStoreSModeZero) {
   EXPECT_FALSE(g.host.fullScreen);
   EXPECT_EQ(g.host.bounds.left, 100);
   EXPECT_EQ(g.storedSMode(), 0);
+}
+
+TEST(FullScreen, QuittingInFullScreenKeepsTheSettingForTheNextStart) {
+  Fixture f;
+  f.e.settings.FullScreenSetting = 1;
+  ASSERT_TRUE(WriteSetting(f.e, "SMode", 1));
+  f.e.loop.EnterFullScreen();
+  f.e.loop.FormDestroy();
+  f.e.loop.FormResize();  // the window shrinking back as it goes
+  EXPECT_EQ(f.e.settings.FullScreenActive, 0);
+  EXPECT_FALSE(f.host.fullScreen);
+  EXPECT_EQ(f.e.settings.FullScreenSetting, 1);
+  EXPECT_EQ(f.storedSMode(), 1);
 }
 
 }  // namespace
