@@ -11,6 +11,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Texts.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/Choices.h"
 #include "engine/script/Expressions.h"
 #include "engine/script/Interpreter.h"
@@ -242,6 +243,8 @@ void Commands::GameCleared() {
   int count = store.readInt(kClearKey, kClearSection, "Clear", 0);
   count = count < INT32_MAX ? count + 1 : count;
   store.writeInt(kClearKey, kClearSection, "Clear", count);
+  // Start-up reads the count from the game's own settings: it goes there too.
+  (void)WriteSetting(engine_, "Clear", count);
   engine_.settings.ClearCount = count;
   engine_.script.vars.S(SysVar::ClearCount) = count;
   engine_.script.SetFlagE(999);

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/resources/UserSettings.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
@@ -278,6 +279,14 @@ TEST_F(CommandsTest, GameClearedCountsUnderItsOwnKey) {
   EXPECT_TRUE(s.TestFlagE(999));
   Exec("@gameclr");
   EXPECT_EQ(s.vars.S(SysVar::ClearCount), 6);
+
+  // The next start reads the count from the game's own key.
+  e.config.RegistryKeyPath = "Software\\Game";
+  e.config.RegistrySection = "Demo";
+  Exec("@gameclr");
+  e.settings.ClearCount = 0;
+  ReadUserSettings(e);
+  EXPECT_EQ(e.settings.ClearCount, 7);
 }
 
 TEST_F(CommandsTest, RecordAndGameInitClearTheStory) {
