@@ -1,6 +1,7 @@
 # The pictures of the script effects, drawn with ImageMagick: a symbol over a character (the
-# symbol left, its mask right) and the frames of an overlay animation (1600x600: the picture
-# in the left 800 pixels, its mask in the right 800; white shows the picture).
+# symbol left, its mask right), the frames of an overlay animation (1600x600: the picture in
+# the left 800 pixels, its mask in the right 800; white shows the picture) and the frames of a
+# background animation.
 set(effects_art ${work_dir}/art)
 
 # mp_ase: a sweat drop.
@@ -35,4 +36,11 @@ foreach(i RANGE 3)
   list(APPEND spark_frames ${frame})
 endforeach()
 
-set(effects_pictures ${effects_art}/mp_ase.png ${spark_frames})
+# an_eve0 .. an_eve2: the evening hills with the sun sinking and shimmering, the frames of a
+# background animation.
+qrl_hills(an_eve0 "#2e3570-#f0905a" "#ffb878" "#5a5a48" "#4a4c3e" "#35392e" "circle 380,400 380,462")
+qrl_hills(an_eve1 "#2e3570-#f0905a" "#ffa060" "#5a5a48" "#4a4c3e" "#35392e" "circle 380,408 380,468")
+qrl_hills(an_eve2 "#2e3570-#f0905a" "#ff8c50" "#5a5a48" "#4a4c3e" "#35392e" "circle 380,416 380,474")
+
+set(effects_pictures ${effects_art}/mp_ase.png ${spark_frames} ${effects_art}/an_eve0.png
+    ${effects_art}/an_eve1.png ${effects_art}/an_eve2.png)

@@ -1,7 +1,15 @@
 #pragma once
-// Background animation ("bg_anim"): an animation run over the background, stepped by the idle
-// pass until it is stopped.
+// Background animation ("bg_anim"): the scene becomes a loop of up to 32 full-screen frames,
+// named pictures or shifted and blended copies of the scene (OFS), stepped by the idle pass
+// until "END" adopts the frame on show or "RELEASE" stops it. While it runs the message
+// window and its text are drawn into every frame.
+#include <array>
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/Bitmap.h"
 
 namespace qrl {
 
@@ -14,13 +22,53 @@ class BackgroundAnimation {
   void RunBgAnim(std::string_view arguments);
   // The idle pass's step of a running animation.
   void StepBackgroundAnimation();
+  // Stops a running animation (return to the title, end of a replay); the frames stay.
   void StopBackgroundAnimation();
 
-  // An animation runs; the input routing reads it.
-  bool BgAnimRunning = false;
+  // An animation runs: the window, quick buttons, cursor, saves and menus read it.
+  bool BgAnimRunning() const { return BgAnim.frameCount != 0; }
+  // The frames of the running animation, and the one on show; none when it is not running.
+  std::vector<Bitmap*> RunningFrames();
+  const Bitmap* FrameOnShow() const;
+
+  // What the screen rebuild does to every frame while the animation runs: the clean window
+  // area back in place, the window blended over it with the skin, the window put in.
+  void PutCleanWindowAreasBack();
+  void BlendWindowAreas(const Bitmap& skin);
+  void PutWindowAreasIn();
+
+  static constexpr int kSlots = 32;
+  static constexpr int kOrderMax = 128;
+  struct TBgAnimState {
+    int32_t frameCount = 0;  // 0: no animation runs
+    int32_t currentFrame = 0;
+    int32_t orderLength = 0;
+    int32_t position = 0;
+    int32_t loadedSlots = 0;  // slots whose pictures exist
+    int32_t delay = 1;        // idle passes per frame, at least 1
+    std::array<int32_t, kOrderMax> order{};
+    std::array<Bitmap, kSlots> frames;
+    // Each frame's window area with the window blended in, and without it.
+    std::array<Bitmap, kSlots> windowAreas, cleanAreas;
+    // The picture each slot was loaded from, so "END" can name the background it adopts.
+    std::array<std::string, kSlots> names;
+  };
+  TBgAnimState BgAnim;
+  bool BgAnimOffsetMode = false;
 
  private:
-  [[maybe_unused]] Engine& engine_;
+  void StartWithPictures(const std::string& arguments);
+  void StartWithOffsets(const std::string& arguments);
+  void MakeSlot(int k);
+  void KeepCleanWindowArea(int k);
+  void Run(bool playOnce, int frames);
+  void PlayOnce();
+  void AdoptFrame();
+  void Release();
+  // The frame with its clean window area put back.
+  void WithoutWindow(int slot, Bitmap& target) const;
+
+  Engine& engine_;
 };
 
 }  // namespace qrl

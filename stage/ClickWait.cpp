@@ -35,7 +35,7 @@ void ClickWait::ClickWaitPosition(int& x, int& y) {
 
 void ClickWait::AnimateClickWaitCursor() {
   Stage& stage = engine_.stage;
-  if (engine_.loop.Skipping || stage.backgroundAnimation.BgAnimRunning) return;
+  if (engine_.loop.Skipping || stage.backgroundAnimation.BgAnimRunning()) return;
   if (!ClickWaitErased) EraseClickWaitCursor();
   ++ClickWaitCounter;
   const TGameConfig& c = engine_.config;

@@ -109,6 +109,9 @@ void RedrawMessageText(GlyphRenderer& glyphs, const TextPageLayout& layout,
       const int x = layout.originX + j * layout.pitchX;
       const int y = layout.originY + i * layout.pitchY;
       glyphs.DrawGlyph(targets.screen, x, y);
+      for (Bitmap* frame : targets.animFrames) {
+        if (frame) glyphs.DrawGlyph(*frame, x, y);
+      }
       ShowCellArea(targets, x, y);
       drawn = true;
       j += len;
@@ -144,6 +147,9 @@ void DrawNamePlate(GlyphRenderer& glyphs, const NamePlate& plate, std::string_vi
     DrawTextLeft(glyphs, name, 32, 6, 0, plate.image, pitch, nameColor);
   }
   targets.screen.copyFrom(plate.image, plate.x, plate.y);
+  for (Bitmap* frame : targets.animFrames) {
+    if (frame) frame->copyFrom(plate.image, plate.x, plate.y);
+  }
   if (targets.pb) {
     targets.pb->picture().copyFrom(plate.image, plate.x, plate.y);
     targets.pb->present();

@@ -120,7 +120,7 @@ void MessageWindow::CaptureAutoGaugeBackground(const Bitmap& screenSource) {
 
 void MessageWindow::ComposeWindowBackdrop() {
   Stage& stage = engine_.stage;
-  if (WindowBackdropValid && !stage.backgroundAnimation.BgAnimRunning) {
+  if (WindowBackdropValid && !stage.backgroundAnimation.BgAnimRunning()) {
     WindowFrame.copyFrom(WindowFrameCache);
     return;
   }
@@ -139,6 +139,7 @@ void MessageWindow::ComposeWindowBackdrop() {
   CaptureAutoGaugeBackground(stage.SceneImage);
   stage.quickButtons.DrawQuickButtons(2);
   WindowFrameCache.copyFrom(WindowFrame);
+  stage.backgroundAnimation.BlendWindowAreas(WindowSkin);
   const int npx = engine_.config.layout(lv::NP_OFS_X), npy = engine_.config.layout(lv::NP_OFS_Y);
   switch (engine_.config.layout(lv::NP_TYPE)) {
     case 0:
@@ -162,6 +163,7 @@ void MessageWindow::DrawMessageWindow() {
       stage.ScreenImage.copyFrom(NovelBackdrop);
     } else {
       stage.ScreenImage.copyFrom(WindowFrame, WindowX(engine_), WindowY(engine_));
+      stage.backgroundAnimation.PutWindowAreasIn();
     }
     stage.quickButtons.DrawQuickButtons(0);
     RedrawMessageText();
@@ -176,7 +178,14 @@ void MessageWindow::RestoreEmptyWindow() {
   Stage& stage = engine_.stage;
   const int x = WindowX(engine_), y = WindowY(engine_);
   stage.ScreenImage.copyFrom(WindowFrame, x, y);
-  engine_.PB.picture().copyFrom(WindowFrame, x, y);
+  BackgroundAnimation& animation = stage.backgroundAnimation;
+  if (const Bitmap* shown = animation.FrameOnShow()) {
+    // Every frame gets its own empty window; the paint box shows the frame on display.
+    animation.PutWindowAreasIn();
+    engine_.PB.picture().copyFrom(*shown, x, y, x, y, WindowWidth(engine_), WindowHeight(engine_));
+  } else {
+    engine_.PB.picture().copyFrom(WindowFrame, x, y);
+  }
   if (engine_.config.layout(lv::NP_TYPE) == 1) {
     const int px = x + engine_.config.layout(lv::NP_OFS_X);
     const int py = y + engine_.config.layout(lv::NP_OFS_Y);

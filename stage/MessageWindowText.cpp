@@ -9,6 +9,7 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
+#include "stage/BackgroundAnimation.h"
 #include "stage/Glyphs.h"
 #include "stage/MessagePage.h"
 #include "stage/MessageWindow.h"
@@ -19,9 +20,15 @@ namespace qrl {
 
 namespace {
 
-ScreenTargets ScreenAndPaintBox(Engine& e) {
-  return {e.stage.ScreenImage, &e.PB};
-}
+// The screen picture and the paint box; while a background animation runs also its frames,
+// and the paint box shows the frame on display.
+struct Targets {
+  std::vector<Bitmap*> frames;
+  ScreenTargets targets;
+  explicit Targets(Engine& e)
+      : frames(e.stage.backgroundAnimation.RunningFrames()),
+        targets{e.stage.ScreenImage, &e.PB, frames, e.stage.backgroundAnimation.FrameOnShow()} {}
+};
 
 }  // namespace
 
@@ -40,8 +47,8 @@ void MessageWindow::PrepareCharGlyph(const char* character) {
 }
 
 void MessageWindow::DrawGlyphOnScreen(int x, int y) {
-  ScreenTargets targets = ScreenAndPaintBox(engine_);
-  qrl::DrawGlyphOnScreen(engine_.stage.glyphs, targets, x, y);
+  Targets t(engine_);
+  qrl::DrawGlyphOnScreen(engine_.stage.glyphs, t.targets, x, y);
 }
 
 void MessageWindow::RedrawMessageText() {
@@ -54,10 +61,10 @@ void MessageWindow::RedrawMessageText() {
       std::span<const uint8_t, TextGridView::kRows * TextGridView::kColumns>(
           reinterpret_cast<const uint8_t*>(grid.colors.data()), sizeof(grid.colors)),
       engine_.script.messagePage.TextGridEmpty != 0};
-  ScreenTargets targets = ScreenAndPaintBox(engine_);
+  Targets t(engine_);
   qrl::RedrawMessageText(
       engine_.stage.glyphs, MessageTextLayout(engine_), view, engine_.script.DefaultTextColor(),
-      [this](std::string_view name) { DrawNamePlate(name); }, targets);
+      [this](std::string_view name) { DrawNamePlate(name); }, t.targets);
 }
 
 void MessageWindow::DrawNamePlate(std::string_view name) {
@@ -72,9 +79,9 @@ void MessageWindow::DrawNamePlate(std::string_view name) {
                         NamePlateImage,
                         NamePlateBackdrop,
                         NamePlatePicture};
-  ScreenTargets targets = ScreenAndPaintBox(engine_);
+  Targets t(engine_);
   qrl::DrawNamePlate(engine_.stage.glyphs, plate, name, color,
-                     engine_.config.layout(lv::TX_PITCH_X), targets);
+                     engine_.config.layout(lv::TX_PITCH_X), t.targets);
 }
 
 }  // namespace qrl

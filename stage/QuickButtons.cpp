@@ -133,7 +133,7 @@ void QuickButtons::DrawQuickButtons(int target) {
   Loop& loop = engine_.loop;
   if (loop.AnimationRunning ||
       (loop.ScreenMode != ScreenMode::Story && loop.ScreenMode != ScreenMode::PageRewind) ||
-      loop.SelectMode == SelectMode::SceneTree || stage.backgroundAnimation.BgAnimRunning)
+      loop.SelectMode == SelectMode::SceneTree || stage.backgroundAnimation.BgAnimRunning())
     return;
   auto& vars = engine_.script.vars;
   const int32_t autoLevel = engine_.script.AutoLevel();
@@ -199,7 +199,7 @@ bool QuickButtons::QuickButtonEnabled(int id) {
   if (id == 1 && engine_.script.commands.TextAlreadyRead == 0 && engine_.settings.StopSkipAtUnread)
     return false;
   if ((id == 4 || id == 5) &&
-      (engine_.screens.ReplayKind != 0 || engine_.stage.backgroundAnimation.BgAnimRunning ||
+      (engine_.screens.ReplayKind != 0 || engine_.stage.backgroundAnimation.BgAnimRunning() ||
        loop.ScreenMode != ScreenMode::Story))
     return false;
   return true;

@@ -8,6 +8,7 @@
 #include "engine/shell/Loop.h"
 #include "engine/shell/ModeGuard.h"
 #include "platform/TextCodec.h"
+#include "stage/BackgroundAnimation.h"
 #include "stage/Blend.h"
 #include "stage/Effects.h"
 #include "stage/MessageWindow.h"
@@ -139,6 +140,8 @@ void Scene::ComposeScreen() {
   stage.effects.StopManpu();
   if (engine_.script.NovelMode() != 0) {
     stage.messageWindow.WindowBackdropValid = 0;
+  } else if (stage.backgroundAnimation.BgAnimRunning()) {
+    stage.backgroundAnimation.PutCleanWindowAreasBack();
   } else {
     stage.ScreenImage.copyFrom(stage.SceneImage);
   }

@@ -78,7 +78,7 @@ int AutoGaugeHit(const AutoGaugeGeometry& g, int x, int y) {
 }
 
 bool Loop::BgAnimRunning() const {
-  return engine_.stage.backgroundAnimation.BgAnimRunning;
+  return engine_.stage.backgroundAnimation.BgAnimRunning();
 }
 
 // ---- Mouse ----

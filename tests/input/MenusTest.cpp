@@ -78,7 +78,7 @@ TEST(MenuState, EnableStatesPerStateWord) {
     f.e.loop.SystemScreenUp = c.systemScreenUp;
     f.e.script.SavePermission() = c.permission;
     f.e.script.WindowActionsAllowed() = c.windowActions;
-    f.e.stage.backgroundAnimation.BgAnimRunning = c.bgAnim;
+    f.e.stage.backgroundAnimation.BgAnim.frameCount = c.bgAnim ? 1 : 0;
     f.e.loop.UpdateMenuState();
     EXPECT_EQ(Disabled(f.host.menus), c.disabled);
   }

@@ -207,7 +207,7 @@ TEST(InputRouting, Wheel) {
     std::string handledBy;
   } cases[] = {
       {[](Fixture& f) { f.e.screens.backlog.BacklogShown = 1; }, 120, "backlog"},
-      {[](Fixture& f) { f.e.stage.backgroundAnimation.BgAnimRunning = true; }, -120, "ignored"},
+      {[](Fixture& f) { f.e.stage.backgroundAnimation.BgAnim.frameCount = 1; }, -120, "ignored"},
       {[](Fixture& f) { f.e.loop.WheelBusy = 1; }, -120, "ignored"},
       {[](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::PageRewind; }, -120, "page rewind"},
       {[](Fixture&) {}, 120, "page rewind"},
@@ -365,7 +365,7 @@ TEST(InputRouting, CharacterKeysFollowThePermissions) {
     EXPECT_EQ(f.handledBy(), c.handledBy);
   }
   Fixture f;
-  f.e.stage.backgroundAnimation.BgAnimRunning = true;
+  f.e.stage.backgroundAnimation.BgAnim.frameCount = 1;
   f.e.loop.FormKeyPress('s');
   EXPECT_EQ(f.handledBy(), "nothing");
   f.e.loop.InputLocked = 1;
