@@ -38,7 +38,7 @@ class VariableEditor {
   void MouseUp() { EditorDragMode = 0; }
   // Edit1Change and Button2: store the typed number in the selected V or S cell. Text that
   // is not a 32-bit decimal number stores nothing.
-  bool StoreEdit(std::string_view text);
+  [[nodiscard]] bool StoreEdit(std::string_view text);
   std::string EditText() const;
   // Label2: the name of the cell under the mouse (CP932).
   const std::string& HoverLabel() const { return hoverLabel_; }

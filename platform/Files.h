@@ -23,16 +23,17 @@ std::string Resolve(std::string_view folder, std::string_view name);
 
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);
-std::optional<uint64_t> FileSize(const std::string& path);
+[[nodiscard]] std::optional<uint64_t> FileSize(const std::string& path);
 
-std::optional<Bytes> ReadAll(const std::string& path);
+[[nodiscard]] std::optional<Bytes> ReadAll(const std::string& path);
 // Reads `size` bytes at `offset`; nullopt on a short read.
-std::optional<Bytes> ReadRange(const std::string& path, uint64_t offset, uint64_t size);
+[[nodiscard]] std::optional<Bytes> ReadRange(const std::string& path, uint64_t offset,
+                                             uint64_t size);
 
 // Writes to a temporary file beside `path`, syncs it and renames it over `path`, so a crash
 // or a full disk never leaves a half-written file. Returns false (old file intact) on failure.
-bool WriteAtomic(const std::string& path, const uint8_t* data, size_t size);
-inline bool WriteAtomic(const std::string& path, const Bytes& bytes) {
+[[nodiscard]] bool WriteAtomic(const std::string& path, const uint8_t* data, size_t size);
+[[nodiscard]] inline bool WriteAtomic(const std::string& path, const Bytes& bytes) {
   return WriteAtomic(path, bytes.data(), bytes.size());
 }
 

@@ -28,7 +28,7 @@ class MediaPlayer {
 
   // Opens a video file and decodes up to its first picture. False (the player stays closed)
   // when the file cannot be opened, holds no video, or no picture of it decodes.
-  bool Open(const std::string& path);
+  [[nodiscard]] bool Open(const std::string& path);
   // Starts (or resumes) playing: the first picture is due at once.
   void Play();
   // Stops playing, pictures and sound; the file stays open.

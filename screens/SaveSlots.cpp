@@ -189,7 +189,8 @@ bool SaveSlots::LoadSlot(int slot, bool quiet) {
 }
 
 void SaveSlots::QuickSave() {
-  if (SaveSlot(kQuickSlot, false)) WriteSlotComment(kQuickSlot, texts::kQuickSaveComment);
+  // A comment that cannot be written is told to the player by WriteSlotComment itself.
+  if (SaveSlot(kQuickSlot, false)) (void)WriteSlotComment(kQuickSlot, texts::kQuickSaveComment);
 }
 
 void SaveSlots::ReloadScenePictures() {

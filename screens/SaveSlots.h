@@ -15,12 +15,12 @@ class SaveSlots {
   // Save slot files: "save/saveNN.dat" in the game folder.
   std::string SlotPath(int slot) const;
   // Save slots 1..99 (99 the quick slot); quiet: no sound and no banner.
-  bool SaveSlot(int slot, bool quiet);
-  bool LoadSlot(int slot, bool quiet);
+  [[nodiscard]] bool SaveSlot(int slot, bool quiet);
+  [[nodiscard]] bool LoadSlot(int slot, bool quiet);
   void QuickSave();
   // Writes `comment` (cut to 30 bytes on a character boundary) into bytes 96..127 of an
   // existing slot file; false when the slot is missing, damaged or cannot be written.
-  bool WriteSlotComment(int slot, std::string_view comment);
+  [[nodiscard]] bool WriteSlotComment(int slot, std::string_view comment);
   void ReloadScenePictures();
   void OpenSaveLoadDialog(int save);
 

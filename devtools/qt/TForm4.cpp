@@ -148,11 +148,12 @@ void TForm4::DrawView() {
 }
 
 void TForm4::Edit1Change() {
-  editor.StoreEdit(Edit1->text().trimmed().toStdString());
+  // Text that is not yet a whole number leaves the value as it was.
+  (void)editor.StoreEdit(Edit1->text().trimmed().toStdString());
 }
 
 void TForm4::Button2Click() {
-  editor.StoreEdit(Edit1->text().trimmed().toStdString());
+  (void)editor.StoreEdit(Edit1->text().trimmed().toStdString());
   DrawView();
 }
 

@@ -65,7 +65,7 @@ class Archives {
   void LoadArchiveIndexes();
 
   // mode 1: the main buffer (ScriptText), mode 2: the auxiliary buffer (AuxScriptText).
-  bool LoadScript(std::string_view name, int mode);
+  [[nodiscard]] bool LoadScript(std::string_view name, int mode);
   bool LoadPicture(std::string_view name, Bitmap& bitmap);
   bool PictureExists(std::string_view name) const;
 

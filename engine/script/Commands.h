@@ -26,8 +26,8 @@ class Commands {
   FixedStr<30> RecScriptName;
   // Loads a script from the archives into the main (mode 1) or auxiliary (mode 2) buffer.
   // Tests may set LoadScriptOverride to stand in for the archives.
-  bool LoadScriptBuffer(std::string_view name, int mode);
-  bool LoadMainScript(std::string_view name) { return LoadScriptBuffer(name, 1); }
+  [[nodiscard]] bool LoadScriptBuffer(std::string_view name, int mode);
+  [[nodiscard]] bool LoadMainScript(std::string_view name) { return LoadScriptBuffer(name, 1); }
   std::function<bool(std::string_view name, int mode)> LoadScriptOverride;
   // Starts the video of a file inside the game folder; anything else is refused.
   void PlayMovie(std::string_view file);

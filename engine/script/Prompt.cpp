@@ -159,7 +159,8 @@ void Prompt::ClosePrompt(int button, bool keepScreen) {
   e.stage.quickButtons.DrawQuickButtons(1);
   constexpr int kRightButton = 2;
   if (button != kRightButton && PromptAnswer == 1) {
-    if (e.loop.PromptKind == PromptKind::QuickLoad) e.screens.saveSlots.LoadSlot(99, false);
+    // A refused quick load tells the player itself; a missing slot changes nothing.
+    if (e.loop.PromptKind == PromptKind::QuickLoad) (void)e.screens.saveSlots.LoadSlot(99, false);
     if (e.loop.PromptKind == PromptKind::ReturnToTitle) engine_.script.interpreter.ReturnToTitle();
   }
   e.loop.PromptKind = PromptKind::None;

@@ -122,7 +122,7 @@ class Loop {
  private:
   void ClearFlagsAndVariables();
   // Starts the installer when the folder the engine was started in holds it.
-  bool HandOffToSetup(const std::string& startFolder);
+  [[nodiscard]] bool HandOffToSetup(const std::string& startFolder);
   void StoryPass(uint32_t passStart, int& result);
   void StoryTick();
   void BackgroundAnimationStep();

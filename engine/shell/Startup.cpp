@@ -168,7 +168,8 @@ void Loop::StartGame() {
   if (e.settings.FullScreenSetting != 0) EnterFullScreen();
   e.script.interpreter.CallDepth = 0;
   e.script.interpreter.ScriptName = "main";
-  e.archives.LoadScript("main", 1);
+  // Without a "main" script the interpreter stays off and the window stays empty.
+  (void)e.archives.LoadScript("main", 1);
   e.sound.InitSound();
 }
 

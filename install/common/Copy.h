@@ -35,10 +35,10 @@ class FileCopier {
   virtual ~FileCopier() = default;
 
   // `name` is shown in messages; `mode` is given to the finished target.
-  bool copyChunked(const std::string& source, const std::string& target, const std::string& name,
-                   mode_t mode);
-  bool copyWhole(const std::string& source, const std::string& target, const std::string& name,
-                 mode_t mode);
+  [[nodiscard]] bool copyChunked(const std::string& source, const std::string& target,
+                                 const std::string& name, mode_t mode);
+  [[nodiscard]] bool copyWhole(const std::string& source, const std::string& target,
+                               const std::string& name, mode_t mode);
 
  protected:
   // Seams for tests that need a short read or write.
@@ -48,8 +48,8 @@ class FileCopier {
  private:
   enum class Step { Ok, ReadFailed, WriteFailed, Aborted };
   Step copyData(int in, int out, uint64_t size, bool withProgress);
-  bool readChunk(int fd, void* buf, size_t size, off_t offset);
-  bool writeAll(int fd, const void* buf, size_t size);
+  [[nodiscard]] bool readChunk(int fd, void* buf, size_t size, off_t offset);
+  [[nodiscard]] bool writeAll(int fd, const void* buf, size_t size);
   void failRead(const std::string& name, bool whole);
   void failWrite();
 

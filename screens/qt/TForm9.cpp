@@ -230,7 +230,8 @@ void TForm9::WriteSlotComment(int slot) {
   std::string comment = FromQt(Edit1->text());
   comment.resize(Cp932Prefix(comment, savefmt::kCommentMax));
   Edit1->setText(ToQt(comment));
-  engine_.screens.saveSlots.WriteSlotComment(slot, comment);
+  // A failed write is told to the player by WriteSlotComment itself.
+  (void)engine_.screens.saveSlots.WriteSlotComment(slot, comment);
 }
 
 void TForm9::Button1Click() {

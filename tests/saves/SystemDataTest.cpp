@@ -72,12 +72,12 @@ TEST_F(SystemDataTest, ABadFileClearsOnlyTheReadMarks) {
   };
   const Case cases[] = {
       {"missing", [&] { std::filesystem::remove(SystemFile()); }},
-      {"short", [&] { files::WriteAtomic(SystemFile(), good.data(), 11139); }},
+      {"short", [&] { ASSERT_TRUE(files::WriteAtomic(SystemFile(), good.data(), 11139)); }},
       {"one byte",
        [&] {
          Bytes bad = good;
          bad[700] ^= 0x10;
-         files::WriteAtomic(SystemFile(), bad);
+         ASSERT_TRUE(files::WriteAtomic(SystemFile(), bad));
        }},
   };
   for (const Case& c : cases) {
@@ -123,7 +123,7 @@ TEST_F(SystemDataTest, RecollectionFileIsMadeWhenMissingAndReadBack) {
   // A name without its NUL is ended inside its field.
   Bytes f = *files::ReadAll(path);
   std::fill(f.begin() + 2000, f.end(), 'N');
-  files::WriteAtomic(path, f);
+  ASSERT_TRUE(files::WriteAtomic(path, f));
   e.screens.systemData.LoadRecollectionFile();
   EXPECT_EQ(std::string(e.screens.recollection.RecollectionSlotNames[9].data()),
             std::string(63, 'N'));
