@@ -16,7 +16,7 @@ namespace qrl::test {
 namespace {
 
 // Places of the demo's window parts on the screen (its _config: window at 20,420).
-constexpr int kSkipButtonX = 462, kAutoButtonX = 518, kButtonY = 560;  // 2 px into each button
+constexpr int kSkipButtonX = 434, kAutoButtonX = 490, kButtonY = 560;  // 2 px into each button
 constexpr int kPlateX = 34, kPlateY = 424, kPlateW = 240, kPlateH = 40;
 
 struct DemoPlay : ::testing::Test {
