@@ -403,9 +403,9 @@ void Gallery::StartSceneReplay(int entry) {
   loop.ResetRunState();
   s.messagePage.ClearTextGrid();
   loop.MessageWindowShown = 0;
-  s.vars.S(60) = 0;
+  s.vars.S(SysVar::SkipButton) = 0;
   s.WindowActionsAllowed() = 1;
-  s.vars.S(4) = 0;
+  s.vars.S(SysVar::DayOverlayShown) = 0;
   ShowReplayItems(loop, true);
   EnableSaveLoadItems(loop, false);
   loop.window->ShowMenuState(loop.Menus);
@@ -422,9 +422,9 @@ void Gallery::ReturnFromGalleryReplay() {
   RestoreScriptState(e, GalleryReplayReturn);
   loop.MessageWindowShown = 0;
   s.NovelMode() = 0;
-  s.vars.S(4) = 0;
+  s.vars.S(SysVar::DayOverlayShown) = 0;
   e.stage.scene.OverlayName.clear();
-  s.vars.S(35) = 0;
+  s.vars.S(SysVar::OverlayShown) = 0;
   loop.Skipping = 0;
   e.sound.StopSeLoop();
   s.sounds.ChangeBgm(View.ViewMusic);

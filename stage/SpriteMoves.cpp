@@ -37,10 +37,10 @@ int32_t Between(int32_t start, int32_t target, int64_t t, int64_t d) {
 }  // namespace
 
 int32_t& Effects::SpriteLayoutX(int slot) {
-  return engine_.script.vars.S(80 + std::clamp(slot, 0, kLayoutSlots - 1));
+  return engine_.script.vars.S(SysVar::SpriteLayoutX, std::clamp(slot, 0, kLayoutSlots - 1));
 }
 int32_t& Effects::SpriteLayoutY(int slot) {
-  return engine_.script.vars.S(90 + std::clamp(slot, 0, kLayoutSlots - 1));
+  return engine_.script.vars.S(SysVar::SpriteLayoutY, std::clamp(slot, 0, kLayoutSlots - 1));
 }
 
 void Effects::MoveSprites(std::string_view arguments) {

@@ -24,10 +24,10 @@ int32_t Clipped(int32_t v) {
 }  // namespace
 
 int32_t& Effects::ManpuX() {
-  return engine_.script.vars.S(32);
+  return engine_.script.vars.S(SysVar::ManpuX);
 }
 int32_t& Effects::ManpuY() {
-  return engine_.script.vars.S(33);
+  return engine_.script.vars.S(SysVar::ManpuY);
 }
 
 void Effects::StartManpu(std::string_view arguments) {

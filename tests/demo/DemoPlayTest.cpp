@@ -77,7 +77,7 @@ TEST_F(DemoPlay, SkipButtonGoesOutWhenCtrlIsReleasedAtTheChoice) {
   ASSERT_NE(e.loop.SelectMode, SelectMode::None);
   e.loop.FormKeyUp(Loop::Key::Ctrl);
   Pass(3);
-  EXPECT_EQ(e.script.vars.S(60), 0);
+  EXPECT_EQ(e.script.vars.S(SysVar::SkipButton), 0);
   EXPECT_EQ(Pixel(kSkipButtonX, kButtonY), Pixel(kAutoButtonX, kButtonY));
 }
 

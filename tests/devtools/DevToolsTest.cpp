@@ -42,7 +42,7 @@ struct DevToolsTest : ::testing::Test {
 
 TEST_F(DevToolsTest, WatchEntriesShowTheValuesTheyName) {
   e.script.vars.V(12) = -7;
-  e.script.vars.S(5) = 33;
+  e.script.vars.S(SysVar::BgmPlaying) = 33;
   e.script.FlagBitsE.Set(3);
   struct Case {
     const char* caption;

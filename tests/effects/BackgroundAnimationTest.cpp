@@ -52,7 +52,7 @@ struct BgAnimTest : ::testing::Test, test::EffectsEngine {
     l[lv::TX_PITCH_Y] = 34;
     l[lv::MOJI_MAX_X] = 56;
     l[lv::MOJI_MAX_Y] = 4;
-    v.S(37) = 0xFFFFFF;
+    v.S(SysVar::DefaultTextColor) = 0xFFFFFF;
     Bitmap skin(760, 320);
     skin.fillRect({0, 0, 760, 160}, kSkin);
     skin.fillRect({0, 160, 760, 160}, {128, 128, 128});
@@ -254,7 +254,7 @@ TEST_F(BgAnimTest, EndAdoptsTheFrameOnShowUnderItsName) {
 
 TEST_F(BgAnimTest, EndInNovelModeDoesNotLeaveInputLocked) {
   // The new page cross-fades inside the command; the hold is put back as it was found.
-  v.S(160) = 1;
+  v.S(SysVar::NovelMode) = 1;
   loop.MessageWindowShown = 0;
   Run("1,FA,FB");
   Run("END");

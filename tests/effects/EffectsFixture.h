@@ -54,7 +54,7 @@ struct EffectsEngine : TestEngine {
     e.archives.LoadArchiveIndexes();
     s.scene.CreateLayers();
     s.scene.LoadStartupDefinitions();
-    v.S(20) = 250;  // no overlay
+    v.S(SysVar::OverlayAfterSprites) = 250;  // no overlay
   }
   // Runs `see` on every present from now on.
   template <typename F>

@@ -149,8 +149,8 @@ TEST_F(EffectsTest, OverlayFramesBlendOverTheScreenInTheirOrder) {
 
 TEST_F(EffectsTest, ASymbolBlinksEveryFourTicksUntilTheScreenIsRebuilt) {
   s.effects.StartManpu("sym,2,100,50");
-  EXPECT_EQ(v.S(32), 100);
-  EXPECT_EQ(v.S(33), 50);
+  EXPECT_EQ(v.S(SysVar::ManpuX), 100);
+  EXPECT_EQ(v.S(SysVar::ManpuY), 50);
   EXPECT_EQ(pb.pixel(101, 51), (Bgr{0, uint8_t(255 * 255 >> 8), 0}));
   EXPECT_EQ(pb.pixel(104, 51), Bgr{}) << "only the symbol's half is drawn";
   EXPECT_EQ(s.ScreenImage.pixel(101, 51), kScreen);
@@ -170,7 +170,7 @@ TEST_F(EffectsTest, ASymbolBlinksEveryFourTicksUntilTheScreenIsRebuilt) {
 
 TEST_F(EffectsTest, ASymbolShownOnceStaysOnTheScreenPictureOnly) {
   s.effects.StartManpu("SYM,1");
-  EXPECT_EQ(v.S(32), 0);
+  EXPECT_EQ(v.S(SysVar::ManpuX), 0);
   const Bgr symbol{0, uint8_t(255 * 255 >> 8), 0};
   EXPECT_EQ(s.ScreenImage.pixel(1, 1), symbol);
   s.effects.TickManpu();
