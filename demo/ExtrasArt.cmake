@@ -77,3 +77,48 @@ qrl_art(ex_num
 
 set(extras_art ${art}/ex_cg.png ${art}/ex_cg2.png ${art}/ex_sc.png ${art}/ex_sc2.png
     ${art}/ex_lock.png ${art}/ex_num.png)
+
+# The recollection screen (the normal look and the lit look): group tabs, the grid's panel,
+# the slot list, the ten slot cells, the slot name and the buttons; and the sub-tab strip
+# (normal cells left, current cells right).
+function(qrl_recollection_screen name lit)
+  if(lit)
+    set(fill "#5a70c0")
+    set(cell "#8a9ae0")
+  else()
+    set(fill "#26305a")
+    set(cell "#303a66")
+  endif()
+  set(cells)
+  foreach(d RANGE 9)
+    math(EXPR x1 "72 + 44 * ${d} + 2")
+    math(EXPR x2 "${x1} + 39")
+    math(EXPR tx "${x1} + 14")
+    math(EXPR n "${d} + 1")
+    list(APPEND cells -fill ${cell} -draw "roundrectangle ${x1},516 ${x2},554 6,6"
+         -fill "#e0e6ff" -annotate +${tx}+541 ${n})
+  endforeach()
+  qrl_art(${name}
+    -size 800x600 "gradient:#241c3a-#0c0a18" -font ${extras_font}
+    -fill "#e8ecff" -pointsize 30 -annotate +24+56 "回想"
+    -stroke "#8090c8" -strokewidth 2 -fill ${fill}
+    -draw "roundrectangle 18,83 154,141 8,8" -draw "roundrectangle 166,83 302,141 8,8"
+    -fill "#141028" -draw "roundrectangle 20,150 512,500 8,8"
+    -draw "roundrectangle 566,152 776,505 8,8" -draw "roundrectangle 80,560 402,584 4,4"
+    -fill ${fill} -draw "roundrectangle 561,547 670,588 8,8"
+    -draw "roundrectangle 674,547 783,588 8,8" -draw "roundrectangle 674,510 776,533 6,6"
+    -draw "roundrectangle 418,559 519,586 6,6"
+    -stroke none ${cells}
+    -fill "#e0e6ff" -pointsize 22 -annotate +56+120 "本編" -annotate +204+120 "番外"
+    -pointsize 18 -annotate +594+574 "もどる" -annotate +712+574 "再生"
+    -pointsize 14 -annotate +706+527 "クリア" -annotate +450+578 "名前")
+endfunction()
+qrl_recollection_screen(ss_kaiso OFF)
+qrl_recollection_screen(ss_kaiso2 ON)
+qrl_art(ss_kaiso_p
+  -size 56x116 xc:black -font ${extras_font} -stroke "#8090c8" -strokewidth 1
+  -fill "#26305a" -draw "roundrectangle 1,1 26,56 5,5" -draw "roundrectangle 1,59 26,114 5,5"
+  -fill "#5a70c0" -draw "roundrectangle 29,1 54,56 5,5" -draw "roundrectangle 29,59 54,114 5,5"
+  -stroke none -fill "#e0e6ff" -pointsize 16
+  -annotate +6+35 "前" -annotate +6+93 "後" -annotate +34+35 "前" -annotate +34+93 "後")
+list(APPEND extras_art ${art}/ss_kaiso.png ${art}/ss_kaiso2.png ${art}/ss_kaiso_p.png)

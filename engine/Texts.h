@@ -72,4 +72,9 @@ inline constexpr std::string_view kUnregistered = "\x96\xA2\x93\x6F\x98\x5E";
 // ■ / □: a set and a clear flag bit
 inline constexpr std::string_view kSetMark = "\x81\xA1", kClearMark = "\x81\xA0";
 
+// ---- Recollection ----
+
+// ？？？: a scene not seen yet
+inline constexpr std::string_view kUnseenScene = "\x81\x48\x81\x48\x81\x48";
+
 }  // namespace qrl::texts

@@ -4,6 +4,7 @@
 // nothing, so an engine without a window (tests, tools) always has a host to ask.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/shell/Menus.h"
@@ -49,6 +50,9 @@ class Host : public Presenter {
   virtual void ShowSlotDialog(int /*mode*/) {}
   virtual void ShowNameDialog() {}
   virtual void ShowSettingsDialog() {}
+  // The recollection slot-name dialog: returns the name the player gave (cp932), or the name
+  // it was given when the player cancelled.
+  virtual std::string EditSlotName(std::string_view cp932) { return std::string(cp932); }
 
   // The player a video plays on; by default the engine's own decoder.
   virtual std::unique_ptr<MediaPlayer> MakeMediaPlayer(Clock& clock, SoundDevice& sound);

@@ -170,7 +170,7 @@ void Loop::MenuItemClick(MenuItem item) {
     case M::N1:
       e.sound.StopVoice();
       e.sound.StopSeLoop();
-      screens.recollection.PlayNextRecollectionScene(1);
+      screens.recollection.PlayNextRecollectionScene(0);
       break;
     case M::N2:
     case M::N19:

@@ -23,6 +23,9 @@ class RecordingWindowHost final : public Host {
   void ShowSettingsDialog() override {
     if (onSettingsDialog) onSettingsDialog();
   }
+  std::string EditSlotName(std::string_view cp932) override {
+    return onSlotName ? onSlotName(cp932) : std::string(cp932);
+  }
   void RequestClose() override { ++closeRequests; }
   void SetCaption(std::string_view cp932) override { caption = std::string(cp932); }
   void MoveTo(int left, int top) override {
@@ -64,6 +67,7 @@ class RecordingWindowHost final : public Host {
   // Stand in for the modal dialogs.
   std::function<void(int)> onSlotDialog;
   std::function<void()> onNameDialog, onSettingsDialog;
+  std::function<std::string(std::string_view)> onSlotName;
 };
 
 }  // namespace qrl

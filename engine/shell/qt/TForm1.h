@@ -50,11 +50,15 @@ class TForm1 final : public QMainWindow, public Host {
   void ShowSlotDialog(int mode) override { slotDialog(mode); }
   void ShowNameDialog() override { nameDialog(); }
   void ShowSettingsDialog() override { settingsDialog(); }
+  std::string EditSlotName(std::string_view cp932) override { return slotNameDialog(cp932); }
 
   // The modal dialog forms, wired by the program once they exist.
   std::function<void(int)> slotDialog = [](int) {};
   std::function<void()> nameDialog = [] {};
   std::function<void()> settingsDialog = [] {};
+  std::function<std::string(std::string_view)> slotNameDialog = [](std::string_view name) {
+    return std::string(name);
+  };
 
   // The action of a menu item or tool bar button (tests trigger them).
   QAction* action(MenuItem item) const { return actions_[MenuState::Index(item)]; }

@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
   form1.slotDialog = [&form9](int mode) { form9.ShowSlotDialog(mode); };
   form1.nameDialog = [&form2] { form2.ShowNameDialog(); };
   form1.settingsDialog = [&form11] { form11.ShowSettingsDialog(); };
+  form1.slotNameDialog = [&form6](std::string_view name) { return form6.ShowSlotNameDialog(name); };
   TForm7 form7(engine, &form1);
   TForm3 form3(engine, form7, &form1);
   if (engine.dev.DeveloperMode)

@@ -1,0 +1,199 @@
+// Recollection playback: one scene or a record slot replayed as "k_" + each script name, the
+// return to the screen after the last, and the quick slideshow of a scene's pictures.
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/script/Commands.h"
+#include "engine/script/Interpreter.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/script/ScriptSounds.h"
+#include "engine/shell/Loop.h"
+#include "platform/TextCodec.h"
+#include "screens/Recollection.h"
+#include "screens/Screens.h"
+#include "stage/Blend.h"
+#include "stage/Scene.h"
+#include "stage/Stage.h"
+#include "stage/sound/Sound.h"
+
+namespace qrl {
+namespace {
+
+constexpr int kSlideshowStepMs = 100;
+constexpr int32_t kRecollectionMusic = 11;
+
+void EnableSaveLoadItems(Loop& loop, bool on) {
+  for (MenuItem item : {MenuItem::N5, MenuItem::N8, MenuItem::N9, MenuItem::N10})
+    loop.Menus.Enable(item, on);
+}
+
+}  // namespace
+
+bool Recollection::NextSceneQueued() const {
+  const size_t next = static_cast<size_t>(RecollectionQueuePos) + 1;
+  return next < RecollectionQueue.size() && RecollectionQueue[next] != 0;
+}
+
+// The scene at the queue position, or the first one after it whose script is there; a scene
+// whose replay script is missing is passed over. False when none is left.
+bool Recollection::StartQueuedScene() {
+  Engine& e = engine_;
+  Interpreter& s = e.script.interpreter;
+  for (; RecollectionQueuePos < kSlotEntries; ++RecollectionQueuePos) {
+    const int32_t q = RecollectionQueue[static_cast<size_t>(RecollectionQueuePos)];
+    if (q <= 0 || static_cast<size_t>(q) >= RecollectionScriptNames.size()) return false;
+    const std::string target = "k_" + RecollectionScriptNames[static_cast<size_t>(q)];
+    if (!e.script.commands.LoadMainScript(target)) continue;
+    e.loop.ScreenMode = ScreenMode::Story;
+    e.screens.ReplayKind = 2;
+    s.CallDepth = 0;
+    s.ScriptName = target;
+    e.loop.ResetRunState();
+    e.loop.MessageWindowShown = 0;
+    return true;
+  }
+  return false;
+}
+
+void Recollection::PlayRecollectionScene(int32_t scene) {
+  Engine& e = engine_;
+  Loop& loop = e.loop;
+  RecollectionQueue.fill(0);
+  RecollectionQueue[0] = scene;
+  RecollectionQueuePos = 0;
+  if (!StartQueuedScene()) return;
+  e.script.vars.S(4) = 0;
+  e.script.WindowActionsAllowed() = 1;
+  loop.Menus.Show(MenuItem::N2, true);
+  loop.Menus.Show(MenuItem::N19, true);
+  EnableSaveLoadItems(loop, false);
+  loop.window->ShowMenuState(loop.Menus);
+  RecollectionHover = 0;
+}
+
+void Recollection::PlayRecordSlot() {
+  Engine& e = engine_;
+  Loop& loop = e.loop;
+  RecollectionQueue = Slot();
+  if (RecollectionQueue[0] == 0) return;
+  RecollectionQueuePos = 0;
+  if (!StartQueuedScene()) return;
+  loop.Menus.Show(MenuItem::N1, NextSceneQueued());
+  loop.Menus.Show(MenuItem::N2, true);
+  loop.Menus.Show(MenuItem::N19, true);
+  EnableSaveLoadItems(loop, false);
+  loop.window->ShowMenuState(loop.Menus);
+  RecollectionHover = 0;
+  e.script.WindowActionsAllowed() = 1;
+  e.script.vars.S(4) = 0;
+}
+
+void Recollection::PlayNextRecollectionScene(int stopNow) {
+  Engine& e = engine_;
+  if (e.screens.ReplayKind != 2) return;
+  e.sound.StopSeLoop();
+  if (stopNow == 0) {
+    RecollectionQueuePos += 1;
+    if (StartQueuedScene()) {
+      Loop& loop = e.loop;
+      loop.Menus.Show(MenuItem::N1, NextSceneQueued());
+      loop.Menus.Show(MenuItem::N2, true);
+      loop.Menus.Show(MenuItem::N19, true);
+      loop.window->ShowMenuState(loop.Menus);
+      return;
+    }
+  }
+  ReturnToRecollection();
+}
+
+void Recollection::ReturnToRecollection() {
+  Engine& e = engine_;
+  ScriptRuntime& s = e.script;
+  Loop& loop = e.loop;
+  e.screens.ReplayKind = 0;
+  loop.ResetRunState();
+  RestoreScriptState(e, RecollectionReturn);
+  e.stage.scene.OverlayName.clear();
+  s.vars.S(35) = 0;
+  loop.MessageWindowShown = 0;
+  loop.ScreenMode = ScreenMode::Recollection;
+  RedrawScreen();
+  for (MenuItem item : {MenuItem::N1, MenuItem::N2, MenuItem::N19}) loop.Menus.Show(item, false);
+  s.sounds.ChangeBgm(kRecollectionMusic);
+  EnableSaveLoadItems(loop, true);
+  loop.window->ShowMenuState(loop.Menus);
+  s.WindowActionsAllowed() = 0;
+  for (int n : {9, 10, 11}) s.vars.S(n) = 0;
+}
+
+// ---- The slideshow ----
+
+void Recollection::PlayRecollectionSlideshow(std::string_view scriptName) {
+  Engine& e = engine_;
+  Scene& scene = e.stage.scene;
+  if (scriptName.empty() || !e.archives.LoadScript(scriptName, 2)) return;
+  SlideshowLines.clear();
+  for (uint32_t at = 0; at < e.archives.AuxScriptText.length;) {
+    std::string line = UpperCp932(e.archives.ReadAuxLine(at));
+    for (std::string_view command : {"GRA", "GRB", "SPR"}) {
+      if (line.find(command) == 1) {
+        SlideshowLines.push_back(line);
+        break;
+      }
+    }
+  }
+  SlideshowState = 1;
+  int waits = 0;
+  for (const std::string& line : SlideshowLines) {
+    if (SlideshowState != 1) break;
+    const std::string_view command = std::string_view(line).substr(1, 3);
+    const std::string arg = line.size() > 5 ? line.substr(5) : std::string();
+    if (command == "GRB") {
+      scene.LoadBackground(arg);
+      continue;
+    }
+    if (command == "SPR") {
+      scene.SetSpriteList(arg);
+      waits = 1;
+    } else {
+      const char kind = arg.empty() ? '\0' : arg[0];
+      if (kind == 'S') continue;
+      if (kind == '#') {
+        scene.LoadBackground(arg);
+        scene.SpriteCount = 0;
+        waits = 5;
+      } else if (kind == 'A') {
+        e.archives.LoadPicture(arg.substr(0, arg.find(',')), scene.BackgroundLayer);
+        scene.SpriteCount = 0;
+        waits = 5;
+      } else if (kind == 'B') {
+        scene.SetSpriteList(arg);
+        waits = 1;
+      }
+    }
+    scene.ComposeScene();
+    ShowSlideshowPicture(waits);
+  }
+  Present();
+  SlideshowState = 0;
+}
+
+// The scene over the screen, then `waits` steps of 100 ms while messages are handled; a click
+// on the screen meanwhile asks the slideshow to stop.
+void Recollection::ShowSlideshowPicture(int waits) {
+  Engine& e = engine_;
+  Stage& stage = e.stage;
+  if (stage.WorkImage.width() != Stage::kLayerWidth ||
+      stage.WorkImage.height() != Stage::kLayerHeight)
+    stage.WorkImage = Bitmap(Stage::kLayerWidth, Stage::kLayerHeight);
+  BlendImages(stage.ScreenImage, stage.SceneImage, stage.WorkImage, 80);
+  e.PB.picture().copyFrom(stage.WorkImage);
+  e.PB.present();
+  for (int i = 0; i < waits && SlideshowState == 1; ++i) {
+    e.platform.pump.PumpMessages();
+    if (SlideshowState != 1) break;
+    e.platform.clock.sleep(kSlideshowStepMs);
+  }
+}
+
+}  // namespace qrl
