@@ -35,7 +35,7 @@ TextPageLayout MessageTextLayout(Engine& engine) {
   namespace k = glyph_keys;
   const auto& v = engine.config.LayoutValues;
   TextPageLayout layout;
-  layout.novelMode = engine.script.vars.S(SysVar::NovelMode) == 1;
+  layout.novelMode = engine.script.InNovelMode();
   if (layout.novelMode) {
     layout = {true,
               v[k::TX2_OFS_X],

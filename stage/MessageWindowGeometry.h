@@ -31,7 +31,7 @@ inline int CursorHeight(const Engine& e) {
   return std::clamp(Value(e, lv::CLICK_WAIT_SIZE_Y), 0, Stage::kLayerHeight);
 }
 inline bool NovelMode(Engine& e) {
-  return e.script.NovelMode() == 1;
+  return e.script.InNovelMode();
 }
 
 }  // namespace qrl::window

@@ -50,9 +50,9 @@ std::span<const DrawStep> DrawOrder(int count, bool swapped) {
 
 void Scene::CreateLayers() {
   Stage& stage = engine_.stage;
-  for (Bitmap* layer :
-       {&BackgroundLayer, &stage.SceneImage, &stage.ScreenImage, &stage.WipeMask, &OverlayImage,
-        &NovelBackdrop, &stage.PreviousScreen, &stage.WorkImage, &SpriteSplitImage})
+  for (Bitmap* layer : {&BackgroundLayer, &stage.SceneImage, &stage.ScreenImage, &stage.WipeMask,
+                        &OverlayImage, &stage.messageWindow.NovelBackdrop, &stage.PreviousScreen,
+                        &stage.WorkImage, &SpriteSplitImage})
     *layer = Bitmap(Stage::kLayerWidth, Stage::kLayerHeight);
   for (int k = 0; k < kSpriteSlots; ++k) {
     SpriteCache.picture[static_cast<size_t>(k)] = Bitmap(200, 600);
@@ -138,7 +138,7 @@ void Scene::DrawCompositeSprite(std::string_view name, int x, int y) {
 void Scene::ComposeScreen() {
   Stage& stage = engine_.stage;
   stage.effects.StopManpu();
-  if (engine_.script.NovelMode() != 0) {
+  if (engine_.script.InNovelMode()) {
     stage.messageWindow.WindowBackdropValid = 0;
   } else if (stage.backgroundAnimation.BgAnimRunning()) {
     stage.backgroundAnimation.PutCleanWindowAreasBack();
@@ -158,7 +158,7 @@ void Scene::UpdateScreen(int transition) {
   ComposeScene();
   ApplySceneFilter();
   const int32_t sceneFirst = e.script.vars.S(SysVar::NovelSceneFirst);
-  if (e.script.NovelMode() != 0 && (sceneFirst == 2 || (sceneFirst == 1 && PictureChanged))) {
+  if (e.script.InNovelMode() && (sceneFirst == 2 || (sceneFirst == 1 && PictureChanged))) {
     // The bare scene first, then the text backdrop over it.
     stage.ScreenImage.copyFrom(stage.SceneImage);
     stage.transitions.RunTransition(transition);
@@ -173,7 +173,7 @@ void Scene::UpdateScreen(int transition) {
 void Scene::ShowNovelBackdrop(bool keepPrevious) {
   Stage& stage = engine_.stage;
   if (keepPrevious) stage.PreviousScreen.copyFrom(stage.ScreenImage);
-  stage.ScreenImage.copyFrom(NovelBackdrop);
+  stage.ScreenImage.copyFrom(stage.messageWindow.NovelBackdrop);
 }
 
 void Scene::PresentScreenImage() {

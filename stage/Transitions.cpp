@@ -523,8 +523,7 @@ void Transitions::RunTransition(int32_t n) {
     }
   }
   TransitionSpeed() = 0;
-  if (engine_.script.vars.S(SysVar::NovelMode) != 0)
-    stage.PreviousScreen.copyFrom(stage.ScreenImage);  // novel mode
+  if (engine_.script.InNovelMode()) stage.PreviousScreen.copyFrom(stage.ScreenImage);
 }
 
 }  // namespace qrl

@@ -161,7 +161,7 @@ void Choices::ShowChoices(int32_t preselect) {
   static const std::string kOpenSound = "SSE02";
   engine_.script.sounds.PlayNamedSound(kOpenSound);
   loop.InputLocked = 1;
-  bool novel = engine_.script.NovelMode() == 1;
+  bool novel = engine_.script.InNovelMode();
   loop.SelectMode = novel ? SelectMode::NovelChoice : SelectMode::TextChoice;
 
   ChoiceCount = ParseChoiceBlock();
@@ -406,7 +406,7 @@ void Choices::RestoreChoiceBackground() {
 
 void Choices::CloseChoiceDisplay() {
   Engine& e = engine_;
-  if (engine_.script.NovelMode() == 1) return;
+  if (engine_.script.InNovelMode()) return;
   e.PB.picture().copyFrom(e.stage.ScreenImage);
   e.PB.present();
 }

@@ -60,8 +60,10 @@ class ScriptRuntime {
   int32_t& ChoiceRecordMode() { return vars.S(SysVar::ChoiceRecordMode); }
   int32_t& ChoiceRecordCount() { return vars.S(SysVar::ChoiceRecordCount); }
   int32_t& ChoiceReplayIndex() { return vars.S(SysVar::ChoiceReplayIndex); }
-  // The message window is used unless the story runs in novel mode.
-  bool InWindowMode() { return NovelMode() != 1; }
+  // Novel mode (the text over the whole darkened scene) is S160 = 1; any other value is the
+  // message window.
+  bool InNovelMode() { return NovelMode() == 1; }
+  bool InWindowMode() { return !InNovelMode(); }
 
   // Puts the settings changed on the settings screens into effect.
   void ApplySettings();

@@ -6,7 +6,9 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
+#include "stage/Blend.h"
 #include "stage/MessageWindow.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "tests/window/WindowFixture.h"
 
@@ -98,6 +100,41 @@ TEST_F(PageTest, ANewPageStartsOnTheEmptyWindow) {
   for (const Bitmap* b : {&stage.ScreenImage, &e.PB.picture()}) {
     EXPECT_EQ(b->pixel(74 + 1, 468 + 2), empty);
     EXPECT_EQ(b->pixel(98 + 1, 468 + 2), empty);
+  }
+}
+
+}  // namespace
+}  // namespace qrl::test
+
+namespace qrl::test {
+namespace {
+
+// Novel mode is S160 = 1 alone; its page shows the darkened scene the window code builds.
+TEST_F(PageTest, NovelModeShowsTheDarkenedSceneAndOtherValuesAreTheWindow) {
+  constexpr Bgr kGreen{0, 200, 0}, kBlack{};
+  Bitmap green(8, 1), dark(8, 1);
+  green.fill(kGreen);
+  DarkenImage(green, dark, 255 - 128);  // TXBG_A2 128
+  const Bgr darkened = dark.pixel(0, 0);
+  ASSERT_NE(darkened, kBlack);
+  struct Case {
+    int s160;
+    Bgr corner;
+  } cases[] = {{1, darkened}, {0, kGreen}, {2, kGreen}};
+  e.settings.NovelBackAlpha = 128;
+  for (const Case& c : cases) {
+    stage.scene.CreateLayers();
+    stage.SceneImage.fill(kGreen);
+    stage.ScreenImage.fill(kBlack);
+    s.NovelMode() = c.s160;
+    e.loop.MessageWindowShown = 1;
+    stage.scene.ComposeScreen();
+    EXPECT_EQ(stage.ScreenImage.pixel(5, 5), c.corner) << c.s160;
+
+    // A new page with the window hidden (novel mode fades the backdrop in).
+    e.loop.MessageWindowShown = 0;
+    s.messagePage.StartNewPage();
+    EXPECT_EQ(stage.ScreenImage.pixel(5, 5), c.corner) << c.s160;
   }
 }
 
