@@ -277,7 +277,9 @@ void InitGlyphRenderer(Engine& engine) {
 void ResetGlyphCache(Engine& engine) {
   GlyphRenderer& glyphs = engine.stage.glyphs;
   glyphs.SetMessageFont(MessageFontFromSettings(engine));
-  glyphs.ResetGlyphCache(engine.config.Gaiji, engine.stage.GaijiImage);
+  // Without the symbol picture the codes are left to the font rather than drawn blank.
+  const Bitmap& symbols = engine.stage.GaijiImage;
+  glyphs.ResetGlyphCache(symbols.empty() ? std::string_view() : engine.config.Gaiji, symbols);
 }
 
 void SelectTextColor(Engine& engine, int code) {

@@ -93,7 +93,9 @@ void Loop::InitEngine() {
   ParseConfigScript(e);
   ReadCdFolderSetting(e);
   window->SetCaption(e.config.GameTitle);
-  ReadUserSettings(e);
+  // The screen's size places a window without a stored place and picks full screen on a
+  // small screen.
+  ReadUserSettings(e, ScreenGeometry{window->ScreenWidth(), window->ScreenHeight()});
   window->MoveTo(e.settings.WindowLeft, e.settings.WindowTop);
   e.stage.scene.CreateLayers();
   e.PB.picture().fill({});
@@ -107,6 +109,7 @@ void Loop::InitEngine() {
   e.stage.messageWindow.CreateWindowLayers();
   e.stage.messageWindow.BuildWindowSkin();
   e.script.choices.LoadChoicePictures();
+  (void)e.archives.LoadPicture("sys_gaiji", e.stage.GaijiImage);
   InitGlyphRenderer(e);
   e.stage.quickButtons.LoadQuickButtons();
   e.stage.quickButtons.LoadAutoGauge();

@@ -8,9 +8,12 @@
 #include "engine/shell/Loop.h"
 #include "screens/Backlog.h"
 #include "screens/Screens.h"
+#include "stage/Glyphs.h"
+#include "stage/Stage.h"
 #include "tests/support/RecordingWindowHost.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ArchiveWriter.h"
+#include "tools/gamedata/PictureEncoder.h"
 #include "tools/gamedata/ScriptCodec.h"
 
 namespace qrl {
@@ -230,17 +233,18 @@ struct StartupFixture : ::testing::Test {
   RecordingWindowHost window;
   StartupFixture() { e.loop.window = &window; }
 
-  void PutScripts() {
+  void PutScripts(const std::string& moreConfig = "") {
     const std::string title = Utf8ToCp932("テスト");
     gamedata::WriteFile(
         files::Join(t.platform.gameFolder, "zv_data.qrl"),
-        gamedata::WriteArchive(IndexLayout::Script,
-                               {{"_config", gamedata::EncodeScript("TITLE:テスト\nFONT_SIZE:22\n")},
-                                {"main", gamedata::EncodeScript("こんにちは\n\\\n")}}));
+        gamedata::WriteArchive(
+            IndexLayout::Script,
+            {{"_config", gamedata::EncodeScript("TITLE:テスト\nFONT_SIZE:22\n" + moreConfig)},
+             {"main", gamedata::EncodeScript("こんにちは\n\\\n")}}));
   }
-  void PutPictures() {
+  void PutPictures(const std::vector<gamedata::ArchiveEntry>& pictures = {}) {
     gamedata::WriteFile(files::Join(t.platform.gameFolder, "zv_gra.qrl"),
-                        gamedata::WriteArchive(IndexLayout::Resource, {}));
+                        gamedata::WriteArchive(IndexLayout::Resource, pictures));
   }
 };
 
@@ -281,6 +285,43 @@ TEST_F(StartupFixture, StartUpThenTheFirstPassLoadsMain) {
   EXPECT_EQ(e.loop.InterpreterEnabled, 1);
   e.loop.AppIdle();
   EXPECT_NE(e.archives.ScriptText.position, 0u);  // the interpreter ran from the next pass
+}
+
+// The symbol "※" of GAIJI is drawn from "sys_gaiji"; without the picture the font draws it.
+TEST_F(StartupFixture, GaijiSymbolsComeFromTheirPictureOrElseFromTheFont) {
+  PutScripts("GAIJI:※\n");
+  Bitmap symbols(24, 24);
+  symbols.setPixel(0, 0, {200, 1, 1});
+  for (const bool withPicture : {true, false}) {
+    std::vector<gamedata::ArchiveEntry> pictures;
+    if (withPicture) pictures.push_back({"sys_gaiji", gamedata::EncodePicture(symbols)});
+    PutPictures(pictures);
+    e.stage.GaijiImage = Bitmap();
+    e.loop.FormCreate(t.dir.path(), {});
+    const int fetches = t.glyphs.fetches;
+    e.stage.glyphs.RenderGlyph(0x81A6);
+    if (withPicture) {
+      EXPECT_EQ(e.stage.glyphs.GlyphCoverageCell.pixel(2, 2).b, 200);
+    }
+    EXPECT_EQ(t.glyphs.fetches, fetches + (withPicture ? 0 : 1));
+  }
+}
+
+// No stored place: the window opens centred; a screen 600 pixels wide or less starts full screen.
+TEST_F(StartupFixture, TheScreenSizePlacesTheWindowAndPicksFullScreen) {
+  PutScripts();
+  PutPictures();
+  struct Case {
+    int width, height, left, top, sMode;
+  } cases[] = {{1920, 1080, (1920 - 808) / 2, (1080 - 604) / 2, 0}, {600, 480, -104, -62, 2}};
+  for (const Case& c : cases) {
+    window.screenWidth = c.width;
+    window.screenHeight = c.height;
+    e.loop.FormCreate(t.dir.path(), {});
+    EXPECT_EQ(window.left, c.left) << c.width;
+    EXPECT_EQ(window.top, c.top) << c.width;
+    EXPECT_EQ(e.settings.FullScreenSetting, c.sMode) << c.width;
+  }
 }
 
 TEST_F(StartupFixture, AnInstallerInTheStartFolderIsStartedAndTheEngineCloses) {
