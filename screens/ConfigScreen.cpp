@@ -184,7 +184,7 @@ void ConfigScreen::ComposeConfigScreen() {
     DrawSpriteRightMask(screen, x, VolumeKnobPicture, l.VolSecond[k]);
   }
 
-  int32_t& level = e.script.vars.S(27);
+  int32_t& level = e.script.vars.S(SysVar::LastAutoLevel);
   if (level < 1) level = 1;
   if (l.Auto[0] != 0)
     DrawSpriteRightMask(screen, l.Auto[0] + AutoKnobOffset, AutoKnobPicture, l.Auto[1]);
@@ -380,14 +380,15 @@ void ConfigScreen::DragAutoKnob(int x) {
   const int32_t span = bar[2] - bar[0];
   if (bar[0] == 0) return;  // no usable bar (see UsableConfigLayout)
   AutoKnobOffset = std::clamp(x - bar[0], 0, span);
-  engine_.script.vars.S(27) = spdMax - AutoKnobOffset / (span / spdMax);
+  engine_.script.vars.S(SysVar::LastAutoLevel) = spdMax - AutoKnobOffset / (span / spdMax);
 }
 
 void ConfigScreen::SetAutoKnobFromLevel() {
   const Int4& bar = layout_.Auto;
   if (bar[0] == 0) return;
   const int64_t spdMax = engine_.config.layout(lv::SPD_MAX);
-  const int64_t offset = (bar[2] - bar[0]) / (spdMax - 1) * (spdMax - engine_.script.vars.S(27));
+  const int64_t offset =
+      (bar[2] - bar[0]) / (spdMax - 1) * (spdMax - engine_.script.vars.S(SysVar::LastAutoLevel));
   AutoKnobOffset = static_cast<int32_t>(std::clamp<int64_t>(offset, -kOffsetLimit, kOffsetLimit));
 }
 
@@ -417,7 +418,7 @@ void ConfigScreen::RestoreDefaults() {
   sound[10] = 1;
   for (int i = 13; i <= 17; ++i) sound[i] = 1;
   for (int v = 200; v <= 202; ++v) e.script.vars.V(v) = 0;
-  e.script.vars.S(27) = kDefaultAutoLevel;
+  e.script.vars.S(SysVar::LastAutoLevel) = kDefaultAutoLevel;
   SetAutoKnobFromLevel();
 }
 
