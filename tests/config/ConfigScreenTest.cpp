@@ -17,10 +17,12 @@
 #include "screens/ConfigScreen.h"
 #include "screens/Screens.h"
 #include "stage/Stage.h"
+#include "stage/sound/Sound.h"
 #include "tests/support/RecordingWindowHost.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ArchiveWriter.h"
 #include "tools/gamedata/PictureEncoder.h"
+#include "tools/gamedata/ViriEncoder.h"
 
 namespace qrl::test {
 namespace {
@@ -423,6 +425,20 @@ TEST_F(ConfigScreenTest, TheLastHoveredRegionActsBeforeThePointerMoves) {
   sc.OpenConfig();
   sc.ConfigMouseDown(0, 1, 1);  // no move since the last opening: still over close
   EXPECT_EQ(sc.ConfigScreenOpen, 0);
+}
+
+TEST_F(ConfigScreenTest, TheVoiceTestPlaysTheSampleVoice) {
+  const auto voice = gamedata::EncodeOggVorbis(gamedata::SynthesizeVoice(22050, 2));
+  gamedata::WriteFile(files::Join(t.platform.gameFolder, "zv_ogg1.qrl"),
+                      gamedata::WriteArchive(IndexLayout::Resource, {{"SAMPLECV", *voice}}));
+  e.archives.LoadArchiveIndexes();
+  s.SoundSettings[9] = 1;
+  e.sound.InitSound();
+  sc.OpenConfig();
+  Click(505, 505);
+  const SoundBuffer* c = e.sound.Channel(kVoiceChannel);
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->GetStatus() & kSoundStatusPlaying);
 }
 
 TEST_F(ConfigScreenTest, TheDetailButtonClosesTheScreenForTheDialog) {
