@@ -62,16 +62,17 @@ void ClickWait::AnimateClickWaitCursor() {
       {ClickWaitCell, 0, 0, stage.ScreenImage, x, y, ClickWaitStrip, sx, 0, ClickWaitStrip, sx, ch},
       cw, ch);
   engine_.PB.picture().copyFrom(ClickWaitCell, x, y);
-  engine_.PB.present();
+  engine_.PB.present({x, y, ClickWaitCell.width(), ClickWaitCell.height()});
   ClickWaitErased = 0;
 }
 
 void ClickWait::EraseClickWaitCursor() {
   int x, y;
   ClickWaitPosition(x, y);
-  engine_.PB.picture().copyFrom(engine_.stage.ScreenImage, x, y, x, y, CursorWidth(engine_),
-                                CursorHeight(engine_));
-  engine_.PB.present();
+  const Rect cell{x, y, CursorWidth(engine_), CursorHeight(engine_)};
+  engine_.PB.picture().copyFrom(engine_.stage.ScreenImage, cell.x, cell.y, cell.x, cell.y, cell.w,
+                                cell.h);
+  engine_.PB.present(cell);
   ClickWaitErased = 1;
 }
 

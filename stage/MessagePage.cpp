@@ -62,7 +62,8 @@ void DrawGlyphOnScreen(GlyphRenderer& glyphs, ScreenTargets& targets, int x, int
     if (frame) glyphs.DrawGlyph(*frame, x, y);
   }
   ShowCellArea(targets, x, y);
-  if (targets.pb) targets.pb->present();
+  if (targets.pb)
+    targets.pb->present({x, y, GlyphRenderer::kCellWidth, GlyphRenderer::kCellHeight});
 }
 
 void DrawMessageChar(GlyphRenderer& glyphs, const TextPageLayout& layout, std::string_view ch,
@@ -152,7 +153,7 @@ void DrawNamePlate(GlyphRenderer& glyphs, const NamePlate& plate, std::string_vi
   }
   if (targets.pb) {
     targets.pb->picture().copyFrom(plate.image, plate.x, plate.y);
-    targets.pb->present();
+    targets.pb->present({plate.x, plate.y, plate.image.width(), plate.image.height()});
   }
 }
 

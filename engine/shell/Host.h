@@ -16,7 +16,7 @@ class Clock;
 class MediaPlayer;
 class SoundDevice;
 
-// Present (from Presenter) shows the paint box's picture now.
+// Present (from Presenter) shows the changed area of the paint box's picture.
 class Host : public Presenter {
  public:
   // Asks the window to close once the event loop runs (the close query still decides).

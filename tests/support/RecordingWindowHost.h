@@ -11,7 +11,7 @@ namespace qrl {
 // Remembers what was asked; the default host of a headless engine.
 class RecordingWindowHost final : public Host {
  public:
-  void Present(const Bitmap& picture) override {
+  void Present(const Bitmap& picture, const Rect& /*area*/) override {
     if (onPresent) onPresent(picture);
   }
   void ShowSlotDialog(int mode) override {

@@ -21,7 +21,7 @@ struct TestPlatform : TestPlatformBase, FakePlatform {
 // Hands every presented picture to a function.
 struct PresentHook final : Presenter {
   std::function<void(const Bitmap&)> onPresent;
-  void Present(const Bitmap& picture) override {
+  void Present(const Bitmap& picture, const Rect& /*area*/) override {
     if (onPresent) onPresent(picture);
   }
 };

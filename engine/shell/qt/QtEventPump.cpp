@@ -6,6 +6,7 @@ namespace qrl {
 
 void QtEventPump::PumpMessages() {
   ++depth_;
+  ShowPresented();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   --depth_;
 }

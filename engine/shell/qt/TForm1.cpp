@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QToolButton>
+#include <QWindow>
 #include <exception>
 
 #include "devtools/DevTools.h"
@@ -31,7 +32,6 @@ namespace qrl {
 TForm1::TForm1(Engine& engine, QtEventPump& pump) : engine_(engine), pump_(pump) {
   canvas_ = new Canvas(engine.PB.picture(), this);  // owned by the window
   canvas_->setFixedSize(800, 600);
-  canvas_->onExpose = [this] { guarded([this] { PBPaint(); }); };
   canvas_->setFocusPolicy(Qt::StrongFocus);
   setCentralWidget(canvas_);
   CreateMenus();
@@ -40,6 +40,7 @@ TForm1::TForm1(Engine& engine, QtEventPump& pump) : engine_(engine), pump_(pump)
   ShowMenuState(engine.loop.Menus);
   ConnectInput();
   engine.loop.AttachHost(*this);
+  pump_.showPresented = [this] { canvas_->showPresented(); };
 
   idle_.setSingleShot(true);
   idle_.setTimerType(Qt::PreciseTimer);
@@ -54,12 +55,20 @@ TForm1::TForm1(Engine& engine, QtEventPump& pump) : engine_(engine), pump_(pump)
 }
 
 TForm1::~TForm1() {
+  pump_.showPresented = nullptr;
   qApp->removeEventFilter(this);
   engine_.loop.DetachHost(*this);
 }
 
-void TForm1::Present(const Bitmap&) {
-  canvas_->presentNow();
+void TForm1::Present(const Bitmap& picture, const Rect& area) {
+  canvas_->present(picture, area);
+}
+
+// The native window may be new (first show, changed frame flags); its expose events tell
+// when its pixels were lost.
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (QWindow* w = windowHandle()) w->installEventFilter(this);
 }
 
 void TForm1::ShowDeveloperControls(DeveloperControls& controls) {
@@ -381,6 +390,14 @@ void TForm1::ConnectInput() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // Paint events paint the picture as last presented; only a window that comes back after
+  // it was not shown (mapped, restored) has the engine present its screen again.
+  if (event->type() == QEvent::Expose && watched == windowHandle()) {
+    const bool exposed = windowHandle()->isExposed();
+    if (exposed && !exposed_)
+      QTimer::singleShot(0, this, [this] { guarded([this] { PBPaint(); }); });
+    exposed_ = exposed;
+  }
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
     auto* widget = qobject_cast<QWidget*>(watched);
     // Keys of pop-up menus, dialogs and the developer controls' text box stay theirs.

@@ -31,7 +31,7 @@ class TForm1 final : public QMainWindow, public Host {
   Canvas* PB() const { return canvas_; }
 
   // Host
-  void Present(const Bitmap& picture) override;
+  void Present(const Bitmap& picture, const Rect& area) override;
   void RequestClose() override;
   void SetCaption(std::string_view cp932) override;
   void MoveTo(int left, int top) override;
@@ -80,6 +80,7 @@ class TForm1 final : public QMainWindow, public Host {
   bool focusNextPrevChild(bool) override { return false; }
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void KeepWindowSize(bool fixed);
@@ -100,6 +101,7 @@ class TForm1 final : public QMainWindow, public Host {
   QTimer idle_;               // runs AppIdle, the engine's idle pass, again and again
   QTimer Timer1;              // 55 ms: music streaming, fades, timed waits, animations
   bool inPass_ = false;
+  bool exposed_ = false;  // the window system shows the window (its pixels are kept)
   bool closeRequested_ = false;
   std::array<QAction*, kMenuItemCount> actions_{};
   QMenu* popupMenu3_ = nullptr;  // the right-click menu over the game

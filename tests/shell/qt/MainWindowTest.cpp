@@ -3,11 +3,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPaintEvent>
 
 #include "engine/shell/Loop.h"
 #include "engine/shell/qt/Canvas.h"
 #include "engine/shell/qt/QtEventPump.h"
 #include "engine/shell/qt/TForm1.h"
+#include "stage/Stage.h"
 #include "tests/support/TestPlatform.h"
 
 namespace qrl {
@@ -56,6 +58,65 @@ TEST(MainWindow, LetterboxMapsPositionsBackToThePicture) {
   EXPECT_EQ(canvas.toPicture(QPoint(800, 700)), QPoint(400, 300));
   canvas.resize(1000, 600);  // 1x, with 100-pixel bars left and right
   EXPECT_EQ(canvas.toPicture(QPoint(100, 0)), QPoint(0, 0));
+}
+
+// Counts the canvas's paint events and the areas they painted.
+struct PaintCounter : QObject {
+  int paints = 0;
+  QRegion painted;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      ++paints;
+      painted += static_cast<QPaintEvent*>(event)->region();
+    }
+    return false;
+  }
+};
+
+TEST(MainWindow, PresentsBetweenTwoTurnsOfTheLoopMakeOnePaintOfTheirAreas) {
+  Bitmap picture(800, 600);
+  Canvas canvas(picture, nullptr);
+  canvas.show();
+  ASSERT_TRUE(PumpUntil([&] { return canvas.isVisible(); }));
+  QCoreApplication::processEvents();
+  PaintCounter counter;
+  canvas.installEventFilter(&counter);
+  picture.fillRect({10, 10, 24, 24}, {0, 0, 255});
+  canvas.present(picture, {10, 10, 24, 24});
+  canvas.present(picture, {40, 10, 24, 24});
+  EXPECT_EQ(counter.paints, 0);
+  EXPECT_EQ(canvas.shown().pixel(10, 10), 0xFFFF0000u);  // taken at the present
+  QCoreApplication::processEvents();
+  EXPECT_EQ(counter.paints, 1);
+  EXPECT_EQ(counter.painted, QRegion(10, 10, 24, 24) + QRegion(40, 10, 24, 24));
+
+  // Before a wait the engine has it painted at once, and the loop paints it no more.
+  canvas.present(picture, {0, 0, 800, 600});
+  canvas.showPresented();
+  EXPECT_EQ(counter.paints, 2);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(counter.paints, 2);
+}
+
+// A repaint the engine did not ask for (the window activated, a style change) paints the
+// paint box as it is: a flash in progress is not replaced by the screen picture.
+TEST(MainWindow, AnUnaskedRepaintKeepsTheFrameOnShow) {
+  test::TestEngine t;
+  t.e.stage.ScreenImage = Bitmap(800, 600);
+  QtEventPump pump;
+  TForm1 form(t.e, pump);
+  form.show();
+  // The first expose shows the screen picture once.
+  ASSERT_TRUE(PumpUntil([&] { return t.e.PB.presentCount() > 0; }));
+  const int presents = t.e.PB.presentCount();
+  t.e.PB.picture().fill({255, 255, 255});
+  t.e.PB.present();
+  form.PB()->update();
+  form.PB()->repaint();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(t.e.PB.presentCount(), presents + 1);
+  EXPECT_EQ(t.e.PB.picture().pixel(400, 300), (Bgr{255, 255, 255}));
+  EXPECT_EQ(form.PB()->shown().pixel(400, 300), 0xFFFFFFFFu);
 }
 
 }  // namespace

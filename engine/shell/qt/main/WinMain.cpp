@@ -13,7 +13,6 @@
 #include "engine/Engine.h"
 #include "engine/shell/qt/QtEventPump.h"
 #include "engine/shell/qt/TForm1.h"
-#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/GlyphSource.h"
 #include "platform/InstanceGuard.h"
@@ -38,9 +37,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   UseGameIcon(files::ProgramFolder());
   UseJapaneseQtTexts();
-  SystemClock clock;
-  Random random;
   QtEventPump pump;
+  PresentingClock clock(pump);
+  Random random;
   SettingsStore store;
   QtDialogs dialogs;
   SdlSoundOutput soundOutput;
