@@ -26,8 +26,9 @@ qrl_art(sys_tw
 # The part that takes the player's colour: the inside, not the rim.
 qrl_art(sys_tw1 -size 760x160 xc:black -fill white -draw "roundrectangle 6,6 753,153 10,10")
 
-# Quick buttons, 52x20 each in a row: skip, auto, quick save, quick load, backlog, settings.
-set(button_labels "スキップ" "オート" "セーブ" "ロード" "ログ" "設定")
+# Quick buttons, 52x20 each in a row: skip, auto, quick save, quick load, backlog, settings,
+# status.
+set(button_labels "スキップ" "オート" "セーブ" "ロード" "ログ" "設定" "ようす")
 function(qrl_buttons name fill)
   set(draw)
   set(mask)
@@ -42,8 +43,8 @@ function(qrl_buttons name fill)
     math(EXPR x "${x} + 52")
   endforeach()
   qrl_art(${name}
-    ( -size 312x20 xc:black -font ${window_font} -pointsize 10 ${draw} )
-    ( -size 312x20 xc:black -fill white ${mask} )
+    ( -size 364x20 xc:black -font ${window_font} -pointsize 10 ${draw} )
+    ( -size 364x20 xc:black -fill white ${mask} )
     -append)
 endfunction()
 qrl_buttons(sys_qbtn1 "#2b3a66")

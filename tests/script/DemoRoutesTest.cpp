@@ -49,7 +49,7 @@ TEST_F(DemoRoutesTest, BothRoutesJoinCallTheSceneChainToTheEndingAndBackToTheTit
     EXPECT_EQ(s.vars.V(10), 1);  // the called scene ran once
     EXPECT_EQ(s.interpreter.ScriptName, "stitle");
     EXPECT_EQ(s.interpreter.CallDepth, 0);
-    EXPECT_EQ(loads, (std::vector<std::string>{"sub", "main", "ending", "stitle"}));
+    EXPECT_EQ(loads, (std::vector<std::string>{"sub", "main", "mapctrl", "ending", "stitle"}));
     loads.clear();
   }
 }
