@@ -107,7 +107,6 @@ class MapControl {
   void HoverButtons(int x, int y);
   void PickRow(int row);
   void BlinkRow();
-  void CloseList();
   void ShowScreen();
   void ShowRect(const Bitmap& from, int x, int y, int w, int h);
   void BuildStatusPage();

@@ -67,7 +67,7 @@ void MapControl::RefreshAfterParameterChange() {
 }
 
 MapControl::RollSource MapControl::StatusRollSource(int row, int f) {
-  if (row < f) return {true, row * (kRollScale / f) / 256};
+  if (row < f || f >= 600) return {true, row * (kRollScale / std::max(f, 1)) / 256};
   const int rest = 600 - f;
   return {false, (row - f) * (kRollScale / rest) / 256};
 }
