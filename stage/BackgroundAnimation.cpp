@@ -108,7 +108,7 @@ void BackgroundAnimation::RunBgAnim(std::string_view arguments) {
   const bool offsets = first == "OFS";
   BgAnim.delay = std::max<int32_t>(ReadNumber(offsets ? GetField(args, 1) : first), 1);
   // A delay alone changes the speed of the running animation.
-  if (GetField(args, 1).empty() || (offsets && GetField(args, 2).empty())) return;
+  if (GetField(args, 1).empty()) return;
   if (offsets) {
     StartWithOffsets(args);
   } else {
@@ -134,17 +134,23 @@ void BackgroundAnimation::KeepCleanWindowArea(int k) {
                  clean.height());
 }
 
-void BackgroundAnimation::StartWithPictures(const std::string& args) {
+void BackgroundAnimation::ResetOrder() {
   BgAnim.frameCount = 0;
+  for (int k = 0; k < kOrderMax; ++k) BgAnim.order[static_cast<size_t>(k)] = k;
   BgAnim.orderLength = 0;
+}
+
+void BackgroundAnimation::StartWithPictures(const std::string& args) {
+  ResetOrder();
   BgAnimOffsetMode = false;
-  bool playOnce = false;
+  bool ordered = false, playOnce = false;
   int k = 0;
   Bitmap picture;
   for (; k < kSlots; ++k) {
     const std::string field = GetField(args, k + 1);
     if (field.empty()) break;
     if (StartsOrder(field)) {
+      ordered = true;
       playOnce = field[0] == '>';
       BgAnim.orderLength = ReadOrder(field, k, PictureSlotOf, BgAnim.order);
       break;
@@ -157,19 +163,20 @@ void BackgroundAnimation::StartWithPictures(const std::string& args) {
     BgAnim.names[i] = field;
     KeepCleanWindowArea(k);
   }
-  Run(playOnce, k);
+  Run(ordered, playOnce, k);
 }
 
 void BackgroundAnimation::StartWithOffsets(const std::string& args) {
   Stage& stage = engine_.stage;
-  BgAnim.frameCount = 0;
-  BgAnim.orderLength = 0;
+  ResetOrder();
   BgAnimOffsetMode = true;
+  bool ordered = false;
   int k = 0;
   for (; k < kSlots; ++k) {
     const std::string levelField = GetField(args, 3 * k + 2);
     if (levelField.empty()) break;
     if (levelField[0] == '#') {
+      ordered = true;
       BgAnim.orderLength = ReadOrder(levelField, k, OffsetSlotOf, BgAnim.order);
       break;
     }
@@ -190,15 +197,14 @@ void BackgroundAnimation::StartWithOffsets(const std::string& args) {
     }
     KeepCleanWindowArea(k);
   }
-  Run(false, k);
+  Run(ordered, false, k);
 }
 
-void BackgroundAnimation::Run(bool playOnce, int frames) {
+void BackgroundAnimation::Run(bool ordered, bool playOnce, int frames) {
+  // Without an order the frames show in turn. An order that came out empty stays empty: the
+  // loop then holds its first frame and playing once shows nothing.
+  if (!ordered) BgAnim.orderLength = frames;
   // A new animation starts at the first entry of its order.
-  if (BgAnim.orderLength == 0) {
-    for (int k = 0; k < kOrderMax; ++k) BgAnim.order[static_cast<size_t>(k)] = k;
-    BgAnim.orderLength = frames;
-  }
   BgAnim.position = 0;
   BgAnim.currentFrame = BgAnim.order[0];
   if (playOnce) return PlayOnce();

@@ -59,9 +59,11 @@ class BackgroundAnimation {
  private:
   void StartWithPictures(const std::string& arguments);
   void StartWithOffsets(const std::string& arguments);
+  // No animation; the order back to 0, 1, 2, ... and empty.
+  void ResetOrder();
   void MakeSlot(int k);
   void KeepCleanWindowArea(int k);
-  void Run(bool playOnce, int frames);
+  void Run(bool ordered, bool playOnce, int frames);
   void PlayOnce();
   void AdoptFrame();
   void Release();

@@ -109,7 +109,8 @@ TEST_F(BgAnimTest, OrdersAreReadAndCheckedAgainstTheFrames) {
       {"1,FA,FB,FC,#0102", 3, {0, 1, 0, 2}},
       {"1,fa,fb,fc,#01-2", 3, {0, 1}},
       {"1,FA,FB,FC,#01A", 3, {0, 1}},  // slot 10 was never loaded
-      {"1,FA,FB,FC,#3", 3, {0, 1, 2}},
+      {"1,FA,FB,FC,#3", 3, {}},        // an order all refused stays empty
+      {"1,FA,FB,FC,#", 3, {}},
       {longOrder.c_str(), 2, std::vector<int32_t>(128, 1)},
       {"OFS,1,0,0,0,0,4,0,#10", 2, {1, 0}},
       {"OFS,1,0,0,0,0,4,0,#1/0", 2, {1}},  // '/' is slot -1
@@ -120,7 +121,8 @@ TEST_F(BgAnimTest, OrdersAreReadAndCheckedAgainstTheFrames) {
     Run(c.args);
     EXPECT_EQ(anim.BgAnim.frameCount, c.frames);
     EXPECT_EQ(Order(), c.order);
-    EXPECT_EQ(anim.BgAnim.currentFrame, c.order[0]) << "a new animation starts at its first entry";
+    EXPECT_EQ(anim.BgAnim.currentFrame, c.order.empty() ? 0 : c.order[0])
+        << "a new animation starts at its first entry";
     Run("RELEASE");
   }
 }
@@ -133,6 +135,13 @@ TEST_F(BgAnimTest, FramesStepEveryDelayPassesAndADelayAloneChangesTheSpeed) {
   EXPECT_EQ(Steps(3), "CAB");
   Run("0,FA,FB,#0011");  // a delay of 0 counts as 1
   EXPECT_EQ(Steps(4), "ABBA");
+  Run("1,FA,FB,#-");
+  EXPECT_EQ(Steps(3), "AAA") << "an empty order holds the first frame";
+  Run("OFS");
+  EXPECT_EQ(anim.BgAnim.frameCount, 2) << "nothing in field 1: only the delay changes";
+  Run("OFS,1");
+  EXPECT_FALSE(anim.BgAnimRunning()) << "an OFS start without frames stops the animation";
+  Run("1,FA,FB,#0011");
   loop.ScreenMode = ScreenMode::PageRewind;
   EXPECT_EQ(Steps(1), ".") << "other screens: the frame advances but nothing is shown";
   EXPECT_EQ(anim.BgAnim.position, 1);
@@ -200,6 +209,10 @@ TEST_F(BgAnimTest, PlayedOnceEachFrameShowsForDelayTimesThirtyMilliseconds) {
   EXPECT_EQ(loop.MessageWindowShown, 0);
   EXPECT_FALSE(anim.BgAnimRunning());
   EXPECT_EQ(s.ScreenImage.pixel(400, 100), screen);
+  shown.clear();
+  Run("2,FA,FB,>");
+  EXPECT_TRUE(shown.empty()) << "an empty order plays nothing";
+  EXPECT_FALSE(anim.BgAnimRunning());
 }
 
 TEST_F(BgAnimTest, OffsetFramesAreTheSceneShiftedAndBlended) {
