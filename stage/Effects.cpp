@@ -114,46 +114,51 @@ void Effects::PlayEffectScript(std::string_view label) {
   if (EffectSteps.empty()) return;
   // The story waits; clicks and keys meanwhile would run menus and saves mid-command.
   const ModeWordGuard locked(e.loop.InputLocked, 1);
-  bool negativeReady = false;
+  EffectPlayback play;
   stage.framePacer.StartFramePacer();
   for (const Step& step : EffectSteps) {
-    ShowEffectStep(step, negativeReady);
+    ShowEffectStep(step, play);
     stage.framePacer.WaitFrame(step.wait);
   }
   stage.scene.PresentScreenImage();
 }
 
-void Effects::ShowEffectStep(const TEffectStep& step, bool& negativeReady) {
+void Effects::ShowEffectStep(const TEffectStep& step, EffectPlayback& play) {
   Stage& stage = engine_.stage;
-  Bitmap& pb = engine_.PB.picture();
+  Scene& scene = stage.scene;
+  // The picture moves inside the window, the window itself stays put; it stays moved through
+  // the following steps until the next move or the end.
   switch (step.kind) {
     case StepKind::MoveWindow:
-      // The picture moves inside the window; the window itself stays put.
-      stage.scene.DrawShakeFrame(step.value, step.level);
-      return;
+      play.dx = step.value;
+      play.dy = step.level;
+      scene.DrawShakeFrame(play.dx, play.dy);
+      break;
     case StepKind::Normal:
-      pb.copyFrom(stage.ScreenImage);
+      scene.DrawShakeFrame(play.dx, play.dy);
       break;
-    case StepKind::Fill:
-      pb.fill(ColorOf(static_cast<TColor>(step.value)));
+    case StepKind::Fill: {
+      Bitmap fill(Stage::kLayerWidth, Stage::kLayerHeight);
+      fill.fill(ColorOf(static_cast<TColor>(step.value)));
+      scene.DrawShakeFrame(fill, play.dx, play.dy);
       break;
+    }
     case StepKind::Blend:
       stage.PreviousScreen.fill(ColorOf(static_cast<TColor>(step.value)));
       BlendImages(stage.PreviousScreen, stage.ScreenImage, stage.WorkImage, step.level);
-      negativeReady = false;
-      pb.copyFrom(stage.WorkImage);
+      play.negativeReady = false;
+      scene.DrawShakeFrame(stage.WorkImage, play.dx, play.dy);
       break;
     case StepKind::Negative:
-      if (!negativeReady) {
+      if (!play.negativeReady) {
         stage.WorkImage.copyFrom(stage.ScreenImage);
         for (size_t i = 0; i < stage.WorkImage.byteSize(); ++i)
           stage.WorkImage.data()[i] = static_cast<uint8_t>(~stage.WorkImage.data()[i]);
-        negativeReady = true;
+        play.negativeReady = true;
       }
-      pb.copyFrom(stage.WorkImage);
+      scene.DrawShakeFrame(stage.WorkImage, play.dx, play.dy);
       break;
   }
-  engine_.PB.present();
 }
 
 void Effects::PlayEfxAnim(std::string_view arguments) {

@@ -69,7 +69,12 @@ class Effects {
   int32_t& SpriteLayoutY(int slot);  // S090..S099
 
  private:
-  void ShowEffectStep(const TEffectStep& step, bool& negativeReady);
+  // What one playback carries from step to step.
+  struct EffectPlayback {
+    bool negativeReady = false;  // WorkImage holds the negative
+    int dx = 0, dy = 0;          // where the last move step put the picture
+  };
+  void ShowEffectStep(const TEffectStep& step, EffectPlayback& play);
   Engine& engine_;
 };
 

@@ -35,6 +35,8 @@ class Scene {
   void DrawPictureDirect(std::string_view arguments);
   void ScrollPicture(std::string_view arguments);
   void DrawShakeFrame(int dx, int dy);
+  // As DrawShakeFrame with another picture in place of ScreenImage.
+  void DrawShakeFrame(const Bitmap& picture, int dx, int dy);
 
   // Composition.
   void ComposeScene();

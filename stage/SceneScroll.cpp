@@ -109,11 +109,15 @@ void Scene::ScrollPicture(std::string_view arguments) {
 }
 
 void Scene::DrawShakeFrame(int dx, int dy) {
+  DrawShakeFrame(engine_.stage.ScreenImage, dx, dy);
+}
+
+void Scene::DrawShakeFrame(const Bitmap& picture, int dx, int dy) {
   Bitmap& pb = engine_.PB.picture();
   const int w = pb.width(), h = pb.height();
   dx = std::clamp(dx, -w, w);
   dy = std::clamp(dy, -h, h);
-  pb.copyFrom(engine_.stage.ScreenImage, dx, dy);
+  pb.copyFrom(picture, dx, dy);
   // The strips the moved picture leaves open are black; an amplitude past the screen fills it.
   if (dx < 0) pb.fillRect({w + dx, 0, -dx, h}, {});
   if (dx > 0) pb.fillRect({0, 0, dx, h}, {});

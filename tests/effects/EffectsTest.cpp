@@ -40,7 +40,8 @@ struct EffectsTest : ::testing::Test, test::EffectsEngine {
   EffectsTest() {
     Script("effect",
            "; flashes\n:FLASH\nFGGG,100,F,50\n:NEG\nN,30,30,30\n:SHAKE\nS,20,4,0,-4,0\n"
-           ":mix\n\nf8008,10,FFFF,0,FX,5,F12,7,F,-3\nQ,1,2\nFG\n:FLASHX\nF,1\n:BIG\n" +
+           ":mix\n\nf8008,10,FFFF,0,FX,5,F12,7,F,-3\nQ,1,2\nFG\n:FLASHX\nF,1\n:MOVED\nS,20,4,0\nF,"
+           "10\nN,10\n:BIG\n" +
                ManyWaits(99) + ManyWaits(99) + ManyWaits(99) + ":END\n");
     Picture("SYM", test::WithRightMask(4, 2, kSymbol));
     // Full-screen frames take a while to encode: once for the whole suite.
@@ -117,6 +118,16 @@ TEST_F(EffectsTest, NegativesBlendsAndShakes) {
   EXPECT_EQ(shown[0].probe, kWhite) << "moved 4 px right";
   EXPECT_EQ(pb.pixel(6, 10), kWhite) << "back in place at the end";
   EXPECT_EQ(pb.pixel(0, 0), kScreen);
+
+  // The picture stays moved through the steps after a move, until the end.
+  shown.clear();
+  s.effects.PlayEffectScript("MOVED");
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[0].probe, kWhite);
+  EXPECT_EQ(shown[1].probe, kWhite) << "the screen as it is, still 4 px right";
+  EXPECT_EQ(shown[2].probe, (Bgr{0, 0, 0})) << "the negative of the moved white pixel";
+  EXPECT_EQ(shown[3].probe, kScreen);
+  EXPECT_EQ(pb.pixel(6, 10), kWhite);
 }
 
 TEST_F(EffectsTest, OverlayFramesBlendOverTheScreenInTheirOrder) {
