@@ -61,7 +61,6 @@ void MessageWindow::LoadNamePlates() {
 }
 
 void MessageWindow::CreateWindowLayers() {
-  Stage& stage = engine_.stage;
   const int w = WindowWidth(engine_), h = WindowHeight(engine_);
   WindowFrame = Bitmap(w, h);
   WindowFrameCache = Bitmap(w, h);

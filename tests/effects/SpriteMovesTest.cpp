@@ -27,16 +27,16 @@ struct SpriteMovesTest : ::testing::Test, test::EffectsEngine {
   void Move(std::string_view args) { s.effects.MoveSprites(args); }
   std::vector<int32_t> LayoutX() {
     std::vector<int32_t> x;
-    for (int k = 0; k < 10; ++k) x.push_back(v.S(80 + k));
+    for (int k = 0; k < 10; ++k) x.push_back(v.S(SysVar::SpriteLayoutX, k));
     return x;
   }
 };
 
 TEST_F(SpriteMovesTest, InitPutsTheStartUpLayoutBack) {
-  for (int k = 0; k < 20; ++k) v.S(80 + k) = -7;
+  for (int k = 0; k < 10; ++k) v.S(SysVar::SpriteLayoutX, k) = v.S(SysVar::SpriteLayoutY, k) = -7;
   Move("init");
   EXPECT_EQ(LayoutX(), (std::vector<int32_t>{400, 250, 550, 200, 400, 600, 100, 300, 500, 700}));
-  for (int k = 0; k < 10; ++k) EXPECT_EQ(v.S(90 + k), 0) << k;
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(v.S(SysVar::SpriteLayoutY, k), 0) << k;
 }
 
 TEST_F(SpriteMovesTest, MalformedListsChangeNothing) {
@@ -46,13 +46,13 @@ TEST_F(SpriteMovesTest, MalformedListsChangeNothing) {
         "CA,1,1,1,CA,1,1,1,CA,1,1,1,CA,1,1,1,CA,1,1,1",
         "CA,1,1,1,CA,1,1,1,CA,1,1,1,CA,1,1,1,CA,1,1,1,CA,1,1,1,CA,1,1,1,CA,1,1,1"}) {
     SCOPED_TRACE(args);
-    v.S(100) = 3;
+    v.S(SysVar::ClearCount) = 3;
     const auto before = LayoutX();
     const int presents = e.PB.presentCount();
     Move(args);
     EXPECT_EQ(LayoutX(), before);
-    for (int k = 0; k < 10; ++k) EXPECT_EQ(v.S(90 + k), 0) << k;
-    EXPECT_EQ(v.S(100), 3);
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(v.S(SysVar::SpriteLayoutY, k), 0) << k;
+    EXPECT_EQ(v.S(SysVar::ClearCount), 3);
     EXPECT_EQ(e.PB.presentCount(), presents);
   }
 }
@@ -65,7 +65,9 @@ TEST_F(SpriteMovesTest, OneSpriteWalksInThirtyMillisecondFrames) {
   };
   std::vector<Frame> frames;
   EachPresent([&](const Bitmap& picture) {
-    frames.push_back({clock.tickCount(), v.S(80), picture.pixel(v.S(80), v.S(90) + 5)});
+    frames.push_back(
+        {clock.tickCount(), v.S(SysVar::SpriteLayoutX, 0),
+         picture.pixel(v.S(SysVar::SpriteLayoutX, 0), v.S(SysVar::SpriteLayoutY, 0) + 5)});
   });
   const uint32_t start = clock.tickCount();
   Move("CA,100,40,10");
@@ -76,8 +78,8 @@ TEST_F(SpriteMovesTest, OneSpriteWalksInThirtyMillisecondFrames) {
     EXPECT_EQ(f.at - start, 30u * static_cast<uint32_t>(t)) << t;
     EXPECT_NE(f.probe, kBack) << "the sprite is drawn where the layout puts it, frame " << t;
   }
-  EXPECT_EQ(v.S(80), 100);
-  EXPECT_EQ(v.S(90), 40);
+  EXPECT_EQ(v.S(SysVar::SpriteLayoutX, 0), 100);
+  EXPECT_EQ(v.S(SysVar::SpriteLayoutY, 0), 40);
   EXPECT_EQ(s.scene.SpriteListText, "CA");
   EXPECT_EQ(s.ScreenImage.pixel(100, 45), s.SceneImage.pixel(100, 45));
   EXPECT_EQ(loop.InputLocked, 0);
@@ -89,8 +91,8 @@ TEST_F(SpriteMovesTest, LateFramesAreSkippedAndStillSpritesStay) {
   std::vector<int32_t> left, right;
   int frame = 0;
   EachPresent([&](const Bitmap&) {
-    left.push_back(v.S(81));
-    right.push_back(v.S(82));
+    left.push_back(v.S(SysVar::SpriteLayoutX, 1));
+    right.push_back(v.S(SysVar::SpriteLayoutX, 2));
     if (frame++ == 1) clock.advance(65);  // decoding ran late: two periods are lost
   });
   Move("CA,0,0,6,CB,700,0,0");
@@ -107,15 +109,15 @@ TEST_F(SpriteMovesTest, AClickEndsTheMoveAtItsTarget) {
   };
   Move("CA,2000000000,-2000000000,2147483647");
   EXPECT_EQ(presents, 4);
-  EXPECT_EQ(v.S(80), 2000000000);
-  EXPECT_EQ(v.S(90), -2000000000);
+  EXPECT_EQ(v.S(SysVar::SpriteLayoutX, 0), 2000000000);
+  EXPECT_EQ(v.S(SysVar::SpriteLayoutY, 0), -2000000000);
   EXPECT_EQ(s.transitions.WaitCutByClick(), 1);
 }
 
 TEST_F(SpriteMovesTest, WideMovesDoNotOverflow) {
   std::vector<int32_t> x;
-  EachPresent([&](const Bitmap&) { x.push_back(v.S(80)); });
-  v.S(80) = -2000000000;
+  EachPresent([&](const Bitmap&) { x.push_back(v.S(SysVar::SpriteLayoutX, 0)); });
+  v.S(SysVar::SpriteLayoutX, 0) = -2000000000;
   Move("CA,2000000000,0,4");
   EXPECT_EQ(x, (std::vector<int32_t>{-2000000000, -1000000000, 0, 1000000000, 2000000000}));
 }
