@@ -34,25 +34,23 @@ bool Recollection::NextSceneQueued() const {
   return next < RecollectionQueue.size() && RecollectionQueue[next] != 0;
 }
 
-// The scene at the queue position, or the first one after it whose script is there; a scene
-// whose replay script is missing is passed over. False when none is left.
+// The scene at the queue position; false when the queue ends there or the scene's replay
+// script is missing (playback then ends, and the screen comes back).
 bool Recollection::StartQueuedScene() {
   Engine& e = engine_;
   Interpreter& s = e.script.interpreter;
-  for (; RecollectionQueuePos < kSlotEntries; ++RecollectionQueuePos) {
-    const int32_t q = RecollectionQueue[static_cast<size_t>(RecollectionQueuePos)];
-    if (q <= 0 || static_cast<size_t>(q) >= RecollectionScriptNames.size()) return false;
-    const std::string target = "k_" + RecollectionScriptNames[static_cast<size_t>(q)];
-    if (!e.script.commands.LoadMainScript(target)) continue;
-    e.loop.ScreenMode = ScreenMode::Story;
-    e.screens.ReplayKind = 2;
-    s.CallDepth = 0;
-    s.ScriptName = target;
-    e.loop.ResetRunState();
-    e.loop.MessageWindowShown = 0;
-    return true;
-  }
-  return false;
+  if (RecollectionQueuePos < 0 || RecollectionQueuePos >= kSlotEntries) return false;
+  const int32_t q = RecollectionQueue[static_cast<size_t>(RecollectionQueuePos)];
+  if (q <= 0 || static_cast<size_t>(q) >= RecollectionScriptNames.size()) return false;
+  const std::string target = "k_" + RecollectionScriptNames[static_cast<size_t>(q)];
+  if (!e.script.commands.LoadMainScript(target)) return false;
+  e.loop.ScreenMode = ScreenMode::Story;
+  e.screens.ReplayKind = 2;
+  s.CallDepth = 0;
+  s.ScriptName = target;
+  e.loop.ResetRunState();
+  e.loop.MessageWindowShown = 0;
+  return true;
 }
 
 void Recollection::PlayRecollectionScene(int32_t scene) {

@@ -254,7 +254,7 @@ TEST_F(RecollectionTest, ADoubleClickNeedsAMoveBetweenThePressesWithinFiveTicks)
 
 TEST_F(RecollectionTest, ASlotPlaysInOrderAndTheScreenComesBackAsItWas) {
   Open();
-  SetSlot(0, {2, 5, 3, 7});  // k_S_C is missing: that scene is passed over
+  SetSlot(0, {2, 3, 7});
   rec.RecollectionMouseMove(700, 560);
   rec.RecollectionMouseDown(0, 700, 560);
   std::vector<std::string> played;
@@ -287,10 +287,23 @@ TEST_F(RecollectionTest, ASlotPlaysInOrderAndTheScreenComesBackAsItWas) {
   rec.RecollectionMouseDown(0, 700, 560);
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Recollection);
 
-  // A scene whose replay script is missing is not started.
+  // A scene whose replay script is missing is not started, and one met in a queue ends the
+  // playback there: the screen comes back with the script it left.
   rec.PlayRecollectionScene(5);
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Recollection);
   EXPECT_EQ(e.screens.ReplayKind, 0);
+  rec.CurrentRecordSlot = 0;
+  SetSlot(0, {2, 5, 3});  // k_S_C is missing
+  rec.RecollectionMouseMove(700, 560);
+  rec.RecollectionMouseDown(0, 700, 560);
+  ASSERT_EQ(in.ScriptName.view(), "k_S_A");
+  RunScene();
+  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Recollection);
+  EXPECT_EQ(e.screens.ReplayKind, 0);
+  EXPECT_EQ(in.ScriptName.view(), "MAIN");
+  EXPECT_EQ(e.archives.ScriptText.position, 4u);
+  EXPECT_FALSE(Shown(MenuItem::N1));
+  EXPECT_FALSE(Shown(MenuItem::N2));
 }
 
 TEST_F(RecollectionTest, TheSlideshowShowsPictureLinesAndStopsOnAClick) {
