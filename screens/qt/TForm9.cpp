@@ -241,6 +241,7 @@ void TForm9::Button1Click() {
   if (Tag == 1) {
     if (!Button1->isEnabled()) return;
     Button1->setEnabled(false);
+    hide();  // the main window shows what follows
     const bool saved = engine_.screens.saveSlots.SaveSlot(slot, true);
     // A failed save keeps the old file, comment and all.
     if (saved) WriteSlotComment(slot);
@@ -248,9 +249,9 @@ void TForm9::Button1Click() {
   } else {
     if (RowIsEmpty(row) || !Button1->isEnabled()) return;
     Button1->setEnabled(false);
-    const bool loaded = engine_.screens.saveSlots.LoadSlot(slot, true);
+    hide();  // the load's transition plays on the main window, not behind the dialog
+    (void)engine_.screens.saveSlots.LoadSlot(slot, true);  // a refused load says so itself
     Button1->setEnabled(true);
-    if (!loaded) return;  // refused: the player may pick another slot
   }
   accept();
 }

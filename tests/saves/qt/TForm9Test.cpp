@@ -63,6 +63,12 @@ TEST_F(TForm9Test, SaveIntoASlotAndLoadItBack) {
 
   Scramble();
   QString comment;
+  bool shownDuringLoad = false;
+  int presents = 0;
+  t.OnPresent([&](const Bitmap&) {
+    ++presents;
+    shownDuringLoad = shownDuringLoad || form.isVisible();
+  });
   Open(0, [&] {
     rows = form.ListView1->rowCount();
     Select(6);  // empty: loading does nothing and the dialog stays open
@@ -75,6 +81,8 @@ TEST_F(TForm9Test, SaveIntoASlotAndLoadItBack) {
   });
   EXPECT_EQ(rows, 99);
   EXPECT_TRUE(stayedOpen);
+  EXPECT_GT(presents, 0);
+  EXPECT_FALSE(shownDuringLoad);  // the load's transition is not hidden behind the dialog
   EXPECT_EQ(comment, QString::fromUtf8("はじまりの朝"));
   EXPECT_EQ(SnapState(), before);
 }
