@@ -161,7 +161,8 @@ std::optional<int> VariableEditor::HitTest(int x, int y) const {
   return page_ + row * kValueColumns + column;
 }
 
-bool VariableEditor::MouseDown(bool rightButton, int x, int y) {
+bool VariableEditor::MouseDown(Button button, int x, int y) {
+  const bool rightButton = button == Button::Right;
   EditorDragMode = rightButton ? 2 : 1;
   std::optional<int> index = HitTest(x, y);
   if (!index) {
@@ -174,8 +175,9 @@ bool VariableEditor::MouseDown(bool rightButton, int x, int y) {
     return false;
   }
   if (int* cell = ValueCell(*index)) {
-    // Wraps like the 32-bit counter it is, without overflow.
-    *cell = static_cast<int32_t>(static_cast<uint32_t>(*cell) + (rightButton ? ~0u : 1u));
+    // The left button counts up, any other down; wraps like the 32-bit counter it is.
+    *cell =
+        static_cast<int32_t>(static_cast<uint32_t>(*cell) + (button == Button::Left ? 1u : ~0u));
   }
   return true;
 }

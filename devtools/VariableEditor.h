@@ -32,8 +32,9 @@ class VariableEditor {
 
   // The cell index under (x, y) of the grid picture, or nullopt outside the drawn cells.
   std::optional<int> HitTest(int x, int y) const;
+  enum class Button { Left, Right, Middle };
   // Returns true when Edit1 should be enabled, with EditText() to show.
-  bool MouseDown(bool rightButton, int x, int y);
+  bool MouseDown(Button button, int x, int y);
   void MouseMove(int x, int y);
   void MouseUp() { EditorDragMode = 0; }
   // Edit1Change and Button2: store the typed number in the selected V or S cell. Text that

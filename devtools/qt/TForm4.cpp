@@ -64,7 +64,11 @@ class GridView final : public QWidget {
   }
   void mousePressEvent(QMouseEvent* event) override {
     const QPoint at = event->position().toPoint();
-    if (form_.editor.MouseDown(event->button() == Qt::RightButton, at.x(), at.y())) {
+    using B = VariableEditor::Button;
+    const B button = event->button() == Qt::LeftButton    ? B::Left
+                     : event->button() == Qt::RightButton ? B::Right
+                                                          : B::Middle;
+    if (form_.editor.MouseDown(button, at.x(), at.y())) {
       form_.Edit1->setEnabled(true);
       const QSignalBlocker quiet(form_.Edit1);
       form_.Edit1->setText(QString::fromStdString(form_.editor.EditText()));

@@ -13,6 +13,7 @@ namespace qrl::test {
 namespace {
 
 using VE = VariableEditor;
+constexpr auto Left = VE::Button::Left, Right = VE::Button::Right, Middle = VE::Button::Middle;
 
 struct VariableEditorTest : ::testing::Test {
   TestEngine t;
@@ -41,11 +42,11 @@ TEST_F(VariableEditorTest, HitTestCoversOnlyTheDrawnCells) {
 
 TEST_F(VariableEditorTest, ClicksAndDragsSetAndClearBitsOfEachView) {
   ed.SetView(VE::G3);
-  ed.MouseDown(false, 32 + 16 * 3, 40);  // index 3
+  ed.MouseDown(Left, 32 + 16 * 3, 40);  // index 3
   EXPECT_TRUE(e.script.CgSeenBits.Test(2003));
   ed.MouseUp();
   e.script.CgSeenBits.Set(2004);
-  ed.MouseDown(true, 32 + 16 * 3, 40);
+  ed.MouseDown(Right, 32 + 16 * 3, 40);
   ed.MouseMove(32 + 16 * 4 + 2, 40);
   ed.MouseMove(32 + 16 * 4 + 9, 41);  // same cell: acts once
   ed.MouseUp();
@@ -53,16 +54,16 @@ TEST_F(VariableEditorTest, ClicksAndDragsSetAndClearBitsOfEachView) {
   EXPECT_FALSE(e.script.CgSeenBits.Test(2004));
 
   ed.SetView(VE::F);
-  ed.MouseDown(false, 32, 40);
+  ed.MouseDown(Left, 32, 40);
   for (int k = 1; k < 5; ++k) ed.MouseMove(32 + 16 * k, 40);
   ed.MouseMove(900, 40);  // leaving the grid ends the drag
   ed.MouseMove(32 + 16 * 6, 40);
   EXPECT_EQ(e.script.FlagBitsF.Count(0, 1023), 5);
 
   ed.SetView(VE::R);
-  ed.MouseDown(false, 32 + 16, 56);  // 51
+  ed.MouseDown(Left, 32 + 16, 56);  // 51
   EXPECT_TRUE(e.script.SceneSeenBits.Test(51));
-  ed.MouseDown(true, 32 + 16, 56);
+  ed.MouseDown(Right, 32 + 16, 56);
   EXPECT_FALSE(e.script.SceneSeenBits.Test(51));
   EXPECT_FALSE(ed.GetBitE(1024));
   ed.SetBitE(-1);  // out of range: nothing
@@ -72,15 +73,17 @@ TEST_F(VariableEditorTest, ClicksAndDragsSetAndClearBitsOfEachView) {
 TEST_F(VariableEditorTest, ValueCellsStepWithTheButtonsAndTakeTypedNumbers) {
   ed.SetView(VE::S);
   ed.SetPage(1);
-  EXPECT_TRUE(ed.MouseDown(false, 32 + 40 * 2, 36));  // S522
+  EXPECT_TRUE(ed.MouseDown(Left, 32 + 40 * 2, 36));  // S522
   EXPECT_EQ(e.script.vars.S(522), 1);
   EXPECT_EQ(ed.EditText(), "1");
-  ed.MouseDown(true, 32 + 40 * 2, 36);
-  ed.MouseDown(true, 32 + 40 * 2, 36);
+  ed.MouseDown(Right, 32 + 40 * 2, 36);
+  ed.MouseDown(Right, 32 + 40 * 2, 36);
   EXPECT_EQ(e.script.vars.S(522), -1);
   e.script.vars.S(522) = INT32_MAX;
-  ed.MouseDown(false, 32 + 40 * 2, 36);
+  ed.MouseDown(Left, 32 + 40 * 2, 36);
   EXPECT_EQ(e.script.vars.S(522), INT32_MIN);
+  ed.MouseDown(Middle, 32 + 40 * 2, 36);  // any button but the left counts down
+  EXPECT_EQ(e.script.vars.S(522), INT32_MAX);
 
   struct Case {
     const char* text;
@@ -99,11 +102,11 @@ TEST_F(VariableEditorTest, ValueCellsStepWithTheButtonsAndTakeTypedNumbers) {
   }
   // A selection made in another view or page never reaches the value cells.
   ed.SetView(VE::F);
-  ed.MouseDown(false, 831, 359);  // bit 999
+  ed.MouseDown(Left, 831, 359);  // bit 999
   ed.SetView(VE::S);
   EXPECT_FALSE(ed.StoreEdit("5"));
   ed.SetView(VE::T);
-  EXPECT_TRUE(ed.MouseDown(false, 32, 20));
+  EXPECT_TRUE(ed.MouseDown(Left, 32, 20));
   EXPECT_FALSE(ed.StoreEdit("5"));
   EXPECT_EQ(e.script.vars.V(0), 0);
 }
