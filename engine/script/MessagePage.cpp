@@ -169,13 +169,16 @@ void MessagePage::OutputMessageChar(const char* character, int width) {
   } else {
     int x = TextCursorColumn * values[layout::kTxPitchX];
     int y = TextCursorRow * values[layout::kTxPitchY];
-    if (!WideText) {
-      SetMessageFontSize(17);
+    // Rows past the window's text area stay in the grid and the backlog; drawn, they would
+    // cover the window's edge and the scene below, where a new page does not clear them.
+    const bool inWindow = TextCursorRow < values[layout::kMojiMaxY];
+    if (!WideText) SetMessageFontSize(17);
+    if (inWindow) {
       DrawMessageChar(character, x, y);
     } else {
-      DrawMessageChar(character, x, y);
-      width = 3;
+      TextGridEmpty = 0;
     }
+    if (WideText) width = 3;
   }
   ++CharsOnPage;
   TextCursorColumn += width;

@@ -140,3 +140,26 @@ TEST_F(PageTest, NovelModeShowsTheDarkenedSceneAndOtherValuesAreTheWindow) {
 
 }  // namespace
 }  // namespace qrl::test
+
+namespace qrl::test {
+namespace {
+
+// The window shows rows 1..3 (MOJI_MAX_Y 4); the rest of a long page stays in the grid.
+TEST_F(PageTest, RowsPastTheWindowStayOffTheScene) {
+  constexpr Bgr kScene{10, 20, 30};
+  stage.ScreenImage.fill(kScene);
+  Play({"あ", "い", "う", "え", "お", "か", "\\"});
+  ASSERT_EQ(e.loop.WaitKind, WaitKind::PageEnd);
+  ExpectGlyph(stage.ScreenImage, 74, 420 + 14 + 3 * 34, Bgr{254, 254, 254}, "row 3");
+  EXPECT_EQ(std::string(s.messagePage.TextGrid.chars[6].data() + 2, 2), Utf8ToCp932("か"));
+  // Nothing drawn below the window's text rows, on the window's edge or the scene under it.
+  for (const Bitmap* b : {&stage.ScreenImage, &e.PB.picture()})
+    for (int y = 420 + 14 + 4 * 34; y < 600; ++y)
+      for (int x = 60; x < 120; ++x) {
+        const Bgr want = y < 580 ? stage.messageWindow.WindowFrame.pixel(x - 20, y - 420) : kScene;
+        ASSERT_EQ(b->pixel(x, y), want) << x << "," << y;
+      }
+}
+
+}  // namespace
+}  // namespace qrl::test
