@@ -345,6 +345,7 @@ void Choices::CommitChoice(int button) {
         CloseChoiceDisplay();
       }
       engine_.script.PartsPairLoaded() = 0;
+      ShowClickMapCursor(0);  // the map's cursor goes with the map
       JumpToChosenOption();
       loop.SelectMode = SelectMode::None;
       break;
@@ -474,6 +475,13 @@ void Choices::LoadClickMap(std::string_view name) {
   ChoiceCount = count;
   e.loop.SelectMode = SelectMode::ClickMap;
   ClickMapCursor = 0;
+  e.loop.window->SetMouseCursor(0);
+}
+
+void Choices::ShowClickMapCursor(int32_t cursor) {
+  if (cursor == ClickMapCursor) return;
+  ClickMapCursor = cursor;
+  engine_.loop.window->SetMouseCursor(cursor);
 }
 
 void Choices::ReadClickMapOptions() {
@@ -519,12 +527,12 @@ void Choices::ClickMapMouseMove(int x, int y) {
       int32_t colour = (c.r << 16 | c.g << 8 | c.b) & 0xF0F0F0;
       if (colour != o.colorKey) continue;
       hit = k;
-      ClickMapCursor = o.cursor + kCursorBase;
+      ShowClickMapCursor(o.cursor + kCursorBase);
     } else if (o.x1 < x && x < o.x2 && o.y1 < y && y < o.y2) {
       hit = k;
     }
   }
-  if (hit == 0) ClickMapCursor = 0;
+  if (hit == 0) ShowClickMapCursor(0);
   if (hit == SelectedChoice) return;
 
   auto lit = [](const TChoiceOption& o) {

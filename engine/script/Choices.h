@@ -57,6 +57,8 @@ class Choices {
   // Input: mouse moves while a text choice is open, and while a click map is.
   void ChoiceMouseMove(int x, int y);
   void ClickMapMouseMove(int x, int y);
+  // Shows a click map's cursor (0 the default) when it differs from the one shown.
+  void ShowClickMapCursor(int32_t cursor);
   // Input: a click while a selection is open (button 0 left, 1 right).
   void CommitChoice(int button);
   void JumpToChosenOption();

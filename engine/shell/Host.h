@@ -35,6 +35,8 @@ class Host : public Presenter {
   virtual void ClosePopupMenus() {}
   // Puts the pointer over a point of the picture where the platform lets a program do so.
   virtual void MoveCursorTo(int /*x*/, int /*y*/) {}
+  // The pointer's look over the picture: 0 the default, else a click map's cursor number.
+  virtual void SetMouseCursor(int /*cursor*/) {}
 
   // Full screen: the window's bounds, its frame, and the full-screen window state (no display
   // mode change; the picture is scaled). SetFullScreen returns whether the window now shows so.

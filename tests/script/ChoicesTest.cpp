@@ -5,6 +5,7 @@
 #include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "tests/script/CommandFixture.h"
+#include "tests/support/RecordingWindowHost.h"
 
 namespace qrl::test {
 namespace {
@@ -294,10 +295,13 @@ TEST_F(ClickMapTest, EntriesHoverAndChoose) {
       {450, 450, 0, 0},   // timed entry: not for the mouse
       {-5, 9999, 0, 0},
   };
+  RecordingWindowHost host;
+  e.loop.window = &host;
   for (const Case& c : cases) {
     s.choices.ClickMapMouseMove(c.x, c.y);
     EXPECT_EQ(s.choices.SelectedChoice, c.hit) << c.x << "," << c.y;
     EXPECT_EQ(s.choices.ClickMapCursor, c.cursor) << c.x << "," << c.y;
+    EXPECT_EQ(host.mouseCursor, c.cursor) << c.x << "," << c.y;  // the pointer shows it
   }
   s.choices.ClickMapMouseMove(250, 250);
   EXPECT_EQ(e.PB.picture().pixel(250, 250), (Bgr{7, 7, 7}));  // lit from the parts picture
@@ -306,6 +310,7 @@ TEST_F(ClickMapTest, EntriesHoverAndChoose) {
   EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
   EXPECT_EQ(NextLine(), "{@5");  // the next option's line, which skips to the block's end
   EXPECT_EQ(s.choices.AutoSelectTicks, 0);
+  e.loop.DetachHost(host);
 }
 
 TEST_F(ClickMapTest, TimedOptionChoosesAfterItsTicks) {

@@ -45,6 +45,7 @@ class RecordingWindowHost final : public Host {
   void PopupExitMenu(int x, int y) override { exitMenus.push_back({x, y}); }
   void ClosePopupMenus() override { ++popupCloses; }
   void MoveCursorTo(int x, int y) override { cursor = {x, y}; }
+  void SetMouseCursor(int shown) override { mouseCursor = shown; }
   WindowBounds Bounds() const override { return bounds; }
   void SetBounds(const WindowBounds& b) override { bounds = b; }
   void SetFrameless(bool on) override { frameless = on; }
@@ -60,6 +61,7 @@ class RecordingWindowHost final : public Host {
   std::vector<Point> contextMenus, exitMenus;
   int popupCloses = 0;
   Point cursor;
+  int mouseCursor = 0;
   WindowBounds bounds{808, 604, 100, 50};
   bool frameless = false, fullScreen = false, fullScreenWorks = true;
   // Called with each presented picture.

@@ -309,6 +309,16 @@ void TForm1::MoveCursorTo(int x, int y) {
   QCursor::setPos(canvas_->mapToGlobal(canvas_->fromPicture({x, y})));
 }
 
+// The game's own cursor pictures are not part of its data here: every click-map cursor shows
+// as the pointing hand.
+void TForm1::SetMouseCursor(int cursor) {
+  if (cursor == 0) {
+    canvas_->unsetCursor();
+  } else {
+    canvas_->setCursor(Qt::PointingHandCursor);
+  }
+}
+
 WindowBounds TForm1::Bounds() const {
   return {width(), height(), x(), y()};
 }

@@ -43,6 +43,7 @@ class TForm1 final : public QMainWindow, public Host {
   void PopupExitMenu(int x, int y) override;
   void ClosePopupMenus() override;
   void MoveCursorTo(int x, int y) override;
+  void SetMouseCursor(int cursor) override;
   WindowBounds Bounds() const override;
   void SetBounds(const WindowBounds& bounds) override;
   void SetFrameless(bool frameless) override;
