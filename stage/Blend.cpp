@@ -29,11 +29,11 @@ constexpr size_t kBlock = sizeof(Lanes), kHalfBlock = sizeof(HalfLanes);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 
+// Fills v rather than returning it: clang refuses a 32-byte vector return in the default
+// (non-AVX) clone even when the call is inlined.
 template <typename V>
-[[gnu::always_inline]] inline V Load(const uint8_t* p) {
-  V v;
+[[gnu::always_inline]] inline void Load(V& v, const uint8_t* p) {
   std::memcpy(&v, p, sizeof v);
-  return v;
 }
 
 inline bool ZeroGroup(const uint8_t* m) {
@@ -64,7 +64,9 @@ template <typename V>
 [[gnu::always_inline]] inline void BlendBlockOf(const uint8_t* a, const uint8_t* b, uint8_t* d,
                                                 uint16_t f) {
   const V lo = V{} + 0xFF, hi = ~lo;
-  const V va = Load<V>(a), vb = Load<V>(b);
+  V va, vb;
+  Load(va, a);
+  Load(vb, b);
   const V even = ((va & lo) << 8) + ((vb & lo) - (va & lo)) * f;
   const V odd = (va & hi) + ((vb >> 8) - (va >> 8)) * f;
   const V out = (even >> 8) | (odd & hi);
@@ -101,10 +103,15 @@ template <typename V, typename G>
 [[gnu::always_inline]] inline void MaskBlockOf(const uint8_t* a, const uint8_t* b, uint8_t* d,
                                                const uint8_t* m) {
   const V lo = V{} + 0xFF, hi = ~lo;
-  const V va = Load<V>(a), vb = Load<V>(b), vm = Load<V>(m);
+  V va, vb, vm;
+  G mg;
+  Load(va, a);
+  Load(vb, b);
+  Load(vm, m);
+  Load(mg, m);
   // a is weighted 255, or 256 in a group whose mask is all 0 (m is 0 there, so the sum reads
   // (a * 256) >> 8 == a). The comparison gives all ones (-1) in the lanes of such a group.
-  const V clear = reinterpret_cast<V>(Load<G>(m) == 0);
+  const V clear = reinterpret_cast<V>(mg == 0);
   const V weight = 255 - clear;
   const V ae = va & lo, ao = va >> 8;
   const V even = ae * weight + ((vb & lo) - ae) * (vm & lo);
@@ -144,7 +151,8 @@ template <typename V, typename G>
   const Lanes lo = Lanes{} + 0xFF;
   size_t i = 0;
   for (; i + kBlock <= n; i += kBlock) {
-    const Lanes v = Load<Lanes>(s + i);
+    Lanes v;
+    Load(v, s + i);
     const Lanes se = v & lo, so = v >> 8;
     const Lanes even = se * whole + ((se * part) >> 8);
     const Lanes odd = so * whole + ((so * part) >> 8);

@@ -298,8 +298,9 @@ TEST(Transition, LateFramesAreSkippedAndTheEffectStillEndsOnTheNewPicture) {
 }
 
 TEST(Transition, WipeMaskOfAnySizeIsClipped) {
-  for (auto [w, h] : {std::pair{800, 600}, std::pair{1000, 700}, std::pair{10, 10}, std::pair{0, 0},
-                      std::pair{801, 3}}) {
+  for (const auto& size : {std::pair{800, 600}, std::pair{1000, 700}, std::pair{10, 10},
+                           std::pair{0, 0}, std::pair{801, 3}}) {
+    const int w = size.first, h = size.second;  // plain names: the lambda below captures w
     Rig rig;
     Bitmap& mask = rig.e.stage.WipeMask;
     mask.resize(w, h);
