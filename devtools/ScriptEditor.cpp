@@ -15,11 +15,13 @@ namespace qrl {
 namespace {
 
 constexpr int kEditorFontMin = 8, kEditorFontMax = 36;
+// A larger file is not opened.
+constexpr uint64_t kMaxTextFile = uint64_t{16} << 20;
 
 }  // namespace
 
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& path) {
-  const std::optional<Bytes> bytes = files::ReadAll(path);
+  const std::optional<Bytes> bytes = files::ReadAll(path, kMaxTextFile);
   if (!bytes) return std::nullopt;
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   std::vector<std::string> lines;

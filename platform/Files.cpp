@@ -6,12 +6,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 namespace qrl::files {
 namespace {
+
+// The mark between a file's name and the writer's process id in WriteAtomic's temporary name.
+constexpr std::string_view kTempMark = ".qrltmp-";
 
 struct FdCloser {
   int fd;
@@ -93,32 +99,87 @@ std::optional<Bytes> ReadRange(const std::string& path, uint64_t offset, uint64_
   return out;
 }
 
-std::optional<Bytes> ReadAll(const std::string& path) {
-  const auto size = FileSize(path);
-  if (!size) return std::nullopt;
-  return ReadRange(path, 0, *size);
+namespace {
+
+// Reads up to `limit` bytes from the start of an open file; nullopt on a read error.
+std::optional<Bytes> ReadUpTo(int fd, uint64_t limit) {
+  Bytes out(limit);
+  size_t done = 0;
+  while (done < limit) {
+    const ssize_t n = ::read(fd, out.data() + done, limit - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  out.resize(done);
+  return out;
 }
 
-bool WriteAtomic(const std::string& path, const uint8_t* data, size_t size) {
-  const std::string temp = path + ".tmp" + std::to_string(::getpid());
-  {
-    FdCloser f{::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
-    if (f.fd < 0) return false;
-    size_t done = 0;
-    while (done < size) {
-      const ssize_t n = ::write(f.fd, data + done, size - done);
-      if (n <= 0) {
-        ::unlink(temp.c_str());
-        return false;
-      }
-      done += static_cast<size_t>(n);
-    }
-    if (::fsync(f.fd) != 0) {
-      ::unlink(temp.c_str());
-      return false;
-    }
+// Opens a regular file for reading; its size comes from the same descriptor, so a file
+// replaced by rename meanwhile is read whole, old or new, never half of each.
+std::optional<uint64_t> OpenRegular(const std::string& path, FdCloser& f) {
+  f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<uint64_t>(st.st_size);
+}
+
+}  // namespace
+
+std::optional<Bytes> ReadAll(const std::string& path, uint64_t limit) {
+  FdCloser f{-1};
+  const auto size = OpenRegular(path, f);
+  if (!size || *size > limit) return std::nullopt;
+  return ReadUpTo(f.fd, *size);
+}
+
+std::optional<Bytes> ReadHead(const std::string& path, uint64_t limit) {
+  FdCloser f{-1};
+  const auto size = OpenRegular(path, f);
+  if (!size) return std::nullopt;
+  return ReadUpTo(f.fd, std::min(*size, limit));
+}
+
+std::string TempNameFor(const std::string& path, long pid) {
+  return path + std::string(kTempMark) + std::to_string(pid);
+}
+
+namespace {
+
+bool WriteFully(int fd, const uint8_t* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
+  return true;
+}
+
+// Creates the temporary file, never opening anything already at its name: a file or link
+// planted there could otherwise redirect the write. What is there is ours by its name (a
+// process with our id died while writing), so it is removed once; unlink removes a link itself,
+// never what it points to.
+int CreateTemp(const std::string& temp) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(temp.c_str(), kFlags, 0644);
+  if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0)
+    fd = ::open(temp.c_str(), kFlags, 0644);
+  return fd;
+}
+
+}  // namespace
+
+bool WriteAtomic(const std::string& path, const uint8_t* data, size_t size) {
+  const std::string temp = TempNameFor(path, ::getpid());
+  const int fd = CreateTemp(temp);
+  if (fd < 0) return false;
+  const bool written = WriteFully(fd, data, size) && ::fsync(fd) == 0;
+  // A failed close can report a write the disk did not take.
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;
   }
@@ -128,6 +189,41 @@ bool WriteAtomic(const std::string& path, const uint8_t* data, size_t size) {
   FdCloser d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (d.fd >= 0) ::fsync(d.fd);
   return true;
+}
+
+namespace {
+
+// The process id in a name ending in the temporary mark and digits, or -1.
+long TempOwner(std::string_view name) {
+  const size_t mark = name.rfind(kTempMark);
+  if (mark == std::string_view::npos || mark == 0) return -1;
+  const std::string_view digits = name.substr(mark + kTempMark.size());
+  long pid = -1;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || pid <= 0)
+    return -1;
+  return pid;
+}
+
+bool Running(long pid) {
+  return pid == ::getpid() ? false : ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+int RemoveStaleTemps(const std::string& folder) {
+  std::unique_ptr<DIR, DirCloser> dir(opendir(folder.empty() ? "." : folder.c_str()));
+  if (!dir) return 0;
+  int removed = 0;
+  while (dirent* e = readdir(dir.get())) {
+    const long pid = TempOwner(e->d_name);
+    if (pid < 0 || Running(pid)) continue;
+    struct stat st {};
+    if (::fstatat(dirfd(dir.get()), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) continue;
+    if (::unlinkat(dirfd(dir.get()), e->d_name, 0) == 0) ++removed;
+  }
+  return removed;
 }
 
 std::string ProgramFolder() {

@@ -25,17 +25,31 @@ bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);
 [[nodiscard]] std::optional<uint64_t> FileSize(const std::string& path);
 
-[[nodiscard]] std::optional<Bytes> ReadAll(const std::string& path);
+// Reads the whole file. A file larger than `limit` bytes is refused (nullopt) without being
+// read, so a huge or sparse file from outside costs nothing.
+[[nodiscard]] std::optional<Bytes> ReadAll(const std::string& path, uint64_t limit);
+// The limit for the author's own files (tools, tests), never for data from outside.
+inline constexpr uint64_t kAnySize = UINT64_MAX;
+// Reads the first bytes of the file, at most `limit` of them.
+[[nodiscard]] std::optional<Bytes> ReadHead(const std::string& path, uint64_t limit);
 // Reads `size` bytes at `offset`; nullopt on a short read.
 [[nodiscard]] std::optional<Bytes> ReadRange(const std::string& path, uint64_t offset,
                                              uint64_t size);
 
 // Writes to a temporary file beside `path`, syncs it and renames it over `path`, so a crash
 // or a full disk never leaves a half-written file. Returns false (old file intact) on failure.
+// The temporary file is always newly created (never a file or link already there).
 [[nodiscard]] bool WriteAtomic(const std::string& path, const uint8_t* data, size_t size);
 [[nodiscard]] inline bool WriteAtomic(const std::string& path, const Bytes& bytes) {
   return WriteAtomic(path, bytes.data(), bytes.size());
 }
+
+// The name WriteAtomic gives its temporary file for `path` in the process `pid`.
+std::string TempNameFor(const std::string& path, long pid);
+// Removes the temporary files WriteAtomic left in `folder` when a process died while writing:
+// those of processes no longer running, and this process's own (call it before writing
+// there). Returns how many were removed.
+int RemoveStaleTemps(const std::string& folder);
 
 // The folder of the running executable.
 std::string ProgramFolder();

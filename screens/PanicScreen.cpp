@@ -20,6 +20,8 @@ namespace {
 constexpr char kPanicPicture[] = "panic.bmp";
 // Larger pictures than this are refused rather than allocated.
 constexpr int64_t kBmpMaxSide = 16384;
+// A larger file is not read at all.
+constexpr uint64_t kBmpMaxFile = uint64_t{64} << 20;
 
 uint32_t Le32(std::span<const uint8_t> b, size_t at) {
   return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
@@ -71,7 +73,7 @@ void PanicScreen::ShowPanicScreen() {
   // A missing or unreadable picture still hides the game: what it does not cover is black.
   stage.ScreenImage.fill({0, 0, 0});
   const std::optional<Bytes> file =
-      files::ReadAll(files::Resolve(e.platform.gameFolder, kPanicPicture));
+      files::ReadAll(files::Resolve(e.platform.gameFolder, kPanicPicture), kBmpMaxFile);
   if (file) {
     if (std::optional<Bitmap> picture =
             ReadBmp24(*file, stage.ScreenImage.width(), stage.ScreenImage.height()))

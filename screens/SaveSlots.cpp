@@ -127,7 +127,8 @@ bool SaveSlots::LoadSlot(int slot, bool quiet) {
   const std::string path = SlotPath(slot);
   if (!files::Exists(path)) return false;
   // The whole slot is read and checked, and its script found, before anything changes.
-  const std::optional<Bytes> file = files::ReadAll(path);
+  // One byte past a slot's size is enough to refuse a longer file.
+  const std::optional<Bytes> file = files::ReadHead(path, savefmt::kSlotSize + 1);
   if (!file || !savefmt::CheckSlotFile(e, *file).empty() || !LoadSlotScript(e, *file)) {
     Tell(e, texts::kLoadRefused);
     return false;
@@ -206,7 +207,7 @@ void SaveSlots::ReloadScenePictures() {
 bool SaveSlots::WriteSlotComment(int slot, std::string_view comment) {
   if (!ValidSlot(slot)) return false;
   const std::string path = SlotPath(slot);
-  std::optional<Bytes> file = files::ReadAll(path);
+  std::optional<Bytes> file = files::ReadAll(path, savefmt::kSlotSize);
   if (!file || file->size() < savefmt::kComment + savefmt::kCommentSize) return false;
   comment = comment.substr(0, comment.find('\0'));
   const size_t n = Cp932Prefix(comment, savefmt::kCommentMax);

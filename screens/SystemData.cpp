@@ -62,7 +62,7 @@ void SystemData::SyncSystemData(int fromFile) {
   const std::string systemPath = files::Resolve(folder, "save0.dat");
   auto blocks = SystemBlocks(s);
 
-  const std::optional<Bytes> file = files::ReadAll(systemPath);
+  const std::optional<Bytes> file = files::ReadHead(systemPath, kSystemDataSize);
   if (SystemFileValid(file)) {
     const uint8_t* in = file->data();
     for (const SystemBlock& b : blocks) {
@@ -111,7 +111,7 @@ void SystemData::LoadRecollectionFile() {
     list.RecollectionSlotNames = {};
     if (!files::WriteAtomic(path, RecollectionBytes(e.screens.recollection))) ReportWriteFailure(e);
   }
-  const std::optional<Bytes> file = files::ReadAll(path);
+  const std::optional<Bytes> file = files::ReadHead(path, savefmt::kRecollectionSize);
   if (!file) return;
   // A shorter file fills the arrays from its start.
   const Bytes& f = *file;

@@ -14,6 +14,9 @@
 namespace qrl {
 namespace {
 
+// A list longer than this is not read.
+constexpr uint64_t kMaxListFile = uint64_t{1} << 20;
+
 bool IsUtf8(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
@@ -87,7 +90,7 @@ std::vector<std::string> ParseManualFileList(std::string_view text) {
 }
 
 void ApplyManualFileList(const std::string& listFolder, const std::string& installFolder) {
-  const auto list = files::ReadAll(files::Resolve(listFolder, kManualFileList));
+  const auto list = files::ReadAll(files::Resolve(listFolder, kManualFileList), kMaxListFile);
   if (!list) return;
   const std::string manual = files::Join(installFolder, kManualFolder);
   struct stat st {};

@@ -170,8 +170,7 @@ void TForm9::FillRows() {
     std::snprintf(caption, sizeof caption, "%02d", slot);
     row.cells[0] = caption;
     const std::string path = engine_.screens.saveSlots.SlotPath(slot);
-    std::optional<Bytes> header = files::ReadRange(path, 0, 128);
-    if (!header && files::Exists(path)) header = files::ReadAll(path);  // a short file
+    const std::optional<Bytes> header = files::ReadHead(path, 128);
     if (header) {
       row.cells[1] = Field(*header, 0, 19);
       row.cells[2] = Field(*header, 20, 75);
@@ -212,8 +211,9 @@ void TForm9::ShowSlotPreview() {
     return;
   }
   Button3->setEnabled(true);
-  const auto file =
-      files::ReadAll(engine_.screens.saveSlots.SlotPath(rows_[static_cast<size_t>(row)].slot));
+  const auto file = files::ReadHead(
+      engine_.screens.saveSlots.SlotPath(rows_[static_cast<size_t>(row)].slot),
+      savefmt::kSlotSize + 1);
   if (!file || file->size() != savefmt::kSlotSize) return;
   Edit1->setText(ToQt(Field(*file, savefmt::kComment, savefmt::kCommentSize)));
   QImage thumb(file->data() + savefmt::kThumbnail, savefmt::kThumbWidth, savefmt::kThumbHeight,

@@ -164,7 +164,7 @@ TEST_F(DevToolsTest, BackgroundSetsArePicturesOnlyInDeveloperModeAndStayInTheirF
 
   dev.DeveloperMode = true;
   dev.RenderBackgroundSets({":ROOM", ":../UP", ":"});
-  const auto room = files::ReadAll(bmp + "/ROOM.bmp");
+  const auto room = files::ReadAll(bmp + "/ROOM.bmp", files::kAnySize);
   ASSERT_TRUE(room);
   const Bitmap& layer = e.stage.scene.BackgroundLayer;
   EXPECT_EQ(room->size(), 54u + static_cast<size_t>(layer.width()) * 3 * layer.height());

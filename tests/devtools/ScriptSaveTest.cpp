@@ -19,7 +19,7 @@ using Lines = std::vector<std::string>;
 const std::string kStart(historytexts::kBlockStart), kEnd(historytexts::kBlockEnd);
 
 std::string Read(const std::string& path) {
-  const auto bytes = files::ReadAll(path);
+  const auto bytes = files::ReadAll(path, files::kAnySize);
   return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<missing>");
 }
 

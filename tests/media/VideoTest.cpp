@@ -181,7 +181,7 @@ TEST_F(VideoTest, PlaysWithoutSoundDevice) {
 
 TEST_F(VideoTest, FilesThatDoNotPlayEndAtOnce) {
   ASSERT_TRUE(gamedata::EncodeVideo(game("op.mpg"), ThreeColours(15)));
-  const Bytes good = *files::ReadAll(game("op.mpg"));
+  const Bytes good = *files::ReadAll(game("op.mpg"), files::kAnySize);
   Bytes noise(20000);
   for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 7919 % 251);
   Bytes headerOnly(good.begin(), good.begin() + 40);
@@ -217,7 +217,7 @@ TEST_F(VideoTest, FilesThatDoNotPlayEndAtOnce) {
 
 TEST_F(VideoTest, HalfAFilePlaysWhatItHolds) {
   ASSERT_TRUE(gamedata::EncodeVideo(game("op.mpg"), ThreeColours(60)));
-  const Bytes good = *files::ReadAll(game("op.mpg"));
+  const Bytes good = *files::ReadAll(game("op.mpg"), files::kAnySize);
   ASSERT_TRUE(
       files::WriteAtomic(game("half.mpg"), Bytes(good.begin(), good.begin() + good.size() / 2)));
   e.stage.video.PlayMovie("half.mpg");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -51,12 +52,60 @@ TEST(Files, WriteAtomicReplacesWholeFileAndReadRangeChecksBounds) {
   const std::string path = dir.file("data.bin");
   ASSERT_TRUE(files::WriteAtomic(path, Bytes{1, 2, 3, 4}));
   ASSERT_TRUE(files::WriteAtomic(path, Bytes{9, 8}));
-  EXPECT_EQ(*files::ReadAll(path), (Bytes{9, 8}));
+  EXPECT_EQ(*files::ReadAll(path, files::kAnySize), (Bytes{9, 8}));
   EXPECT_EQ(*files::ReadRange(path, 1, 1), (Bytes{8}));
   EXPECT_FALSE(files::ReadRange(path, 1, 2));
   EXPECT_FALSE(files::ReadRange(path, 3, 0));
   EXPECT_FALSE(files::WriteAtomic(dir.file("no/such/folder/x"), Bytes{1}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temp left
+}
+
+TEST(Files, WriteAtomicNeverWritesThroughAPlantedTemporaryName) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.file("save"));
+  std::filesystem::create_directories(dir.file("outside"));
+  const std::string victim = dir.file("outside/victim");
+  std::ofstream(victim) << "keep";
+  const std::string slot = dir.file("save/save01.dat");
+  std::filesystem::create_symlink(victim, files::TempNameFor(slot, ::getpid()));
+
+  ASSERT_TRUE(files::WriteAtomic(slot, Bytes{1, 2, 3}));
+  EXPECT_EQ(*files::ReadAll(victim, 100), (Bytes{'k', 'e', 'e', 'p'}));
+  EXPECT_FALSE(std::filesystem::is_symlink(slot));
+  EXPECT_EQ(*files::ReadAll(slot, 100), (Bytes{1, 2, 3}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("save")), {}), 1);
+}
+
+TEST(Files, StaleTemporaryFilesOfDeadWritersAreRemoved) {
+  test::TempDir dir;
+  const long dead = 99999999;  // above any pid_max
+  const long alive = ::getppid();
+  const std::string stale[] = {files::TempNameFor(dir.file("save01.dat"), dead),
+                               files::TempNameFor(dir.file("save0.dat"), ::getpid())};
+  const std::string kept[] = {files::TempNameFor(dir.file("kaiso.dat"), alive),
+                              dir.file("notes.tmp1234"), dir.file("save02.dat")};
+  for (const auto& f : stale) std::ofstream(f) << "x";
+  for (const auto& f : kept) std::ofstream(f) << "x";
+  std::filesystem::create_directories(files::TempNameFor(dir.file("folder"), dead));
+
+  EXPECT_EQ(files::RemoveStaleTemps(dir.path()), 2);
+  for (const auto& f : stale) EXPECT_FALSE(std::filesystem::exists(f)) << f;
+  for (const auto& f : kept) EXPECT_TRUE(std::filesystem::exists(f)) << f;
+  EXPECT_TRUE(std::filesystem::is_directory(files::TempNameFor(dir.file("folder"), dead)));
+}
+
+TEST(Files, ReadsAreCappedWithoutReadingAHugeFile) {
+  test::TempDir dir;
+  const std::string huge = dir.file("huge.dat");
+  std::ofstream(huge) << "abc";
+  std::filesystem::resize_file(huge, uint64_t{2} << 30);  // sparse
+  EXPECT_FALSE(files::ReadAll(huge, 1 << 20));
+  EXPECT_EQ(*files::ReadHead(huge, 3), (Bytes{'a', 'b', 'c'}));
+  std::ofstream(dir.file("small")) << "xy";
+  EXPECT_EQ(*files::ReadAll(dir.file("small"), 2), (Bytes{'x', 'y'}));
+  EXPECT_FALSE(files::ReadAll(dir.file("small"), 1));
+  EXPECT_EQ(*files::ReadHead(dir.file("small"), 10), (Bytes{'x', 'y'}));
+  EXPECT_FALSE(files::ReadHead(dir.path(), 10));  // a folder is not a file
 }
 
 TEST(Random, SeededSequenceRepeatsWithinRandMax) {

@@ -200,7 +200,7 @@ TEST(GameConfig, MissingScriptLeavesEverythingEmpty) {
 // The demo game's definition, as the build stores it: CP932 lines ended by NUL.
 TEST(GameConfig, DemoDefinition) {
   const auto path = std::filesystem::path(QRL_SOURCE_DIR) / "demo/_config";
-  const auto bytes = files::ReadAll(path.string());
+  const auto bytes = files::ReadAll(path.string(), files::kAnySize);
   ASSERT_TRUE(bytes);
   std::string text = Utf8ToCp932(std::string(bytes->begin(), bytes->end()));
   std::replace(text.begin(), text.end(), '\n', '\0');

@@ -33,7 +33,7 @@ TEST_F(SaveSlotsTest, SaveThenLoadGivesTheSameState) {
   Scramble();
   ASSERT_NE(Snap(), before);
 
-  EXPECT_EQ(CheckSlotFile(e, *files::ReadAll(SlotFile(5))), "");
+  EXPECT_EQ(CheckSlotFile(e, *files::ReadAll(SlotFile(5), files::kAnySize)), "");
   ASSERT_TRUE(e.screens.saveSlots.LoadSlot(5, true));
   EXPECT_EQ(SnapState(), before);
   EXPECT_EQ(e.stage.scene.SpriteListText, std::string(40, 'A'));  // 40 bytes survive whole
@@ -167,7 +167,7 @@ TEST_F(SaveSlotsTest, APageLongerThanTheGridSavesAndLoads) {
   Run(30);
   EXPECT_EQ(Row(1), "  text");
   ASSERT_TRUE(e.screens.saveSlots.SaveSlot(5, true));
-  EXPECT_EQ(CheckSlotFile(e, *files::ReadAll(SlotFile(5))), "");
+  EXPECT_EQ(CheckSlotFile(e, *files::ReadAll(SlotFile(5), files::kAnySize)), "");
   EXPECT_TRUE(e.screens.saveSlots.LoadSlot(5, true));
   EXPECT_TRUE(t.dialogs.shown.empty());
 }
@@ -213,7 +213,7 @@ TEST_F(SaveSlotsTest, OnlySlotsUpTo60AreRemembered) {
 TEST_F(SaveSlotsTest, DamagedSlotsAreRefusedWithTheStateUnchanged) {
   SetEveryField();
   ASSERT_TRUE(e.screens.saveSlots.SaveSlot(7, true));
-  const Bytes good = *files::ReadAll(SlotFile(7));
+  const Bytes good = *files::ReadAll(SlotFile(7), files::kAnySize);
   auto setState = [](Bytes& f, int field, int32_t v) {
     WriteI32(f.data() + kEngineState + 4 * static_cast<size_t>(field), v);
   };
@@ -297,7 +297,7 @@ TEST_F(SaveSlotsTest, DamagedSlotsAreRefusedWithTheStateUnchanged) {
 TEST_F(SaveSlotsTest, AnInterruptedWriteLeavesTheOldSlot) {
   SetEveryField();
   ASSERT_TRUE(e.screens.saveSlots.SaveSlot(3, true));
-  const Bytes old = *files::ReadAll(SlotFile(3));
+  const Bytes old = *files::ReadAll(SlotFile(3), files::kAnySize);
   s.vars.V(1) = 999;
   e.settings.LastSaveSlot = 1;
 
@@ -315,7 +315,7 @@ TEST_F(SaveSlotsTest, AnInterruptedWriteLeavesTheOldSlot) {
   sigaction(SIGXFSZ, &saved, nullptr);
 
   EXPECT_FALSE(saved3);
-  EXPECT_EQ(*files::ReadAll(SlotFile(3)), old);
+  EXPECT_EQ(*files::ReadAll(SlotFile(3), files::kAnySize), old);
   EXPECT_EQ(e.settings.LastSaveSlot, 1);
   ASSERT_FALSE(t.dialogs.shown.empty());
   EXPECT_EQ(t.dialogs.shown.back().text, texts::kSaveFailed);
@@ -338,7 +338,7 @@ TEST_F(SaveSlotsTest, CommentsAreCutOnACharacterWithin30Bytes) {
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(e.screens.saveSlots.WriteSlotComment(4, c.comment));
-    const Bytes f = *files::ReadAll(SlotFile(4));
+    const Bytes f = *files::ReadAll(SlotFile(4), files::kAnySize);
     ASSERT_EQ(f.size(), kSlotSize);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.data() + 96)), c.stored);
     for (size_t i = 96 + c.stored.size(); i < 128; ++i) EXPECT_EQ(f[i], 0);
@@ -351,7 +351,7 @@ TEST_F(SaveSlotsTest, QuickSaveWritesSlot99WithItsComment) {
   SetEveryField();
   e.settings.LastSaveSlot = 2;
   e.screens.saveSlots.QuickSave();
-  const Bytes f = *files::ReadAll(SlotFile(99));
+  const Bytes f = *files::ReadAll(SlotFile(99), files::kAnySize);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.data() + 96)), "Quick Save");
   EXPECT_EQ(e.settings.LastSaveSlot, 2);
 }

@@ -34,7 +34,7 @@ TEST_F(SystemDataTest, WrittenWholeWithItsCrcAndMergedBack) {
   e.stage.scene.SpriteChangeCount = 0x01020304;
   s.vars.G(3) = 33;
   e.screens.systemData.SyncSystemData(0);
-  const Bytes f = *files::ReadAll(SystemFile());
+  const Bytes f = *files::ReadAll(SystemFile(), files::kAnySize);
   ASSERT_EQ(f.size(), 11140u);
   EXPECT_EQ(f[0], 1 << 5);
   EXPECT_EQ(f[128 + 499], 1 << 7);
@@ -65,7 +65,7 @@ TEST_F(SystemDataTest, WrittenWholeWithItsCrcAndMergedBack) {
 // Missing, short or corrupt: counted as zeros, read marks cleared, the rest of memory kept.
 TEST_F(SystemDataTest, ABadFileClearsOnlyTheReadMarks) {
   e.screens.systemData.SyncSystemData(0);
-  const Bytes good = *files::ReadAll(SystemFile());
+  const Bytes good = *files::ReadAll(SystemFile(), files::kAnySize);
   struct Case {
     const char* what;
     std::function<void()> damage;
@@ -89,7 +89,7 @@ TEST_F(SystemDataTest, ABadFileClearsOnlyTheReadMarks) {
     e.screens.systemData.SyncSystemData(0);
     EXPECT_FALSE(s.ReadMarks.Test(4)) << c.what;
     EXPECT_TRUE(s.FlagBitsE.Test(1) && s.CgSeenBits.Test(2) && s.SceneSeenBits.Test(3)) << c.what;
-    const Bytes f = *files::ReadAll(SystemFile());
+    const Bytes f = *files::ReadAll(SystemFile(), files::kAnySize);
     ASSERT_EQ(f.size(), 11140u);
     EXPECT_EQ(f[896], 0) << c.what;
     EXPECT_EQ(f[0], 1 << 1) << c.what;
@@ -103,7 +103,7 @@ TEST_F(SystemDataTest, SavingAfterDeletingTheFileKeepsTheOldMarksInTheSlot) {
   ASSERT_TRUE(e.screens.saveSlots.SaveSlot(3, true));
   EXPECT_FALSE(s.ReadMarks.Test(12345));
   EXPECT_EQ(files::FileSize(SystemFile()), 11140u);
-  const Bytes slot2 = *files::ReadAll(SlotFile(2));
+  const Bytes slot2 = *files::ReadAll(SlotFile(2), files::kAnySize);
   EXPECT_NE(slot2[kReadMarks + 12345 / 8], 0);
 }
 
@@ -121,7 +121,7 @@ TEST_F(SystemDataTest, RecollectionFileIsMadeWhenMissingAndReadBack) {
   EXPECT_EQ(e.screens.recollection.RecollectionSlots[9][49], 77);
   EXPECT_EQ(std::string(e.screens.recollection.RecollectionSlotNames[2].data()), "list");
   // A name without its NUL is ended inside its field.
-  Bytes f = *files::ReadAll(path);
+  Bytes f = *files::ReadAll(path, files::kAnySize);
   std::fill(f.begin() + 2000, f.end(), 'N');
   ASSERT_TRUE(files::WriteAtomic(path, f));
   e.screens.systemData.LoadRecollectionFile();

@@ -42,7 +42,7 @@ TEST(SdlOutput, WritesTheMixedSamples) {
     EXPECT_EQ(buffer->GetStatus(), 0u);
   }
   unsetenv("SDL_AUDIODRIVER");
-  const auto bytes = files::ReadAll(file);
+  const auto bytes = files::ReadAll(file, files::kAnySize);
   ASSERT_TRUE(bytes);
   std::vector<int16_t> written(bytes->size() / 2);
   std::memcpy(written.data(), bytes->data(), written.size() * 2);

@@ -55,7 +55,7 @@ void WriteFile(const std::string& path, const Bytes& bytes) {
 }
 
 Bytes ReadFile(const std::string& path) {
-  auto bytes = files::ReadAll(path);
+  auto bytes = files::ReadAll(path, files::kAnySize);
   if (!bytes) throw Error("cannot read " + path);
   return std::move(*bytes);
 }

@@ -9,6 +9,10 @@
 #include "platform/TextCodec.h"
 
 namespace qrl {
+namespace {
+// A larger file is not shown.
+constexpr uint64_t kMaxReadme = uint64_t{16} << 20;
+}  // namespace
 
 QFont InstallFont() {
   QFont font(QStringLiteral("IPAPGothic"));
@@ -22,7 +26,7 @@ ReadmeViewer::ReadmeViewer(const std::string& path, QWidget* parent)
   edit_->setReadOnly(true);
   edit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   edit_->setFont(InstallFont());
-  if (const auto bytes = files::ReadAll(path)) {
+  if (const auto bytes = files::ReadAll(path, kMaxReadme)) {
     const std::string cp932(bytes->begin(), bytes->end());
     edit_->setPlainText(QString::fromStdString(Cp932ToUtf8(cp932)));
   }

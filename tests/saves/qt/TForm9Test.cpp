@@ -58,7 +58,7 @@ TEST_F(TForm9Test, SaveIntoASlotAndLoadItBack) {
   });
   EXPECT_EQ(rows, 98);
   EXPECT_EQ(e.loop.InterpreterEnabled, 1);
-  const Bytes file = *files::ReadAll(SlotFile(5));
+  const Bytes file = *files::ReadAll(SlotFile(5), files::kAnySize);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data() + 96)), J("はじまりの朝"));
 
   Scramble();
@@ -124,7 +124,7 @@ TEST_F(TForm9Test, TheSelectionFollowsItsSlotThroughASort) {
   t.clock.timeOfDay = {2026, 1, 2, 3, 4, 5, 0};
   ASSERT_TRUE(e.screens.saveSlots.SaveSlot(3, true));
   ASSERT_TRUE(e.screens.saveSlots.WriteSlotComment(3, "three"));
-  const Bytes three = *files::ReadAll(SlotFile(3));
+  const Bytes three = *files::ReadAll(SlotFile(3), files::kAnySize);
   t.clock.timeOfDay = {2027, 1, 2, 3, 4, 5, 0};
   Open(1, [&] {
     Select(3);
@@ -135,8 +135,8 @@ TEST_F(TForm9Test, TheSelectionFollowsItsSlotThroughASort) {
     EXPECT_EQ(form.Edit1->text(), "three");
     form.Button1Click();  // saves into slot 3, the one shown
   });
-  EXPECT_NE(*files::ReadAll(SlotFile(3)), three);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(files::ReadAll(SlotFile(3))->data() + 96)),
+  EXPECT_NE(*files::ReadAll(SlotFile(3), files::kAnySize), three);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(files::ReadAll(SlotFile(3), files::kAnySize)->data() + 96)),
             "three");
   for (int slot = 1; slot <= 98; ++slot)
     if (slot != 3) EXPECT_FALSE(files::Exists(SlotFile(slot))) << slot;
