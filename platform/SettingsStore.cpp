@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 
@@ -13,6 +14,9 @@
 
 namespace qrl {
 namespace {
+
+// A larger file is not read (and so not rewritten either).
+constexpr uint64_t kMaxFileSize = uint64_t{1} << 20;
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -38,7 +42,7 @@ std::string Escape(std::string_view s, bool isName) {
   for (size_t i = 0; i < s.size(); ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
     const bool special = c < 0x20 || c == 0x7F || c == '%' ||
-                         (isName && (c == '=' || (i == 0 && c == '['))) ||
+                         (isName && (c == '=' || (i == 0 && (c == '[' || c == ';')))) ||
                          (c == ' ' && (i == 0 || i + 1 == s.size()));
     if (special) {
       out.push_back('%');
@@ -114,8 +118,13 @@ void MakeParents(const std::string& path) {
 class FileLock {
  public:
   FileLock(const std::string& path, int mode)
-      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-    if (fd_ >= 0) ::flock(fd_, mode);
+      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
+    if (fd_ < 0) return;
+    int r;
+    do {
+      r = ::flock(fd_, mode);
+    } while (r != 0 && errno == EINTR);
+    held_ = r == 0;
   }
   ~FileLock() {
     if (fd_ >= 0) ::close(fd_);  // closing releases the lock
@@ -123,8 +132,11 @@ class FileLock {
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
+  bool held() const { return held_; }
+
  private:
   int fd_;
+  bool held_ = false;
 };
 
 SettingsStore::Section* FindSection(std::vector<SettingsStore::Section>& all,
@@ -150,9 +162,12 @@ std::string SettingsStore::DefaultPath() {
 
 SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {}
 
-std::vector<SettingsStore::Section> SettingsStore::load() const {
-  const auto bytes = files::ReadAll(path_);
-  if (!bytes) return {};
+std::optional<std::vector<SettingsStore::Section>> SettingsStore::load() const {
+  const auto bytes = files::ReadAll(path_, kMaxFileSize);
+  if (!bytes) {
+    if (files::Exists(path_)) return std::nullopt;
+    return std::vector<Section>{};
+  }
   return Parse(std::string(bytes->begin(), bytes->end()));
 }
 
@@ -160,15 +175,19 @@ template <typename Edit>
 bool SettingsStore::modify(Edit edit) {
   MakeParents(path_);
   FileLock lock(path_ + ".lock", LOCK_EX);
+  // Without the lock another program's write could be lost; a file that is there but cannot
+  // be read would be replaced by the one value written.
+  if (!lock.held()) return false;
   auto sections = load();
-  if (!edit(sections)) return true;
-  const std::string text = Serialise(sections);
+  if (!sections) return false;
+  if (!edit(*sections)) return true;
+  const std::string text = Serialise(*sections);
   return files::WriteAtomic(path_, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 std::optional<std::string> SettingsStore::readString(std::string_view key, std::string_view section,
                                                      std::string_view name) const {
-  auto all = load();
+  auto all = load().value_or(std::vector<Section>{});
   const Section* s = FindSection(all, SectionPath(key, section));
   if (!s) return std::nullopt;
   for (const auto& v : s->values)
@@ -262,7 +281,7 @@ bool SettingsStore::eraseKey(std::string_view key) {
 }
 
 bool SettingsStore::keyExists(std::string_view key) const {
-  const auto all = load();
+  const auto all = load().value_or(std::vector<Section>{});
   return std::any_of(all.begin(), all.end(),
                      [&](const Section& s) { return UnderKey(s.path, key); });
 }

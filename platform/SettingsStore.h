@@ -48,7 +48,8 @@ class SettingsStore {
   };
 
  private:
-  std::vector<Section> load() const;
+  // Nothing when the file is there but cannot be read (too large, not a file).
+  std::optional<std::vector<Section>> load() const;
   template <typename Edit>
   bool modify(Edit edit);
 

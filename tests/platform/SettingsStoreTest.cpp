@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include "platform/SettingsStore.h"
 #include "tests/support/TempDir.h"
 
@@ -28,8 +33,10 @@ TEST(SettingsStore, ValuesAreKeptByteForByte) {
     ASSERT_TRUE(store.writeString("K", "S", name, v));
     EXPECT_EQ(store.readString("K", "S", name), v);
   }
-  EXPECT_TRUE(store.writeString("K", "S", "=odd[name", "x"));
-  EXPECT_EQ(store.readString("K", "S", "=odd[name"), "x");
+  for (const std::string name : {"=odd[name", ";not a comment", "[not a section]"}) {
+    EXPECT_TRUE(store.writeString("K", "S", name, "x"));
+    EXPECT_EQ(store.readString("K", "S", name), "x") << name;
+  }
 }
 
 TEST(SettingsStore, NonNumbersReadAsTheDefault) {
@@ -55,6 +62,49 @@ TEST(SettingsStore, EraseValueSectionAndKeyTree) {
   store.eraseKey("software\\a");
   EXPECT_FALSE(store.keyExists("Software\\A"));
   EXPECT_EQ(store.readInt("Software\\AB", "One", "x", 0), 3);  // a sibling with a longer name stays
+}
+
+TEST(SettingsStore, WriteWithoutTheLockIsRefused) {
+  test::TempDir dir;
+  SettingsStore store(dir.file("registry.ini"));
+  ASSERT_TRUE(store.writeInt("K", "S", "a", 1));
+  // A lock file that cannot be opened: a folder in its place.
+  std::filesystem::remove(dir.file("registry.ini.lock"));
+  std::filesystem::create_directory(dir.file("registry.ini.lock"));
+  EXPECT_FALSE(store.writeInt("K", "S", "a", 2));
+  EXPECT_EQ(store.readInt("K", "S", "a", 0), 1);
+}
+
+TEST(SettingsStore, AnOversizedFileIsNeitherReadNorReplaced) {
+  test::TempDir dir;
+  const std::string path = dir.file("registry.ini");
+  std::ofstream(path) << "[K\\S]\na=1\n";
+  std::filesystem::resize_file(path, uint64_t{2} << 30);  // sparse
+  SettingsStore store(path);
+  EXPECT_FALSE(store.readString("K", "S", "a"));
+  EXPECT_FALSE(store.writeInt("K", "S", "b", 2));
+  EXPECT_EQ(std::filesystem::file_size(path), uint64_t{2} << 30);
+}
+
+// A reader takes no lock: while another program replaces the file it must see the old or the
+// new file whole, never an empty one.
+TEST(SettingsStore, ReaderSeesAWholeFileWhileAWriterReplacesIt) {
+  test::TempDir dir;
+  SettingsStore store(dir.file("registry.ini"));
+  ASSERT_TRUE(store.writeInt("K", "S", "kept", 7));
+  std::atomic<bool> done = false;
+  std::thread writer([&] {
+    SettingsStore other(store.path());
+    for (int i = 0; i < 300; ++i) {
+      // The file shrinks and grows by turns.
+      if (!other.writeString("K", "S", "pad", std::string(i % 2 ? 4000 : 1, 'p'))) break;
+    }
+    done = true;
+  });
+  int misses = 0;
+  while (!done) misses += store.readInt("K", "S", "kept", 0) != 7;
+  writer.join();
+  EXPECT_EQ(misses, 0);
 }
 
 }  // namespace
