@@ -52,9 +52,12 @@ void Bitmap::fill(Bgr c) {
 }
 
 void Bitmap::fillRect(Rect r, Bgr c) {
-  const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
-  const int x1 = std::min(r.x + std::max(r.w, 0), width_);
-  const int y1 = std::min(r.y + std::max(r.h, 0), height_);
+  // In 64 bits: a rectangle from data may reach past the int range.
+  const auto x0 = static_cast<int>(std::clamp<int64_t>(r.x, 0, width_));
+  const auto y0 = static_cast<int>(std::clamp<int64_t>(r.y, 0, height_));
+  const auto x1 = static_cast<int>(std::clamp<int64_t>(int64_t{r.x} + std::max(r.w, 0), 0, width_));
+  const auto y1 =
+      static_cast<int>(std::clamp<int64_t>(int64_t{r.y} + std::max(r.h, 0), 0, height_));
   for (int y = y0; y < y1; ++y) {
     uint8_t* p = row(y) + x0 * 3;
     for (int x = x0; x < x1; ++x, p += 3) {
@@ -65,31 +68,37 @@ void Bitmap::fillRect(Rect r, Bgr c) {
   }
 }
 
+namespace {
+
+// Clips one axis of a copy of n pixels from s in a source of size ss to d in a destination of
+// size ds: the near edges against both, then the far edges.
+void ClipAxis(int64_t ss, int64_t ds, int64_t& d, int64_t& s, int64_t& n) {
+  if (s < 0) {
+    n += s;
+    d -= s;
+    s = 0;
+  }
+  if (d < 0) {
+    n += d;
+    s -= d;
+    d = 0;
+  }
+  n = std::min({n, ss - s, ds - d});
+}
+
+}  // namespace
+
 bool ClipCopy(int sw, int sh, int dw, int dh, int& dx, int& dy, int& sx, int& sy, int& w, int& h) {
-  // Trim the left/top edges against both rectangles, then the right/bottom edges.
-  if (sx < 0) {
-    w += sx;
-    dx -= sx;
-    sx = 0;
-  }
-  if (sy < 0) {
-    h += sy;
-    dy -= sy;
-    sy = 0;
-  }
-  if (dx < 0) {
-    w += dx;
-    sx -= dx;
-    dx = 0;
-  }
-  if (dy < 0) {
-    h += dy;
-    sy -= dy;
-    dy = 0;
-  }
-  w = std::min({w, sw - sx, dw - dx});
-  h = std::min({h, sh - sy, dh - dy});
-  return w > 0 && h > 0;
+  // In 64 bits: positions and sizes from data may lie anywhere in the int range, and their
+  // sums must not wrap. What is left lies inside both pictures, so it fits an int again.
+  int64_t x = dx, y = dy, u = sx, v = sy, cw = w, ch = h;
+  ClipAxis(sw, dw, x, u, cw);
+  ClipAxis(sh, dh, y, v, ch);
+  if (cw <= 0 || ch <= 0) return false;
+  dx = static_cast<int>(x), dy = static_cast<int>(y);
+  sx = static_cast<int>(u), sy = static_cast<int>(v);
+  w = static_cast<int>(cw), h = static_cast<int>(ch);
+  return true;
 }
 
 void Bitmap::copyFrom(const Bitmap& src, int dx, int dy, int sx, int sy, int w, int h) {

@@ -1,6 +1,8 @@
 #pragma once
 // A 24-bit BGR picture: rows of 3 bytes a pixel, stride = width * 3, no padding.
 // Every copy clips to both the source and the destination.
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -76,6 +78,13 @@ class Bitmap {
   int height_ = 0;
   std::vector<uint8_t, OverwriteAllocator<uint8_t>> pixels_;
 };
+
+// A position summed in 64 bits from values out of data, brought back into the int range.
+// Only positions beyond the range move, and no picture reaches them, so what is drawn at
+// the result is what would be drawn at the exact sum: nothing.
+constexpr int ClampToInt(int64_t v) {
+  return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
 
 // Clips a copy of w x h pixels from (sx, sy) in a source of sw x sh to (dx, dy) in a
 // destination of dw x dh. Returns false when nothing is left.

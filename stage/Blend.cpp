@@ -264,23 +264,18 @@ void DrawMaskedRows(Bitmap& dst, int x, int y, const Bitmap& picture, int px, in
 }
 
 // Clips a w x h picture placed at (x, y) to a W x H destination; sx, sy receive the first
-// source column and row. Returns false when nothing is left.
+// source column and row. Returns false when nothing is left. Worked in 64 bits, as a position
+// from data may lie anywhere in the int range.
 bool ClipSprite(int W, int H, int& x, int& y, int& w, int& h, int& sx, int& sy) {
-  sx = 0;
-  sy = 0;
-  if (x < 0) {
-    w += x;
-    sx = -x;
-    x = 0;
-  }
-  if (y < 0) {
-    h += y;
-    sy = -y;
-    y = 0;
-  }
-  if (x >= W || y >= H || h <= 0 || w <= 0) return false;
-  w = std::min(w, W - x);
-  h = std::min(h, H - y);
+  const int64_t left = std::max<int64_t>(0, -int64_t{x}), top = std::max<int64_t>(0, -int64_t{y});
+  const int64_t x0 = int64_t{x} + left, y0 = int64_t{y} + top;
+  const int64_t cw = std::min<int64_t>(int64_t{w} - left, W - x0);
+  const int64_t ch = std::min<int64_t>(int64_t{h} - top, H - y0);
+  if (cw <= 0 || ch <= 0) return false;
+  // Everything left lies inside the destination and the picture, so it fits an int.
+  x = static_cast<int>(x0), y = static_cast<int>(y0);
+  w = static_cast<int>(cw), h = static_cast<int>(ch);
+  sx = static_cast<int>(left), sy = static_cast<int>(top);
   return true;
 }
 
@@ -331,7 +326,8 @@ void BlendBlock(const Bitmap& a, const Bitmap& b, Bitmap& dst, int x, int y, int
   constexpr int kBlockW = 80, kBlockH = 60;
   const Area area = Common(a, b, dst);
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-  const int x1 = std::min(x + kBlockW, area.w), y1 = std::min(y + kBlockH, area.h);
+  const auto x1 = static_cast<int>(std::min<int64_t>(int64_t{x} + kBlockW, area.w));
+  const auto y1 = static_cast<int>(std::min<int64_t>(int64_t{y} + kBlockH, area.h));
   if (x0 >= x1 || y0 >= y1) return;
   const auto fa = static_cast<uint16_t>(ClampAlpha(alpha));
   // 80 pixels are 30 whole groups; a clipped block blends its pixels by the same formula.
@@ -406,8 +402,11 @@ void DrawSpriteRightMask(Bitmap& dst, int x, const Bitmap& picture, int y) {
 
 bool DrawSpriteLowerMask(Bitmap& dst, int x, int y, const Bitmap& picture) {
   const int w = picture.width(), h = picture.height() / 2;
-  // A negative position is refused like one past the right or bottom edge.
-  if (x < 0 || y < 0 || x + w > dst.width() || y + h > dst.height()) return false;
+  // A negative position is refused like one past the right or bottom edge. The sizes are
+  // checked first and subtracted, so no sum of a position from data can wrap.
+  if (x < 0 || y < 0 || w > dst.width() || h > dst.height() || x > dst.width() - w ||
+      y > dst.height() - h)
+    return false;
   const Out d = RowsOf(dst, x, y);
   MaskKernel(d, RowsOf(picture), d, RowsOf(picture, 0, h),
              static_cast<size_t>(3 * w / kGroupBytes) * kGroupBytes, static_cast<size_t>(h));

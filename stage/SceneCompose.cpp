@@ -85,7 +85,8 @@ void Scene::ComposeScene() {
     }
     const auto k = static_cast<size_t>(std::clamp(SpriteSlots[p], 0, kSpriteSlots - 1));
     const Bitmap& picture = SpriteCache.picture[k];
-    DrawSpriteMasked(stage.SceneImage, picture, SpriteCache.mask[k], x - picture.width() / 2, y);
+    DrawSpriteMasked(stage.SceneImage, picture, SpriteCache.mask[k],
+                     ClampToInt(int64_t{x} - picture.width() / 2), y);
   }
 
   if (overlayAllowed && v.S(SysVar::OverlayAfterSprites) == 1) DrawOverlay();
@@ -101,9 +102,11 @@ void Scene::DrawOverlay() {
     return;
   }
   // The blend is clipped to the scene: a position from a script or save may reach outside it.
-  const int x0 = std::max(x, 0), x1 = std::min(x + OverlayImage.width(), stage.SceneImage.width());
+  const int x0 = std::max(x, 0), x1 = ClampToInt(std::min<int64_t>(
+                                     int64_t{x} + OverlayImage.width(), stage.SceneImage.width()));
   const int y0 = std::max(y, 0),
-            y1 = std::min(y + OverlayImage.height(), stage.SceneImage.height());
+            y1 = ClampToInt(
+                std::min<int64_t>(int64_t{y} + OverlayImage.height(), stage.SceneImage.height()));
   if (x1 <= x0) return;
   for (int row = y0; row < y1; ++row) {
     uint8_t* scene = stage.SceneImage.row(row) + 3 * x0;
@@ -124,14 +127,15 @@ void Scene::DrawCompositeSprite(std::string_view name, int x, int y) {
       const auto k = static_cast<size_t>(FindOrLoadSprite(part));
       offset = -(SpriteCache.picture[k].width() / 2);
       DrawSpriteMasked(engine_.stage.SceneImage, SpriteCache.picture[k], SpriteCache.mask[k],
-                       x + offset, y);
+                       ClampToInt(int64_t{x} + offset), y);
       continue;
     }
     int32_t dx = 0, dy = 0;
     scene::WholeNumber(GetField(*line, 1), dx);
     scene::WholeNumber(GetField(*line, 2), dy);
     LoadSpritePicture(part, picture, mask);
-    DrawSpriteMasked(engine_.stage.SceneImage, picture, mask, x + offset + dx, y + dy);
+    DrawSpriteMasked(engine_.stage.SceneImage, picture, mask, ClampToInt(int64_t{x} + offset + dx),
+                     ClampToInt(int64_t{y} + dy));
   }
 }
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/Bitmap.h"
 
 namespace qrl {
 namespace {
+
+constexpr int kMin = INT_MIN, kMax = INT_MAX;
 
 Bitmap Numbered(int w, int h) {
   Bitmap b(w, h);
@@ -44,7 +48,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, BitmapCopy,
                                          CopyCase{0, 0, -1, 0, 3, 3, {1, 0, 2, 3}, 1, 0},
                                          CopyCase{0, 0, 1, 1, 10, 10, {0, 0, 2, 2}, -1, -1},
                                          CopyCase{5, 0, 0, 0, 3, 3, {0, 0, 0, 0}, 0, 0},
-                                         CopyCase{0, 0, 0, 0, -2, 3, {0, 0, 0, 0}, 0, 0}),
+                                         CopyCase{0, 0, 0, 0, -2, 3, {0, 0, 0, 0}, 0, 0},
+                                         // Positions and sizes at the ends of the int range
+                                         // clip without their sums wrapping.
+                                         CopyCase{kMin, kMin, 0, 0, kMax, kMax, {}, 0, 0},
+                                         CopyCase{0, 0, kMin, kMin, kMax, kMax, {}, 0, 0},
+                                         CopyCase{-1, 0, kMax, 0, 3, 3, {}, 0, 0},
+                                         CopyCase{kMax, kMax, 0, 0, kMax, kMax, {}, 0, 0},
+                                         CopyCase{-2, 0, 0, 0, kMax, kMax, {0, 0, 1, 3}, -2, 0},
+                                         CopyCase{1, 1, 0, 0, kMax, kMax, {1, 1, 3, 3}, 1, 1}),
                          [](const auto& info) { return std::to_string(info.index); });
 
 TEST(Bitmap, ResizeKeepsOverlapAndZeroesNewArea) {
@@ -55,6 +67,17 @@ TEST(Bitmap, ResizeKeepsOverlapAndZeroesNewArea) {
   EXPECT_EQ(b.byteSize(), 9u);
   b.resize(-5, 4);
   EXPECT_TRUE(b.empty());
+}
+
+TEST(Bitmap, FillRectReachingPastTheIntRangeFillsToTheEdge) {
+  Bitmap b(4, 4);
+  b.fillRect({1, 2, kMax, kMax}, {9, 9, 9});
+  EXPECT_EQ(b.pixel(3, 3), (Bgr{9, 9, 9}));
+  EXPECT_EQ(b.pixel(0, 3), (Bgr{}));
+  b.fillRect({kMin, kMin, kMax, kMax}, {5, 5, 5});  // ends at -2: nothing
+  b.fillRect({kMax, 0, kMax, 4}, {5, 5, 5});
+  EXPECT_EQ(b.pixel(0, 0), (Bgr{}));
+  EXPECT_EQ(b.pixel(3, 3), (Bgr{9, 9, 9}));
 }
 
 TEST(Bitmap, OverlappingCopyWithinOnePicture) {

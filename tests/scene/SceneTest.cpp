@@ -2,6 +2,7 @@
 // filters and the picture commands, on small pictures packed into the test's game folder.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,7 @@ struct SceneTest : ::testing::Test, Scene {
     Picture("BHIDE", WithRightMask(20, 10, kWhite, 0));
     Picture("OV", WithRightMask(40, 40, kWhite));
     Picture("PART", WithRightMask(4, 4, kBlue));
-    sprset = ":DUO\nBA\nPART,2,3\n:END\n";
+    sprset = ":DUO\nBA\nPART,2,3\n:FAR\nBA\nPART,2147483647,-2147483648\n:END\n";
     bgset = "; composite backgrounds\n$DEBUG_OUT\n:ROOM\nBG\npart,100,50\n:END\n";
     Build();
     s.scene.LoadBackground("BG");
@@ -340,6 +341,30 @@ TEST_F(SceneTest, OverlaySidesAlphaAndClipping) {
   }
   s.scene.SetOverlay("off,4");
   EXPECT_EQ(v.S(SysVar::OverlayShown), 0);
+}
+
+// Positions from scripts, saves and definitions may lie anywhere in the int range: their sums
+// with sizes and offsets must not wrap into the picture.
+TEST_F(SceneTest, PositionsAtTheEndsOfTheIntRangeDrawNothing) {
+  s.scene.SetOverlay("OV,4,0,0");
+  for (const char* list : {"BA", "#FAR", "BA,BB"}) {
+    for (const int32_t p : {INT32_MIN, INT32_MAX, INT32_MIN + 5, INT32_MAX - 5}) {
+      SCOPED_TRACE(std::string(list) + " " + std::to_string(p));
+      AllSlotsAt(p, p);
+      s.scene.SetSpriteList(list);
+      for (const int alpha : {0, 128}) {
+        v.S(20) = 0, v.S(21) = p, v.S(22) = p, v.S(23) = alpha;
+        s.scene.ComposeScene();
+        EXPECT_EQ(At(0, 0), kGrey);
+        EXPECT_EQ(At(799, 599), kGrey);
+      }
+    }
+  }
+  // The part of a composite far away is skipped; its base still shows.
+  AllSlotsAt(200, 100);
+  s.scene.SetSpriteList("#FAR");
+  s.scene.ComposeScene();
+  EXPECT_EQ(At(191, 100), Shown(kRed));
 }
 
 TEST_F(SceneTest, FiltersRecolourTheScene) {

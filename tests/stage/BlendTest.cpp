@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <random>
 #include <vector>
 
@@ -238,6 +239,9 @@ TEST(Blend, BlendBlockCoversEightyBySixtyClipped) {
   BlendBlock(a, b, dst, -79, -59, 256);
   EXPECT_EQ(dst.pixel(0, 0), (Bgr{200, 200, 200}));
   EXPECT_EQ(dst.pixel(1, 0), (Bgr{}));
+  BlendBlock(a, b, dst, INT_MAX - 10, INT_MAX - 10, 256);  // no sum may wrap
+  BlendBlock(a, b, dst, INT_MIN, INT_MIN, 256);
+  EXPECT_EQ(dst.pixel(1, 0), (Bgr{}));
 }
 
 // A sprite whose mask is clear everywhere: whole 8-pixel groups keep the background exactly,
@@ -256,6 +260,8 @@ TEST(Blend, DrawSpriteMaskedClipsAndSplitsGroupsFromBytes) {
       {810, 0, 8, 1, {}, {{809, 0}}},                        // wholly right of the layer
       {0, -5, 9, 5, {}, {{8, 0}}},                           // wholly above
       {805, 19, 9, 5, {{805, 19}, {809, 19}}, {{804, 19}}},  // 5 visible pixels, all by bytes
+      {INT_MIN, INT_MIN, 9, 5, {}, {{0, 0}}},                // the ends of the int range
+      {INT_MAX, 0, 9, 5, {}, {{809, 0}}},
   };
   for (const SpriteCase& c : cases) {
     Bitmap dst(810, 20), picture(c.w, c.h), mask(c.w, c.h);
@@ -302,7 +308,8 @@ TEST(Blend, DrawSpriteLowerMaskRefusesWhatDoesNotFitWhole) {
     bool drawn;
   };
   for (const Case c : {Case{0, 0, true}, Case{11, 3, true}, Case{12, 3, false}, Case{11, 4, false},
-                       Case{-1, 0, false}, Case{0, -1, false}}) {
+                       Case{-1, 0, false}, Case{0, -1, false}, Case{INT_MAX, 0, false},
+                       Case{0, INT_MAX, false}, Case{INT_MAX - 5, INT_MAX - 1, false}}) {
     Bitmap dst(21, 5);
     EXPECT_EQ(DrawSpriteLowerMask(dst, c.x, c.y, picture), c.drawn) << c.x << "," << c.y;
     EXPECT_EQ(dst.pixel(c.x, c.y), (c.drawn ? Bgr{254, 254, 254} : Bgr{})) << c.x << "," << c.y;
