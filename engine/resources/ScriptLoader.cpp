@@ -1,4 +1,5 @@
 // Loading a script into one of the two script buffers, and reading the auxiliary one by line.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/Engine.h"
@@ -43,7 +44,7 @@ bool Archives::LoadScript(std::string_view name, int mode) {
   TScriptBuffer& buffer = mode == 1 ? ScriptText : AuxScriptText;
   if (mode == 1) LoadedScriptName = std::string(name);
   auto* text = reinterpret_cast<uint8_t*>(buffer.text.data());
-  std::memcpy(text, bytes->data(), bytes->size());
+  std::copy(bytes->begin(), bytes->end(), text);  // an empty entry has no data pointer
   Negate(text, bytes->size());
   // A last line without its NUL still ends here, not in the rest of an older script.
   text[bytes->size()] = 0;

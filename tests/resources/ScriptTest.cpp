@@ -70,6 +70,14 @@ TEST(LoadScript, NegationIsUndone) {
   EXPECT_EQ(Bytes(text, text + 3), (Bytes{0x00, 0xFF, 0x01}));
 }
 
+TEST(LoadScript, AnEmptyEntryIsAnEmptyScript) {
+  ScriptEngine t({{"empty", {}}, {"main", EncodeScript("story")}});
+  ASSERT_TRUE(t.e.archives.LoadScript("main", 2));
+  ASSERT_TRUE(t.e.archives.LoadScript("empty", 2));
+  EXPECT_EQ(t.e.archives.AuxScriptText.length, 0u);
+  EXPECT_EQ(t.e.archives.AuxScriptText.text[0], '\0');
+}
+
 // A missing or bad script changes nothing but InsertedText, which is emptied before the lookup.
 TEST(LoadScript, MissingOrBadScriptsChangeNothing) {
   const Bytes biggest(TScriptBuffer::kCapacity, 0xBF);  // 'A' negated
