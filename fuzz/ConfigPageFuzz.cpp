@@ -1,0 +1,12 @@
+// "_config" from arbitrary bytes, then the start-up that reads it and a game played through
+// a page with a speaker, a choice and the pages after it.
+#include "fuzz/support/FuzzGame.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace qrl;
+  fuzz::WriteSmallGame(Bytes(data, data + size));
+  fuzz::FuzzEngine f;
+  fuzz::StartGame(f);
+  fuzz::PlayPages(f, 200);
+  return 0;
+}

@@ -1,0 +1,42 @@
+// Staff-roll and sequence-roll scripts from arbitrary bytes, played on the fake clock over
+// pictures of several sizes; a roll that waits long is stopped as a click would.
+#include "fuzz/support/FuzzGame.h"
+#include "screens/Screens.h"
+#include "stage/Glyphs.h"
+
+namespace {
+
+void WritePictures() {
+  using qrl::Bitmap;
+  static const bool written = [] {
+    Bitmap full(800, 600), small(100, 100), odd(3, 1001);
+    full.fill({40, 120, 200});
+    small.fill({1, 2, 3});
+    qrl::fuzz::WritePictures({{"PIC", full}, {"SMALL", small}, {"ODD", odd}});
+    return true;
+  }();
+  (void)written;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace qrl;
+  WritePictures();
+  fuzz::WriteScripts({{"roll", Bytes(data, data + size)}});
+  fuzz::FuzzEngine f;
+  Screens& screens = f.e.screens;
+  int pumps = 0;
+  // Each pump stands for a timer tick, which draws the sequence roll's fade.
+  f.fakes.pump.hook = [&] {
+    screens.RollTickStep();
+    if (++pumps > 300) {
+      screens.RollAbort = 1;
+      screens.AbortSequenceRoll();
+    }
+  };
+  screens.PlayStaffRoll("roll");
+  pumps = 0;
+  screens.PlaySequenceRoll("roll");
+  return 0;
+}
