@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qrl;
   WritePictures();
   fuzz::WriteScripts({{"roll", Bytes(data, data + size)}});
-  fuzz::FuzzEngine f;
+  fuzz::FuzzEngine f(true);
   Screens& screens = f.e.screens;
   int pumps = 0;
   // Each pump stands for a timer tick, which draws the sequence roll's fade.

@@ -80,7 +80,7 @@ Bytes ScriptBytes(const std::vector<std::string>& lines) {
   return out;
 }
 
-FuzzEngine::FuzzEngine()
+FuzzEngine::FuzzEngine(bool glyphs)
     : fakes(Folder(), PathOf("registry.ini")),
       engine(std::make_unique<Engine>(fakes.platform)),
       e(*engine) {
@@ -92,7 +92,7 @@ FuzzEngine::FuzzEngine()
   layout[lv::TX2_PITCH_X] = 12;
   layout[lv::TX2_PITCH_Y] = 26;
   layout[lv::SPD_MAX] = 5;
-  InitGlyphRenderer(e);
+  if (glyphs) InitGlyphRenderer(e);
   e.archives.LoadDataArchiveIndex();
   e.archives.LoadArchiveIndexes();
 }

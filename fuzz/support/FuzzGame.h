@@ -34,10 +34,11 @@ TArchiveIndex OneEntryArchive(const std::string& file, const std::string& name,
 // The lines of a script as the loader leaves them: each ended by a NUL.
 Bytes ScriptBytes(const std::vector<std::string>& lines);
 
-// An engine on the fakes, in Folder(), with a small page layout, a drawn glyph source and its
-// archive indexes read.
+// An engine on the fakes, in Folder(), with a small page layout and its archive indexes read;
+// with `glyphs` the glyph renderer is made ready as start-up does (it costs most of the time
+// of a run, so only targets that draw text ask for it).
 struct FuzzEngine {
-  FuzzEngine();
+  explicit FuzzEngine(bool glyphs = false);
   test::FakePlatform fakes;
   std::unique_ptr<Engine> engine;
   Engine& e;
