@@ -1,6 +1,11 @@
 // "_bgset" and "_sprset" definitions from arbitrary bytes: every background composite they
 // define is built and every sprite composite drawn, over pictures of several sizes.
+#include <string>
+#include <vector>
+
+#include "engine/script/ScriptRuntime.h"
 #include "fuzz/support/FuzzGame.h"
+#include "platform/TextCodec.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
 
@@ -24,6 +29,20 @@ void WritePictures() {
   (void)written;
 }
 
+// The names the definitions give (":NAME" lines), found as the engine's reader finds them.
+std::vector<std::string> DefinedNames(const uint8_t* data, size_t size) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  while (start < size) {
+    size_t end = start;
+    while (end < size && data[end] != 0) ++end;
+    if (end - start > 1 && data[start] == ':')
+      names.push_back(qrl::UpperCp932(std::string(data + start + 1, data + end)));
+    start = end + 1;
+  }
+  return names;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -33,15 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteScripts({{"_bgset", text}, {"_sprset", text}});
   fuzz::FuzzEngine f;
   Scene& scene = f.e.stage.scene;
+  ScriptVariables& v = f.e.script.vars;
   scene.LoadStartupDefinitions();
-  for (const std::string& line : scene.BackgroundSetList) {
-    if (line.size() < 2 || line[0] != ':') continue;
-    scene.LoadScenePicture("#" + line.substr(1), scene.BackgroundLayer);
-  }
-  for (const std::string& line : scene.SpriteSetList) {
-    if (line.size() < 2 || line[0] != ':') continue;
-    for (const auto& [x, y] : {std::pair{400, 0}, std::pair{-5000, 300}, std::pair{799, 599}})
-      scene.DrawCompositeSprite("#" + line.substr(1), x, y);
+  for (const std::string& name : DefinedNames(data, size)) {
+    scene.LoadScenePicture("#" + name, scene.BackgroundLayer);
+    scene.SetSpriteList("#" + name);
+    for (const auto& [x, y] : {std::pair{400, 0}, std::pair{-5000, 300}, std::pair{799, 599}}) {
+      for (int k = 0; k < 10; ++k) v.S(80 + k) = x, v.S(90 + k) = y;
+      scene.ComposeScene();
+    }
   }
   return 0;
 }

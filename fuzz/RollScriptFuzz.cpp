@@ -2,6 +2,8 @@
 // pictures of several sizes; a roll that waits long is stopped as a click would.
 #include "fuzz/support/FuzzGame.h"
 #include "screens/Screens.h"
+#include "screens/SequenceRoll.h"
+#include "screens/StaffRoll.h"
 #include "stage/Glyphs.h"
 
 namespace {
@@ -29,14 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int pumps = 0;
   // Each pump stands for a timer tick, which draws the sequence roll's fade.
   f.fakes.pump.hook = [&] {
-    screens.RollTickStep();
+    screens.sequenceRoll.RollTickStep();
     if (++pumps > 300) {
-      screens.RollAbort = 1;
-      screens.AbortSequenceRoll();
+      screens.staffRoll.StaffRollRequest(1);
+      screens.sequenceRoll.StopSequenceRoll();
     }
   };
-  screens.PlayStaffRoll("roll");
+  screens.staffRoll.PlayStaffRoll("roll");
   pumps = 0;
-  screens.PlaySequenceRoll("roll");
+  screens.sequenceRoll.PlaySequenceRoll("roll");
   return 0;
 }

@@ -4,10 +4,12 @@
 #include <cstring>
 
 #include "engine/resources/GameConfig.h"
+#include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "fuzz/support/FuzzGame.h"
 #include "screens/SaveFormats.h"
+#include "screens/SaveSlots.h"
 #include "screens/Screens.h"
 
 namespace {
@@ -43,7 +45,7 @@ const Bytes& BaseSlot() {
     fuzz::StartGame(f);
     for (int call = 0; call < 50 && f.e.loop.SelectMode == SelectMode::None; ++call) {
       f.e.loop.WaitKind = WaitKind::None;
-      f.e.script.RunScript();
+      f.e.script.interpreter.RunScript();
     }
     return savefmt::BuildSlotFile(f.e, f.fakes.clock.now());
   }();
@@ -63,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFile("save/save01.dat", slot);
   fuzz::FuzzEngine f;
   fuzz::StartGame(f);
-  if (!f.e.screens.LoadSlot(1, true)) return 0;
+  if (!f.e.screens.saveSlots.LoadSlot(1, true)) return 0;
   fuzz::PlayPages(f, 200);
   return 0;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "engine/Engine.h"
+#include "engine/script/Expressions.h"
+#include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "tests/support/FakePlatform.h"
@@ -24,16 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t n = std::min<size_t>(size, TScriptBuffer::kCapacity);
   std::copy(data, data + n, script.text.begin());
   script.length = static_cast<uint32_t>(n);
-  engine.script.FetchNextLine = 1;
+  engine.script.interpreter.FetchNextLine = 1;
   engine.loop.Skipping = 1;  // run through page waits without clicks
   for (int call = 0; call < 2000 && script.position < script.length; ++call) {
     engine.loop.WaitKind = WaitKind::None;
-    engine.script.TextWaitTicks = 0;
-    engine.script.RunScript();
+    engine.script.interpreter.TextWaitTicks = 0;
+    engine.script.interpreter.RunScript();
   }
   std::string_view text(reinterpret_cast<const char*>(data), std::min<size_t>(size, 4096));
-  engine.script.EvaluateCondition(text);
-  engine.script.ExecuteAssignments(text);
-  engine.script.SplitArguments(text);
+  engine.script.expressions.EvaluateCondition(text);
+  engine.script.expressions.ExecuteAssignments(text);
+  engine.script.expressions.SplitArguments(text);
   return 0;
 }

@@ -6,6 +6,10 @@
 #include <filesystem>
 
 #include "engine/resources/GameConfig.h"
+#include "engine/script/Choices.h"
+#include "engine/script/Commands.h"
+#include "engine/script/Interpreter.h"
+#include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "stage/Glyphs.h"
@@ -118,7 +122,7 @@ void WriteSmallGame(const Bytes& config) {
 
 void StartGame(FuzzEngine& f) {
   f.e.loop.InitEngine();
-  f.e.script.LoadMainScript("main");
+  f.e.script.commands.LoadMainScript("main");
 }
 
 void PlayPages(FuzzEngine& f, int calls) {
@@ -127,18 +131,18 @@ void PlayPages(FuzzEngine& f, int calls) {
   for (int call = 0; call < calls; ++call) {
     if (e.loop.SelectMode == SelectMode::TextChoice ||
         e.loop.SelectMode == SelectMode::NovelChoice) {
-      s.ChoiceMouseMove(s.ChoiceMenuLeft + 1, s.ChoiceMenuTop + 1);
-      s.CommitChoice(0);
+      s.choices.ChoiceMouseMove(s.choices.ChoiceMenuLeft + 1, s.choices.ChoiceMenuTop + 1);
+      s.choices.CommitChoice(0);
       if (e.loop.SelectMode != SelectMode::None) return;  // nothing under the pointer
     }
     if (e.loop.WaitKind != WaitKind::None) {
       e.loop.WaitKind = WaitKind::None;
-      s.StartNewPage();
+      s.messagePage.StartNewPage();
     }
     const TScriptBuffer& b = e.archives.ScriptText;
     if (b.position >= b.length) return;
-    s.TextWaitTicks = 0;
-    s.RunScript();
+    s.interpreter.TextWaitTicks = 0;
+    s.interpreter.RunScript();
   }
 }
 
