@@ -26,8 +26,17 @@ std::string_view Field(std::string_view text, int n) {
   return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
+// Every number of "_config" is a position, size, pitch, count, colour part or volume of the
+// 800x600 game. Kept within this range, a product of two of them and a few sums stay inside
+// int wherever they are used.
+constexpr int32_t kConfigValueLimit = 32767;
+
+int32_t ConfigValue(std::string_view text) {
+  return std::clamp(ConfigNumber(text), -kConfigValueLimit, kConfigValueLimit);
+}
+
 int32_t FieldNumber(std::string_view text, int n) {
-  return ConfigNumber(Field(text, n));
+  return ConfigValue(Field(text, n));
 }
 
 Handler Text(std::string TGameConfig::*member) {
@@ -39,7 +48,7 @@ Handler DefaultName(int k) {
 }
 
 Handler Layout(int index) {
-  return [index](TGameConfig& c, std::string_view v) { c.LayoutValues[index] = ConfigNumber(v); };
+  return [index](TGameConfig& c, std::string_view v) { c.LayoutValues[index] = ConfigValue(v); };
 }
 
 // Fields 0..N-1 of the value into an array of a part of the configuration.
@@ -191,9 +200,8 @@ const std::unordered_map<std::string, Handler>& KeyTable() {
       {"VOLUME3", Layout(lv::VOLUME3)},
       {"VOLUME4", Layout(lv::VOLUME4)},
       // Sprites and prompt panel.
-      {"TACHI_TYPE", [](TGameConfig& c, std::string_view v) { c.TachiType = ConfigNumber(v); }},
-      {"PANEL_USE",
-       [](TGameConfig& c, std::string_view v) { c.PromptPanel.Use = ConfigNumber(v); }},
+      {"TACHI_TYPE", [](TGameConfig& c, std::string_view v) { c.TachiType = ConfigValue(v); }},
+      {"PANEL_USE", [](TGameConfig& c, std::string_view v) { c.PromptPanel.Use = ConfigValue(v); }},
       {"PANEL_BASE", PanelPoint(&TPromptPanel::Base)},
       {"PANEL_YES", PanelPoint(&TPromptPanel::Yes)},
       {"PANEL_NO", PanelPoint(&TPromptPanel::No)},

@@ -89,7 +89,39 @@ TEST(GameConfig, NumbersThatDoNotParseAreZero) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ConfigNumber(c.text), c.value) << c.text;
-    EXPECT_EQ(Parse({std::string("FONT_SIZE:") + c.text}).layout(lv::FONT_SIZE), c.value) << c.text;
+    // As a value of the game it is kept to the layout range.
+    EXPECT_EQ(Parse({std::string("FONT_SIZE:") + c.text}).layout(lv::FONT_SIZE),
+              std::clamp(c.value, -32767, 32767))
+        << c.text;
+  }
+}
+
+// Numbers from "_config" end up in sums and products of coordinates: every one is kept to
+// +-32767 where it is read, so none of them can overflow an int where it is used.
+TEST(GameConfig, NumbersAreKeptToTheLayoutRange) {
+  const int layoutKeys[] = {lv::MOJI_MAX_X,    lv::TX_OFS_X, lv::TX_OFS_Y,     lv::TX_PITCH_X,
+                            lv::TX_PITCH_Y,    lv::NP_OFS_X, lv::NP_OFS_Y,     lv::SPD_OFS_X,
+                            lv::SPD_OFS_Y,     lv::SPD_MAX,  lv::SELECT_Y_POS, lv::SELECT_Y_PITCH,
+                            lv::SELECT_TXT_OY, lv::TXW_OFS_X};
+  const char* names[] = {"MOJI_MAX_X",    "TX_OFS_X", "TX_OFS_Y",     "TX_PITCH_X",
+                         "TX_PITCH_Y",    "NP_OFS_X", "NP_OFS_Y",     "SPD_OFS_X",
+                         "SPD_OFS_Y",     "SPD_MAX",  "SELECT_Y_POS", "SELECT_Y_PITCH",
+                         "SELECT_TXT_OY", "TXW_OFS_X"};
+  for (const auto& [text, kept] : {std::pair{"2147483647", 32767}, std::pair{"-2147483648", -32767},
+                                   std::pair{"40000", 32767}, std::pair{"-500", -500}}) {
+    std::vector<std::string> lines;
+    for (const char* name : names) lines.push_back(std::string(name) + ":" + text);
+    lines.push_back(std::string("LOG_BAR:") + text + ",1," + text + ",2");
+    lines.push_back(std::string("QB_MS:1,") + text + ",20," + text + ",130,0,0");
+    lines.push_back(std::string("PANEL_YES:") + text + "," + text);
+    const TGameConfig c = Parse(lines);
+    for (size_t i = 0; i < std::size(layoutKeys); ++i)
+      EXPECT_EQ(c.layout(layoutKeys[i]), kept) << names[i] << ":" << text;
+    EXPECT_EQ(c.BacklogLayout.Bar[0], kept);
+    EXPECT_EQ(c.BacklogLayout.Bar[2], kept);
+    EXPECT_EQ(c.QuickButtonTable[1][0], kept);
+    EXPECT_EQ(c.QuickButtonTable[3][0], kept);
+    EXPECT_EQ(c.PromptPanel.Yes.y, kept);
   }
 }
 

@@ -1,4 +1,5 @@
 // Choices by click, keys, timeout and replay; click maps; hostile numbers.
+#include "engine/resources/GameConfig.h"
 #include "engine/script/Choices.h"
 #include "engine/script/MessagePage.h"
 #include "engine/shell/Loop.h"
@@ -60,6 +61,25 @@ TEST_F(ChoicesTest, ClickChoosesARouteAndTheRoutesJoin) {
     EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
     RunToStop();
     EXPECT_EQ(Page(), std::string(pick == 1 ? "A" : "B") + "joined") << pick;
+  }
+}
+
+// A "_config" with layout numbers at the ends of the int range: the page, its speaker and the
+// choice are drawn and answered without any sum running out of range.
+TEST_F(ChoicesTest, ExtremeLayoutNumbersStillDrawThePageAndTheChoice) {
+  for (const char* n : {"2147483647", "-2147483648"}) {
+    std::string config;
+    for (const char* key : {"MOJI_MAX_X", "TX_OFS_X", "TX_OFS_Y", "TX_PITCH_X", "TX_PITCH_Y",
+                            "NP_OFS_X", "NP_OFS_Y", "SPD_OFS_X", "SPD_OFS_Y", "SPD_MAX",
+                            "SELECT_Y_POS", "SELECT_Y_PITCH", "SELECT_TXT_OY"})
+      config += std::string(key) + ":" + n + '\0';
+    ParseConfigText(e.config, config);
+    Start({">Aoi", "a line of the page", "@select", "{Left", "A", "{Right", "B", "}", "joined"});
+    RunToStop();
+    ASSERT_EQ(e.loop.SelectMode, SelectMode::TextChoice) << n;
+    s.choices.ChoiceMouseMove(400, s.choices.ChoiceMenuTop + 1);
+    s.choices.CommitChoice(0);
+    RunToStop();
   }
 }
 
