@@ -162,6 +162,11 @@ std::string SettingsStore::DefaultPath() {
 
 SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {}
 
+std::string SettingsStore::folder() const {
+  const size_t slash = path_.rfind('/');
+  return slash == std::string::npos ? "." : path_.substr(0, slash == 0 ? 1 : slash);
+}
+
 std::optional<std::vector<SettingsStore::Section>> SettingsStore::load() const {
   const auto bytes = files::ReadAll(path_, kMaxFileSize);
   if (!bytes) {

@@ -19,6 +19,8 @@ class SettingsStore {
   explicit SettingsStore(std::string path = DefaultPath());
 
   const std::string& path() const { return path_; }
+  // The folder of the file.
+  std::string folder() const;
 
   std::optional<std::string> readString(std::string_view key, std::string_view section,
                                         std::string_view name) const;

@@ -22,7 +22,7 @@ class Loop {
   static constexpr int kTickMs = 55;
 
   // The host runs these; each returns to the event loop quickly.
-  void FormCreate(const std::string& startFolder, const std::vector<std::string>& args);
+  void FormCreate(const std::vector<std::string>& args);
   // One pass of the main loop; returns the milliseconds until the next pass is due.
   int AppIdle();
   void Timer1Timer();
@@ -121,8 +121,8 @@ class Loop {
 
  private:
   void ClearFlagsAndVariables();
-  // Starts the installer when the folder the engine was started in holds it.
-  [[nodiscard]] bool HandOffToSetup(const std::string& startFolder);
+  // Starts the installer when the engine's own folder holds it.
+  [[nodiscard]] bool HandOffToSetup();
   void StoryPass(uint32_t passStart, int& result);
   void StoryTick();
   void BackgroundAnimationStep();

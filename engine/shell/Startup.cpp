@@ -25,9 +25,9 @@
 
 namespace qrl {
 
-void Loop::FormCreate(const std::string& startFolder, const std::vector<std::string>& args) {
+void Loop::FormCreate(const std::vector<std::string>& args) {
   QuitWithoutAsking = 0;
-  if (HandOffToSetup(startFolder)) {
+  if (HandOffToSetup()) {
     QuitWithoutAsking = 1;
     window->RequestClose();
   }
@@ -67,11 +67,14 @@ void Loop::ClearFlagsAndVariables() {
   engine_.screens.systemData.ClearSaveBlock();
 }
 
-bool Loop::HandOffToSetup(const std::string& startFolder) {
-  if (startFolder.empty()) return false;
-  const std::string path = files::Resolve(startFolder, "setup");
+bool Loop::HandOffToSetup() {
+  // Only the engine's own folder: a "setup" in whatever folder the engine was started from
+  // could be anyone's program.
+  const std::string& folder = engine_.platform.gameFolder;
+  if (folder.empty()) return false;
+  const std::string path = files::Resolve(folder, "setup");
   if (!files::FileSize(path)) return false;
-  return engine_.platform.shell.start(path, {}, startFolder);
+  return engine_.platform.shell.start(path, {}, folder);
 }
 
 void Loop::InitEngine() {
@@ -79,6 +82,9 @@ void Loop::InitEngine() {
   auto& v = e.script.vars;
   const std::string& folder = e.platform.gameFolder;
 
+  // What saves cut short by a crash or a kill left behind.
+  for (const std::string& f : {folder, files::Join(folder, "save"), e.platform.store.folder()})
+    files::RemoveStaleTemps(f);
   CpuLevel = 2;
   SeedRandom();
   for (int n = 0; n < 200; ++n) v.S(n) = 0;

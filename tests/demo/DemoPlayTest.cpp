@@ -35,7 +35,7 @@ struct DemoPlay : ::testing::Test {
       std::filesystem::copy(f.path(),
                             std::filesystem::path(t.platform.gameFolder) / f.path().filename());
     }
-    e.loop.FormCreate(t.dir.path(), {});
+    e.loop.FormCreate({});
   }
   void Pass(int n = 1) {
     for (int i = 0; i < n; ++i) {

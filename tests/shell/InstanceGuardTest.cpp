@@ -71,7 +71,9 @@ TEST(InstanceGuard, SecondEngineProcessEndsWithExitCodeOne) {
   const std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + dir.path(),
                                         "QT_QPA_PLATFORM=offscreen",
                                         "XDG_CONFIG_HOME=" + dir.path(), "SDL_AUDIODRIVER=dummy"};
-  const std::string program = bin + "/qrl";
+  // A copy of its own: beside the build's installer the engine would hand off to it.
+  const std::string program = dir.file("qrl");
+  std::filesystem::copy_file(bin + "/qrl", program);
   const pid_t first = Spawn(program, env);
   ASSERT_GT(first, 0);
   // Wait until the first process has the lock file open (it locks it before anything else).

@@ -1,6 +1,8 @@
 // The idle pass, the tick and the close question on the fake clock.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/Texts.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
@@ -249,7 +251,7 @@ struct StartupFixture : ::testing::Test {
 };
 
 TEST_F(StartupFixture, MissingGameDataIsReportedAndTheWindowClosesWithoutAsking) {
-  e.loop.FormCreate(t.dir.path(), {});
+  e.loop.FormCreate({});
   ASSERT_EQ(t.dialogs.shown.size(), 2u);  // the script archive, then the picture archive
   EXPECT_EQ(t.dialogs.shown[0].text, texts::kGameDataMissing);
   EXPECT_EQ(t.dialogs.shown[0].caption, "Error!");
@@ -262,7 +264,7 @@ TEST_F(StartupFixture, MissingGameDataIsReportedAndTheWindowClosesWithoutAsking)
 
 TEST_F(StartupFixture, MissingPictureArchiveAloneIsReported) {
   PutScripts();
-  e.loop.FormCreate(t.dir.path(), {});
+  e.loop.FormCreate({});
   ASSERT_EQ(t.dialogs.shown.size(), 1u);
   EXPECT_EQ(e.loop.QuitWithoutAsking, 1);
 }
@@ -270,7 +272,7 @@ TEST_F(StartupFixture, MissingPictureArchiveAloneIsReported) {
 TEST_F(StartupFixture, StartUpThenTheFirstPassLoadsMain) {
   PutScripts();
   PutPictures();
-  e.loop.FormCreate(t.dir.path(), {"-R"});
+  e.loop.FormCreate({"-R"});
   EXPECT_TRUE(t.dialogs.shown.empty());
   EXPECT_EQ(window.caption, Utf8ToCp932("テスト"));
   EXPECT_EQ(e.loop.StartPending, 1);
@@ -297,7 +299,7 @@ TEST_F(StartupFixture, GaijiSymbolsComeFromTheirPictureOrElseFromTheFont) {
     if (withPicture) pictures.push_back({"sys_gaiji", gamedata::EncodePicture(symbols)});
     PutPictures(pictures);
     e.stage.GaijiImage = Bitmap();
-    e.loop.FormCreate(t.dir.path(), {});
+    e.loop.FormCreate({});
     const int fetches = t.glyphs.fetches;
     e.stage.glyphs.RenderGlyph(0x81A6);
     if (withPicture) {
@@ -317,23 +319,53 @@ TEST_F(StartupFixture, TheScreenSizePlacesTheWindowAndPicksFullScreen) {
   for (const Case& c : cases) {
     window.screenWidth = c.width;
     window.screenHeight = c.height;
-    e.loop.FormCreate(t.dir.path(), {});
+    e.loop.FormCreate({});
     EXPECT_EQ(window.left, c.left) << c.width;
     EXPECT_EQ(window.top, c.top) << c.width;
     EXPECT_EQ(e.settings.FullScreenSetting, c.sMode) << c.width;
   }
 }
 
-TEST_F(StartupFixture, AnInstallerInTheStartFolderIsStartedAndTheEngineCloses) {
+// The installer is looked for in the engine's own folder only: one in the folder the engine
+// was started from is never run.
+TEST_F(StartupFixture, AnInstallerInTheWorkingFolderIsNotStarted) {
   PutScripts();
   PutPictures();
-  gamedata::WriteFile(files::Join(t.dir.path(), "SETUP"), {'#', '!'});
-  e.loop.FormCreate(t.dir.path(), {});
+  gamedata::WriteFile(files::Join(t.dir.path(), "setup"), {'#', '!'});
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(t.dir.path());
+  e.loop.FormCreate({});
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(t.shell.started.empty());
+  EXPECT_EQ(e.loop.QuitWithoutAsking, 0);
+}
+
+TEST_F(StartupFixture, AnInstallerInTheEnginesFolderIsStartedAndTheEngineCloses) {
+  PutScripts();
+  PutPictures();
+  gamedata::WriteFile(files::Join(t.platform.gameFolder, "SETUP"), {'#', '!'});
+  e.loop.FormCreate({});
   ASSERT_EQ(t.shell.started.size(), 1u);
-  EXPECT_EQ(t.shell.started[0].program, files::Join(t.dir.path(), "SETUP"));
+  EXPECT_EQ(t.shell.started[0].program, files::Join(t.platform.gameFolder, "SETUP"));
   EXPECT_EQ(e.loop.QuitWithoutAsking, 1);
   EXPECT_EQ(window.closeRequests, 1);
   EXPECT_EQ(e.loop.StartPending, 1);  // start-up still ran once
+}
+
+TEST_F(StartupFixture, StartUpRemovesTemporaryFilesOfDeadWriters) {
+  PutScripts();
+  PutPictures();
+  const std::string save = files::Join(t.platform.gameFolder, "save");
+  std::filesystem::create_directories(save);
+  std::filesystem::create_directories(t.platform.store.folder());
+  const long dead = 99999999;  // above any pid_max
+  const std::string stale[] = {
+      files::TempNameFor(files::Join(save, "save01.dat"), dead),
+      files::TempNameFor(files::Join(t.platform.gameFolder, "save0.dat"), dead),
+      files::TempNameFor(t.platform.store.path(), dead)};
+  for (const std::string& f : stale) gamedata::WriteFile(f, {1});
+  e.loop.FormCreate({});
+  for (const std::string& f : stale) EXPECT_FALSE(files::Exists(f)) << f;
 }
 
 TEST_F(StartupFixture, EndChoiceReplaySwitchesBackToRecording) {

@@ -96,8 +96,8 @@ void TForm1::WMDropFiles(const QString& path) {
   guarded([&] { (void)engine_.dev.DropFile(path.toStdString()); });
 }
 
-void TForm1::FormCreate(const std::string& startFolder, const std::vector<std::string>& args) {
-  guarded([&] { engine_.loop.FormCreate(startFolder, args); });
+void TForm1::FormCreate(const std::vector<std::string>& args) {
+  guarded([&] { engine_.loop.FormCreate(args); });
   adjustSize();
   idle_.start(0);
   Timer1.start();

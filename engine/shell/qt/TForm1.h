@@ -27,7 +27,7 @@ class TForm1 final : public QMainWindow, public Host {
   TForm1(Engine& engine, QtEventPump& pump);
   ~TForm1() override;
 
-  void FormCreate(const std::string& startFolder, const std::vector<std::string>& args);
+  void FormCreate(const std::vector<std::string>& args);
   Canvas* PB() const { return canvas_; }
 
   // Host

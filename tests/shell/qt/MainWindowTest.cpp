@@ -29,7 +29,7 @@ TEST(MainWindow, ShowsThePaintBoxAndClosesWhenTheGameDataIsMissing) {
   test::TestEngine t;
   QtEventPump pump;
   TForm1 form(t.e, pump);
-  form.FormCreate(t.dir.path(), {});
+  form.FormCreate({});
   EXPECT_EQ(form.PB()->size(), QSize(800, 600));
   EXPECT_EQ(t.e.loop.QuitWithoutAsking, 1);
   form.show();

@@ -1,7 +1,6 @@
 // The engine program: one instance per user, the forms in their order, the event loop.
 #include <QApplication>
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 
 #include "devtools/DevTools.h"
@@ -30,8 +29,6 @@ int main(int argc, char** argv) {
   InstanceGuard mutex("DUVEREDUZEDI");
   if (!mutex.acquired()) return 1;
 
-  std::error_code ec;
-  const std::string startFolder = std::filesystem::current_path(ec).string();
   std::vector<std::string> args(argv + 1, argv + argc);
 
   QApplication app(argc, argv);
@@ -72,7 +69,7 @@ int main(int argc, char** argv) {
   if (engine.dev.DeveloperMode)
     form1.ShowDeveloperControls(*new DeveloperControls(engine, form3, form4, form5, &form1));
 
-  form1.FormCreate(startFolder, args);
+  form1.FormCreate(args);
   form1.show();
   app.exec();
   return 0;
