@@ -244,7 +244,8 @@ std::string CheckSlotFile(Engine& /*engine*/, const Bytes& f) {
   if (!in(State(f, kResumePosition), 0, length)) return "ScriptPosition";
   if (!in(State(f, kLineStart), 0, length)) return "LineStart";
   if (State(f, kScreenMode) != 0) return "ScreenMode";
-  if (State(f, kPageHistoryCount) < 0) return "PageHistoryCount";
+  // Counted up at every page: a billion pages is more than any game, and far from overflow.
+  if (!in(State(f, kPageHistoryCount), 0, 1'000'000'000)) return "PageHistoryCount";
   auto sys = [&](int n) { return ReadI32(f.data() + kSysVars + 4 * static_cast<size_t>(n)); };
   if (!in(sys(161), 0, 2)) return "ChoiceRecordMode";
   if (!in(sys(162), 0, kChoiceRecordSize)) return "ChoiceRecordCount";

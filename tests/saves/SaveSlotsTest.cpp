@@ -251,6 +251,9 @@ TEST_F(SaveSlotsTest, DamagedSlotsAreRefusedWithTheStateUnchanged) {
        }},
       {"ScreenMode", [&](Bytes& f) { setState(f, kScreenMode, 9); }},
       {"PageHistoryCount", [&](Bytes& f) { setState(f, kPageHistoryCount, -1); }},
+      // Accepted, it would overflow at the next page.
+      {"PageHistoryCount at the int end",
+       [&](Bytes& f) { setState(f, kPageHistoryCount, INT32_MAX); }},
       {"choice count", [&](Bytes& f) { setS(f, 162, 1025); }},
       {"choice replay", [&](Bytes& f) { setS(f, 163, -1); }},
       {"choice mode", [&](Bytes& f) { setS(f, 161, 7); }},
