@@ -276,7 +276,7 @@ void SetLevel(PcmSound& sound, double dbfs) {
   double sum = 0;
   int peak = 0;
   for (const int16_t v : sound.samples) {
-    sum += double{v} * v;
+    sum += static_cast<double>(v) * v;
     peak = std::max(peak, std::abs(int{v}));
   }
   if (peak == 0) return;
