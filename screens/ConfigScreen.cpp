@@ -36,12 +36,17 @@ void CopyRect(Bitmap& dst, const Bitmap& src, const Int4& r) {
   dst.copyFrom(src, r[0], r[1], r[0], r[1], r[2] - r[0], r[3] - r[1]);
 }
 
-// Cell i of a group stored as width, height, then (left, top) pairs; a cell at left 0 is not
-// drawn.
+// Cell i of a group stored as width, height, then (left, top) pairs.
 template <size_t N>
 void CopyGroupCell(Bitmap& dst, const Bitmap& src, const std::array<int32_t, N>& g, int i) {
   const int left = g[2 + 2 * i], top = g[3 + 2 * i];
-  if (left != 0) dst.copyFrom(src, left, top, left, top, g[0], g[1]);
+  dst.copyFrom(src, left, top, left, top, g[0], g[1]);
+}
+
+// The switches' cells: one left at 0 is not drawn (the right-click choice has no such rule).
+template <size_t N>
+void CopySwitchCell(Bitmap& dst, const Bitmap& src, const std::array<int32_t, N>& g, int i) {
+  if (g[2 + 2 * i] != 0) CopyGroupCell(dst, src, g, i);
 }
 
 // A volume from the _config's default (-3000..0) in memory units.
@@ -192,13 +197,13 @@ void ConfigScreen::ComposeConfigScreen() {
   if (l.RightClick[0] != 0 && s.RightClickMode >= 0 && s.RightClickMode < 5)
     CopyGroupCell(screen, parts, l.RightClick, s.RightClickMode);
   for (int i = 0; i < 5; ++i)
-    if (sound[13 + i]) CopyGroupCell(screen, parts, l.Hse, i);
-  if (sound[9]) CopyGroupCell(screen, parts, l.Voice, 0);
-  if (sound[10]) CopyGroupCell(screen, parts, l.Voice, 1);
+    if (sound[13 + i]) CopySwitchCell(screen, parts, l.Hse, i);
+  if (sound[9]) CopySwitchCell(screen, parts, l.Voice, 0);
+  if (sound[10]) CopySwitchCell(screen, parts, l.Voice, 1);
   // Music, voice class 1, effects, voice class 2.
   const int switches[] = {11, 9, 12, 10};
   for (int i = 0; i < 4; ++i)
-    if (sound[switches[i]]) CopyGroupCell(screen, parts, l.Sound, i);
+    if (sound[switches[i]]) CopySwitchCell(screen, parts, l.Sound, i);
   if (l.ShaselSize[0] != 0)
     for (int j = 0; j < 3; ++j) {
       const int32_t value = e.script.vars.V(200 + j);

@@ -273,6 +273,18 @@ TEST_F(ConfigScreenTest, ComposesTheChoicesAndLightsButtonsOnThePaintBoxOnly) {
   EXPECT_EQ(e.PB.picture().pixel(705, 505), kBase);
 }
 
+// A cell at the screen's left edge: the right-click choice is drawn there, a switch is not.
+TEST_F(ConfigScreenTest, OnlySwitchCellsAtLeftZeroAreLeftUndrawn) {
+  auto& l = e.config.ConfigScreenLayout;
+  l.RightClick[2 + 2 * 1] = 0;
+  l.Hse[2] = 0;
+  s.RightClickMode = 1;
+  s.SoundSettings[13] = 1;
+  sc.OpenConfig();
+  EXPECT_EQ(e.stage.ScreenImage.pixel(5, 355), kParts);  // right click 1
+  EXPECT_EQ(e.stage.ScreenImage.pixel(5, 375), kBase);   // effect class 0
+}
+
 TEST_F(ConfigScreenTest, ActionsChangeTheirSettingsWithAnyButton) {
   auto& sound = s.SoundSettings;
   sc.OpenConfig();
