@@ -1,6 +1,7 @@
 #include "platform/WindowPicture.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <tmmintrin.h>
@@ -42,15 +43,22 @@ void BgrToXrgb(const uint8_t* bgr, uint32_t* out, size_t n) {
   BgrToXrgbScalar(bgr, out, n);
 }
 
-void WindowPicture::Update(const Bitmap& picture, Rect area) {
+bool WindowPicture::Update(const Bitmap& picture, Rect area) {
   const int x0 = std::max(area.x, 0), y0 = std::max(area.y, 0);
   const int x1 = std::min({area.x + area.w, picture.width(), width_});
   const int y1 = std::min({area.y + area.h, picture.height(), height_});
-  if (x1 <= x0 || y1 <= y0) return;
+  if (x1 <= x0 || y1 <= y0) return false;
+  const size_t n = static_cast<size_t>(x1 - x0);
+  row_.resize(n);
+  bool changed = false;
   for (int y = y0; y < y1; ++y) {
-    BgrToXrgb(picture.row(y) + 3 * static_cast<size_t>(x0),
-              pixels_.data() + static_cast<size_t>(y) * width_ + x0, static_cast<size_t>(x1 - x0));
+    uint32_t* out = pixels_.data() + static_cast<size_t>(y) * width_ + x0;
+    BgrToXrgb(picture.row(y) + 3 * static_cast<size_t>(x0), row_.data(), n);
+    if (std::memcmp(out, row_.data(), n * 4) == 0) continue;
+    std::memcpy(out, row_.data(), n * 4);
+    changed = true;
   }
+  return changed;
 }
 
 }  // namespace qrl

@@ -20,13 +20,15 @@ class WindowPicture {
   const uint32_t* data() const { return pixels_.data(); }
   uint32_t pixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
 
-  // Copies the area of the picture, clipped to both pictures.
-  void Update(const Bitmap& picture, Rect area);
+  // Copies the area of the picture, clipped to both pictures. False when it already showed
+  // the same pixels (a cursor frame that did not change needs no paint).
+  [[nodiscard]] bool Update(const Bitmap& picture, Rect area);
 
  private:
   static constexpr uint32_t kBlack = 0xFF000000;
   int width_, height_;
   std::vector<uint32_t> pixels_;
+  std::vector<uint32_t> row_;  // a converted row, compared before it is kept
 };
 
 // Converts n pixels of 3 bytes (blue, green, red) to 0xFFRRGGBB.

@@ -38,7 +38,7 @@ TEST(WindowPicture, ConvertsTheAreaToXrgbAndNothingElse) {
     for (int x = 0; x < 16; ++x)
       picture.setPixel(x, 1, {uint8_t(x), uint8_t(0x40 + x), uint8_t(0x80 + x)});
     WindowPicture shown(16, 3);
-    shown.Update(picture, {1, 1, w, 1});
+    EXPECT_TRUE(shown.Update(picture, {1, 1, w, 1}));
     for (int x = 0; x < 16; ++x) {
       const uint32_t expected =
           x >= 1 && x <= w ? 0xFF000000u | uint32_t(0x80 + x) << 16 | uint32_t(0x40 + x) << 8 | x
@@ -54,9 +54,12 @@ TEST(WindowPicture, AnAreaPastEitherPictureIsClipped) {
   Bitmap picture(4, 4);
   picture.fill({1, 2, 3});
   WindowPicture shown(3, 3);
-  shown.Update(picture, {-2, 2, 10, 10});
+  EXPECT_TRUE(shown.Update(picture, {-2, 2, 10, 10}));
   EXPECT_EQ(shown.pixel(2, 2), 0xFF030201u);
   EXPECT_EQ(shown.pixel(2, 1), 0xFF000000u);
+  // The same pixels again, or an area wholly outside, change nothing.
+  EXPECT_FALSE(shown.Update(picture, {0, 2, 3, 1}));
+  EXPECT_FALSE(shown.Update(picture, {3, 3, 5, 5}));
 }
 
 }  // namespace

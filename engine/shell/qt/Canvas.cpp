@@ -14,7 +14,7 @@ Canvas::Canvas(const Bitmap& picture, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setMinimumSize(picture.width(), picture.height());
-  shown_.Update(picture, {0, 0, picture.width(), picture.height()});
+  (void)shown_.Update(picture, {0, 0, picture.width(), picture.height()});
 }
 
 QRect Canvas::pictureRect() const {
@@ -86,7 +86,7 @@ QRect Canvas::toWidget(const Rect& area) const {
 }
 
 void Canvas::present(const Bitmap& picture, Rect area) {
-  shown_.Update(picture, area);
+  if (!shown_.Update(picture, area)) return;
   const QRect target = toWidget(area);
   pending_ += target;
   update(target);

@@ -81,7 +81,7 @@ TEST(MainWindow, PresentsBetweenTwoTurnsOfTheLoopMakeOnePaintOfTheirAreas) {
   QCoreApplication::processEvents();
   PaintCounter counter;
   canvas.installEventFilter(&counter);
-  picture.fillRect({10, 10, 24, 24}, {0, 0, 255});
+  picture.fillRect({10, 10, 54, 24}, {0, 0, 255});
   canvas.present(picture, {10, 10, 24, 24});
   canvas.present(picture, {40, 10, 24, 24});
   EXPECT_EQ(counter.paints, 0);
@@ -90,7 +90,13 @@ TEST(MainWindow, PresentsBetweenTwoTurnsOfTheLoopMakeOnePaintOfTheirAreas) {
   EXPECT_EQ(counter.paints, 1);
   EXPECT_EQ(counter.painted, QRegion(10, 10, 24, 24) + QRegion(40, 10, 24, 24));
 
+  // A present of pixels already shown paints nothing.
+  canvas.present(picture, {10, 10, 24, 24});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(counter.paints, 1);
+
   // Before a wait the engine has it painted at once, and the loop paints it no more.
+  picture.fill({1, 2, 3});
   canvas.present(picture, {0, 0, 800, 600});
   canvas.showPresented();
   EXPECT_EQ(counter.paints, 2);
