@@ -6,6 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#endif
+
 namespace qrl {
 namespace {
 
@@ -159,16 +163,53 @@ bool DecodeRle(std::span<const uint8_t> in, std::span<uint8_t> out) {
 }
 
 // The delta stage: each byte adds the byte three before it (the same channel of the pixel
-// before), running across row ends.
-void UndoDelta(std::span<uint8_t> pixels) {
-  uint8_t* p = pixels.data();
-  const size_t n = pixels.size() / 3 * 3;  // a whole number of pixels, as the caller gives
-  uint8_t b = 0, g = 0, r = 0;             // three running sums, kept out of memory
-  for (size_t i = 0; i < n; i += 3) {
+// before), running across row ends. `b`, `g`, `r` carry the sums of the pixel before `p`.
+void UndoDeltaScalar(uint8_t* p, size_t n, uint8_t b, uint8_t g, uint8_t r) {
+  for (size_t i = 0; i + 3 <= n; i += 3) {
     p[i] = b = static_cast<uint8_t>(b + p[i]);
     p[i + 1] = g = static_cast<uint8_t>(g + p[i + 1]);
     p[i + 2] = r = static_cast<uint8_t>(r + p[i + 2]);
   }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Five pixels (15 bytes) a step: a prefix sum inside the register by shifts of one, two and
+// four pixels, plus the last pixel of the step before. Each step's input is read before the
+// step before it stores (a read over a fresh store would stall), and the 16th byte is stored
+// back as it was read.
+[[gnu::target("ssse3")]] void UndoDeltaSsse3(uint8_t* p, size_t n) {
+  if (n < 16) return UndoDeltaScalar(p, n, 0, 0, 0);
+  const __m128i lastPixel =
+      _mm_setr_epi8(12, 13, 14, 12, 13, 14, 12, 13, 14, 12, 13, 14, 12, 13, 14, -1);
+  const __m128i keepLast = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1);
+  __m128i carry = _mm_setzero_si128();
+  __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  size_t i = 0;
+  for (;;) {
+    const bool more = i + 31 <= n;
+    const __m128i next = more ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 15)) : in;
+    __m128i x = _mm_add_epi8(in, _mm_slli_si128(in, 3));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 6));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 12));
+    x = _mm_add_epi8(x, carry);
+    carry = _mm_shuffle_epi8(x, lastPixel);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i),
+                     _mm_or_si128(_mm_andnot_si128(keepLast, x), _mm_and_si128(keepLast, in)));
+    i += 15;
+    if (!more) break;
+    in = next;
+  }
+  UndoDeltaScalar(p + i, n - i, p[i - 3], p[i - 2], p[i - 1]);
+}
+#endif
+
+void UndoDelta(std::span<uint8_t> pixels) {
+  const size_t n = pixels.size() / 3 * 3;  // a whole number of pixels, as the caller gives
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool ssse3 = __builtin_cpu_supports("ssse3");
+  if (ssse3) return UndoDeltaSsse3(pixels.data(), n);
+#endif
+  UndoDeltaScalar(pixels.data(), n, 0, 0, 0);
 }
 
 }  // namespace

@@ -78,6 +78,22 @@ TEST(DecodePicture, Vectors) {
   }
 }
 
+// Pictures long enough for the delta stage's wide steps, and lengths around their edges:
+// every byte is its channel's running sum, modulo 256, across row ends.
+TEST(DecodePicture, DeltaOfLongRowsMatchesTheRunningSums) {
+  std::mt19937 rng(7);
+  for (const int pixels : {5, 6, 7, 10, 11, 16, 21, 333}) {
+    Bytes deltas(size_t(pixels) * 3);
+    for (uint8_t& d : deltas) d = static_cast<uint8_t>(rng());
+    Bytes expected = deltas;
+    for (size_t i = 3; i < expected.size(); ++i)
+      expected[i] = static_cast<uint8_t>(expected[i] + expected[i - 3]);
+    Bitmap b;
+    ASSERT_TRUE(DecodePicture(PictureEntry(kDelta, pixels, 1, LiteralLz(deltas)), b)) << pixels;
+    EXPECT_EQ(Bytes(b.data(), b.data() + b.byteSize()), expected) << pixels << " pixels";
+  }
+}
+
 TEST(DecodePicture, RowsGoTopToBottom) {
   Bitmap b;
   ASSERT_TRUE(DecodePicture(PictureEntry(0, 1, 2, LiteralLz({1, 2, 3, 4, 5, 6})), b));
