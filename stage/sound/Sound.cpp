@@ -7,6 +7,8 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
+#include "stage/FramePacer.h"
+#include "stage/Stage.h"
 #include "stage/sound/OggVoice.h"
 
 namespace qrl {
@@ -199,7 +201,7 @@ bool Sound::PlayBgm(int number) {
 void Sound::StartBgmStream(const std::string& archivePath, uint64_t entryOffset,
                            uint64_t entrySize) {
   if (!SoundReady) return;
-  // Not built yet: the frame pacer restart (StartFramePacer) of the stage.
+  engine_.stage.framePacer.StartFramePacer();
   BgmStream.streamVolume = std::clamp(Setting(3), kSoundVolumeMin, kSoundVolumeMax);
   BgmStream.fadeLevel = 0;
   ReleaseChannel(kStreamChannel);
@@ -325,7 +327,8 @@ void Sound::PlayFrameMovieSound(ByteSource& anim, uint64_t offset, uint32_t size
   if (size < kViriHeaderSize || size > kViriMaxPcmBytes) return;
   Bytes entry(size);
   if (!anim.ReadAt(offset, entry.data(), size)) return;
-  const auto sound = DecodeViriWhole(entry);
+  // The silence setting mutes the movie's sound as it mutes streamed music.
+  const auto sound = DecodeViriWhole(entry, engine_.script.vars.S(SysVar::BgmSilence) >= 2);
   if (!sound) return;
   PlayPcm(kMovieSoundChannel, *sound, std::clamp(Setting(2), kSoundVolumeMin, kSoundVolumeMax),
           false);

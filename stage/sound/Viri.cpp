@@ -203,7 +203,7 @@ std::optional<DecodedSound> DecodeViriEffect(std::span<const uint8_t> entry) {
   return d;
 }
 
-std::optional<DecodedSound> DecodeViriWhole(std::span<const uint8_t> entry) {
+std::optional<DecodedSound> DecodeViriWhole(std::span<const uint8_t> entry, bool silent) {
   auto h = ParseViriHeader(entry);
   if (!h || !IsPcm16(h->format) || h->channels != h->format.channels) return std::nullopt;
   const WaveFormat format = WaveFormat::Pcm16(h->format.channels, h->format.samplesPerSec);
@@ -214,7 +214,7 @@ std::optional<DecodedSound> DecodeViriWhole(std::span<const uint8_t> entry) {
   std::vector<int16_t> samples(outFrames * h->channels, 0);
   int16_t left = 0, right = 0;
   DecodeViriDelta(entry.data() + kViriHeaderSize, samples.data(), h->multiplier, left, right,
-                  h->channels, frames);
+                  h->channels, frames, silent);
   DecodedSound d{format, {}};
   StoreLe(samples, d.pcm);
   return d;

@@ -64,6 +64,7 @@ struct DecodedSound {
 // A whole effect (ramp codec); nullopt for a bad header.
 std::optional<DecodedSound> DecodeViriEffect(std::span<const uint8_t> entry);
 // A whole delta-coded sound (short movie soundtracks); nullopt for a bad header.
-std::optional<DecodedSound> DecodeViriWhole(std::span<const uint8_t> entry);
+// `silent` writes zeros for every sample (the music silence setting).
+std::optional<DecodedSound> DecodeViriWhole(std::span<const uint8_t> entry, bool silent = false);
 
 }  // namespace qrl

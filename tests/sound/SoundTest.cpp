@@ -5,6 +5,8 @@
 
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "stage/FramePacer.h"
+#include "stage/Stage.h"
 #include "stage/sound/Sound.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ViriEncoder.h"
@@ -82,7 +84,9 @@ TEST(SoundStream, PlaysOnceThenLoopsAcrossRingWraps) {
     const Bytes entry = MusicEntry(c.frames, c.loop, c.segment);
     f.MakeArchive(f.e.archives.BgmArchiveIndex, "bgm.qrl", {{"M01", entry}});
     const auto& index = f.e.archives.BgmArchiveIndex;
+    f.clock.advance(1234);
     f.s.StartBgmStream(index.path, index.offsets[0], index.sizes[0]);
+    EXPECT_EQ(f.e.stage.framePacer.FramePacerBase, f.clock.tickCount());  // paced from now
     ASSERT_TRUE(f.s.Channel(kStreamChannel));
     EXPECT_EQ(f.s.Channel(kStreamChannel)->size(), 4u * c.segment * 2);
     const size_t ticks = 30;
@@ -181,6 +185,11 @@ TEST(SoundStream, MovieSoundDecodedWholeOrStreamed) {
   EXPECT_EQ(f.s.Channel(kMovieSoundChannel)->size(), 6000u);
   f.s.StopFrameMovieSound();
   EXPECT_FALSE(f.s.Channel(kMovieSoundChannel));
+  f.e.script.vars.S(SysVar::BgmSilence) = 2;  // silenced: the movie's sound plays as silence
+  f.s.PlayFrameMovieSound(source, 10, static_cast<uint32_t>(entry.size()));
+  for (const int16_t sample : f.Mix(kTickFrames)) ASSERT_EQ(sample, 0);
+  f.s.StopFrameMovieSound();
+  f.e.script.vars.S(SysVar::BgmSilence) = 0;
 
   EXPECT_EQ(f.s.StartFrameMovieSoundStream(std::make_shared<MemorySource>(anim), 10), 0);
   EXPECT_EQ(f.s.BgmStream.pumpState, 2);
