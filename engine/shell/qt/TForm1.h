@@ -69,6 +69,9 @@ class TForm1 final : public QMainWindow, public Host {
   // Developer mode: the controls take the paint box into their top left corner and become
   // the window's content, so the window grows to show them; dropped files are accepted.
   void ShowDeveloperControls(DeveloperControls& controls);
+  // Tells the sound which form is active as the activation moves: the main window, the
+  // save/load dialog, the settings dialog, another form, or none (another program).
+  void FollowActiveForm(const QWidget* saveLoad, const QWidget* settings);
   // A dropped script source runs the archive script of its name.
   void WMDropFiles(const QString& path);
 

@@ -10,6 +10,7 @@
 #include "engine/shell/qt/QtEventPump.h"
 #include "engine/shell/qt/TForm1.h"
 #include "stage/Stage.h"
+#include "stage/sound/Sound.h"
 #include "tests/support/TestPlatform.h"
 
 namespace qrl {
@@ -35,6 +36,26 @@ TEST(MainWindow, ShowsThePaintBoxAndClosesWhenTheGameDataIsMissing) {
   form.show();
   EXPECT_TRUE(PumpUntil([&] { return !form.isVisible(); }));
   EXPECT_EQ(t.dialogs.shown.size(), 2u);  // the two start-up errors, no quit question
+}
+
+// Voices, effects and music play only while the game's own windows are active.
+TEST(MainWindow, SoundFollowsTheActiveForm) {
+  test::TestEngine t;
+  QtEventPump pump;
+  TForm1 form(t.e, pump);
+  QWidget saveLoad, settings, developerForm;
+  form.FollowActiveForm(&saveLoad, &settings);
+  const std::pair<QWidget*, ActiveForm> cases[] = {{&developerForm, ActiveForm::Other},
+                                                   {&form, ActiveForm::Main},
+                                                   {&saveLoad, ActiveForm::SaveLoad},
+                                                   {&settings, ActiveForm::Settings},
+                                                   {&developerForm, ActiveForm::Other}};
+  for (const auto& [window, want] : cases) {
+    window->show();
+    window->activateWindow();
+    EXPECT_TRUE(PumpUntil([&, want = want] { return t.e.sound.activeForm == want; }))
+        << static_cast<int>(want);
+  }
 }
 
 TEST(MainWindow, CancelKeepsTheWindowOpen) {

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   TForm5 form5(engine, &form1);
   TForm9 form9(engine, &form1);
   TForm11 form11(engine, &form1);
+  form1.FollowActiveForm(&form9, &form11);
   form1.slotDialog = [&form9](int mode) { form9.ShowSlotDialog(mode); };
   form1.nameDialog = [&form2] { form2.ShowNameDialog(); };
   form1.settingsDialog = [&form11] { form11.ShowSettingsDialog(); };
