@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/shell/Loop.h"
+#include "platform/BmpFile.h"
 #include "platform/Files.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
@@ -18,49 +19,8 @@ namespace qrl {
 namespace {
 
 constexpr char kPanicPicture[] = "panic.bmp";
-// Larger pictures than this are refused rather than allocated.
-constexpr int64_t kBmpMaxSide = 16384;
 // A larger file is not read at all.
 constexpr uint64_t kBmpMaxFile = uint64_t{64} << 20;
-
-uint32_t Le32(std::span<const uint8_t> b, size_t at) {
-  return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
-         uint32_t{b[at + 3]} << 24;
-}
-uint16_t Le16(std::span<const uint8_t> b, size_t at) {
-  return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
-}
-
-// The part of an uncompressed 24-bit BMP that fits `maxW` x `maxH` from its top left; nothing
-// for any other file or one whose header points outside it.
-std::optional<Bitmap> ReadBmp24(std::span<const uint8_t> file, int maxW, int maxH) {
-  constexpr size_t kFileHeader = 14, kInfoHeader = 40;
-  if (file.size() < kFileHeader + kInfoHeader || file[0] != 'B' || file[1] != 'M') return {};
-  const uint64_t pixelsAt = Le32(file, 10);
-  const uint32_t infoSize = Le32(file, 14);
-  const int64_t width = static_cast<int32_t>(Le32(file, 18));
-  const int64_t rawHeight = static_cast<int32_t>(Le32(file, 22));
-  if (infoSize < kInfoHeader || Le16(file, 26) != 1 || Le16(file, 28) != 24 || Le32(file, 30) != 0)
-    return {};
-  const bool topDown = rawHeight < 0;
-  const int64_t height = topDown ? -rawHeight : rawHeight;
-  if (width <= 0 || height <= 0 || width > kBmpMaxSide || height > kBmpMaxSide) return {};
-  const uint64_t stride = (static_cast<uint64_t>(width) * 3 + 3) / 4 * 4;
-  if (pixelsAt < kFileHeader + infoSize || pixelsAt > file.size() ||
-      stride * static_cast<uint64_t>(height) > file.size() - pixelsAt)
-    return {};
-
-  const int w = static_cast<int>(std::min<int64_t>(width, maxW));
-  const int h = static_cast<int>(std::min<int64_t>(height, maxH));
-  Bitmap picture(w, h);
-  for (int y = 0; y < h; ++y) {
-    const uint64_t fileRow = topDown ? y : static_cast<uint64_t>(height - 1 - y);
-    const uint8_t* src = file.data() + pixelsAt + fileRow * stride;
-    // Both keep blue, green, red in that order.
-    std::copy(src, src + static_cast<size_t>(w) * 3, picture.row(y));
-  }
-  return picture;
-}
 
 }  // namespace
 
@@ -74,9 +34,9 @@ void PanicScreen::ShowPanicScreen() {
   stage.ScreenImage.fill({0, 0, 0});
   const std::optional<Bytes> file =
       files::ReadAll(files::Resolve(e.platform.gameFolder, kPanicPicture), kBmpMaxFile);
+  // Any BMP shows, from its top left; what lies past the screen is cut.
   if (file) {
-    if (std::optional<Bitmap> picture =
-            ReadBmp24(*file, stage.ScreenImage.width(), stage.ScreenImage.height()))
+    if (const std::optional<Bitmap> picture = DecodeBmp(*file))
       stage.ScreenImage.copyFrom(*picture);
   }
   e.loop.SystemScreenUp = 1;

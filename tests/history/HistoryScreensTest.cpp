@@ -295,13 +295,46 @@ TEST_F(PanicTest, AMissingOrBadPictureShowsBlack) {
       {"tall for its data", with(22, 5000)},
       {"huge info header", with(14, 0xFFFFFFFF)},
       {"compressed", with(30, 1)},
-      {"8-bit", with(28, 8)},
       {"not a BMP", Bytes(100, 'x')},
   };
   for (const auto& [what, bytes] : bad) {
     WritePanic(bytes);
     ShowAndClose(what, kBlack, kBlack);
   }
+}
+
+// A paletted picture, as paint programs often write: 2 x 2, bottom-up, colour i = (i, 2i, 3i).
+TEST_F(PanicTest, APalettedPictureShows) {
+  Bytes b(54 + 256 * 4 + 2 * 4, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, static_cast<uint32_t>(b.size()));
+  put32(10, 54 + 256 * 4);
+  put32(14, 40);
+  put32(18, 2);
+  put32(22, 2);
+  b[26] = 1;
+  b[28] = 8;
+  for (int i = 0; i < 256; ++i) {
+    b[54 + 4 * i] = static_cast<uint8_t>(i);
+    b[54 + 4 * i + 1] = static_cast<uint8_t>(2 * i);
+    b[54 + 4 * i + 2] = static_cast<uint8_t>(3 * i);
+  }
+  const size_t pixels = 54 + 256 * 4;
+  b[pixels] = 10;  // bottom row: 10, 20
+  b[pixels + 1] = 20;
+  b[pixels + 4] = 30;  // top row: 30, 40
+  b[pixels + 5] = 40;
+  WritePanic(b);
+  e.screens.panicScreen.ShowPanicScreen();
+  EXPECT_EQ(stage.ScreenImage.pixel(0, 0), (Bgr{30, 60, 90}));
+  EXPECT_EQ(stage.ScreenImage.pixel(1, 0), (Bgr{40, 80, 120}));
+  EXPECT_EQ(stage.ScreenImage.pixel(0, 1), (Bgr{10, 20, 30}));
+  EXPECT_EQ(stage.ScreenImage.pixel(2, 1), (Bgr{0, 0, 0}));
+  e.screens.panicScreen.ClosePanicScreen();
 }
 
 TEST_F(PanicTest, ATopDownPictureIsReadTopRowFirst) {
