@@ -383,7 +383,7 @@ void ConfigScreen::DragAutoKnob(int x) {
   const Int4& bar = layout_.Auto;
   const int32_t spdMax = engine_.config.layout(lv::SPD_MAX);
   const int32_t span = bar[2] - bar[0];
-  if (bar[0] == 0) return;  // no usable bar (see UsableConfigLayout)
+  if (span <= 0) return;  // no usable bar (see UsableConfigLayout)
   AutoKnobOffset = std::clamp(x - bar[0], 0, span);
   engine_.script.vars.S(SysVar::LastAutoLevel) = spdMax - AutoKnobOffset / (span / spdMax);
 }

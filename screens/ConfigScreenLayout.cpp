@@ -86,9 +86,10 @@ TConfigScreenLayout UsableConfigLayout(const TConfigScreenLayout& in, int32_t sp
   Clamp(l.ShaselSize);
   for (auto& s : l.Shasel) Clamp(s);
   Clamp(l.Voice);
-  // The knob's position divides the bar by the levels and by one less.
+  // The knob's position divides the bar by the levels and by one less. A bar at left 0 is not
+  // drawn but still takes the pointer, like every other region.
   const int32_t span = l.Auto[2] - l.Auto[0];
-  if (l.Auto[0] == 0 || spdMax < 2 || span < spdMax) l.Auto = {};
+  if (spdMax < 2 || span < spdMax) l.Auto = {};
   return l;
 }
 

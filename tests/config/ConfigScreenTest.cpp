@@ -350,6 +350,17 @@ TEST_F(ConfigScreenTest, AutoKnobLevelsAndTheDragThatReachesZero) {
   EXPECT_EQ(e.script.vars.S(27), 1);
 }
 
+// An auto bar at the left edge is not drawn, yet a press on it sets the level.
+TEST_F(ConfigScreenTest, AnAutoBarAtLeftZeroIsUndrawnButTakesThePointer) {
+  e.config.ConfigScreenLayout.Auto = {0, 300, 100, 310};
+  e.script.vars.S(27) = 3;
+  sc.OpenConfig();
+  EXPECT_EQ(KnobLeft(305, kAutoKnob), -1);
+  Click(60, 305);
+  EXPECT_EQ(e.script.vars.S(27), 5 - 60 / 20);
+  EXPECT_EQ(KnobLeft(305, kAutoKnob), -1);
+}
+
 TEST_F(ConfigScreenTest, DefaultsTurnMusicOnButNeverOffAndKeepTheMaster) {
   auto& sound = s.SoundSettings;
   e.config.LayoutValues[lv::VOLUME1] = -600;
