@@ -2,8 +2,13 @@
 // transition frames beside their frame period.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "stage/Blend.h"
@@ -149,6 +154,135 @@ BENCHMARK(BM_DimImage);
 BENCHMARK(BM_DrawSpriteMasked);
 BENCHMARK(BM_DrawSpriteRightMask);
 BENCHMARK(BM_DrawSpriteLowerMask);
+
+// Each primitive timed back-to-back with a memcpy of the bytes it writes, pair by pair, so
+// both halves see the same load on a shared machine. "ratio" is the median of the per-pair
+// ratios primitive / memcpy (budget: at most 2.5); the reported time is the primitive's.
+struct PairPictures : Pictures {
+  Bitmap right{2 * kW, kH}, lower{kW, 2 * kH};
+  PairPictures() {
+    right.copyFrom(b);
+    right.copyFrom(mask, kW, 0);
+    lower.copyFrom(b);
+    lower.copyFrom(mask, 0, kH);
+  }
+};
+
+using PairOp = void (*)(PairPictures&, int alpha);
+
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+void BM_Paired(benchmark::State& state, PairOp op) {
+  using Clock = std::chrono::steady_clock;
+  PairPictures p;
+  Bitmap copy(kW, kH);
+  std::vector<double> ratios;
+  int alpha = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    std::memcpy(copy.data(), p.a.data(), copy.byteSize());
+    benchmark::ClobberMemory();
+    const auto t1 = Clock::now();
+    op(p, alpha);
+    benchmark::ClobberMemory();
+    const auto t2 = Clock::now();
+    alpha = (alpha + 37) & 0xFF;
+    state.SetIterationTime(Seconds(t2 - t1));
+    ratios.push_back(Seconds(t2 - t1) / Seconds(t1 - t0));
+  }
+  auto mid = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
+  std::nth_element(ratios.begin(), mid, ratios.end());
+  if (mid != ratios.end()) state.counters["ratio"] = *mid;
+  Bytes(state, p.dst.byteSize());
+}
+
+// Every operation writes the whole 800x600 dst (or dst in place of a).
+void PairBlendImages(PairPictures& p, int a) {
+  BlendImages(p.a, p.b, p.dst, a);
+}
+void PairBlendImagesInPlace(PairPictures& p, int a) {
+  BlendImages(p.a, p.b, p.a, a);
+}
+void PairBlendRunAlpha(PairPictures& p, int a) {
+  for (int y = 0; y < kH; ++y) BlendRunAlpha(p.a.row(y), p.b.row(y), p.dst.row(y), a, 300);
+}
+void PairBlendPixelsAlpha(PairPictures& p, int a) {
+  for (int y = 0; y < kH; ++y) BlendPixelsAlpha(p.a.row(y), p.b.row(y), p.dst.row(y), a, kW);
+}
+void PairBlendBlock(PairPictures& p, int a) {
+  for (int b = 0; b < 100; ++b) BlendBlock(p.a, p.b, p.dst, 80 * (b % 10), 60 * (b / 10), a);
+}
+void PairMaskBlendImages(PairPictures& p, int) {
+  MaskBlendImages(p.a, p.b, p.mask, p.dst);
+}
+void PairMaskBlendRun(PairPictures& p, int) {
+  for (int y = 0; y < kH; ++y)
+    MaskBlendRun(p.a.row(y), p.b.row(y), p.dst.row(y), p.mask.row(y), 300);
+}
+void PairMaskBlendPixels(PairPictures& p, int) {
+  for (int y = 0; y < kH; ++y)
+    MaskBlendPixels(p.a.row(y), p.b.row(y), p.dst.row(y), p.mask.row(y), kW);
+}
+void PairBlendMaskedArea(PairPictures& p, int) {
+  BlendMaskedArea({p.dst, 0, 0, p.a, 0, 0, p.b, 0, 0, p.mask, 0, 0}, kW, kH);
+}
+void PairBlendMaskedAreaPixels(PairPictures& p, int) {
+  BlendMaskedArea({p.dst, 0, 0, p.a, 0, 0, p.b, 0, 0, p.mask, 0, 0}, kW, kH, true);
+}
+void PairDarkenImage(PairPictures& p, int a) {
+  DarkenImage(p.a, p.dst, a);
+}
+void PairDarkenImageAbove256(PairPictures& p, int a) {
+  DarkenImage(p.a, p.dst, 257 + a);
+}
+void PairAddImages(PairPictures& p, int) {
+  AddImages(p.a, p.b, p.dst);
+}
+void PairBrightenImage(PairPictures& p, int a) {
+  BrightenImage(p.a, p.dst, a);
+}
+void PairDimImage(PairPictures& p, int a) {
+  DimImage(p.a, p.dst, a);
+}
+void PairDrawSpriteMasked(PairPictures& p, int) {
+  DrawSpriteMasked(p.dst, p.b, p.mask, 0, 0);
+}
+void PairDrawSpriteRightMask(PairPictures& p, int) {
+  DrawSpriteRightMask(p.dst, 0, p.right, 0);
+}
+void PairDrawSpriteLowerMask(PairPictures& p, int) {
+  benchmark::DoNotOptimize(DrawSpriteLowerMask(p.dst, 0, 0, p.lower));
+}
+
+void RegisterPairs() {
+  const std::pair<const char*, PairOp> ops[] = {
+      {"BlendImages", PairBlendImages},
+      {"BlendImagesInPlace", PairBlendImagesInPlace},
+      {"BlendRunAlpha", PairBlendRunAlpha},
+      {"BlendPixelsAlpha", PairBlendPixelsAlpha},
+      {"BlendBlock", PairBlendBlock},
+      {"MaskBlendImages", PairMaskBlendImages},
+      {"MaskBlendRun", PairMaskBlendRun},
+      {"MaskBlendPixels", PairMaskBlendPixels},
+      {"BlendMaskedArea", PairBlendMaskedArea},
+      {"BlendMaskedAreaPixels", PairBlendMaskedAreaPixels},
+      {"DarkenImage", PairDarkenImage},
+      {"DarkenImageAbove256", PairDarkenImageAbove256},
+      {"AddImages", PairAddImages},
+      {"BrightenImage", PairBrightenImage},
+      {"DimImage", PairDimImage},
+      {"DrawSpriteMasked", PairDrawSpriteMasked},
+      {"DrawSpriteRightMask", PairDrawSpriteRightMask},
+      {"DrawSpriteLowerMask", PairDrawSpriteLowerMask},
+  };
+  for (const auto& [name, op] : ops)
+    benchmark::RegisterBenchmark((std::string("BM_Paired/") + name).c_str(), BM_Paired, op)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+}
+[[maybe_unused]] const bool kPairsRegistered = (RegisterPairs(), true);
 
 // A whole transition on a clock whose sleeps take no time: the drawing cost of one frame
 // (frame_time), to set beside the frame period at the default speed.
