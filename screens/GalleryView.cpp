@@ -76,9 +76,21 @@ std::optional<int32_t> Strict(std::string_view field) {
   return v;
 }
 
+// Positions and sizes are kept to +-32767 where they are read, so no sum or difference of
+// them in the drawing and hit tests can overflow.
+constexpr int32_t kCoordinateLimit = 32767;
+int32_t ClampCoordinate(int32_t v) {
+  return std::clamp(v, -kCoordinateLimit, kCoordinateLimit);
+}
+std::optional<int32_t> Coordinate(std::string_view field) {
+  auto v = Strict(field);
+  if (v) *v = ClampCoordinate(*v);
+  return v;
+}
+
 bool StrictRect(std::string_view value, TGalleryRect& r) {
-  auto x1 = Strict(GetField(value, 0)), y1 = Strict(GetField(value, 1));
-  auto x2 = Strict(GetField(value, 2)), y2 = Strict(GetField(value, 3));
+  auto x1 = Coordinate(GetField(value, 0)), y1 = Coordinate(GetField(value, 1));
+  auto x2 = Coordinate(GetField(value, 2)), y2 = Coordinate(GetField(value, 3));
   if (!x1 || !y1 || !x2 || !y2) return false;
   r.x1 = *x1, r.y1 = *y1, r.x2 = *x2, r.y2 = *y2;
   return true;
@@ -213,7 +225,7 @@ struct ViewParser {
     const std::string& k = l.key;
     const std::string& v = l.value;
     if (scene::IsDigit(k[0])) {
-      auto x = Strict(GetField(v, 0)), y = Strict(GetField(v, 1));
+      auto x = Coordinate(GetField(v, 0)), y = Coordinate(GetField(v, 1));
       if (!x || !y) return false;
       if (auto entry = EntryNumber(k)) {
         view.SlotX[static_cast<size_t>(*entry)] = *x;
@@ -239,8 +251,8 @@ struct ViewParser {
     } else if (k == "MUSIC") {
       view.ViewMusic = Lenient(v);
     } else if (k == "THM_SIZE") {
-      view.ThumbWidth = Lenient(GetField(v, 0));
-      view.ThumbHeight = Lenient(GetField(v, 1));
+      view.ThumbWidth = ClampCoordinate(Lenient(GetField(v, 0)));
+      view.ThumbHeight = ClampCoordinate(Lenient(GetField(v, 1)));
     } else if (k == "NEXT" || k == "PREV" || k == "EXIT" || k == "CAPTION") {
       TGalleryRect& r = k == "NEXT"   ? view.NextRect
                         : k == "PREV" ? view.PrevRect
@@ -252,7 +264,7 @@ struct ViewParser {
       view.DigitWidth = pictures.DigitStrip.width() / 2;
       view.DigitHeight = pictures.DigitStrip.height() / 10;
     } else if (k == "PER_POS") {
-      auto x = Strict(GetField(v, 0)), y = Strict(GetField(v, 1));
+      auto x = Coordinate(GetField(v, 0)), y = Coordinate(GetField(v, 1));
       if (!x || !y) return false;
       view.PercentX = *x, view.PercentY = *y;
     } else if (k[0] == 'P') {

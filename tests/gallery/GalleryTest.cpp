@@ -72,7 +72,10 @@ std::string ViewScript(bool partialPlate) {
          "CAPTION:100,500,700,540\nEXIT:0,550,100,600\n1:10,100\n2:210,100\n}\n"
          "{\n1:7,replay1,ひとつめ\n2:8,missing,ふたつめ\n3:9,"
          "a_script_name_far_too_long_for_its_field,x\n}\n"
-         ":VIEW_3\n{\nTYPE:zero\n}\n";
+         ":VIEW_3\n{\nTYPE:zero\n}\n"
+         ":VIEW_4\n{\nTYPE:0\nGRA:BASE,HOVER\nPER_NUM:DIGITS\n"
+         "PER_POS:2147483647,-2147483648\nTHM_SIZE:2147483647,2147483647\n"
+         "NEXT:-2147483648,0,2147483647,600\n1:2147483647,-2147483648\n}\n{\n1:cg_a\n}\n";
 }
 
 struct GalleryTest : ::testing::Test {
@@ -165,6 +168,18 @@ TEST_F(GalleryTest, MissingOrMalformedViewsAreNotEnteredAndChangeNothing) {
     EXPECT_EQ(e.script.SavePermission(), 0) << name;
     EXPECT_TRUE(e.loop.Menus.IsEnabled(MenuItem::N5)) << name;
   }
+}
+
+// Positions and sizes from the view are kept to +-32767, so drawing and hit tests cannot overflow.
+TEST_F(GalleryTest, ExtremePositionsAndSizesAreClamped) {
+  SeeCgs({0});
+  gallery.OpenGalleryView("VIEW_4");
+  ASSERT_EQ(e.loop.ScreenMode, ScreenMode::Gallery);
+  EXPECT_EQ((std::vector<int>{view.PercentX, view.PercentY, view.ThumbWidth, view.ThumbHeight}),
+            (std::vector<int>{32767, -32767, 32767, 32767}));
+  EXPECT_EQ((std::vector<int>{view.NextRect.x1, view.NextRect.x2, view.SlotX[1], view.SlotY[1]}),
+            (std::vector<int>{-32767, 32767, 32767, -32767}));
+  for (int x : {0, 400, 799}) Click(x, 300);
 }
 
 TEST_F(GalleryTest, SeenCgsGiveEntryStatesAndThePercentage) {
