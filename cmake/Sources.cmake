@@ -10,10 +10,17 @@ function(qrl_collect out_var)
   set(${out_var} ${result} PARENT_SCOPE)
 endfunction()
 
-# A static library of the sources in DIRS, or an interface target while none exist yet.
+# A static library of the sources in DIRS but not in EXCEPT, and of those in FILES (paths from
+# the top of the source tree); an interface target while there are none yet.
 function(qrl_library name)
-  cmake_parse_arguments(ARG "QT" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "DIRS;FILES;EXCEPT;LIBS" ${ARGN})
   qrl_collect(sources ${ARG_DIRS})
+  list(TRANSFORM ARG_FILES PREPEND "${PROJECT_SOURCE_DIR}/")
+  list(TRANSFORM ARG_EXCEPT PREPEND "${PROJECT_SOURCE_DIR}/")
+  if(ARG_EXCEPT)
+    list(REMOVE_ITEM sources ${ARG_EXCEPT})
+  endif()
+  list(APPEND sources ${ARG_FILES})
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -32,22 +32,23 @@ struct TimedFrame {
   ff::FramePtr frame;
 };
 
-ff::CodecPtr OpenDecoder(const AVStream& stream) {
-  const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+ff::CodecPtr OpenDecoder(const ff::Api& api, const AVStream& stream) {
+  const AVCodec* codec = api.avcodec_find_decoder(stream.codecpar->codec_id);
   if (!codec) return nullptr;
-  ff::CodecPtr ctx(avcodec_alloc_context3(codec));
-  if (!ctx || avcodec_parameters_to_context(ctx.get(), stream.codecpar) < 0) return nullptr;
+  ff::CodecPtr ctx(api.avcodec_alloc_context3(codec), {&api});
+  if (!ctx || api.avcodec_parameters_to_context(ctx.get(), stream.codecpar) < 0) return nullptr;
   ctx->thread_count = 1;  // decoding stays on the engine's thread
-  if (avcodec_open2(ctx.get(), codec, nullptr) < 0) return nullptr;
+  if (api.avcodec_open2(ctx.get(), codec, nullptr) < 0) return nullptr;
   return ctx;
 }
 
 }  // namespace
 
 struct MediaPlayer::Media {
-  ff::InputPtr input;
-  ff::PacketPtr packet = ff::MakePacket();
-  ff::FramePtr scratch = ff::MakeFrame();
+  const ff::Api& api;
+  ff::InputPtr input{nullptr, {&api}};
+  ff::PacketPtr packet = ff::MakePacket(api);
+  ff::FramePtr scratch = ff::MakeFrame(api);
 
   // Pictures
   ff::CodecPtr video;
@@ -59,13 +60,13 @@ struct MediaPlayer::Media {
   int64_t lastMs = -1;      // the newest picture's time
   int64_t durationMs = -1;  // the length the file gives, when it gives one
   std::deque<TimedFrame> pictures;
-  ff::SwsPtr sws;
+  ff::SwsPtr sws{nullptr, {&api}};  // reset in place: it keeps its deleter
   bool eof = false;
 
   // Sound
   ff::CodecPtr audio;
   int audioIndex = -1;
-  ff::SwrPtr swr;
+  ff::SwrPtr swr{nullptr, {&api}};
   int swrFormat = -1;
   int swrRate = 0;
   AVChannelLayout swrLayout{};
@@ -81,10 +82,10 @@ struct MediaPlayer::Media {
   uint32_t lastCursor = 0;
   std::vector<int16_t> silence;
 
-  Media() = default;
+  explicit Media(const ff::Api& loaded) : api(loaded) {}
   Media(const Media&) = delete;
   Media& operator=(const Media&) = delete;
-  ~Media() { av_channel_layout_uninit(&swrLayout); }
+  ~Media() { api.av_channel_layout_uninit(&swrLayout); }
 
   size_t queuedFrames() const { return (queued.size() - queuedStart) / 2; }
   int64_t endMs() const {
@@ -104,7 +105,7 @@ struct MediaPlayer::Media {
 
 void MediaPlayer::Media::ReadPacket() {
   // A read error ends the file as its end does: what was decoded still plays.
-  if (av_read_frame(input.get(), packet.get()) < 0) {
+  if (api.av_read_frame(input.get(), packet.get()) < 0) {
     eof = true;
     DecodeVideo(nullptr);
     if (audio) DecodeAudio(nullptr);
@@ -115,20 +116,20 @@ void MediaPlayer::Media::ReadPacket() {
   } else if (audio && packet->stream_index == audioIndex) {
     DecodeAudio(packet.get());
   }
-  av_packet_unref(packet.get());
+  api.av_packet_unref(packet.get());
 }
 
 void MediaPlayer::Media::DecodeVideo(const AVPacket* p) {
   // A packet the decoder refuses is passed over; the next whole picture goes on.
-  if (avcodec_send_packet(video.get(), p) < 0) return;
+  if (api.avcodec_send_packet(video.get(), p) < 0) return;
   for (;;) {
-    ff::FramePtr f = ff::MakeFrame();
-    if (!f || avcodec_receive_frame(video.get(), f.get()) < 0) return;
+    ff::FramePtr f = ff::MakeFrame(api);
+    if (!f || api.avcodec_receive_frame(video.get(), f.get()) < 0) return;
     if (f->width <= 0 || f->height <= 0) continue;
     int64_t ms = lastMs < 0 ? 0 : lastMs + frameMs;
     if (f->best_effort_timestamp != AV_NOPTS_VALUE) {
       const int64_t raw =
-          av_rescale_q(f->best_effort_timestamp, videoTimeBase, AVRational{1, 1000});
+          api.av_rescale_q(f->best_effort_timestamp, videoTimeBase, AVRational{1, 1000});
       if (raw > -kMaxTimestampMs && raw < kMaxTimestampMs) {
         if (!originSet) {
           originMs = raw;
@@ -145,35 +146,35 @@ void MediaPlayer::Media::DecodeVideo(const AVPacket* p) {
 }
 
 void MediaPlayer::Media::DecodeAudio(const AVPacket* p) {
-  if (avcodec_send_packet(audio.get(), p) < 0) return;
-  while (avcodec_receive_frame(audio.get(), scratch.get()) >= 0) {
+  if (api.avcodec_send_packet(audio.get(), p) < 0) return;
+  while (api.avcodec_receive_frame(audio.get(), scratch.get()) >= 0) {
     QueueSound(*scratch);
-    av_frame_unref(scratch.get());
+    api.av_frame_unref(scratch.get());
   }
 }
 
 bool MediaPlayer::Media::SetUpResampler(const AVFrame& f) {
   if (swr && f.format == swrFormat && f.sample_rate == swrRate &&
-      av_channel_layout_compare(&f.ch_layout, &swrLayout) == 0) {
+      api.av_channel_layout_compare(&f.ch_layout, &swrLayout) == 0) {
     return true;
   }
   swr.reset();
-  av_channel_layout_uninit(&swrLayout);
+  api.av_channel_layout_uninit(&swrLayout);
   AVChannelLayout in{};
   if (f.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
-    av_channel_layout_default(&in, f.ch_layout.nb_channels);
-  } else if (av_channel_layout_copy(&in, &f.ch_layout) < 0) {
+    api.av_channel_layout_default(&in, f.ch_layout.nb_channels);
+  } else if (api.av_channel_layout_copy(&in, &f.ch_layout) < 0) {
     return false;
   }
   AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
   SwrContext* raw = nullptr;
   const int made =
-      swr_alloc_set_opts2(&raw, &out, AV_SAMPLE_FMT_S16, static_cast<int>(rate), &in,
-                          static_cast<AVSampleFormat>(f.format), f.sample_rate, 0, nullptr);
-  av_channel_layout_uninit(&in);
-  ff::SwrPtr owned(raw);
-  if (made < 0 || !owned || swr_init(owned.get()) < 0) return false;
-  if (av_channel_layout_copy(&swrLayout, &f.ch_layout) < 0) return false;
+      api.swr_alloc_set_opts2(&raw, &out, AV_SAMPLE_FMT_S16, static_cast<int>(rate), &in,
+                              static_cast<AVSampleFormat>(f.format), f.sample_rate, 0, nullptr);
+  api.av_channel_layout_uninit(&in);
+  ff::SwrPtr owned(raw, {&api});
+  if (made < 0 || !owned || api.swr_init(owned.get()) < 0) return false;
+  if (api.av_channel_layout_copy(&swrLayout, &f.ch_layout) < 0) return false;
   swr = std::move(owned);
   swrFormat = f.format;
   swrRate = f.sample_rate;
@@ -183,12 +184,12 @@ bool MediaPlayer::Media::SetUpResampler(const AVFrame& f) {
 void MediaPlayer::Media::QueueSound(const AVFrame& f) {
   if (f.nb_samples <= 0 || f.sample_rate <= 0 || f.ch_layout.nb_channels <= 0) return;
   if (!SetUpResampler(f)) return;
-  const int room = swr_get_out_samples(swr.get(), f.nb_samples);
+  const int room = api.swr_get_out_samples(swr.get(), f.nb_samples);
   if (room <= 0) return;
   converted.resize(static_cast<size_t>(room) * 2);
   auto* out = reinterpret_cast<uint8_t*>(converted.data());
-  const int n = swr_convert(swr.get(), &out, room, const_cast<const uint8_t**>(f.extended_data),
-                            f.nb_samples);
+  const int n = api.swr_convert(swr.get(), &out, room, const_cast<const uint8_t**>(f.extended_data),
+                                f.nb_samples);
   if (n <= 0) return;
   soundFrames += static_cast<uint64_t>(n);
   queued.insert(queued.end(), converted.begin(), converted.begin() + 2 * n);
@@ -220,56 +221,57 @@ void MediaPlayer::Media::FeedRing() {
 }
 
 bool MediaPlayer::Media::Scale(const AVFrame& f, Bitmap& out) {
-  sws.reset(sws_getCachedContext(sws.release(), f.width, f.height,
-                                 static_cast<AVPixelFormat>(f.format), out.width(), out.height(),
-                                 AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr));
+  sws.reset(api.sws_getCachedContext(
+      sws.release(), f.width, f.height, static_cast<AVPixelFormat>(f.format), out.width(),
+      out.height(), AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr));
   if (!sws) return false;
   uint8_t* planes[4] = {out.data(), nullptr, nullptr, nullptr};
   const int strides[4] = {static_cast<int>(out.stride()), 0, 0, 0};
-  return sws_scale(sws.get(), f.data, f.linesize, 0, f.height, planes, strides) > 0;
+  return api.sws_scale(sws.get(), f.data, f.linesize, 0, f.height, planes, strides) > 0;
 }
 
-MediaPlayer::MediaPlayer(Clock& clock, SoundDevice& sound)
-    : clock_(clock), sound_(sound), frame_(kWidth, kHeight) {
-  // A damaged file shows in Open's result and in the play ending, not on the terminal.
-  av_log_set_level(AV_LOG_QUIET);
-}
+MediaPlayer::MediaPlayer(Clock& clock, SoundDevice& sound, FfmpegSource ffmpeg)
+    : clock_(clock), sound_(sound), ffmpeg_(ffmpeg), frame_(kWidth, kHeight) {}
 
 MediaPlayer::~MediaPlayer() = default;
 
 bool MediaPlayer::Open(const std::string& path) {
   Close();
-  auto m = std::make_unique<Media>();
+  // Without the libraries no file plays, as with a file that does not open.
+  const ff::Library* library = ffmpeg_();
+  if (!library) return false;
+  const ff::Api& api = library->api();
+  auto m = std::make_unique<Media>(api);
   if (!m->packet || !m->scratch) return false;
 
-  ff::Dict options;
-  av_dict_set(&options.d, "format_whitelist", kDemuxers, 0);
-  av_dict_set(&options.d, "protocol_whitelist", "file", 0);
+  ff::Dict options(api);
+  api.av_dict_set(&options.d, "format_whitelist", kDemuxers, 0);
+  api.av_dict_set(&options.d, "protocol_whitelist", "file", 0);
   // The prefix keeps a ':' in the name from reading as a protocol.
   const std::string url = "file:" + path;
   AVFormatContext* raw = nullptr;
-  if (avformat_open_input(&raw, url.c_str(), nullptr, &options.d) < 0) return false;
+  if (api.avformat_open_input(&raw, url.c_str(), nullptr, &options.d) < 0) return false;
   m->input.reset(raw);
-  if (avformat_find_stream_info(raw, nullptr) < 0) return false;
+  if (api.avformat_find_stream_info(raw, nullptr) < 0) return false;
 
-  m->videoIndex = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  m->videoIndex = api.av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (m->videoIndex < 0) return false;
   AVStream& vs = *raw->streams[m->videoIndex];
-  m->video = OpenDecoder(vs);
+  m->video = OpenDecoder(api, vs);
   if (!m->video) return false;
   if (vs.time_base.num > 0 && vs.time_base.den > 0) m->videoTimeBase = vs.time_base;
   if (raw->duration > 0) {
-    const int64_t ms = av_rescale(raw->duration, 1000, AV_TIME_BASE);
+    const int64_t ms = api.av_rescale(raw->duration, 1000, AV_TIME_BASE);
     if (ms < kMaxTimestampMs) m->durationMs = ms;
   }
-  const AVRational fps = av_guess_frame_rate(raw, &vs, nullptr);
+  const AVRational fps = api.av_guess_frame_rate(raw, &vs, nullptr);
   if (fps.num > 0 && fps.den > 0) {
-    m->frameMs = std::clamp<int64_t>(av_rescale(1000, fps.den, fps.num), 1, 1000);
+    m->frameMs = std::clamp<int64_t>(api.av_rescale(1000, fps.den, fps.num), 1, 1000);
   }
 
   if (sound_.available()) {
-    m->audioIndex = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, m->videoIndex, nullptr, 0);
-    if (m->audioIndex >= 0) m->audio = OpenDecoder(*raw->streams[m->audioIndex]);
+    m->audioIndex = api.av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, m->videoIndex, nullptr, 0);
+    if (m->audioIndex >= 0) m->audio = OpenDecoder(api, *raw->streams[m->audioIndex]);
     if (m->audio) {
       m->rate = sound_.outputRate();
       m->ringFrames = std::max<uint32_t>(m->rate * kRingMs / 1000, 1);

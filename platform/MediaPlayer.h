@@ -1,8 +1,8 @@
 #pragma once
-// The media player of the "movie " command: a video file decoded with the FFmpeg libraries,
-// its pictures scaled to 800x600 BGR, its sound resampled into a streaming buffer of the
-// sound device. It has no thread of its own: the engine's loop calls step(), which decodes
-// what has come due on the clock since the last call.
+// The media player of the "movie " command: a video file decoded with the FFmpeg libraries
+// (loaded when the first file opens), its pictures scaled to 800x600 BGR, its sound resampled into
+// a streaming buffer of the sound device. It has no thread of its own: the engine's loop calls
+// step(), which decodes what has come due on the clock since the last call.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +12,10 @@
 #include "platform/SoundDevice.h"
 
 namespace qrl {
+namespace ff {
+class Library;
+const Library* SharedLibrary();
+}  // namespace ff
 
 // The player's state, as the video stop polls it.
 enum TMPModes { mpNotReady, mpStopped, mpPlaying };
@@ -21,13 +25,17 @@ class MediaPlayer {
   static constexpr int kWidth = 800;
   static constexpr int kHeight = 600;
 
-  MediaPlayer(Clock& clock, SoundDevice& sound);
+  // Gives the FFmpeg libraries when a file opens; null when they cannot be loaded.
+  using FfmpegSource = const ff::Library* (*)();
+
+  MediaPlayer(Clock& clock, SoundDevice& sound, FfmpegSource ffmpeg = ff::SharedLibrary);
   ~MediaPlayer();
   MediaPlayer(const MediaPlayer&) = delete;
   MediaPlayer& operator=(const MediaPlayer&) = delete;
 
   // Opens a video file and decodes up to its first picture. False (the player stays closed)
-  // when the file cannot be opened, holds no video, or no picture of it decodes.
+  // when the libraries or the file cannot be opened, it holds no video, or no picture of it
+  // decodes.
   [[nodiscard]] bool Open(const std::string& path);
   // Starts (or resumes) playing: the first picture is due at once.
   void Play();
@@ -54,6 +62,7 @@ class MediaPlayer {
 
   Clock& clock_;
   SoundDevice& sound_;
+  FfmpegSource ffmpeg_;
   std::unique_ptr<Media> media_;
   TMPModes mode_ = mpNotReady;
   Bitmap frame_;

@@ -1,5 +1,6 @@
 // Videos of the "movie " command: start, the timer's countdown and end, the stop by click,
-// sound through the mixer, damaged and missing files, and names outside the game folder.
+// sound through the mixer, damaged and missing files, names outside the game folder, and a
+// system without the FFmpeg libraries.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +8,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/shell/Host.h"
 #include "engine/shell/Loop.h"
+#include "platform/Ffmpeg.h"
 #include "platform/Files.h"
 #include "platform/MediaPlayer.h"
 #include "stage/Stage.h"
@@ -259,6 +262,43 @@ TEST_F(VideoTest, OnlyFilesInsideTheGameFolderPlay) {
       EXPECT_GT(TicksUntilEnd(), 0);
     }
   }
+}
+
+// A window whose players find no FFmpeg libraries, as on a system that lacks them.
+struct NoFfmpegHost : Host {
+  std::unique_ptr<MediaPlayer> MakeMediaPlayer(Clock& clock, SoundDevice& sound) override {
+    return std::make_unique<MediaPlayer>(clock, sound,
+                                         []() -> const ff::Library* { return nullptr; });
+  }
+};
+
+TEST_F(VideoTest, WithoutTheLibrariesNoMoviePlaysAndTheGameGoesOn) {
+  const ff::LibraryNames compiled = ff::CompiledLibraryNames();
+  EXPECT_EQ(compiled.format, "libavformat.so." + std::to_string(LIBAVFORMAT_VERSION_MAJOR));
+  EXPECT_NE(ff::Library::Load(compiled), nullptr);
+  // Any one library missing, or one that lacks the functions looked up in it.
+  for (std::string ff::LibraryNames::*slot :
+       {&ff::LibraryNames::format, &ff::LibraryNames::codec, &ff::LibraryNames::util,
+        &ff::LibraryNames::scale, &ff::LibraryNames::resample}) {
+    for (const char* standIn : {"libqrl-not-there.so.1", "libm.so.6"}) {
+      SCOPED_TRACE(standIn);
+      ff::LibraryNames names = compiled;
+      names.*slot = standIn;
+      EXPECT_EQ(ff::Library::Load(names), nullptr);
+    }
+  }
+
+  // The movie is passed over as one that does not open.
+  NoFfmpegHost host;
+  e.loop.window = &host;
+  ASSERT_TRUE(gamedata::EncodeVideo(game("op.mpg"), ThreeColours(15)));
+  e.loop.InputLocked = 1;
+  const int presents = e.PB.presentCount();
+  e.stage.video.PlayMovie("op.mpg");
+  EXPECT_EQ(e.stage.video.VideoTag, 0);
+  EXPECT_EQ(e.stage.video.MPCD, nullptr);
+  EXPECT_EQ(e.loop.InputLocked, 0);
+  EXPECT_EQ(e.PB.presentCount(), presents);
 }
 
 }  // namespace

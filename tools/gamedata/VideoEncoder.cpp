@@ -5,7 +5,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "platform/Ffmpeg.h"
+#include "tools/gamedata/Ffmpeg.h"
 
 namespace qrl::gamedata {
 namespace {
