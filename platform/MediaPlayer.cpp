@@ -45,13 +45,13 @@ ff::CodecPtr OpenDecoder(const ff::Api& api, const AVStream& stream) {
 }  // namespace
 
 struct MediaPlayer::Media {
-  const ff::Api& api;
+  const ff::Api& api;  // every handle below frees through it
   ff::InputPtr input{nullptr, {&api}};
   ff::PacketPtr packet = ff::MakePacket(api);
   ff::FramePtr scratch = ff::MakeFrame(api);
 
   // Pictures
-  ff::CodecPtr video;
+  ff::CodecPtr video{nullptr, {&api}};
   int videoIndex = -1;
   AVRational videoTimeBase{1, 1000};
   int64_t frameMs = 40;
@@ -60,11 +60,11 @@ struct MediaPlayer::Media {
   int64_t lastMs = -1;      // the newest picture's time
   int64_t durationMs = -1;  // the length the file gives, when it gives one
   std::deque<TimedFrame> pictures;
-  ff::SwsPtr sws{nullptr, {&api}};  // reset in place: it keeps its deleter
+  ff::SwsPtr sws{nullptr, {&api}};
   bool eof = false;
 
   // Sound
-  ff::CodecPtr audio;
+  ff::CodecPtr audio{nullptr, {&api}};
   int audioIndex = -1;
   ff::SwrPtr swr{nullptr, {&api}};
   int swrFormat = -1;
