@@ -36,7 +36,13 @@ void ClickWait::ClickWaitPosition(int& x, int& y) {
 void ClickWait::AnimateClickWaitCursor() {
   Stage& stage = engine_.stage;
   if (engine_.loop.Skipping || stage.backgroundAnimation.BgAnimRunning()) return;
-  if (!ClickWaitErased) EraseClickWaitCursor();
+  // The old frame is taken off the picture only; the present below shows both at once, so a
+  // tick that leaves the same frame in the same place paints nothing.
+  Rect erased{};
+  if (!ClickWaitErased) erased = EraseFromPicture();
+  const auto presentErased = [&] {
+    if (erased.w > 0) engine_.PB.present(erased);
+  };
   ++ClickWaitCounter;
   const TGameConfig& c = engine_.config;
   // Frame counts and timings from the definition: at least one frame, a shift below 32.
@@ -50,9 +56,15 @@ void ClickWait::AnimateClickWaitCursor() {
         s.messagePage.TextCursorColumn * c.layout(lv::TX2_PITCH_X) + c.layout(lv::TX2_OFS_X);
     ClickWaitPosY =
         s.messagePage.TextCursorRow * c.layout(lv::TX2_PITCH_Y) + c.layout(lv::TX2_OFS_Y);
-    if (ClickWaitPosY + ch >= Stage::kLayerHeight) return;
+    if (ClickWaitPosY + ch >= Stage::kLayerHeight) {
+      presentErased();
+      return;
+    }
   }
-  if (ClickWaitStrip.empty() || ClickWaitCell.empty()) return;
+  if (ClickWaitStrip.empty() || ClickWaitCell.empty()) {
+    presentErased();
+    return;
+  }
   int x, y;
   ClickWaitPosition(x, y);
   // The cell starts as the screen under it, so a frame the strip lacks shows the screen.
@@ -62,18 +74,24 @@ void ClickWait::AnimateClickWaitCursor() {
       {ClickWaitCell, 0, 0, stage.ScreenImage, x, y, ClickWaitStrip, sx, 0, ClickWaitStrip, sx, ch},
       cw, ch);
   engine_.PB.picture().copyFrom(ClickWaitCell, x, y);
-  engine_.PB.present({x, y, ClickWaitCell.width(), ClickWaitCell.height()});
+  const Rect cell{x, y, ClickWaitCell.width(), ClickWaitCell.height()};
+  if (erased.x != cell.x || erased.y != cell.y) presentErased();
+  engine_.PB.present(cell);
   ClickWaitErased = 0;
 }
 
-void ClickWait::EraseClickWaitCursor() {
+Rect ClickWait::EraseFromPicture() {
   int x, y;
   ClickWaitPosition(x, y);
   const Rect cell{x, y, CursorWidth(engine_), CursorHeight(engine_)};
   engine_.PB.picture().copyFrom(engine_.stage.ScreenImage, cell.x, cell.y, cell.x, cell.y, cell.w,
                                 cell.h);
-  engine_.PB.present(cell);
   ClickWaitErased = 1;
+  return cell;
+}
+
+void ClickWait::EraseClickWaitCursor() {
+  engine_.PB.present(EraseFromPicture());
 }
 
 }  // namespace qrl

@@ -22,6 +22,8 @@ class ClickWait {
 
  private:
   void ClickWaitPosition(int& x, int& y);
+  // Puts the screen back under the cursor in the paint box without presenting it.
+  Rect EraseFromPicture();
 
   Bitmap ClickWaitCell;
   int32_t ClickWaitPosX = 0, ClickWaitPosY = 0;

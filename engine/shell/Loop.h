@@ -25,6 +25,9 @@ class Loop {
   void FormCreate(const std::vector<std::string>& args);
   // One pass of the main loop; returns the milliseconds until the next pass is due.
   int AppIdle();
+  // True while the story waits for a click or a choice and nothing moves: a pass has
+  // nothing to do until the next tick or input.
+  bool QuietWait() const;
   void Timer1Timer();
   // Re-presents the screen after the window was exposed.
   void PBPaint();

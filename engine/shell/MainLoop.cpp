@@ -83,6 +83,16 @@ int Loop::AppIdle() {
   return TimeLeft(e.platform.clock, passStart, kPassFloorMs);
 }
 
+bool Loop::QuietWait() const {
+  const Engine& e = engine_;
+  if (ScreenMode != ScreenMode::Story || PromptKind != PromptKind::None) return false;
+  if (WaitKind == WaitKind::None && SelectMode == SelectMode::None) return false;
+  if (StartPending || InputLocked || Skipping || ClickDebounce || QuitWithoutAsking) return false;
+  if (e.script.vars.S(SysVar::AutoLevel) != 0) return false;
+  return !e.screens.backlog.BacklogShown && !e.screens.configScreen.ConfigScreenOpen &&
+         !e.stage.video.Panel2Visible && !BgAnimRunning();
+}
+
 // Step 6 of the pass. Sets `result` when the pass ends here.
 void Loop::StoryPass(uint32_t passStart, int& result) {
   Engine& e = engine_;

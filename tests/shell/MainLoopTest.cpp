@@ -100,6 +100,49 @@ TEST_F(LoopFixture, IdlePassStepsByState) {
   }
 }
 
+// Only a wait for the player with nothing moving lets the window skip passes until the next
+// tick or input.
+TEST_F(LoopFixture, QuietWaitOnlyWhileWaitingForThePlayerWithNothingMoving) {
+  const auto clickWait = [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd; };
+  const struct {
+    const char* name;
+    void (*setup)(Engine&);
+    bool quiet;
+  } cases[] = {
+      {"running", [](Engine&) {}, false},
+      {"page wait", clickWait, true},
+      {"click in page", [](Engine& e) { e.loop.WaitKind = WaitKind::ClickInPage; }, true},
+      {"choice open", [](Engine& e) { e.loop.SelectMode = SelectMode::TextChoice; }, true},
+      {"skipping", [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd, e.loop.Skipping = 1; },
+       false},
+      {"auto mode",
+       [](Engine& e) {
+         e.loop.WaitKind = WaitKind::PageEnd, e.script.vars.S(SysVar::AutoLevel) = 3;
+       },
+       false},
+      {"click debounce",
+       [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd, e.loop.ClickDebounce = 2; }, false},
+      {"input locked",
+       [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd, e.loop.InputLocked = 1; }, false},
+      {"backlog open",
+       [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd, e.screens.backlog.BacklogShown = 1; },
+       false},
+      {"prompt open",
+       [](Engine& e) {
+         e.loop.WaitKind = WaitKind::PageEnd, e.loop.PromptKind = PromptKind::QuickLoad;
+       },
+       false},
+      {"other screen",
+       [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd, e.loop.ScreenMode = ScreenMode::Roll; },
+       false},
+  };
+  for (const auto& c : cases) {
+    TestEngine fresh;
+    c.setup(fresh.e);
+    EXPECT_EQ(fresh.e.loop.QuietWait(), c.quiet) << c.name;
+  }
+}
+
 TEST_F(LoopFixture, SkippingStartsANewPageOnlyForPageWaits) {
   for (WaitKind kind : {WaitKind::PageEnd, WaitKind::ClickInPage, WaitKind::PageEndKeepVoice,
                         WaitKind::PageEndNoCursor}) {

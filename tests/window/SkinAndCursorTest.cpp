@@ -3,6 +3,7 @@
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "platform/WindowPicture.h"
 #include "stage/ClickWait.h"
 #include "stage/MessageWindow.h"
 #include "stage/QuickButtons.h"
@@ -149,6 +150,28 @@ TEST_F(CursorTest, FramesRunByTheTimingAndWrap) {
   e.loop.Skipping = 1;
   stage.clickWait.AnimateClickWaitCursor();
   EXPECT_EQ(Frame(), -1);
+}
+
+// A window that paints only what differs from what it shows, counting its paints.
+struct ChangedPaints : Presenter {
+  WindowPicture shown{Stage::kLayerWidth, Stage::kLayerHeight};
+  int paints = 0;
+  void Present(const Bitmap& picture, const Rect& area) override {
+    if (shown.Update(picture, area)) ++paints;
+  }
+};
+
+TEST_F(CursorTest, ATickThatKeepsTheFrameAndPlacePaintsNothing) {
+  auto& v = e.config.LayoutValues;
+  v[lv::CLICK_WAIT_PAT] = 4;
+  v[lv::CLICK_WAIT_TIMING] = 2;
+  Strip(4);
+  StartWindow();
+  ChangedPaints window;
+  e.PB.SetPresenter(&window);
+  for (int tick = 0; tick < 16; ++tick) stage.clickWait.AnimateClickWaitCursor();
+  e.PB.SetPresenter(nullptr);
+  EXPECT_EQ(window.paints, 5);  // the first frame and the four changes (frames 1, 2, 3, 0)
 }
 
 TEST_F(CursorTest, BadCountsAndMissingPicturesDrawNothingOrTheFirstFrame) {

@@ -103,7 +103,9 @@ void TForm1::FormCreate(const std::vector<std::string>& args) {
   Timer1.start();
 }
 
+// Every call into the engine may end a quiet wait, so each wakes the pass.
 void TForm1::guarded(const std::function<void()>& step) {
+  WakeQuietPass();
   try {
     step();
   } catch (const std::exception& error) {
@@ -124,7 +126,16 @@ void TForm1::AppIdle() {
   int next = Loop::kPassFloorMs;
   guarded([&] { next = engine_.loop.AppIdle(); });
   inPass_ = false;
-  idle_.start(std::max(next, 0));
+  // At a quiet wait the pass sleeps through to the next tick or input (both wake it), rather
+  // than waking every 20 ms to find nothing to do.
+  quietPass_ = engine_.loop.QuietWait();
+  idle_.start(quietPass_ ? Loop::kTickMs : std::max(next, 0));
+}
+
+void TForm1::WakeQuietPass() {
+  if (!quietPass_) return;
+  quietPass_ = false;
+  idle_.start(0);
 }
 
 void TForm1::Timer1Timer() {

@@ -93,6 +93,7 @@ class TForm1 final : public QMainWindow, public Host {
   void PBPaint();
   // Runs one entry point; an error is shown and the loop goes on.
   void guarded(const std::function<void()>& step);
+  void WakeQuietPass();
   void CreateMenus();
   void CreateToolbar();
   QAction* AddItem(QMenu* menu, MenuItem item, const char* caption);
@@ -105,7 +106,8 @@ class TForm1 final : public QMainWindow, public Host {
   QTimer idle_;               // runs AppIdle, the engine's idle pass, again and again
   QTimer Timer1;              // 55 ms: music streaming, fades, timed waits, animations
   bool inPass_ = false;
-  bool exposed_ = false;  // the window system shows the window (its pixels are kept)
+  bool quietPass_ = false;  // the next pass sleeps until a tick or input wakes it
+  bool exposed_ = false;    // the window system shows the window (its pixels are kept)
   bool closeRequested_ = false;
   std::array<QAction*, kMenuItemCount> actions_{};
   QMenu* popupMenu3_ = nullptr;  // the right-click menu over the game
