@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define QRL_HAVE_AVX2 1
+#endif
+
 namespace qrl {
 namespace {
 
-// The blend kernels work on 32 bytes at a time seen as 16 lanes of 16 bits, each lane holding
-// two neighbouring bytes: the even byte's sum is shifted down, the odd byte's sum already sits
-// in the high byte, so no unpacking is needed. Each kernel is also built for AVX2 and picked at
-// load time on processors that have it; elsewhere the compiler splits every operation in two.
-// A whole block is read before it is written, so dst may be the same run as a.
+// The portable blend kernels work on 32 bytes at a time seen as 16 lanes of 16 bits, each lane
+// holding two neighbouring bytes: the even byte's sum is shifted down, the odd byte's sum
+// already sits in the high byte, so no unpacking is needed. They serve processors without AVX2
+// and rows shorter than one AVX2 step. A whole block is read before it is written, so dst may
+// be the same run as a.
 //
 // The weighted sums are rewritten so that they need no separate weight for b:
 // a * (256 - f) + b * f == (a << 8) + (b - a) * f
@@ -59,6 +64,17 @@ using Out = Rows<uint8_t>;
 
 constexpr size_t kCacheLine = 64, kShortRow = 512, kFetchRows = 2;
 
+// The processor's own prefetch follows long runs but not a column of short rows (a block):
+// the rows kFetchRows below row r are asked for ahead.
+void FetchAhead(In a, In b, Out d, size_t bytes, size_t r, size_t rows) {
+  if (bytes > kShortRow || r + kFetchRows >= rows) return;
+  for (size_t k = 0; k < bytes; k += kCacheLine) {
+    __builtin_prefetch(a.row(r + kFetchRows) + k);
+    __builtin_prefetch(b.row(r + kFetchRows) + k);
+    __builtin_prefetch(d.row(r + kFetchRows) + k, 1);
+  }
+}
+
 // One block of BlendKernel.
 template <typename V>
 [[gnu::always_inline]] inline void BlendBlockOf(const uint8_t* a, const uint8_t* b, uint8_t* d,
@@ -74,21 +90,12 @@ template <typename V>
 }
 
 // (a * (256 - f) + b * f) >> 8 over `bytes` bytes of each of `rows` rows.
-[[gnu::target_clones("avx2", "default")]] void BlendKernel(In a, In b, Out d, size_t bytes,
-                                                           size_t rows, uint16_t f) {
-  // The processor's own prefetch follows long runs but not a column of short rows (a block).
-  const bool fetchAhead = bytes <= kShortRow;
+void BlendKernelPortable(In a, In b, Out d, size_t bytes, size_t rows, uint16_t f) {
   for (size_t r = 0; r < rows; ++r) {
     const uint8_t* pa = a.row(r);
     const uint8_t* pb = b.row(r);
     uint8_t* pd = d.row(r);
-    if (fetchAhead && r + kFetchRows < rows) {
-      for (size_t k = 0; k < bytes; k += kCacheLine) {
-        __builtin_prefetch(a.row(r + kFetchRows) + k);
-        __builtin_prefetch(b.row(r + kFetchRows) + k);
-        __builtin_prefetch(d.row(r + kFetchRows) + k, 1);
-      }
-    }
+    FetchAhead(a, b, d, bytes, r, rows);
     size_t i = 0;
     for (; i + kBlock <= bytes; i += kBlock) BlendBlockOf<Lanes>(pa + i, pb + i, pd + i, f);
     for (; i + kHalfBlock <= bytes; i += kHalfBlock)
@@ -122,8 +129,7 @@ template <typename V, typename G>
 
 // (a * (255 - m) + b * m) >> 8 over `bytes` bytes (a multiple of 8) of each row, where a group
 // of 8 bytes whose mask is all 0 keeps a unchanged.
-[[gnu::target_clones("avx2", "default")]] void MaskKernel(In a, In b, Out d, In m, size_t bytes,
-                                                          size_t rows) {
+void MaskKernelPortable(In a, In b, Out d, In m, size_t bytes, size_t rows) {
   for (size_t r = 0; r < rows; ++r) {
     const uint8_t* pa = a.row(r);
     const uint8_t* pb = b.row(r);
@@ -142,6 +148,122 @@ template <typename V, typename G>
       for (size_t k = i; k < i + kGroupBytes; ++k) pd[k] = MaskByte(pa[k], pb[k], pm[k]);
     }
   }
+}
+
+#ifdef QRL_HAVE_AVX2
+// The AVX2 kernels multiply and add byte pairs in one step (vpmaddubsw): a and b interleaved,
+// against their two weights. That instruction takes its weights unsigned and its pixels
+// signed, so the pixels are shifted by -128 (their top bit flipped) and the weighted sum comes
+// out less 128 times the sum of the weights; it stays inside 16 signed bits, and the bias is
+// added back before the shift, so the result is the formula's to the bit.
+//
+// A row is taken in 32-byte steps from its start. A length that is not a multiple of 32 ends
+// in a step that overlaps the one before it: both are read before either is written, so the
+// overlapped bytes get the same result twice and dst may still be the same run as a.
+constexpr size_t kStep = 32;
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i LoadStep(const uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline void StoreStep(uint8_t* p, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+// (a * (256 - f) + b * f) >> 8 for f in 1..255; `weights` holds the byte pairs (256 - f, f).
+// The sum less 128 * 256 is in -32768..32512, so the arithmetic shift gives the result - 128.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i AlphaStep(__m256i a, __m256i b,
+                                                                     __m256i weights) {
+  const __m256i flip = _mm256_set1_epi8(-128);
+  a = _mm256_xor_si256(a, flip);
+  b = _mm256_xor_si256(b, flip);
+  const __m256i lo = _mm256_maddubs_epi16(weights, _mm256_unpacklo_epi8(a, b));
+  const __m256i hi = _mm256_maddubs_epi16(weights, _mm256_unpackhi_epi8(a, b));
+  const __m256i out = _mm256_packs_epi16(_mm256_srai_epi16(lo, 8), _mm256_srai_epi16(hi, 8));
+  return _mm256_xor_si256(out, flip);
+}
+
+// (a * (255 - m) + b * m) >> 8, and a where the 8 mask bytes of a group are all 0. The sum less
+// 128 * 255 is in -32640..32385; adding 32640 back gives 0..65025 in unsigned 16 bits.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i MaskStep(__m256i a, __m256i b,
+                                                                    __m256i m) {
+  const __m256i flip = _mm256_set1_epi8(-128), bias = _mm256_set1_epi16(255 * 128);
+  const __m256i sa = _mm256_xor_si256(a, flip), sb = _mm256_xor_si256(b, flip);
+  const __m256i rest = _mm256_xor_si256(m, _mm256_set1_epi8(-1));  // 255 - m
+  __m256i lo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(rest, m), _mm256_unpacklo_epi8(sa, sb));
+  __m256i hi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(rest, m), _mm256_unpackhi_epi8(sa, sb));
+  lo = _mm256_srli_epi16(_mm256_add_epi16(lo, bias), 8);
+  hi = _mm256_srli_epi16(_mm256_add_epi16(hi, bias), 8);
+  const __m256i clear = _mm256_cmpeq_epi64(m, _mm256_setzero_si256());
+  return _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), a, clear);
+}
+
+// BlendKernel for f in 1..255 and rows of at least one step.
+[[gnu::target("avx2")]] void BlendKernelAvx2(In a, In b, Out d, size_t bytes, size_t rows,
+                                             uint16_t f) {
+  const __m256i weights = _mm256_set1_epi16(static_cast<int16_t>(f << 8 | (256 - f)));
+  const size_t last = bytes - kStep;
+  for (size_t r = 0; r < rows; ++r) {
+    const uint8_t* pa = a.row(r);
+    const uint8_t* pb = b.row(r);
+    uint8_t* pd = d.row(r);
+    FetchAhead(a, b, d, bytes, r, rows);
+    size_t i = 0;
+    for (; i + kStep < last; i += kStep)
+      StoreStep(pd + i, AlphaStep(LoadStep(pa + i), LoadStep(pb + i), weights));
+    const __m256i before = AlphaStep(LoadStep(pa + i), LoadStep(pb + i), weights);
+    const __m256i end = AlphaStep(LoadStep(pa + last), LoadStep(pb + last), weights);
+    StoreStep(pd + i, before);
+    StoreStep(pd + last, end);
+  }
+}
+
+// MaskKernel for rows of at least one step. The steps start on group boundaries, the last one
+// too (bytes is a multiple of 8).
+[[gnu::target("avx2")]] void MaskKernelAvx2(In a, In b, Out d, In m, size_t bytes, size_t rows) {
+  const size_t last = bytes - kStep;
+  for (size_t r = 0; r < rows; ++r) {
+    const uint8_t* pa = a.row(r);
+    const uint8_t* pb = b.row(r);
+    const uint8_t* pm = m.row(r);
+    uint8_t* pd = d.row(r);
+    size_t i = 0;
+    for (; i + kStep < last; i += kStep)
+      StoreStep(pd + i, MaskStep(LoadStep(pa + i), LoadStep(pb + i), LoadStep(pm + i)));
+    const __m256i before = MaskStep(LoadStep(pa + i), LoadStep(pb + i), LoadStep(pm + i));
+    const __m256i end = MaskStep(LoadStep(pa + last), LoadStep(pb + last), LoadStep(pm + last));
+    StoreStep(pd + i, before);
+    StoreStep(pd + last, end);
+  }
+}
+
+bool HasAvx2() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+#endif
+
+// (a * (256 - f) + b * f) >> 8 over `bytes` bytes of each of `rows` rows.
+void BlendKernel(In a, In b, Out d, size_t bytes, size_t rows, uint16_t f) {
+  // The weights 0 and 256 leave one input as it is.
+  if (f == 0 || f == 256) {
+    const In from = f == 0 ? a : b;
+    for (size_t r = 0; r < rows; ++r)
+      if (from.row(r) != d.row(r)) std::memmove(d.row(r), from.row(r), bytes);
+    return;
+  }
+#ifdef QRL_HAVE_AVX2
+  if (bytes >= kStep && HasAvx2()) return BlendKernelAvx2(a, b, d, bytes, rows, f);
+#endif
+  BlendKernelPortable(a, b, d, bytes, rows, f);
+}
+
+// (a * (255 - m) + b * m) >> 8 over `bytes` bytes (a multiple of 8) of each row, where a group
+// of 8 bytes whose mask is all 0 keeps a unchanged.
+void MaskKernel(In a, In b, Out d, In m, size_t bytes, size_t rows) {
+#ifdef QRL_HAVE_AVX2
+  if (bytes >= kStep && HasAvx2()) return MaskKernelAvx2(a, b, d, m, bytes, rows);
+#endif
+  MaskKernelPortable(a, b, d, m, bytes, rows);
 }
 
 // min(255, (s * v) >> 8) for v in 0..65536, as s * (v >> 8) + ((s * (v & 255)) >> 8), which

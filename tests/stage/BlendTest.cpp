@@ -135,6 +135,108 @@ TEST(Blend, RunsMatchTheFormulaOnRandomBytes) {
   }
 }
 
+// The vector kernels against the formulas over every alpha and every row length from one group
+// to past ten 32-byte steps, so rows end on each kind of tail, out of place and in place.
+TEST(Blend, RunsMatchTheFormulaOverEveryAlphaAndLength) {
+  std::mt19937 gen(13);
+  constexpr int kMaxGroups = 44;
+  constexpr size_t kMax = kMaxGroups * 8;
+  Bytes a(kMax), b(kMax), mask(kMax);
+  for (size_t i = 0; i < kMax; ++i) {
+    a[i] = static_cast<uint8_t>(gen());
+    b[i] = static_cast<uint8_t>(gen());
+    // Mostly random mask bytes, with clear groups, single zero bytes and 255s mixed in.
+    const unsigned kind = gen() % 8;
+    mask[i] = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<uint8_t>(gen());
+  }
+  for (size_t g = 0; g < kMax; g += 8 * (1 + gen() % 4)) std::fill_n(mask.begin() + g, 8, 0);
+  for (int groups = 1; groups <= kMaxGroups; ++groups) {
+    const size_t n = static_cast<size_t>(groups) * 8;
+    for (int alpha = -1; alpha <= 257; ++alpha) {
+      const int f = std::clamp(alpha, 0, 256);
+      Bytes out(n + 8, 7), in_place(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n));
+      BlendRunAlpha(a.data(), b.data(), out.data(), alpha, groups);
+      BlendRunAlpha(in_place.data(), b.data(), in_place.data(), alpha, groups);
+      for (size_t i = 0; i < n; ++i)
+        ASSERT_EQ(out[i], (a[i] * (256 - f) + b[i] * f) >> 8) << groups << " " << alpha << " " << i;
+      ASSERT_EQ(out[n], 7) << groups;  // nothing past the run
+      ASSERT_TRUE(std::equal(in_place.begin(), in_place.end(), out.begin()))
+          << groups << " " << alpha;
+    }
+    Bytes out(n + 8, 7), in_place(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n));
+    MaskBlendRun(a.data(), b.data(), out.data(), mask.data(), groups);
+    MaskBlendRun(in_place.data(), b.data(), in_place.data(), mask.data(), groups);
+    for (size_t i = 0; i < n; ++i) {
+      const size_t g = i / 8 * 8;
+      const bool clear = std::all_of(&mask[g], &mask[g] + 8, [](uint8_t m) { return m == 0; });
+      ASSERT_EQ(out[i], clear ? a[i] : (a[i] * (255 - mask[i]) + b[i] * mask[i]) >> 8)
+          << groups << " " << i;
+    }
+    ASSERT_EQ(out[n], 7) << groups;
+    ASSERT_TRUE(std::equal(in_place.begin(), in_place.end(), out.begin())) << groups;
+  }
+}
+
+// BlendBlock and the sprite blit over odd widths and clipped edges, every alpha, against the
+// formulas written per byte; nothing outside the drawn area changes.
+TEST(Blend, BlocksAndSpritesMatchTheFormulaAtEdges) {
+  std::mt19937 gen(17);
+  auto random = [&](int w, int h) {
+    Bitmap p(w, h);
+    for (size_t i = 0; i < p.byteSize(); ++i) p.data()[i] = static_cast<uint8_t>(gen());
+    return p;
+  };
+  const Bitmap a = random(97, 70), b = random(97, 70), base = random(97, 70);
+  for (const auto& [x, y] : {std::pair{-3, -5}, {0, 0}, {17, 9}, {50, 20}, {86, 61}}) {
+    for (int alpha = 0; alpha <= 256; ++alpha) {
+      Bitmap dst = base;
+      BlendBlock(a, b, dst, x, y, alpha);
+      for (int py = 0; py < 70; ++py)
+        for (int px = 0; px < 97; ++px) {
+          const bool in = px >= x && px < x + 80 && py >= y && py < y + 60;
+          for (int k = 0; k < 3; ++k) {
+            const size_t i = static_cast<size_t>(3 * px + k);
+            const int expect =
+                in ? (a.row(py)[i] * alpha + b.row(py)[i] * (256 - alpha)) >> 8 : base.row(py)[i];
+            ASSERT_EQ(dst.row(py)[i], expect) << x << "," << y << " " << alpha << " " << px;
+          }
+        }
+    }
+  }
+  Bitmap mask = random(45, 30);
+  for (int r = 0; r < 30; r += 2) std::fill_n(mask.row(r), 24 * (r % 5), 0);  // clear groups
+  const Bitmap picture = random(45, 30);
+  for (const auto& [x, y] : {std::pair{-7, -3}, {0, 0}, {13, 5}, {60, 50}}) {
+    Bitmap dst = base;
+    DrawSpriteMasked(dst, picture, mask, x, y);
+    for (int py = 0; py < 70; ++py) {
+      // The visible columns of this row: whole 8-pixel groups by the group rule, the rest by
+      // the formula alone.
+      const int sy = py - y, first = std::max(x, 0), end = std::min(x + 45, 97);
+      const bool row = sy >= 0 && sy < 30 && first < end;
+      const int groupEnd = row ? first + (end - first) / 8 * 8 : 0;
+      for (int px = 0; px < 97; ++px)
+        for (int k = 0; k < 3; ++k) {
+          const size_t i = static_cast<size_t>(3 * px + k);
+          int expect = base.row(py)[i];
+          if (row && px >= first && px < end) {
+            const size_t s = static_cast<size_t>(3 * (px - x) + k);
+            const uint8_t m = mask.row(sy)[s];
+            bool clear = false;
+            if (px < groupEnd) {
+              const size_t g =
+                  static_cast<size_t>(3 * (first - x)) + (3 * (px - first) + k) / 8 * 8;
+              clear = std::all_of(mask.row(sy) + g, mask.row(sy) + g + 8,
+                                  [](uint8_t v) { return v == 0; });
+            }
+            expect = clear ? expect : (expect * (255 - m) + picture.row(sy)[s] * m) >> 8;
+          }
+          ASSERT_EQ(dst.row(py)[i], expect) << x << "," << y << " " << px << "," << py;
+        }
+    }
+  }
+}
+
 // The picture operations walk rows in whole blocks, half blocks and bytes; against the
 // formulas on random pictures whose rows end in each of those.
 TEST(Blend, PictureOperationsMatchTheFormulaOnRandomPictures) {
