@@ -10,6 +10,7 @@
 #include <tmmintrin.h>
 #endif
 
+
 namespace qrl {
 namespace {
 
@@ -19,22 +20,13 @@ uint32_t ReadU32(const uint8_t* p) {
 }
 
 // The long token's length byte: three codes stand for lengths beyond a byte.
+// 253, 254 and 255 say 256, 1024 and 4096.
 size_t LongLength(uint8_t t) {
-  switch (t) {
-    case 255:
-      return 4096;
-    case 254:
-      return 1024;
-    case 253:
-      return 256;
-    default:
-      return size_t{t} + 3;
-  }
+  return t < 253 ? size_t{t} + 3 : size_t{256} << 2 * (t - 253);
 }
 
 // Copies `length` bytes from `distance` back; an overlapping copy repeats what it produces.
-void CopyBack(uint8_t* out, size_t pos, size_t distance, size_t length) {
-  uint8_t* dst = out + pos;
+void CopyBack(uint8_t* dst, size_t distance, size_t length) {
   const uint8_t* src = dst - distance;
   if (distance >= length) {
     std::memcpy(dst, src, length);
@@ -42,6 +34,46 @@ void CopyBack(uint8_t* out, size_t pos, size_t distance, size_t length) {
     std::memset(dst, *src, length);
   } else {
     for (size_t i = 0; i < length; ++i) dst[i] = src[i];
+  }
+}
+
+// The chunked copies below move whole fixed-size chunks, which compile to single vector moves
+// where a call to memcpy or a byte loop would cost more than the few bytes a token or a record
+// moves. They may write up to kChunkSlack bytes past `length` (bytes a later item writes
+// again) and read as far past the end of their source, so they run only where the buffers
+// hold that much more.
+constexpr size_t kChunkSlack = 64;
+
+[[gnu::always_inline]] inline void CopyInChunks(uint8_t* dst, const uint8_t* src, size_t length) {
+  for (size_t i = 0; i < length; i += 16) std::memcpy(dst + i, src + i, 16);
+}
+
+[[gnu::always_inline]] inline void FillInChunks(uint8_t* dst, uint8_t value, size_t length) {
+  for (size_t i = 0; i < length; i += 32) std::memset(dst + i, value, 32);
+}
+
+// CopyBack in chunks. No chunk reads a byte that it writes itself, so an overlapping copy
+// repeats what it produces as the byte-by-byte copy does.
+[[gnu::always_inline]] inline void CopyBackInChunks(uint8_t* dst, size_t distance, size_t length) {
+  const uint8_t* src = dst - distance;
+  if ((distance >= 64) & (length <= 64)) {
+    // Most copies: one fixed move, no loop whose count could be mispredicted.
+    std::memcpy(dst, src, 64);
+  } else if (distance >= 32) {
+    for (size_t i = 0; i < length; i += 32) std::memcpy(dst + i, src + i, 32);
+  } else if (distance >= 16) {
+    for (size_t i = 0; i < length; i += 16) std::memcpy(dst + i, src + i, 16);
+  } else if (distance >= 8) {
+    for (size_t i = 0; i < length; i += 8) std::memcpy(dst + i, src + i, 8);
+  } else if (distance == 1) {
+    FillInChunks(dst, *src, length);
+  } else {
+    // A period of 2 to 7 bytes: the first 16 bytes one by one, then chunks taken from a
+    // whole number of periods (8 to 14 bytes) back, which hold the same bytes.
+    const size_t head = std::min<size_t>(length, 16);
+    for (size_t i = 0; i < head; ++i) dst[i] = src[i];
+    const size_t period = (8 + distance - 1) / distance * distance;
+    for (size_t i = 16; i < length; i += 8) std::memcpy(dst + i, dst + i - period, 8);
   }
 }
 
@@ -59,7 +91,37 @@ uint64_t MaxRleInput(uint64_t output) {
   return output * 3 + 3;
 }
 
-// The LZ stage: fills exactly out.size() bytes from `in`, or fails.
+// LZ tokens. A literal run is a token whose bytes follow it; every other token is a copy,
+// said by its first byte and the TokenTail(u) bytes after it.
+bool IsLiteralRun(uint8_t u) {
+  return u < 0x80 && (u & 3) == 3;
+}
+size_t LiteralRunLength(uint8_t u) {
+  return (u >> 2) + 9u;
+}
+size_t TokenTail(uint8_t u) {
+  return u < 0x80 ? 0 : u < 0xC0 ? 1 : 2;
+}
+
+struct LzCopy {
+  size_t distance = 0;
+  size_t length = 0;
+};
+
+[[gnu::always_inline]] inline LzCopy ReadCopy(uint8_t u, const uint8_t* tail) {
+  if (u < 0x80) return {(u >> 2) + 1u, (u & 3) + 2u};
+  if (u < 0xC0) return {((size_t{u} & 0x3F) << 4 | tail[0] >> 4) + 1, (tail[0] & 0x0Fu) + 3};
+  return {((size_t{u} & 0x3F) << 8 | tail[0]) + 1, LongLength(tail[1])};
+}
+
+// The longest group: a flag byte and eight literal runs of 40 bytes, and a chunk's overread.
+constexpr size_t kLongestLzGroup = 1 + 8 * 41 + kChunkSlack;
+// The most an item other than a long copy writes, with a chunk's overwrite.
+constexpr size_t kLzItemRoom = 40 + kChunkSlack;
+
+// The LZ stage: fills exactly out.size() bytes from `in`, or fails. The first loop runs while
+// the input holds a whole group and the output room for an item, both checked once per
+// group or item; the second decodes the last bytes with every read and write checked.
 bool DecodeLz(std::span<const uint8_t> in, std::span<uint8_t> out) {
   const uint8_t* src = in.data();
   const size_t inSize = in.size();
@@ -67,6 +129,38 @@ bool DecodeLz(std::span<const uint8_t> in, std::span<uint8_t> out) {
   const size_t outSize = out.size();
   size_t ip = 0, op = 0;
   unsigned flags = 0, flagsLeft = 0;
+  for (;;) {
+    if (flagsLeft == 0) {
+      if (inSize - ip < kLongestLzGroup) break;
+      flags = src[ip++];
+      flagsLeft = 8;
+    }
+    if (outSize - op < kLzItemRoom) break;
+    const bool token = (flags & 0x80) != 0;
+    flags <<= 1;
+    --flagsLeft;
+    const uint8_t u = src[ip++];
+    if (!token) {
+      dst[op++] = u;
+    } else if (IsLiteralRun(u)) {
+      const size_t run = LiteralRunLength(u);
+      CopyInChunks(dst + op, src + ip, run);
+      ip += run;
+      op += run;
+    } else {
+      const LzCopy c = ReadCopy(u, src + ip);
+      ip += TokenTail(u);
+      if (c.distance > op) return false;
+      if (c.length <= outSize - op - kChunkSlack) {
+        CopyBackInChunks(dst + op, c.distance, c.length);
+      } else if (c.length <= outSize - op) {
+        CopyBack(dst + op, c.distance, c.length);
+      } else {
+        return false;
+      }
+      op += c.length;
+    }
+  }
   while (op < outSize) {
     if (flagsLeft == 0) {
       if (ip >= inSize) return false;
@@ -80,35 +174,20 @@ bool DecodeLz(std::span<const uint8_t> in, std::span<uint8_t> out) {
     const uint8_t u = src[ip++];
     if (!token) {
       dst[op++] = u;
-      continue;
-    }
-    size_t distance = 0, length = 0;
-    if (u < 0x80) {
-      if ((u & 3) == 3) {
-        const size_t run = (u >> 2) + 9u;
-        if (run > inSize - ip || run > outSize - op) return false;
-        std::memcpy(dst + op, src + ip, run);
-        ip += run;
-        op += run;
-        continue;
-      }
-      distance = (u >> 2) + 1u;
-      length = (u & 3) + 2u;
-    } else if (u < 0xC0) {
-      if (ip >= inSize) return false;
-      const uint8_t b = src[ip++];
-      distance = (((u & 0x3Fu) << 4) | (b >> 4)) + 1;
-      length = (b & 0x0Fu) + 3;
+    } else if (IsLiteralRun(u)) {
+      const size_t run = LiteralRunLength(u);
+      if (run > inSize - ip || run > outSize - op) return false;
+      std::memcpy(dst + op, src + ip, run);
+      ip += run;
+      op += run;
     } else {
-      if (inSize - ip < 2) return false;
-      const uint8_t b = src[ip++];
-      const uint8_t t = src[ip++];
-      distance = (((u & 0x3Fu) << 8) | b) + 1;
-      length = LongLength(t);
+      if (TokenTail(u) > inSize - ip) return false;
+      const LzCopy c = ReadCopy(u, src + ip);
+      ip += TokenTail(u);
+      if (c.distance > op || c.length > outSize - op) return false;
+      CopyBack(dst + op, c.distance, c.length);
+      op += c.length;
     }
-    if (distance > op || length > outSize - op) return false;
-    CopyBack(dst, op, distance, length);
-    op += length;
   }
   return true;
 }
@@ -130,13 +209,102 @@ void FillPattern(uint8_t* dst, const uint8_t* unit, size_t unitSize, size_t tota
   }
 }
 
-// The RLE stage: fills exactly out.size() bytes from `in`, or fails.
+// FillPattern in 16-byte chunks of the unit repeated (15 bytes a step for 3-byte units).
+void FillPatternInChunks(uint8_t* dst, const uint8_t* unit, size_t unitSize, size_t total) {
+  if (unitSize == 1) return FillInChunks(dst, *unit, total);
+  uint8_t chunk[16];
+  for (size_t i = 0; i < 16; ++i) chunk[i] = unit[i % unitSize];
+  const size_t step = 16 / unitSize * unitSize;
+  for (size_t i = 0; i < total; i += step) std::memcpy(dst + i, chunk, 16);
+}
+
+using Chunk = uint8_t __attribute__((vector_size(16)));
+using Chunk32 = uint32_t __attribute__((vector_size(16)));
+
+// A chunk of sixteen copies of a byte, made from four copies in a word.
+Chunk Splat(uint8_t value) {
+  const uint32_t word = value * 0x01010101u;
+  return reinterpret_cast<Chunk>(Chunk32{word, word, word, word});
+}
+Chunk LoadChunk(const uint8_t* p) {
+  Chunk c;
+  std::memcpy(&c, p, sizeof c);
+  return c;
+}
+
+// The most common records, a copy of up to 16 bytes or a fill of up to 16 one-byte units, are
+// written as one 16-byte chunk of copied or filled bytes chosen by a mask, not a jump: pictures
+// switch between the two kinds at random, and a mispredicted jump costs more than the record.
+// Every record waits on the one before for its position, so that is worked out in as few
+// steps from the control byte as can be. Returns false, writing nothing, for other records.
+[[gnu::always_inline]] inline bool WriteShortRecord(const uint8_t*& in, uint8_t*& out) {
+  const unsigned x = in[0];
+  const unsigned fill = x >> 7;
+  // The length less one: a copy's control byte, or the count byte of a fill (of 1-byte units
+  // and a count below 256 when x is 0x80).
+  const unsigned n = in[fill];
+  if ((n >= 16) | (x > 0x80)) return false;
+  const Chunk mask = Splat(static_cast<uint8_t>(0u - fill));
+  const Chunk chunk = (Splat(in[2]) & mask) | (LoadChunk(in + 1) & ~mask);
+  std::memcpy(out, &chunk, 16);
+  out += n + 1;
+  in += ((x & 0x7F) | fill) + 2;
+  return true;
+}
+
+// Any other record, with the input and the output known to hold the longest record and a
+// chunk's slack beyond it.
+[[gnu::always_inline]] inline void WriteRecord(const uint8_t*& in, uint8_t*& out,
+                                               const uint8_t* outEnd) {
+  const uint8_t x = *in++;
+  if (x & 0x80) {
+    const size_t count = (((x & 0x1Fu) << 8) | *in++) + 1;
+    const size_t unit = ((x >> 5) & 3u) + 1;
+    const uint8_t* u = in;
+    in += unit;
+    size_t total = count * unit;
+    const size_t room = static_cast<size_t>(outEnd - out);
+    if (total <= room - kChunkSlack) {
+      FillPatternInChunks(out, u, unit, total);
+    } else {
+      // A run longer than the room left is cut to whole units, as the format has always done.
+      if (total > room) total = room / unit * unit;
+      FillPattern(out, u, unit, total);
+    }
+    out += total;
+  } else {
+    const size_t run = (x & 0x7Fu) + 1;
+    CopyInChunks(out, in, run);
+    in += run;
+    out += run;
+  }
+}
+
+// The longest record: a control byte and 128 bytes to copy, and a chunk's overread.
+constexpr size_t kLongestRleRecord = 1 + 128 + kChunkSlack;
+// The most a record other than a long fill writes, with a chunk's overwrite.
+constexpr size_t kRleRecordRoom = 128 + kChunkSlack;
+
+// The RLE stage: fills exactly out.size() bytes from `in`, or fails. As in the LZ stage, the
+// first loop checks the input and the output once per record and leaves the last bytes to the
+// second, which checks every read and write.
 bool DecodeRle(std::span<const uint8_t> in, std::span<uint8_t> out) {
   const uint8_t* src = in.data();
   const size_t inSize = in.size();
   uint8_t* dst = out.data();
   const size_t outSize = out.size();
   size_t ip = 0, op = 0;
+  if (inSize >= kLongestRleRecord && outSize >= kRleRecordRoom) {
+    const uint8_t* next = src;
+    const uint8_t* const lastIn = src + (inSize - kLongestRleRecord);
+    uint8_t* written = dst;
+    uint8_t* const lastOut = dst + (outSize - kRleRecordRoom);
+    while (next <= lastIn && written <= lastOut) {
+      if (!WriteShortRecord(next, written)) WriteRecord(next, written, dst + outSize);
+    }
+    ip = static_cast<size_t>(next - src);
+    op = static_cast<size_t>(written - dst);
+  }
   while (op < outSize) {
     if (ip >= inSize) return false;
     const uint8_t x = src[ip++];
@@ -145,7 +313,6 @@ bool DecodeRle(std::span<const uint8_t> in, std::span<uint8_t> out) {
       size_t count = (((x & 0x1Fu) << 8) | src[ip++]) + 1;
       const size_t unit = ((x >> 5) & 3u) + 1;
       if (unit > inSize - ip) return false;
-      // A run longer than the room left is cut to whole units, as the format has always done.
       if (count * unit > outSize - op) count = (outSize - op) / unit;
       const uint8_t* u = src + ip;
       ip += unit;
