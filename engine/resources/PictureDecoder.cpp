@@ -10,7 +10,6 @@
 #include <tmmintrin.h>
 #endif
 
-
 namespace qrl {
 namespace {
 
