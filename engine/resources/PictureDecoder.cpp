@@ -225,30 +225,28 @@ Chunk Splat(uint8_t value) {
   const uint32_t word = value * 0x01010101u;
   return reinterpret_cast<Chunk>(Chunk32{word, word, word, word});
 }
-Chunk LoadChunk(const uint8_t* p) {
-  Chunk c;
-  std::memcpy(&c, p, sizeof c);
-  return c;
-}
 
-// The most common records, a copy of up to 16 bytes or a fill of up to 16 one-byte units, are
-// written as one 16-byte chunk of copied or filled bytes chosen by a mask, not a jump: pictures
-// switch between the two kinds at random, and a mispredicted jump costs more than the record.
-// Every record waits on the one before for its position, so that is worked out in as few
-// steps from the control byte as can be. Returns false, writing nothing, for other records.
+// The most common records, a copy of up to 16 bytes or a fill of up to 16 one-byte units, as one
+// 16-byte chunk. Every record waits on the one before for its position, but a fill's size does
+// not depend on its bytes: runs and copies mostly take turns, the processor learns the turns,
+// and goes on to the record after a fill before reading the fill. Returns false, writing
+// nothing, for other records.
 [[gnu::always_inline]] inline bool WriteShortRecord(const uint8_t*& in, uint8_t*& out) {
   const unsigned x = in[0];
-  const unsigned fill = x >> 7;
-  // The length less one: a copy's control byte, or the count byte of a fill (of 1-byte units
-  // and a count below 256 when x is 0x80).
-  const unsigned n = in[fill];
-  if ((n >= 16) | (x > 0x80)) return false;
-  const Chunk mask = Splat(static_cast<uint8_t>(0u - fill));
-  const Chunk chunk = (Splat(in[2]) & mask) | (LoadChunk(in + 1) & ~mask);
-  std::memcpy(out, &chunk, 16);
-  out += n + 1;
-  in += ((x & 0x7F) | fill) + 2;
-  return true;
+  if (x < 16) {
+    std::memcpy(out, in + 1, 16);
+    out += x + 1;
+    in += x + 2;
+    return true;
+  }
+  if (x == 0x80 && in[1] < 16) {
+    const Chunk chunk = Splat(in[2]);
+    std::memcpy(out, &chunk, 16);
+    out += in[1] + 1;
+    in += 3;
+    return true;
+  }
+  return false;
 }
 
 // Any other record, with the input and the output known to hold the longest record and a
@@ -339,32 +337,37 @@ void UndoDeltaScalar(uint8_t* p, size_t n, uint8_t b, uint8_t g, uint8_t r) {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
+// The running sums of the five pixels in the first 15 bytes of `in`, plus `carry`.
+inline __m128i StepSums(__m128i in, __m128i carry) {
+  __m128i x = _mm_add_epi8(in, _mm_slli_si128(in, 3));
+  x = _mm_add_epi8(x, _mm_slli_si128(x, 6));
+  x = _mm_add_epi8(x, _mm_slli_si128(x, 12));
+  return _mm_add_epi8(x, carry);
+}
+
 // Five pixels (15 bytes) a step: a prefix sum inside the register by shifts of one, two and
-// four pixels, plus the last pixel of the step before. Each step's input is read before the
-// step before it stores (a read over a fresh store would stall), and the 16th byte is stored
-// back as it was read.
+// four pixels, plus the last pixel of the step before. Each step reads its input before the
+// step before it stores (a read over a fresh store would stall) and stores 16 bytes, the 16th
+// wrong until the next step stores; the last step stores the 16th back as it was read.
 [[gnu::target("ssse3")]] void UndoDeltaSsse3(uint8_t* p, size_t n) {
   if (n < 16) return UndoDeltaScalar(p, n, 0, 0, 0);
   const __m128i lastPixel =
       _mm_setr_epi8(12, 13, 14, 12, 13, 14, 12, 13, 14, 12, 13, 14, 12, 13, 14, -1);
-  const __m128i keepLast = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1);
   __m128i carry = _mm_setzero_si128();
   __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   size_t i = 0;
-  for (;;) {
-    const bool more = i + 31 <= n;
-    const __m128i next = more ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 15)) : in;
-    __m128i x = _mm_add_epi8(in, _mm_slli_si128(in, 3));
-    x = _mm_add_epi8(x, _mm_slli_si128(x, 6));
-    x = _mm_add_epi8(x, _mm_slli_si128(x, 12));
-    x = _mm_add_epi8(x, carry);
+  for (; i + 31 <= n; i += 15) {
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 15));
+    const __m128i x = StepSums(in, carry);
     carry = _mm_shuffle_epi8(x, lastPixel);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i),
-                     _mm_or_si128(_mm_andnot_si128(keepLast, x), _mm_and_si128(keepLast, in)));
-    i += 15;
-    if (!more) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), x);
     in = next;
   }
+  const __m128i keepLast = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1);
+  const __m128i x = StepSums(in, carry);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i),
+                   _mm_or_si128(_mm_andnot_si128(keepLast, x), _mm_and_si128(keepLast, in)));
+  i += 15;
   UndoDeltaScalar(p + i, n - i, p[i - 3], p[i - 2], p[i - 1]);
 }
 #endif
