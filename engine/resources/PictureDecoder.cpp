@@ -62,17 +62,20 @@ constexpr size_t kChunkSlack = 64;
     for (size_t i = 0; i < length; i += 32) std::memcpy(dst + i, src + i, 32);
   } else if (distance >= 16) {
     for (size_t i = 0; i < length; i += 16) std::memcpy(dst + i, src + i, 16);
-  } else if (distance >= 8) {
-    for (size_t i = 0; i < length; i += 8) std::memcpy(dst + i, src + i, 8);
   } else if (distance == 1) {
     FillInChunks(dst, *src, length);
   } else {
-    // A period of 2 to 7 bytes: the first 16 bytes one by one, then chunks taken from a
-    // whole number of periods (8 to 14 bytes) back, which hold the same bytes.
-    const size_t head = std::min<size_t>(length, 16);
-    for (size_t i = 0; i < head; ++i) dst[i] = src[i];
-    const size_t period = (8 + distance - 1) / distance * distance;
-    for (size_t i = 16; i < length; i += 8) std::memcpy(dst + i, dst + i - period, 8);
+    // A period of 2 to 15 bytes: the first 16 bytes in two 8-byte chunks or one by one, then
+    // 16-byte chunks taken from a whole number of periods (16 to 30 bytes) back, which hold
+    // the same bytes.
+    if (distance >= 8) {
+      std::memcpy(dst, src, 8);
+      std::memcpy(dst + 8, src + 8, 8);
+    } else {
+      for (size_t i = 0; i < 16; ++i) dst[i] = src[i];
+    }
+    const size_t period = (16 + distance - 1) / distance * distance;
+    for (size_t i = 16; i < length; i += 16) std::memcpy(dst + i, dst + i - period, 16);
   }
 }
 

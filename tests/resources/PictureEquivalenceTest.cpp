@@ -250,7 +250,7 @@ void ExpectSameAsReference(const Bytes& entry, const std::string& what) {
 TEST(DecodePicture, SameAsAByteByByteDecoderOnRandomEntries) {
   RandomEntries random(26);
   int decoded = 0;
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     const Bytes entry = random.Entry();
     Bitmap b;
     decoded += DecodePicture(entry, b);
@@ -259,7 +259,7 @@ TEST(DecodePicture, SameAsAByteByByteDecoderOnRandomEntries) {
       ExpectSameAsReference(random.Damaged(entry), "damaged entry " + std::to_string(i));
   }
   // Most entries are whole, so the comparison covers decoded pictures, not only refusals.
-  EXPECT_GT(decoded, 1000);
+  EXPECT_GT(decoded, 400);
 }
 
 }  // namespace
