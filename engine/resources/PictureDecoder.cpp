@@ -18,8 +18,7 @@ uint32_t ReadU32(const uint8_t* p) {
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-// The long token's length byte: three codes stand for lengths beyond a byte.
-// 253, 254 and 255 say 256, 1024 and 4096.
+// The long token's length byte: three codes, 253 to 255, stand for 256, 1024 and 4096.
 size_t LongLength(uint8_t t) {
   return t < 253 ? size_t{t} + 3 : size_t{256} << 2 * (t - 253);
 }
@@ -313,6 +312,7 @@ bool DecodeRle(std::span<const uint8_t> in, std::span<uint8_t> out) {
       size_t count = (((x & 0x1Fu) << 8) | src[ip++]) + 1;
       const size_t unit = ((x >> 5) & 3u) + 1;
       if (unit > inSize - ip) return false;
+      // Cut to whole units, as in the first loop.
       if (count * unit > outSize - op) count = (outSize - op) / unit;
       const uint8_t* u = src + ip;
       ip += unit;
