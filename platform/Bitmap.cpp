@@ -2,18 +2,36 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace qrl {
 
+Bitmap::Pixels Bitmap::Allocate(size_t bytes, bool zeroed) {
+  if (bytes == 0) return nullptr;
+  Pixels p(static_cast<uint8_t*>(zeroed ? std::calloc(bytes, 1) : std::malloc(bytes)));
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
 Bitmap::Bitmap(int width, int height) {
   resize(width, height);
+}
+
+Bitmap::Bitmap(const Bitmap& other)
+    : width_(other.width_), height_(other.height_), pixels_(Allocate(other.byteSize(), false)) {
+  if (pixels_) std::memcpy(pixels_.get(), other.pixels_.get(), byteSize());
+}
+
+Bitmap& Bitmap::operator=(const Bitmap& other) {
+  if (this != &other) *this = Bitmap(other);
+  return *this;
 }
 
 Bitmap Bitmap::ForOverwrite(int width, int height) {
   Bitmap b;
   b.width_ = std::max(width, 0);
   b.height_ = std::max(height, 0);
-  b.pixels_.resize(static_cast<size_t>(b.width_) * 3 * static_cast<size_t>(b.height_));
+  b.pixels_ = Allocate(b.byteSize(), false);
   return b;
 }
 
@@ -21,11 +39,11 @@ void Bitmap::resize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == width_ && height == height_) return;
-  decltype(pixels_) next(static_cast<size_t>(width) * 3 * static_cast<size_t>(height), 0);
+  Pixels next = Allocate(static_cast<size_t>(width) * 3 * static_cast<size_t>(height), true);
   const int keepW = std::min(width, width_);
   const int keepH = std::min(height, height_);
   for (int y = 0; keepW > 0 && y < keepH; ++y) {
-    std::memcpy(next.data() + static_cast<size_t>(y) * width * 3, row(y),
+    std::memcpy(next.get() + static_cast<size_t>(y) * width * 3, row(y),
                 static_cast<size_t>(keepW) * 3);
   }
   pixels_ = std::move(next);

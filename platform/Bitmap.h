@@ -5,8 +5,8 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -24,25 +24,16 @@ struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
-// Leaves new elements uninitialised unless a value is given, so a buffer that is about to be
-// written whole is not cleared first.
-template <class T>
-struct OverwriteAllocator : std::allocator<T> {
-  template <class U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-};
-
 class Bitmap {
  public:
   Bitmap() = default;
-  // A black picture.
+  // A black picture. Its pixels come from the allocator already zero, so the pages of a
+  // large picture are only backed by memory once something draws on them.
   Bitmap(int width, int height);
+  Bitmap(const Bitmap& other);
+  Bitmap& operator=(const Bitmap& other);
+  Bitmap(Bitmap&&) noexcept = default;
+  Bitmap& operator=(Bitmap&&) noexcept = default;
   // A picture whose pixels are left as the allocator gives them, for a caller that writes
   // every byte before anything reads it.
   static Bitmap ForOverwrite(int width, int height);
@@ -51,12 +42,12 @@ class Bitmap {
   int height() const { return height_; }
   bool empty() const { return width_ <= 0 || height_ <= 0; }
   size_t stride() const { return static_cast<size_t>(width_) * 3; }
-  size_t byteSize() const { return pixels_.size(); }
+  size_t byteSize() const { return stride() * static_cast<size_t>(height_); }
 
-  uint8_t* data() { return pixels_.data(); }
-  const uint8_t* data() const { return pixels_.data(); }
-  uint8_t* row(int y) { return pixels_.data() + stride() * static_cast<size_t>(y); }
-  const uint8_t* row(int y) const { return pixels_.data() + stride() * static_cast<size_t>(y); }
+  uint8_t* data() { return pixels_.get(); }
+  const uint8_t* data() const { return pixels_.get(); }
+  uint8_t* row(int y) { return pixels_.get() + stride() * static_cast<size_t>(y); }
+  const uint8_t* row(int y) const { return pixels_.get() + stride() * static_cast<size_t>(y); }
 
   // Changes the size; the kept area keeps its pixels, new area is black.
   void resize(int width, int height);
@@ -74,9 +65,16 @@ class Bitmap {
   }
 
  private:
+  struct Free {
+    void operator()(uint8_t* p) const noexcept { std::free(p); }
+  };
+  using Pixels = std::unique_ptr<uint8_t[], Free>;
+  // Zeroed memory (calloc: fresh pages are not touched) or memory as it comes (malloc).
+  static Pixels Allocate(size_t bytes, bool zeroed);
+
   int width_ = 0;
   int height_ = 0;
-  std::vector<uint8_t, OverwriteAllocator<uint8_t>> pixels_;
+  Pixels pixels_;
 };
 
 // A position summed in 64 bits from values out of data, brought back into the int range.

@@ -69,6 +69,22 @@ TEST(Bitmap, ResizeKeepsOverlapAndZeroesNewArea) {
   EXPECT_TRUE(b.empty());
 }
 
+TEST(Bitmap, NewPicturesAreBlackAndCopiesOwnTheirPixels) {
+  // Large enough to come from a mapping of its own, as the layers do.
+  Bitmap layer(800, 600);
+  EXPECT_EQ(layer.pixel(799, 599), (Bgr{}));
+  Bitmap copy = Numbered(3, 2);
+  Bitmap original = copy;
+  copy.setPixel(1, 1, {});
+  EXPECT_EQ(original.pixel(1, 1), (Bgr{1, 1, 7}));
+  copy = original;
+  EXPECT_EQ(copy.pixel(1, 1), (Bgr{1, 1, 7}));
+  copy = Bitmap();
+  original = copy;
+  EXPECT_TRUE(original.empty());
+  EXPECT_EQ(original.data(), nullptr);
+}
+
 TEST(Bitmap, FillRectReachingPastTheIntRangeFillsToTheEdge) {
   Bitmap b(4, 4);
   b.fillRect({1, 2, kMax, kMax}, {9, 9, 9});

@@ -1,4 +1,6 @@
 // The engine program: one instance per user, the forms in their order, the event loop.
+#include <malloc.h>
+
 #include <QApplication>
 #include <algorithm>
 #include <memory>
@@ -26,6 +28,10 @@
 
 int main(int argc, char** argv) {
   using namespace qrl;
+  // Large blocks (pictures, layers) each get their own mapping at every size: a black layer
+  // takes memory only where it is drawn on, and a freed picture goes back to the system.
+  // Left to itself the allocator raises this limit after the first such block is freed.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   InstanceGuard mutex("DUVEREDUZEDI");
   if (!mutex.acquired()) return 1;
 
