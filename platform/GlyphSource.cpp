@@ -6,6 +6,9 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -29,6 +32,44 @@ struct FcConfigDeleter {
 struct FcPatternDeleter {
   void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
 };
+// A font file read with file reads. FreeType keeps the tables it needs and reads each outline
+// when asked; a mapped file would keep every page ever touched resident, with its neighbours.
+class FontFile {
+ public:
+  explicit FontFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    const off_t size = fd_ < 0 ? -1 : ::lseek(fd_, 0, SEEK_END);
+    if (size <= 0) return;
+    stream_.size = static_cast<unsigned long>(size);
+    stream_.descriptor.value = fd_;
+    stream_.read = Read;
+  }
+  FontFile(const FontFile&) = delete;
+  FontFile& operator=(const FontFile&) = delete;
+  ~FontFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool ok() const { return stream_.read != nullptr; }
+  FT_Stream stream() { return &stream_; }
+
+ private:
+  // A count of 0 is a seek: 0 for success.
+  static unsigned long Read(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                            unsigned long count) {
+    if (count == 0) return offset <= stream->size ? 0 : 1;
+    unsigned long done = 0;
+    while (done < count) {
+      const ssize_t n = ::pread(static_cast<int>(stream->descriptor.value), buffer + done,
+                                count - done, static_cast<off_t>(offset + done));
+      if (n <= 0) break;
+      done += static_cast<unsigned long>(n);
+    }
+    return done;
+  }
+
+  int fd_;
+  FT_StreamRec stream_{};
+};
+
 using FtLibraryPtr = std::unique_ptr<FT_LibraryRec_, FtLibraryDeleter>;
 using FtFacePtr = std::unique_ptr<FT_FaceRec_, FtFaceDeleter>;
 using FcConfigPtr = std::unique_ptr<FcConfig, FcConfigDeleter>;
@@ -102,7 +143,12 @@ char32_t CodeToUnicode(uint32_t code) {
 struct FreeTypeGlyphSource::Impl {
   FtLibraryPtr library;
   FcConfigPtr config;
-  std::map<FaceLocation, FtFacePtr> faces;
+  // The face is closed before its file.
+  struct OpenedFace {
+    std::unique_ptr<FontFile> file;
+    FtFacePtr face;
+  };
+  std::map<FaceLocation, OpenedFace> faces;
   std::map<std::string, FT_Face> faceByName;  // nullptr: nothing could be opened
   std::map<std::string, std::string> fileByName;
   std::unordered_map<uint32_t, char32_t> unicodeOf;
@@ -124,11 +170,19 @@ struct FreeTypeGlyphSource::Impl {
 
   FT_Face OpenFace(const FaceLocation& location) {
     auto it = faces.find(location);
-    if (it != faces.end()) return it->second.get();
+    if (it != faces.end()) return it->second.face.get();
+    if (!library) return nullptr;
+    auto file = std::make_unique<FontFile>(location.file);
+    if (!file->ok()) return nullptr;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = file->stream();
     FT_Face face = nullptr;
-    if (!library || FT_New_Face(library.get(), location.file.c_str(), location.index, &face) != 0)
-      return nullptr;
-    return faces.emplace(location, FtFacePtr(face)).first->second.get();
+    if (FT_Open_Face(library.get(), &args, location.index, &face) != 0) return nullptr;
+    OpenedFace& opened = faces[location];
+    opened.file = std::move(file);
+    opened.face.reset(face);
+    return face;
   }
 
   FT_Face FaceFor(const std::string& name) {
