@@ -198,11 +198,15 @@ void TForm1::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-// Our own switch to full screen resizes the window too; only a window that is no longer full
-// screen while the engine thinks it is goes back to being a window.
+// Our own switches resize the window too, and so does the window manager catching up with
+// them; only a window the desktop took out of full screen goes back to being a window.
 void TForm1::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  if (!isFullScreen()) guarded([&] { engine_.loop.FormResize(); });
+  FollowFullScreen();
+}
+
+void TForm1::FollowFullScreen() {
+  if (fullScreenWatch_.LeftFullScreen(isFullScreen())) guarded([&] { engine_.loop.FormResize(); });
 }
 
 }  // namespace qrl
@@ -357,15 +361,25 @@ void TForm1::SetBounds(const WindowBounds& b) {
   resize(b.width, b.height);
 }
 
+// A shown window changes its frame in place: hiding it and showing it again (what a change
+// of the widget's flags does) races the window manager, which can take the unmap it handles
+// late for the player's and leave the window withdrawn.
 void TForm1::SetFrameless(bool frameless) {
   if (windowFlags().testFlag(Qt::FramelessWindowHint) == frameless) return;
-  const bool shown = isVisible();
-  setWindowFlag(Qt::FramelessWindowHint, frameless);
-  if (shown) show();  // changing the flags hides the window
+  Qt::WindowFlags flags = windowFlags();
+  flags.setFlag(Qt::FramelessWindowHint, frameless);
+  QWindow* native = windowHandle();
+  if (!native || !isVisible()) {
+    setWindowFlags(flags);
+    return;
+  }
+  overrideWindowFlags(flags);
+  native->setFlags(flags);
 }
 
 // The picture scales with the window in full screen; in a window it is 800x600.
 bool TForm1::SetFullScreen(bool on) {
+  fullScreenWatch_.Requested(on);
   if (on) {
     KeepWindowSize(false);
     canvas_->setMinimumSize(1, 1);
@@ -428,6 +442,12 @@ void TForm1::ConnectInput() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // The window system's word on the window's state. The desktop may end full screen without
+  // a resize (when the window had the screen's size before).
+  if (event->type() == QEvent::WindowStateChange && watched == windowHandle()) {
+    fullScreenWatch_.Reported(windowHandle()->windowStates().testFlag(Qt::WindowFullScreen));
+    QTimer::singleShot(0, this, [this] { FollowFullScreen(); });
+  }
   // Paint events paint the picture as last presented; only a window that comes back after
   // it was not shown (mapped, restored) has the engine present its screen again.
   if (event->type() == QEvent::Expose && watched == windowHandle()) {

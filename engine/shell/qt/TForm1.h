@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/shell/Host.h"
+#include "platform/FullScreenWatch.h"
 
 class QAction;
 class QMenu;
@@ -88,6 +89,8 @@ class TForm1 final : public QMainWindow, public Host {
 
  private:
   void KeepWindowSize(bool fixed);
+  // A window the desktop took out of full screen becomes a window for the engine too.
+  void FollowFullScreen();
   void AppIdle();
   void Timer1Timer();
   void PBPaint();
@@ -109,6 +112,7 @@ class TForm1 final : public QMainWindow, public Host {
   bool quietPass_ = false;  // the next pass sleeps until a tick or input wakes it
   bool exposed_ = false;    // the window system shows the window (its pixels are kept)
   bool closeRequested_ = false;
+  FullScreenWatch fullScreenWatch_;  // whether a resize takes the window out of full screen
   std::array<QAction*, kMenuItemCount> actions_{};
   QMenu* popupMenu3_ = nullptr;  // the right-click menu over the game
   QMenu* popupMenu1_ = nullptr;  // the tool bar's quit menu
