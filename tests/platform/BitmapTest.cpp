@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "platform/Bitmap.h"
@@ -101,6 +102,19 @@ TEST(Bitmap, OverlappingCopyWithinOnePicture) {
   b.copyFrom(b, 0, 1, 0, 0, 3, 2);
   EXPECT_EQ(b.pixel(2, 1), (Bgr{2, 0, 7}));
   EXPECT_EQ(b.pixel(2, 2), (Bgr{2, 1, 7}));
+}
+
+// A new picture is black even where its memory held another picture just before.
+TEST(Bitmap, NewPictureIsBlackInReusedMemory) {
+  for (const int w : {4, 800}) {
+    {
+      Bitmap used(w, 600);
+      used.fill({255, 255, 255});
+    }
+    const Bitmap fresh(w, 600);
+    const uint8_t* p = fresh.data();
+    EXPECT_TRUE(std::all_of(p, p + fresh.byteSize(), [](uint8_t v) { return v == 0; })) << w;
+  }
 }
 
 }  // namespace
