@@ -191,6 +191,11 @@ bool WriteAtomic(const std::string& path, const uint8_t* data, size_t size) {
   return true;
 }
 
+bool WriteAtomicIfChanged(const std::string& path, const Bytes& bytes) {
+  if (ReadAll(path, bytes.size()) == bytes) return true;
+  return WriteAtomic(path, bytes);
+}
+
 namespace {
 
 // The process id in a name ending in the temporary mark and digits, or -1.

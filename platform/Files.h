@@ -43,6 +43,9 @@ inline constexpr uint64_t kAnySize = UINT64_MAX;
 [[nodiscard]] inline bool WriteAtomic(const std::string& path, const Bytes& bytes) {
   return WriteAtomic(path, bytes.data(), bytes.size());
 }
+// WriteAtomic, except that a file which already holds exactly these bytes is left alone: no
+// write and no wait for the disk.
+[[nodiscard]] bool WriteAtomicIfChanged(const std::string& path, const Bytes& bytes);
 
 // The name WriteAtomic gives its temporary file for `path` in the process `pid`.
 std::string TempNameFor(const std::string& path, long pid);

@@ -87,15 +87,15 @@ void SystemData::SyncSystemData(int fromFile) {
   }
   out.resize(kSystemDataSize);
   savefmt::WriteI32(out.data() + kSystemDataSize - 4, static_cast<int32_t>(reg));
-  bool written = files::WriteAtomic(systemPath, out);
+  bool written = files::WriteAtomicIfChanged(systemPath, out);
 
   for (int i = 0; i < 10; ++i) {
     char name[8];
     std::snprintf(name, sizeof name, "GV%02d", i);
     WriteSetting(e, name, s.vars.G(i));
   }
-  written = files::WriteAtomic(files::Resolve(folder, "kaiso.dat"),
-                               RecollectionBytes(e.screens.recollection)) &&
+  written = files::WriteAtomicIfChanged(files::Resolve(folder, "kaiso.dat"),
+                                        RecollectionBytes(e.screens.recollection)) &&
             written;
   // Said once when writing starts to fail, not at every sync while it keeps failing.
   if (!written && !systemDataWriteFailed_) ReportWriteFailure(e);

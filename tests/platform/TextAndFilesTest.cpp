@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +12,11 @@
 
 namespace qrl {
 namespace {
+
+ino_t Inode(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
 
 TEST(TextCodec, Cp932RoundTripsWindowsTable) {
   struct Case {
@@ -58,6 +64,22 @@ TEST(Files, WriteAtomicReplacesWholeFileAndReadRangeChecksBounds) {
   EXPECT_FALSE(files::ReadRange(path, 3, 0));
   EXPECT_FALSE(files::WriteAtomic(dir.file("no/such/folder/x"), Bytes{1}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temp left
+}
+
+// A file replaced by WriteAtomic is a new file; one left alone keeps its inode.
+TEST(Files, WriteAtomicIfChangedLeavesAFileWithTheSameBytesAlone) {
+  test::TempDir dir;
+  const std::string path = dir.file("save0.dat");
+  ASSERT_TRUE(files::WriteAtomicIfChanged(path, Bytes{1, 2, 3}));  // missing: written
+  const ino_t first = Inode(path);
+  ASSERT_TRUE(files::WriteAtomicIfChanged(path, Bytes{1, 2, 3}));
+  EXPECT_EQ(Inode(path), first);
+  ASSERT_TRUE(files::WriteAtomicIfChanged(path, Bytes{1, 2}));  // a prefix is not the same
+  EXPECT_EQ(*files::ReadAll(path, 100), (Bytes{1, 2}));
+  ASSERT_TRUE(files::WriteAtomicIfChanged(path, Bytes{1, 2, 3}));
+  EXPECT_EQ(*files::ReadAll(path, 100), (Bytes{1, 2, 3}));
+  ASSERT_TRUE(files::WriteAtomicIfChanged(path, Bytes{1, 2, 4}));
+  EXPECT_EQ(*files::ReadAll(path, 100), (Bytes{1, 2, 4}));
 }
 
 TEST(Files, WriteAtomicNeverWritesThroughAPlantedTemporaryName) {
