@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <future>
 #include <memory>
 
 #include "devtools/DevTools.h"
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> args(argv + 1, argv + argc);
 
+  // Opening the sound output (SDL, the sound server, the session bus) takes a while; it runs
+  // beside the window system's start and is waited for before anything asks for sound.
+  auto openingSound =
+      std::async(std::launch::async, [] { return std::make_unique<SdlSoundOutput>(); });
   QApplication app(argc, argv);
   UseGameIcon(files::ProgramFolder());
   UseJapaneseQtTexts();
@@ -45,11 +50,11 @@ int main(int argc, char** argv) {
   Random random;
   SettingsStore store;
   QtDialogs dialogs;
-  SdlSoundOutput soundOutput;
+  const std::unique_ptr<SdlSoundOutput> soundOutput = openingSound.get();
   PosixShell shell;
   FreeTypeGlyphSource glyphs;
   Platform platform{
-      clock, random, pump, store, dialogs, glyphs, files::ProgramFolder(), soundOutput.device(),
+      clock, random, pump, store, dialogs, glyphs, files::ProgramFolder(), soundOutput->device(),
       shell};
   Engine engine(platform);
   // "--dev" switches the developer aids on; the engine sees the other arguments.
