@@ -334,21 +334,24 @@ void TForm1::SetMouseCursor(int cursor) {
   }
 }
 
-void TForm1::FollowActiveForm(const QWidget* saveLoad, const QWidget* settings) {
-  connect(qApp, &QGuiApplication::focusWindowChanged, this, [=, this](QWindow* focus) {
-    auto is = [focus](const QWidget* form) { return form && form->windowHandle() == focus; };
-    ActiveForm active = ActiveForm::Other;
-    if (!focus) {
-      active = ActiveForm::None;
-    } else if (is(this)) {
-      active = ActiveForm::Main;
-    } else if (is(saveLoad)) {
-      active = ActiveForm::SaveLoad;
-    } else if (is(settings)) {
-      active = ActiveForm::Settings;
-    }
-    engine_.sound.activeForm = active;
-  });
+void TForm1::FollowActiveForm(FormGetter saveLoad, FormGetter settings) {
+  connect(qApp, &QGuiApplication::focusWindowChanged, this,
+          [this, saveLoad = std::move(saveLoad), settings = std::move(settings)](QWindow* focus) {
+            auto is = [focus](const QWidget* form) {
+              return form && form->windowHandle() == focus;
+            };
+            ActiveForm active = ActiveForm::Other;
+            if (!focus) {
+              active = ActiveForm::None;
+            } else if (is(this)) {
+              active = ActiveForm::Main;
+            } else if (is(saveLoad())) {
+              active = ActiveForm::SaveLoad;
+            } else if (is(settings())) {
+              active = ActiveForm::Settings;
+            }
+            engine_.sound.activeForm = active;
+          });
 }
 
 WindowBounds TForm1::Bounds() const {

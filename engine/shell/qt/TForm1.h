@@ -71,8 +71,10 @@ class TForm1 final : public QMainWindow, public Host {
   // the window's content, so the window grows to show them; dropped files are accepted.
   void ShowDeveloperControls(DeveloperControls& controls);
   // Tells the sound which form is active as the activation moves: the main window, the
-  // save/load dialog, the settings dialog, another form, or none (another program).
-  void FollowActiveForm(const QWidget* saveLoad, const QWidget* settings);
+  // save/load dialog, the settings dialog, another form, or none (another program). The two
+  // dialogs are asked for when the activation moves: nullptr while one is not made yet.
+  using FormGetter = std::function<const QWidget*()>;
+  void FollowActiveForm(FormGetter saveLoad, FormGetter settings);
   // A dropped script source runs the archive script of its name.
   void WMDropFiles(const QString& path);
 

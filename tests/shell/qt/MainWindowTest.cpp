@@ -44,17 +44,27 @@ TEST(MainWindow, SoundFollowsTheActiveForm) {
   QtEventPump pump;
   TForm1 form(t.e, pump);
   QWidget saveLoad, settings, developerForm;
-  form.FollowActiveForm(&saveLoad, &settings);
-  const std::pair<QWidget*, ActiveForm> cases[] = {{&developerForm, ActiveForm::Other},
-                                                   {&form, ActiveForm::Main},
-                                                   {&saveLoad, ActiveForm::SaveLoad},
-                                                   {&settings, ActiveForm::Settings},
-                                                   {&developerForm, ActiveForm::Other}};
-  for (const auto& [window, want] : cases) {
-    window->show();
-    window->activateWindow();
-    EXPECT_TRUE(PumpUntil([&, want = want] { return t.e.sound.activeForm == want; }))
-        << static_cast<int>(want);
+  bool settingsMade = false;  // dialogs are made when first opened; until then none is active
+  form.FollowActiveForm([&] { return &saveLoad; },
+                        [&]() -> const QWidget* { return settingsMade ? &settings : nullptr; });
+  struct Case {
+    QWidget* window;
+    bool settingsMade;
+    ActiveForm want;
+  };
+  const Case cases[] = {{&developerForm, false, ActiveForm::Other},
+                        {&form, false, ActiveForm::Main},
+                        {&saveLoad, false, ActiveForm::SaveLoad},
+                        {&settings, false, ActiveForm::Other},
+                        {&form, true, ActiveForm::Main},
+                        {&settings, true, ActiveForm::Settings},
+                        {&developerForm, true, ActiveForm::Other}};
+  for (const Case& c : cases) {
+    settingsMade = c.settingsMade;
+    c.window->show();
+    c.window->activateWindow();
+    EXPECT_TRUE(PumpUntil([&] { return t.e.sound.activeForm == c.want; }))
+        << static_cast<int>(c.want);
   }
 }
 

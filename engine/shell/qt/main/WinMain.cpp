@@ -1,10 +1,12 @@
-// The engine program: one instance per user, the forms in their order, the event loop.
+// The engine program: one instance per user, the main form and the dialogs, the event loop.
 #include <malloc.h>
 
 #include <QApplication>
 #include <algorithm>
+#include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 
 #include "devtools/DevTools.h"
 #include "devtools/qt/DeveloperControls.h"
@@ -27,8 +29,43 @@
 #include "screens/qt/TForm6.h"
 #include "screens/qt/TForm9.h"
 
+namespace {
+
+using namespace qrl;
+
+// A dialog made the first time it opens: most runs open few of them, and making them all
+// before the window shows would hold its first frame back.
+template <class Form>
+class OnFirstUse {
+ public:
+  explicit OnFirstUse(std::function<std::unique_ptr<Form>()> make) : make_(std::move(make)) {}
+  Form* operator->() {
+    if (!form_) form_ = make_();
+    return form_.get();
+  }
+  const Form* made() const { return form_.get(); }
+
+ private:
+  std::function<std::unique_ptr<Form>()> make_;
+  std::unique_ptr<Form> form_;
+};
+
+// The developer aids' forms, made only in developer mode.
+struct DeveloperForms {
+  DeveloperForms(Engine& engine, QWidget* parent)
+      : form4(engine, parent),
+        form5(engine, parent),
+        form7(engine, parent),
+        form3(engine, form7, parent) {}
+  TForm4 form4;
+  TForm5 form5;
+  TForm7 form7;
+  TForm3 form3;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  using namespace qrl;
   // Large blocks (pictures, layers) each get their own mapping at every size: a black layer
   // takes memory only where it is drawn on, and a freed picture goes back to the system.
   // Left to itself the allocator raises this limit after the first such block is freed.
@@ -65,21 +102,24 @@ int main(int argc, char** argv) {
 
   TForm1 form1(engine, pump);
   dialogs.setParent(&form1);
-  TForm2 form2(engine, &form1);
-  TForm4 form4(engine, &form1);
-  TForm6 form6(&form1);
-  TForm5 form5(engine, &form1);
-  TForm9 form9(engine, &form1);
-  TForm11 form11(engine, &form1);
-  form1.FollowActiveForm(&form9, &form11);
-  form1.slotDialog = [&form9](int mode) { form9.ShowSlotDialog(mode); };
-  form1.nameDialog = [&form2] { form2.ShowNameDialog(); };
-  form1.settingsDialog = [&form11] { form11.ShowSettingsDialog(); };
-  form1.slotNameDialog = [&form6](std::string_view name) { return form6.ShowSlotNameDialog(name); };
-  TForm7 form7(engine, &form1);
-  TForm3 form3(engine, form7, &form1);
-  if (engine.dev.DeveloperMode)
-    form1.ShowDeveloperControls(*new DeveloperControls(engine, form3, form4, form5, &form1));
+  OnFirstUse<TForm2> form2([&] { return std::make_unique<TForm2>(engine, &form1); });
+  OnFirstUse<TForm6> form6([&] { return std::make_unique<TForm6>(&form1); });
+  OnFirstUse<TForm9> form9([&] { return std::make_unique<TForm9>(engine, &form1); });
+  OnFirstUse<TForm11> form11([&] { return std::make_unique<TForm11>(engine, &form1); });
+  form1.FollowActiveForm([&]() -> const QWidget* { return form9.made(); },
+                         [&]() -> const QWidget* { return form11.made(); });
+  form1.slotDialog = [&form9](int mode) { form9->ShowSlotDialog(mode); };
+  form1.nameDialog = [&form2] { form2->ShowNameDialog(); };
+  form1.settingsDialog = [&form11] { form11->ShowSettingsDialog(); };
+  form1.slotNameDialog = [&form6](std::string_view name) {
+    return form6->ShowSlotNameDialog(name);
+  };
+  std::optional<DeveloperForms> developer;
+  if (engine.dev.DeveloperMode) {
+    developer.emplace(engine, &form1);
+    form1.ShowDeveloperControls(*new DeveloperControls(engine, developer->form3, developer->form4,
+                                                       developer->form5, &form1));
+  }
 
   form1.FormCreate(args);
   form1.show();
