@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
 #include <QTranslator>
 
 #include "platform/Files.h"
@@ -13,7 +15,11 @@ namespace qrl {
 void UseGameIcon(const std::string& folder) {
   const std::string path = files::Resolve(folder, "icon.png");
   if (!files::FileSize(path)) return;
-  QApplication::setWindowIcon(QIcon(QString::fromStdString(path)));
+  // Read as the PNG its name says: probing for the format would load every image plugin.
+  QImageReader reader(QString::fromStdString(path), "png");
+  reader.setAutoDetectImageFormat(false);
+  const QImage icon = reader.read();
+  if (!icon.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
 }
 
 void UseJapaneseQtTexts() {
