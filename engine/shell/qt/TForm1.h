@@ -114,7 +114,7 @@ class TForm1 final : public QMainWindow, public Host {
   bool quietPass_ = false;  // the next pass sleeps until a tick or input wakes it
   bool exposed_ = false;    // the window system shows the window (its pixels are kept)
   bool closeRequested_ = false;
-  FullScreenWatch fullScreenWatch_;  // whether a resize takes the window out of full screen
+  FullScreenWatch fullScreenWatch_;  // whether the desktop took the window out of full screen
   std::array<QAction*, kMenuItemCount> actions_{};
   QMenu* popupMenu3_ = nullptr;  // the right-click menu over the game
   QMenu* popupMenu1_ = nullptr;  // the tool bar's quit menu
