@@ -10,6 +10,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Files.h"
+#include "platform/ZeroedBuffer.h"
 
 namespace qrl {
 
@@ -52,7 +53,7 @@ std::optional<Bytes> ReadEntry(const TArchiveIndex& index, std::string_view name
 // A loaded script: NUL-terminated lines in a buffer of 0x40000 bytes.
 struct TScriptBuffer {
   static constexpr uint32_t kCapacity = 0x40000;
-  std::vector<char> text = std::vector<char>(kCapacity + 1, '\0');  // one spare NUL ends any line
+  ZeroedBuffer<char> text = ZeroedBuffer<char>(kCapacity + 1);  // one spare NUL ends any line
   uint32_t length = 0;
   uint32_t position = 0;
 };

@@ -60,8 +60,9 @@ bool Sound::InitSound() {
   }
   engine_.settings.SoundSettings[0] = device().GetPrimaryVolume();
   SoundReady = true;
-  StreamCompressedBuffer.assign(kStreamCompressedBytes, 0);
-  StreamPcmBuffer.assign(kStreamPcmSamples, 0);
+  // Sized for the largest stream; a stream writes only the segments it uses.
+  StreamCompressedBuffer = ZeroedBuffer<uint8_t>(kStreamCompressedBytes);
+  StreamPcmBuffer = ZeroedBuffer<int16_t>(kStreamPcmSamples);
   BgmStream = {};
   return true;
 }

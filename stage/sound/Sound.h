@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/SoundDevice.h"
+#include "platform/ZeroedBuffer.h"
 #include "stage/sound/SoundSource.h"
 #include "stage/sound/Viri.h"
 
@@ -106,8 +107,8 @@ class Sound {
 
   Engine& engine_;
   std::array<std::unique_ptr<SoundBuffer>, kSoundChannelCount> channels_;
-  std::vector<uint8_t> StreamCompressedBuffer;
-  std::vector<int16_t> StreamPcmBuffer;
+  ZeroedBuffer<uint8_t> StreamCompressedBuffer;
+  ZeroedBuffer<int16_t> StreamPcmBuffer;
 };
 
 }  // namespace qrl
