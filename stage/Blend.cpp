@@ -62,17 +62,28 @@ struct Rows {
 using In = Rows<const uint8_t>;
 using Out = Rows<uint8_t>;
 
-constexpr size_t kCacheLine = 64, kShortRow = 512, kFetchRows = 2;
+// BlendBlock's block: 80 x 60 pixels.
+constexpr int kBlockW = 80, kBlockH = 60;
+constexpr size_t kBlockBytes = 3 * kBlockW;
+
+constexpr size_t kCacheLine = 64, kShortRow = 512, kFetchRows = 4;
+
+// Asks for the cache lines of a run, from the one holding its first byte to the one holding
+// its last. Inlined: a call that only prefetches counts as having no effect and is dropped.
+template <int kForWrite>
+[[gnu::always_inline]] inline void FetchRun(const uint8_t* p, size_t bytes) {
+  for (size_t k = 0; k < bytes; k += kCacheLine) __builtin_prefetch(p + k, kForWrite);
+  __builtin_prefetch(p + bytes - 1, kForWrite);
+}
 
 // The processor's own prefetch follows long runs but not a column of short rows (a block):
 // the rows kFetchRows below row r are asked for ahead.
-void FetchAhead(In a, In b, Out d, size_t bytes, size_t r, size_t rows) {
+[[gnu::always_inline]] inline void FetchAhead(In a, In b, Out d, size_t bytes, size_t r,
+                                              size_t rows) {
   if (bytes > kShortRow || r + kFetchRows >= rows) return;
-  for (size_t k = 0; k < bytes; k += kCacheLine) {
-    __builtin_prefetch(a.row(r + kFetchRows) + k);
-    __builtin_prefetch(b.row(r + kFetchRows) + k);
-    __builtin_prefetch(d.row(r + kFetchRows) + k, 1);
-  }
+  FetchRun<0>(a.row(r + kFetchRows), bytes);
+  FetchRun<0>(b.row(r + kFetchRows), bytes);
+  FetchRun<1>(d.row(r + kFetchRows), bytes);
 }
 
 // One block of BlendKernel.
@@ -197,17 +208,21 @@ constexpr size_t kStep = 32;
   return _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), a, clear);
 }
 
-// BlendKernel for f in 1..255 and rows of at least one step.
+// BlendKernel for f in 1..255 and rows of at least one step. A row length known when built
+// (kBytes not 0) unrolls the steps of a row, so each load walks down its column at the row
+// stride, a pattern the processor's prefetch follows; that is the block of BlendBlock.
+template <size_t kBytes>
 [[gnu::target("avx2")]] void BlendKernelAvx2(In a, In b, Out d, size_t bytes, size_t rows,
                                              uint16_t f) {
   const __m256i weights = _mm256_set1_epi16(static_cast<int16_t>(f << 8 | (256 - f)));
-  const size_t last = bytes - kStep;
+  const size_t n = kBytes ? kBytes : bytes, last = n - kStep;
   for (size_t r = 0; r < rows; ++r) {
     const uint8_t* pa = a.row(r);
     const uint8_t* pb = b.row(r);
     uint8_t* pd = d.row(r);
-    FetchAhead(a, b, d, bytes, r, rows);
+    FetchAhead(a, b, d, n, r, rows);
     size_t i = 0;
+#pragma GCC unroll 8
     for (; i + kStep < last; i += kStep)
       StoreStep(pd + i, AlphaStep(LoadStep(pa + i), LoadStep(pb + i), weights));
     const __m256i before = AlphaStep(LoadStep(pa + i), LoadStep(pb + i), weights);
@@ -252,7 +267,10 @@ void BlendKernel(In a, In b, Out d, size_t bytes, size_t rows, uint16_t f) {
     return;
   }
 #ifdef QRL_HAVE_AVX2
-  if (bytes >= kStep && HasAvx2()) return BlendKernelAvx2(a, b, d, bytes, rows, f);
+  if (bytes >= kStep && HasAvx2()) {
+    if (bytes == kBlockBytes) return BlendKernelAvx2<kBlockBytes>(a, b, d, bytes, rows, f);
+    return BlendKernelAvx2<0>(a, b, d, bytes, rows, f);
+  }
 #endif
   BlendKernelPortable(a, b, d, bytes, rows, f);
 }
@@ -445,7 +463,6 @@ void BlendImages(const Bitmap& a, const Bitmap& b, Bitmap& dst, int alpha) {
 }
 
 void BlendBlock(const Bitmap& a, const Bitmap& b, Bitmap& dst, int x, int y, int alpha) {
-  constexpr int kBlockW = 80, kBlockH = 60;
   const Area area = Common(a, b, dst);
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
   const auto x1 = static_cast<int>(std::min<int64_t>(int64_t{x} + kBlockW, area.w));
