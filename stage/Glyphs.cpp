@@ -107,13 +107,14 @@ void GlyphRenderer::Init(GlyphSource& source, const FontSpec& font) {
   LargeTextColorCell = Bitmap(kLargeWidth, kLargeHeight);
   // Large glyphs are always white: their colour cell is never filled again.
   LargeTextColorCell.fill(ToBgr(kWhiteColor));
-  GlyphAscent = source.GetTextMetrics(MessageFont_).ascent;
-  LargeGlyphAscent = GlyphAscent;
+  // The ascents are read from the font at each render: not here, where the font would be
+  // opened before the first frame.
   GlyphOutlineBuffer.assign(kOutlineBufferSize, 0);
   cacheCodes_.clear();
   cacheCells_.clear();
   cacheCodes_.reserve(kCacheCapacity);
   cacheCells_.reserve(kCacheCapacity);
+  prerenderPending_ = false;
   SelectedTextColor.reset();
 }
 
@@ -147,6 +148,12 @@ void GlyphRenderer::ResetGlyphCache(std::string_view gaijiCodes, const Bitmap& g
                                  static_cast<unsigned char>(gaijiCodes[i + 1])),
            cell);
   }
+  prerenderPending_ = true;
+}
+
+void GlyphRenderer::Prerender() {
+  if (!prerenderPending_) return;
+  prerenderPending_ = false;
   for (const CodeRange& range : kPrerenderedRanges) {
     for (uint32_t code = range.first; code < range.end; ++code) RenderGlyph(code);
   }
@@ -185,6 +192,7 @@ bool GlyphRenderer::RenderOutline(const FontSpec& font, uint32_t code, int ascen
 
 void GlyphRenderer::RenderGlyph(uint32_t code) {
   if (!ready()) return;
+  Prerender();
   std::memset(GlyphShadowCell.data(), 0, GlyphShadowCell.byteSize());
   std::memset(GlyphCoverageCell.data(), 0, GlyphCoverageCell.byteSize());
   const Cell* cell = nullptr;

@@ -58,7 +58,8 @@ class GlyphRenderer {
   const FontSpec& MessageFont() const { return MessageFont_; }
 
   // Empties the cache and fills it: the gaiji symbols of `gaijiCodes` (two bytes each) from
-  // `gaijiImage`, then the common kana, digits and punctuation.
+  // `gaijiImage`, then the common kana, digits and punctuation. Those come from the font when
+  // the cache is next used, so a start does not wait for the font before its first frame.
   void ResetGlyphCache(std::string_view gaijiCodes, const Bitmap& gaijiImage);
   // Fills the coverage and shadow cells for one character code.
   void RenderGlyph(uint32_t code);
@@ -74,8 +75,14 @@ class GlyphRenderer {
 
   static uint32_t CharCode(std::string_view text);
 
-  int cacheCount() const { return static_cast<int>(cacheCodes_.size()); }
-  uint32_t cacheCode(int i) const { return cacheCodes_[static_cast<size_t>(i)]; }
+  int cacheCount() {
+    Prerender();
+    return static_cast<int>(cacheCodes_.size());
+  }
+  uint32_t cacheCode(int i) {
+    Prerender();
+    return cacheCodes_[static_cast<size_t>(i)];
+  }
 
   Bitmap GlyphCoverageCell, GlyphShadowCell, ShadowColorCell, TextColorCell;
   Bitmap LargeGlyphCoverageCell, LargeGlyphShadowCell, LargeShadowColorCell, LargeTextColorCell;
@@ -90,12 +97,15 @@ class GlyphRenderer {
   bool RenderOutline(const FontSpec& font, uint32_t code, int ascent, int32_t limit, uint8_t* work,
                      int width, int height);
   void Append(uint32_t code, const Cell& cell);
+  // The common characters of the last reset, when they are not in the cache yet.
+  void Prerender();
 
   GlyphSource* source_ = nullptr;
   FontSpec MessageFont_;
   std::vector<uint8_t> GlyphOutlineBuffer;
   std::vector<uint32_t> cacheCodes_;
   std::vector<Cell> cacheCells_;
+  bool prerenderPending_ = false;
 };
 
 // Start-up: creates the renderer with the font of the settings, fills the cache and selects

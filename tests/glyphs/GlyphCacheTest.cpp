@@ -57,6 +57,22 @@ TEST(GlyphCache, ResetStoresGaijiFirstThenThePrerenderedCodes) {
   EXPECT_EQ(f.glyphs.cacheCount(), before);
 }
 
+// The font is not touched before the first glyph, and the cache then holds what a reset that
+// rendered at once would have held, with the new character after it.
+TEST(GlyphCache, CommonCharactersAreRenderedAtTheFirstUseInTheirOrder) {
+  FakeRenderer f;
+  f.glyphs.ResetGlyphCache("\xF0\x40", Bitmap(24, 24));
+  EXPECT_TRUE(f.source.fetchesOf.empty());
+  f.glyphs.RenderGlyph(0x93FB);  // not among the common characters
+  EXPECT_EQ(f.source.fetchesOf.count(0x829F), 1u);
+  ASSERT_EQ(f.glyphs.cacheCount(), 1 + kPrerendered + 1);
+  EXPECT_EQ(f.glyphs.cacheCode(0), 0xF040u);
+  EXPECT_EQ(f.glyphs.cacheCode(1), 0x829Fu);
+  EXPECT_EQ(f.glyphs.cacheCode(kPrerendered), 0x8178u);
+  EXPECT_EQ(f.glyphs.cacheCode(kPrerendered + 1), 0x93FBu);
+  EXPECT_GT(Coverage(f.glyphs, 2, 2), 0);  // the cells hold the character asked for
+}
+
 TEST(GlyphCache, GaijiBeyondThePictureAreBlankAndTheCacheBoundHolds) {
   FakeRenderer f;
   std::string codes;
@@ -87,6 +103,7 @@ TEST(GlyphCache, TheThousandthCodeIsCachedTheNextRendersAtEachUse) {
   // A reset empties it: the kana are fetched again.
   const int fetches = f.source.fetches;
   f.glyphs.ResetGlyphCache("", Bitmap());
+  EXPECT_EQ(f.glyphs.cacheCount(), kPrerendered);
   EXPECT_EQ(f.source.fetches, fetches + kPrerendered);
 }
 
@@ -176,11 +193,12 @@ TEST_P(MessageFontFromSettingsTest, IsTakenAtStartUpAndAtEachReset) {
   t.e.settings.FontSizeSetting = c.size;
   t.e.settings.FontBold = c.bold;
   InitGlyphRenderer(t.e);
+  EXPECT_EQ(t.e.stage.glyphs.cacheCount(), kPrerendered);  // rendered with the font of the settings
   EXPECT_EQ(t.glyphs.lastFont, (FontSpec{c.face, c.expectSize, c.bold != 0}));
-  EXPECT_EQ(t.e.stage.glyphs.cacheCount(), kPrerendered);
 
   t.e.settings.FontSizeSetting = 20;
   ResetGlyphCache(t.e);
+  EXPECT_EQ(t.e.stage.glyphs.cacheCount(), kPrerendered);
   EXPECT_EQ(t.glyphs.lastFont.size, 20);
 }
 

@@ -343,6 +343,7 @@ TEST_F(StartupFixture, GaijiSymbolsComeFromTheirPictureOrElseFromTheFont) {
     PutPictures(pictures);
     e.stage.GaijiImage = Bitmap();
     e.loop.FormCreate({});
+    (void)e.stage.glyphs.cacheCount();  // the common characters come from the font first
     const int fetches = t.glyphs.fetches;
     e.stage.glyphs.RenderGlyph(0x81A6);
     if (withPicture) {
