@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/resources/CodedPicture.h"
 #include "platform/Bitmap.h"
 
 namespace qrl {
@@ -115,11 +116,14 @@ class MapControl {
   Engine& engine_;
   std::unique_ptr<TMapPictures> MapPictures;
 
+  template <class Picture>
   struct StatusPictures {
-    Bitmap Base, Gauge, Today;
-    std::array<Bitmap, 10> Results;
-    std::array<Bitmap, 4> Ranks;
-  } StatusImages;
+    Picture Base, Gauge, Today;
+    std::array<Picture, 10> Results;
+    std::array<Picture, 4> Ranks;
+  };
+  // Read at start-up and held coded: decoded only while the page is built.
+  StatusPictures<CodedPicture> StatusImages;
   std::unique_ptr<Bitmap> StatusSavedScreen;
 };
 

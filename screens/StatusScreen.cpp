@@ -42,14 +42,16 @@ void MapControl::StatusMouseMove(int, int) {}  // the page has nothing to light
 
 void MapControl::LoadStatusImages() {
   TitleInitHook();
-  Archives& archives = engine_.archives;
-  archives.LoadPicture("st_base", StatusImages.Base);
-  archives.LoadPicture("st_gage", StatusImages.Gauge);
-  archives.LoadPicture("st_today", StatusImages.Today);
+  const Archives& archives = engine_.archives;
+  StatusImages.Base = archives.ReadCodedPicture("st_base");
+  StatusImages.Gauge = archives.ReadCodedPicture("st_gage");
+  StatusImages.Today = archives.ReadCodedPicture("st_today");
   for (size_t i = 0; i < StatusImages.Results.size(); ++i)
-    archives.LoadPicture(Numbered("st_wnr%02d", static_cast<int>(i) + 1), StatusImages.Results[i]);
+    StatusImages.Results[i] =
+        archives.ReadCodedPicture(Numbered("st_wnr%02d", static_cast<int>(i) + 1));
   for (size_t i = 0; i < StatusImages.Ranks.size(); ++i)
-    archives.LoadPicture(Numbered("st_rank%d", static_cast<int>(i) + 1), StatusImages.Ranks[i]);
+    StatusImages.Ranks[i] =
+        archives.ReadCodedPicture(Numbered("st_rank%d", static_cast<int>(i) + 1));
   DayPicture = Bitmap();
 }
 
@@ -78,7 +80,15 @@ MapControl::RollSource MapControl::StatusRollSource(int row, int f) {
 void MapControl::BuildStatusPage() {
   Bitmap& page = engine_.stage.ScreenImage;
   auto& vars = engine_.script.vars;
-  const StatusPictures& pictures = StatusImages;
+  // A picture that is missing or malformed stays empty and draws nothing, as at a load.
+  StatusPictures<Bitmap> pictures;
+  DecodeCodedPicture(StatusImages.Base, pictures.Base);
+  DecodeCodedPicture(StatusImages.Gauge, pictures.Gauge);
+  DecodeCodedPicture(StatusImages.Today, pictures.Today);
+  for (size_t i = 0; i < pictures.Results.size(); ++i)
+    DecodeCodedPicture(StatusImages.Results[i], pictures.Results[i]);
+  for (size_t i = 0; i < pictures.Ranks.size(); ++i)
+    DecodeCodedPicture(StatusImages.Ranks[i], pictures.Ranks[i]);
   page.copyFrom(pictures.Base);
   const int32_t rank = vars.V(100);
   if (rank >= 1 && rank <= static_cast<int>(pictures.Ranks.size()))

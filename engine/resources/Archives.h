@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/resources/CodedPicture.h"
 #include "platform/Bitmap.h"
 #include "platform/Files.h"
 #include "platform/ZeroedBuffer.h"
@@ -68,6 +69,8 @@ class Archives {
   // mode 1: the main buffer (ScriptText), mode 2: the auxiliary buffer (AuxScriptText).
   [[nodiscard]] bool LoadScript(std::string_view name, int mode);
   bool LoadPicture(std::string_view name, Bitmap& bitmap);
+  // The entry LoadPicture would decode, read now and left coded.
+  CodedPicture ReadCodedPicture(std::string_view name) const;
   bool PictureExists(std::string_view name) const;
 
   // The NUL-terminated line of AuxScriptText at `position`; advances past it.

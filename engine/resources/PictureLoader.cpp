@@ -1,4 +1,7 @@
 // Pictures by name: the JPEG archive first, then the engine-format archives 3, 2 and 1.
+#include <optional>
+#include <utility>
+
 #include "engine/resources/Archives.h"
 #include "engine/resources/JpegLoader.h"
 #include "engine/resources/PictureDecoder.h"
@@ -6,21 +9,36 @@
 
 namespace qrl {
 
-bool Archives::LoadPicture(std::string_view name, Bitmap& bitmap) {
+CodedPicture Archives::ReadCodedPicture(std::string_view name) const {
   const std::string upper = UpperCp932(name);
+  const auto entry = [](CodedPicture::Kind kind, std::optional<Bytes> bytes) {
+    return bytes ? CodedPicture{kind, std::move(*bytes)} : CodedPicture{};
+  };
   // The first archive holding the name decides; a bad entry there fails the load.
-  if (const int k = JpegPictureIndex.find(upper); k >= 0) {
-    const auto bytes = JpegPictureIndex.read(k);
-    return bytes && DecodeJpeg(*bytes, bitmap);
-  }
+  if (const int k = JpegPictureIndex.find(upper); k >= 0)
+    return entry(CodedPicture::Kind::Jpeg, JpegPictureIndex.read(k));
   for (int i = 2; i >= 0; --i) {
     const TArchiveIndex& index = PictureArchiveIndexes[i];
-    if (const int k = index.find(upper); k >= 0) {
-      const auto bytes = index.read(k);
-      return bytes && DecodePicture(*bytes, bitmap);
-    }
+    if (const int k = index.find(upper); k >= 0)
+      return entry(CodedPicture::Kind::Engine, index.read(k));
+  }
+  return {};
+}
+
+bool DecodeCodedPicture(const CodedPicture& picture, Bitmap& bitmap) {
+  switch (picture.kind) {
+    case CodedPicture::Kind::Jpeg:
+      return DecodeJpeg(picture.bytes, bitmap);
+    case CodedPicture::Kind::Engine:
+      return DecodePicture(picture.bytes, bitmap);
+    case CodedPicture::Kind::Missing:
+      break;
   }
   return false;
+}
+
+bool Archives::LoadPicture(std::string_view name, Bitmap& bitmap) {
+  return DecodeCodedPicture(ReadCodedPicture(name), bitmap);
 }
 
 bool Archives::PictureExists(std::string_view name) const {

@@ -140,6 +140,17 @@ TEST_F(StatusScreenTest, PastResultsRankAndGauge) {
   EXPECT_EQ(Look(other.pixel(246 + 368, 374 + 7 * 24)), 'p');  // day 16 has no result
 }
 
+TEST_F(StatusScreenTest, ThePicturesAreTheOnesReadAtStartUp) {
+  // The archive changes (a patch copied in while playing): the page keeps its start-up look.
+  Bitmap other(800, 600);
+  other.fill(kStory);
+  gamedata::WriteFile(files::Join(t.platform.gameFolder, "zv_gra.qrl"),
+                      gamedata::WriteArchive(IndexLayout::Resource,
+                                             {{"ST_BASE", gamedata::EncodePicture(other)}}));
+  e.archives.LoadArchiveIndexes();
+  EXPECT_EQ(Look(OpenAndClose().pixel(700, 50)), 'p');
+}
+
 TEST_F(StatusScreenTest, RollInRowSources) {
   struct Case {
     int row, f;
