@@ -566,18 +566,18 @@ void BlendMaskedArea(const MaskBlendArea& a, int w, int h, bool pixels) {
   limit(a.fg, a.fx, a.fy);
   limit(a.mask, a.mx, a.my);
   if (u1 <= u0 || v1 <= v0) return;
-  const int width = u1 - u0;
-  for (int v = v0; v < v1; ++v) {
-    uint8_t* d = a.dst.row(a.dy + v) + 3 * (a.dx + u0);
-    const uint8_t* bg = a.bg.row(a.by + v) + 3 * (a.bx + u0);
-    const uint8_t* fg = a.fg.row(a.fy + v) + 3 * (a.fx + u0);
-    const uint8_t* m = a.mask.row(a.my + v) + 3 * (a.mx + u0);
-    if (pixels) {
-      MaskBlendPixels(bg, fg, d, m, width);
-    } else {
-      MaskBlendRun(bg, fg, d, m, 3 * width / kGroupBytes);
-    }
-  }
+  // Whole groups of every row in one pass; with pixels, the bytes after them by the formula.
+  const size_t bytes = static_cast<size_t>(3 * (u1 - u0));
+  const size_t whole = bytes / kGroupBytes * kGroupBytes;
+  const size_t rows = static_cast<size_t>(v1 - v0);
+  const Out d = RowsOf(a.dst, a.dx + u0, a.dy + v0);
+  const In bg = RowsOf(a.bg, a.bx + u0, a.by + v0), fg = RowsOf(a.fg, a.fx + u0, a.fy + v0);
+  const In m = RowsOf(a.mask, a.mx + u0, a.my + v0);
+  MaskKernel(bg, fg, d, m, whole, rows);
+  if (!pixels || whole == bytes) return;
+  for (size_t r = 0; r < rows; ++r)
+    MaskBlendBytes(bg.row(r) + whole, fg.row(r) + whole, d.row(r) + whole, m.row(r) + whole,
+                   bytes - whole);
 }
 
 }  // namespace qrl

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <random>
 #include <vector>
@@ -235,6 +236,52 @@ TEST(Blend, BlocksAndSpritesMatchTheFormulaAtEdges) {
         }
     }
   }
+}
+
+// A placed mask blend is its rows' MaskBlendRun (or MaskBlendPixels) over the clipped area,
+// in place too.
+TEST(Blend, MaskedAreaIsItsRowsClipped) {
+  std::mt19937 gen(19);
+  auto random = [&](int w, int h) {
+    Bitmap p(w, h);
+    for (size_t i = 0; i < p.byteSize(); ++i) p.data()[i] = static_cast<uint8_t>(gen());
+    return p;
+  };
+  const Bitmap bg = random(61, 40), fg = random(50, 45), base = random(70, 50);
+  Bitmap mask = random(55, 42);
+  for (int r = 0; r < 42; r += 3) std::fill_n(mask.row(r), 48, 0);
+  for (const bool pixels : {false, true})
+    for (const auto& [x, y, w, h] : {std::array{0, 0, 61, 40}, {-5, -3, 47, 30}, {9, 7, 37, 44}}) {
+      Bitmap dst = base, expect = base;
+      BlendMaskedArea({dst, x + 2, y + 1, bg, x, y, fg, x + 1, y, mask, x + 3, y + 2}, w, h,
+                      pixels);
+      for (int v = 0; v < h; ++v) {
+        // The columns and rows every picture reaches.
+        const int u0 = std::max({0, -(x + 2), -x, -(x + 1), -(x + 3)});
+        const int u1 = std::min({w, 70 - (x + 2), 61 - x, 50 - (x + 1), 55 - (x + 3)});
+        const bool inside =
+            y + v >= 0 && y + 2 + v < 42 && y + 1 + v < 50 && y + v < 40 && y + v < 45;
+        if (!inside || u1 <= u0) continue;
+        uint8_t* d = expect.row(y + 1 + v) + 3 * (x + 2 + u0);
+        const uint8_t* b = bg.row(y + v) + 3 * (x + u0);
+        const uint8_t* f = fg.row(y + v) + 3 * (x + 1 + u0);
+        const uint8_t* m = mask.row(y + 2 + v) + 3 * (x + 3 + u0);
+        if (pixels) MaskBlendPixels(b, f, d, m, u1 - u0);
+        if (!pixels) MaskBlendRun(b, f, d, m, 3 * (u1 - u0) / 8);
+      }
+      EXPECT_EQ(BytesOf(dst), BytesOf(expect)) << pixels << " " << x << "," << y;
+      Bitmap in_place = bg;
+      BlendMaskedArea({in_place, 0, 0, in_place, 0, 0, fg, 0, 0, mask, 0, 0}, w, h, pixels);
+      Bitmap out(61, 40);
+      BlendMaskedArea({out, 0, 0, bg, 0, 0, fg, 0, 0, mask, 0, 0}, w, h, pixels);
+      // Both drew the area's first min(w, 50) pixels of each row (whole groups only without
+      // pixels).
+      const size_t drawn = 3 * static_cast<size_t>(std::min(w, 50));
+      const size_t compared = pixels ? drawn : drawn / 8 * 8;
+      for (int v = 0; v < std::min(h, 40); ++v)
+        for (size_t i = 0; i < compared; ++i)
+          ASSERT_EQ(in_place.row(v)[i], out.row(v)[i]) << pixels << " " << v << " " << i;
+    }
 }
 
 // The picture operations walk rows in whole blocks, half blocks and bytes; against the
