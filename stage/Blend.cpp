@@ -193,19 +193,21 @@ constexpr size_t kStep = 32;
   return _mm256_xor_si256(out, flip);
 }
 
-// (a * (255 - m) + b * m) >> 8, and a where the 8 mask bytes of a group are all 0. The sum less
-// 128 * 255 is in -32640..32385; adding 32640 back gives 0..65025 in unsigned 16 bits.
+// (a * (255 - m) + b * m) >> 8, and a where the 8 mask bytes of a group are all 0. The sum s
+// less 128 * 255 is in -32640..32385, and (s + 32640) >> 8 == ((s + 128) >> 8) + 127, where
+// (s + 128) >> 8 is a rounding multiply by 128 (vpmulhrsw) that fits a signed byte.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i MaskStep(__m256i a, __m256i b,
                                                                     __m256i m) {
-  const __m256i flip = _mm256_set1_epi8(-128), bias = _mm256_set1_epi16(255 * 128);
+  const __m256i flip = _mm256_set1_epi8(-128), half = _mm256_set1_epi16(128);
   const __m256i sa = _mm256_xor_si256(a, flip), sb = _mm256_xor_si256(b, flip);
   const __m256i rest = _mm256_xor_si256(m, _mm256_set1_epi8(-1));  // 255 - m
   __m256i lo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(rest, m), _mm256_unpacklo_epi8(sa, sb));
   __m256i hi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(rest, m), _mm256_unpackhi_epi8(sa, sb));
-  lo = _mm256_srli_epi16(_mm256_add_epi16(lo, bias), 8);
-  hi = _mm256_srli_epi16(_mm256_add_epi16(hi, bias), 8);
+  lo = _mm256_mulhrs_epi16(lo, half);
+  hi = _mm256_mulhrs_epi16(hi, half);
+  const __m256i out = _mm256_add_epi8(_mm256_packs_epi16(lo, hi), _mm256_set1_epi8(127));
   const __m256i clear = _mm256_cmpeq_epi64(m, _mm256_setzero_si256());
-  return _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), a, clear);
+  return _mm256_blendv_epi8(out, a, clear);
 }
 
 // BlendKernel for f in 1..255 and rows of at least one step. A row length known when built
