@@ -120,17 +120,32 @@ constexpr size_t kLongestLzGroup = 1 + 8 * 41 + kChunkSlack;
 // The most an item other than a long copy writes, with a chunk's overwrite.
 constexpr size_t kLzItemRoom = 40 + kChunkSlack;
 
-// The LZ stage: fills exactly out.size() bytes from `in`, or fails. The first loop runs while
-// the input holds a whole group and the output room for an item, both checked once per
-// group or item; the second decodes the last bytes with every read and write checked.
-bool DecodeLz(std::span<const uint8_t> in, std::span<uint8_t> out) {
+// Where the LZ stage stands between calls: its positions in the packed data and in the output,
+// and the flag byte it reads.
+struct LzState {
+  size_t ip = 0;
+  size_t op = 0;
+  unsigned flags = 0;
+  unsigned flagsLeft = 0;
+};
+
+// The LZ stage: fills out.size() bytes from `in`, or fails. It stops early, between items, once
+// its output reaches `pauseAt`; the next call goes on from `state`. The first loop runs while
+// the input holds a whole group and the output room for an item, both checked once per group
+// or item; the second decodes the last bytes with every read and write checked.
+bool DecodeLz(std::span<const uint8_t> in, std::span<uint8_t> out, LzState& state, size_t pauseAt) {
   const uint8_t* src = in.data();
   const size_t inSize = in.size();
   uint8_t* dst = out.data();
   const size_t outSize = out.size();
-  size_t ip = 0, op = 0;
-  unsigned flags = 0, flagsLeft = 0;
-  for (;;) {
+  // Kept in locals while decoding: stores through `dst` could otherwise change them.
+  size_t ip = state.ip, op = state.op;
+  unsigned flags = state.flags, flagsLeft = state.flagsLeft;
+  const auto keep = [&] {
+    state = {ip, op, flags, flagsLeft};
+    return true;
+  };
+  while (op < pauseAt) {
     if (flagsLeft == 0) {
       if (inSize - ip < kLongestLzGroup) break;
       flags = src[ip++];
@@ -162,7 +177,7 @@ bool DecodeLz(std::span<const uint8_t> in, std::span<uint8_t> out) {
       op += c.length;
     }
   }
-  while (op < outSize) {
+  while (op < outSize && op < pauseAt) {
     if (flagsLeft == 0) {
       if (ip >= inSize) return false;
       flags = src[ip++];
@@ -190,7 +205,7 @@ bool DecodeLz(std::span<const uint8_t> in, std::span<uint8_t> out) {
       op += c.length;
     }
   }
-  return true;
+  return keep();
 }
 
 // Fills `total` bytes (a whole number of units) with repeats of a unit, doubling what is
@@ -284,19 +299,33 @@ constexpr size_t kLongestRleRecord = 1 + 128 + kChunkSlack;
 // The most a record other than a long fill writes, with a chunk's overwrite.
 constexpr size_t kRleRecordRoom = 128 + kChunkSlack;
 
-// The RLE stage: fills exactly out.size() bytes from `in`, or fails. As in the LZ stage, the
-// first loop checks the input and the output once per record and leaves the last bytes to the
-// second, which checks every read and write.
-bool DecodeRle(std::span<const uint8_t> in, std::span<uint8_t> out) {
+// Where the RLE stage stands between calls.
+struct RleState {
+  size_t ip = 0;
+  size_t op = 0;
+};
+
+// The bytes of the record that starts with control byte x.
+size_t RleRecordSize(uint8_t x) {
+  return x & 0x80 ? 2 + ((x >> 5) & 3u) + 1 : 1 + (x & 0x7Fu) + 1;
+}
+
+// The RLE stage: fills out.size() bytes from `in`, or fails. When `inputEnds` is false more
+// input is still to come, and it stops, true, before a record that `in` does not hold whole;
+// the next call goes on from `state`. As in the LZ stage, the first loop checks the input and
+// the output once per record and leaves the last bytes to the second, which checks every
+// record whole.
+bool DecodeRle(std::span<const uint8_t> in, std::span<uint8_t> out, RleState& state,
+               bool inputEnds) {
   const uint8_t* src = in.data();
   const size_t inSize = in.size();
   uint8_t* dst = out.data();
   const size_t outSize = out.size();
-  size_t ip = 0, op = 0;
-  if (inSize >= kLongestRleRecord && outSize >= kRleRecordRoom) {
-    const uint8_t* next = src;
+  size_t ip = state.ip, op = state.op;
+  if (inSize - ip >= kLongestRleRecord && outSize - op >= kRleRecordRoom) {
+    const uint8_t* next = src + ip;
     const uint8_t* const lastIn = src + (inSize - kLongestRleRecord);
-    uint8_t* written = dst;
+    uint8_t* written = dst + op;
     uint8_t* const lastOut = dst + (outSize - kRleRecordRoom);
     while (next <= lastIn && written <= lastOut) {
       if (!WriteShortRecord(next, written)) WriteRecord(next, written, dst + outSize);
@@ -305,13 +334,14 @@ bool DecodeRle(std::span<const uint8_t> in, std::span<uint8_t> out) {
     op = static_cast<size_t>(written - dst);
   }
   while (op < outSize) {
-    if (ip >= inSize) return false;
+    if (ip >= inSize || RleRecordSize(src[ip]) > inSize - ip) {
+      if (inputEnds) return false;
+      break;
+    }
     const uint8_t x = src[ip++];
     if (x & 0x80) {
-      if (ip >= inSize) return false;
       size_t count = (((x & 0x1Fu) << 8) | src[ip++]) + 1;
       const size_t unit = ((x >> 5) & 3u) + 1;
-      if (unit > inSize - ip) return false;
       // Cut to whole units, as in the first loop.
       if (count * unit > outSize - op) count = (outSize - op) / unit;
       const uint8_t* u = src + ip;
@@ -320,13 +350,43 @@ bool DecodeRle(std::span<const uint8_t> in, std::span<uint8_t> out) {
       op += count * unit;
     } else {
       const size_t run = (x & 0x7Fu) + 1;
-      if (run > inSize - ip || run > outSize - op) return false;
+      if (run > outSize - op) return false;
       std::memcpy(dst + op, src + ip, run);
       ip += run;
       op += run;
     }
   }
+  state = {ip, op};
   return true;
+}
+
+// The LZ and RLE stages together. The LZ output goes through a window of a fixed size, not a
+// buffer of the length the header gives (up to three times the picture's size, in fresh pages
+// each time): the RLE stage reads each part as soon as it is made, and the window then keeps
+// only the bytes later LZ copies can reach and a record the RLE stage has not read whole.
+bool DecodeLzRle(std::span<const uint8_t> packed, size_t lzSize, std::span<uint8_t> pixels) {
+  constexpr size_t kWindow = 96 * 1024;  // under the size the allocator maps afresh each time
+  constexpr size_t kReach = 16384;       // the farthest an LZ copy reaches back
+  constexpr size_t kLongestItem = 4096 + kChunkSlack;
+  static_assert(kWindow > kReach + kLongestItem + kLongestRleRecord);
+  const size_t capacity = std::min(lzSize, kWindow);
+  const auto window = std::make_unique_for_overwrite<uint8_t[]>(capacity);
+  LzState lz;
+  RleState rle;
+  for (size_t base = 0;;) {
+    const bool last = lzSize - base <= capacity;
+    const std::span<uint8_t> out(window.get(), last ? lzSize - base : capacity);
+    if (!DecodeLz(packed, out, lz, last ? SIZE_MAX : capacity - kLongestItem)) return false;
+    if (rle.op < pixels.size() && !DecodeRle(out.first(lz.op), pixels, rle, last)) return false;
+    if (last) return rle.op == pixels.size();
+    // Slide what is still needed to the window's start.
+    size_t drop = lz.op - kReach;
+    if (rle.op < pixels.size()) drop = std::min(drop, rle.ip);
+    std::memmove(window.get(), window.get() + drop, lz.op - drop);
+    base += drop;
+    lz.op -= drop;
+    rle.ip -= std::min(rle.ip, drop);
+  }
 }
 
 // The delta stage: each byte adds the byte three before it (the same channel of the pixel
@@ -418,10 +478,8 @@ bool DecodePicture(std::span<const uint8_t> entry, Bitmap& bitmap) {
   Bitmap result = Bitmap::ForOverwrite(h.width, h.height);
   const std::span<uint8_t> pixels(result.data(), outSize);
   if (rle) {
-    const auto lzBuffer = std::make_unique_for_overwrite<uint8_t[]>(h.lzSize);
-    const std::span<uint8_t> lz(lzBuffer.get(), h.lzSize);
-    if (!DecodeLz(packed, lz) || !DecodeRle(lz, pixels)) return false;
-  } else if (!DecodeLz(packed, pixels)) {
+    if (!DecodeLzRle(packed, h.lzSize, pixels)) return false;
+  } else if (LzState lz; !DecodeLz(packed, pixels, lz, SIZE_MAX)) {
     return false;
   }
   if (h.flags & TPictureHeader::kDeltaFlag) UndoDelta(pixels);

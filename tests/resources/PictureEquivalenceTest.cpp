@@ -130,6 +130,7 @@ class RandomEntries {
       const auto distance = [&](size_t most) {
         if (wild && Below(50) == 0) return std::min(most, made + 1);
         const size_t far = std::min(std::max<size_t>(made, 1), most);
+        if (Below(10) == 0) return far;  // as far back as the token can say
         return 1 + Below(Below(3) ? std::min<size_t>(far, 40) : far);
       };
       Bytes token;
@@ -177,33 +178,48 @@ class RandomEntries {
   }
   size_t lzMade() const { return lzMade_; }
 
-  // RLE records making `size` bytes: fills of every unit size, short and long (the last one
-  // maybe cut at the end), and copies.
-  Bytes Rle(size_t size) {
-    Bytes out;
-    for (size_t made = 0; made < size;) {
-      if (Below(2)) {
-        const size_t count = Length(1, 8192);
-        size_t unit = Below(3) ? 1 : 1 + Below(4);
-        if (made + count * unit > size) unit = 1;  // so that the cut run ends at the end
-        out.push_back(static_cast<uint8_t>(0x80 | (unit - 1) << 5 | (count - 1) >> 8));
-        out.push_back(static_cast<uint8_t>(count - 1));
-        for (size_t i = 0; i < unit; ++i) out.push_back(static_cast<uint8_t>(rng_()));
-        made += count * unit;
-      } else {
-        const size_t run = std::min(Length(1, 128), size - made);
-        out.push_back(static_cast<uint8_t>(run - 1));
-        for (size_t i = 0; i < run; ++i) out.push_back(static_cast<uint8_t>(rng_()));
-        made += run;
-      }
+  // One RLE record, appended to `out`, that makes at most `size` - `made` bytes (a fill may be
+  // cut at the end): a fill of any unit size, short or long, or a copy.
+  void Record(Bytes& out, size_t& made, size_t size, bool shortRuns) {
+    if (Below(2)) {
+      const size_t count = shortRuns ? 1 + Below(20) : Length(1, 8192);
+      size_t unit = Below(3) ? 1 : 1 + Below(4);
+      if (made + count * unit > size) unit = 1;  // so that the cut run ends at the end
+      out.push_back(static_cast<uint8_t>(0x80 | (unit - 1) << 5 | (count - 1) >> 8));
+      out.push_back(static_cast<uint8_t>(count - 1));
+      for (size_t i = 0; i < unit; ++i) out.push_back(static_cast<uint8_t>(rng_()));
+      made += count * unit;
+    } else {
+      const size_t run = std::min(Length(1, 128), size - made);
+      out.push_back(static_cast<uint8_t>(run - 1));
+      for (size_t i = 0; i < run; ++i) out.push_back(static_cast<uint8_t>(rng_()));
+      made += run;
     }
+  }
+
+  // RLE records making `size` bytes. With `shortRuns`, many records for the bytes made, and
+  // half the time they start with a block of nearly 16 KB of records repeated, which the LZ
+  // stage then copies from as far back as its copies reach.
+  Bytes Rle(size_t size, bool shortRuns) {
+    Bytes out;
+    size_t made = 0;
+    if (shortRuns && Below(2)) {
+      Bytes block;
+      size_t blockMade = 0;
+      while (block.size() < 16300) Record(block, blockMade, SIZE_MAX, true);
+      for (; made + blockMade <= size; made += blockMade)
+        out.insert(out.end(), block.begin(), block.end());
+    }
+    while (made < size) Record(out, made, size, shortRuns);
     return out;
   }
 
-  // A picture entry of random size and stages, mostly valid.
+  // A picture entry of random size and stages, mostly valid. Some are large enough for the LZ
+  // output of the RLE stage to pass through the decoder's window more than once.
   Bytes Entry() {
-    const uint16_t w = static_cast<uint16_t>(1 + Below(300)),
-                   h = static_cast<uint16_t>(1 + Below(40));
+    const bool large = Below(25) == 0;
+    const uint16_t w = static_cast<uint16_t>(large ? 300 + Below(700) : 1 + Below(300)),
+                   h = static_cast<uint16_t>(large ? 60 + Below(100) : 1 + Below(40));
     const size_t size = size_t{w} * h * 3;
     const uint8_t delta = Below(2) ? 0x80 : 0;
     const bool wild = Below(4) == 0;
@@ -211,7 +227,7 @@ class RandomEntries {
       const Bytes lz = Lz(size, wild);
       return PictureEntry(delta, w, h, lz);
     }
-    const Bytes rle = Rle(size);
+    const Bytes rle = Rle(size, large);
     const Bytes lz = Below(2) ? gamedata::EncodeLz(rle) : Lz(rle.size(), wild);
     return PictureEntry(0x40 | delta, w, h, lz,
                         static_cast<uint32_t>(Below(8) ? rle.size() : lzMade()));
