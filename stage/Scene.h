@@ -93,7 +93,6 @@ class Scene {
   // A sprite picture with its mask: split side by side (TACHI_TYPE 1) or with its "M" mask.
   void LoadSpritePicture(std::string_view name, Bitmap& picture, Bitmap& mask);
 
-  Bitmap SpriteSplitImage{Stage::kLayerWidth, Stage::kLayerHeight};
   std::array<std::string, kSpriteSlots> SpriteNames;
   uint8_t PictureChanged = 0;
   std::vector<std::string> SpriteSetList;

@@ -50,9 +50,9 @@ std::span<const DrawStep> DrawOrder(int count, bool swapped) {
 
 void Scene::CreateLayers() {
   Stage& stage = engine_.stage;
-  for (Bitmap* layer : {&BackgroundLayer, &stage.SceneImage, &stage.ScreenImage, &stage.WipeMask,
-                        &OverlayImage, &stage.messageWindow.NovelBackdrop, &stage.PreviousScreen,
-                        &stage.WorkImage, &SpriteSplitImage})
+  for (Bitmap* layer :
+       {&BackgroundLayer, &stage.SceneImage, &stage.ScreenImage, &stage.WipeMask, &OverlayImage,
+        &stage.messageWindow.NovelBackdrop, &stage.PreviousScreen, &stage.WorkImage})
     *layer = Bitmap(Stage::kLayerWidth, Stage::kLayerHeight);
   for (int k = 0; k < kSpriteSlots; ++k) {
     SpriteCache.picture[static_cast<size_t>(k)] = Bitmap(200, 600);

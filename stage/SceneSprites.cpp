@@ -16,13 +16,15 @@ namespace qrl {
 void Scene::LoadSpritePicture(std::string_view name, Bitmap& picture, Bitmap& mask) {
   Archives& archives = engine_.archives;
   if (engine_.config.TachiType == 1) {
-    // A failed load keeps the entry as it was rather than splitting a stale picture.
-    if (!archives.LoadPicture(name, SpriteSplitImage)) return;
-    const int w = SpriteSplitImage.width() / 2, h = SpriteSplitImage.height();
+    // A failed load keeps the entry as it was. The side-by-side picture is needed only
+    // until it is split, so it is not kept.
+    Bitmap split;
+    if (!archives.LoadPicture(name, split)) return;
+    const int w = split.width() / 2, h = split.height();
     picture.resize(w, h);
     mask.resize(w, h);
-    picture.copyFrom(SpriteSplitImage, 0, 0, 0, 0, w, h);
-    mask.copyFrom(SpriteSplitImage, 0, 0, w, 0, w, h);
+    picture.copyFrom(split, 0, 0, 0, 0, w, h);
+    mask.copyFrom(split, 0, 0, w, 0, w, h);
     return;
   }
   archives.LoadPicture(name, picture);
