@@ -188,9 +188,7 @@ struct FreeTypeGlyphSource::Impl {
   FT_Face FaceFor(const std::string& name) {
     auto it = faceByName.find(name);
     if (it != faceByName.end()) return it->second;
-    // The program's default configuration, shared with the window system's fonts: loading
-    // a second one would read every configuration file and font cache again.
-    if (!config) config.reset(FcConfigReference(nullptr));
+    if (!config) config.reset(FcInitLoadConfigAndFonts());
     FT_Face face = nullptr;
     if (config) {
       std::optional<FaceLocation> location;
