@@ -234,23 +234,32 @@ template <size_t kBytes>
   }
 }
 
-// MaskKernel for rows of at least one step. The steps start on group boundaries, the last one
-// too (bytes is a multiple of 8).
-[[gnu::target("avx2")]] void MaskKernelAvx2(In a, In b, Out d, In m, size_t bytes, size_t rows) {
+// One row of MaskKernelAvx2: `bytes` is at least one step and a multiple of 8, so the steps,
+// the last one too, start on group boundaries.
+[[gnu::target("avx2"), gnu::always_inline]] inline void MaskRowAvx2(const uint8_t* a,
+                                                                    const uint8_t* b, uint8_t* d,
+                                                                    const uint8_t* m,
+                                                                    size_t bytes) {
   const size_t last = bytes - kStep;
-  for (size_t r = 0; r < rows; ++r) {
-    const uint8_t* pa = a.row(r);
-    const uint8_t* pb = b.row(r);
-    const uint8_t* pm = m.row(r);
-    uint8_t* pd = d.row(r);
-    size_t i = 0;
-    for (; i + kStep < last; i += kStep)
-      StoreStep(pd + i, MaskStep(LoadStep(pa + i), LoadStep(pb + i), LoadStep(pm + i)));
-    const __m256i before = MaskStep(LoadStep(pa + i), LoadStep(pb + i), LoadStep(pm + i));
-    const __m256i end = MaskStep(LoadStep(pa + last), LoadStep(pb + last), LoadStep(pm + last));
-    StoreStep(pd + i, before);
-    StoreStep(pd + last, end);
-  }
+  size_t i = 0;
+  for (; i + kStep < last; i += kStep)
+    StoreStep(d + i, MaskStep(LoadStep(a + i), LoadStep(b + i), LoadStep(m + i)));
+  const __m256i before = MaskStep(LoadStep(a + i), LoadStep(b + i), LoadStep(m + i));
+  const __m256i end = MaskStep(LoadStep(a + last), LoadStep(b + last), LoadStep(m + last));
+  StoreStep(d + i, before);
+  StoreStep(d + last, end);
+}
+
+// MaskKernel for rows of at least one step.
+[[gnu::target("avx2")]] void MaskKernelAvx2(In a, In b, Out d, In m, size_t bytes, size_t rows) {
+  for (size_t r = 0; r < rows; ++r) MaskRowAvx2(a.row(r), b.row(r), d.row(r), m.row(r), bytes);
+}
+
+// A single row, as the row operations pass them: a leaf with little to set up, since these
+// run once per row of a picture.
+[[gnu::target("avx2")]] void MaskRunAvx2(const uint8_t* a, const uint8_t* b, uint8_t* d,
+                                         const uint8_t* m, size_t bytes) {
+  MaskRowAvx2(a, b, d, m, bytes);
 }
 
 bool HasAvx2() {
@@ -281,7 +290,10 @@ void BlendKernel(In a, In b, Out d, size_t bytes, size_t rows, uint16_t f) {
 // of 8 bytes whose mask is all 0 keeps a unchanged.
 void MaskKernel(In a, In b, Out d, In m, size_t bytes, size_t rows) {
 #ifdef QRL_HAVE_AVX2
-  if (bytes >= kStep && HasAvx2()) return MaskKernelAvx2(a, b, d, m, bytes, rows);
+  if (bytes >= kStep && HasAvx2()) {
+    if (rows == 1) return MaskRunAvx2(a.at, b.at, d.at, m.at, bytes);
+    return MaskKernelAvx2(a, b, d, m, bytes, rows);
+  }
 #endif
   MaskKernelPortable(a, b, d, m, bytes, rows);
 }
