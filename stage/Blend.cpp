@@ -166,7 +166,7 @@ void MaskKernelPortable(In a, In b, Out d, In m, size_t bytes, size_t rows) {
 // against their two weights. That instruction takes its weights unsigned and its pixels
 // signed, so the pixels are shifted by -128 (their top bit flipped) and the weighted sum comes
 // out less 128 times the sum of the weights; it stays inside 16 signed bits, and the bias is
-// added back before the shift, so the result is the formula's to the bit.
+// put back with the shift, so the result is the formula's to the bit.
 //
 // A row is taken in 32-byte steps from its start. A length that is not a multiple of 32 ends
 // in a step that overlaps the one before it: both are read before either is written, so the
