@@ -138,7 +138,7 @@ void MapControl::LoadMapPictures(int32_t map) {
   archives.LoadPicture(NumberedName("tr_base", map, "b"), p->BaseB);
   DrawSpriteLowerMask(p->BaseB, 0, kRankY, rank);
   for (size_t r = 0; r < p->Masks.size(); ++r)
-    archives.LoadPicture(NumberedName("tr_mask", map, std::to_string(r + 1)), p->Masks[r]);
+    p->Masks[r] = archives.ReadCodedPicture(NumberedName("tr_mask", map, std::to_string(r + 1)));
   MapPictures = std::move(p);
   RebuildStrip();
 }
@@ -269,9 +269,12 @@ void MapControl::HoverRegion(int x, int y) {
   if (MapEntryCounts[static_cast<size_t>(region)] == 0) region = 0;
   if (region == MapHoveredRegion) return;
   ComposeMapBase(stage.ScreenImage);
-  if (region != 0)
-    MaskBlendImages(stage.ScreenImage, p.BaseB, p.Masks[static_cast<size_t>(region) - 1],
-                    stage.ScreenImage);
+  if (region != 0) {
+    // A missing or malformed mask stays empty, as at a load.
+    Bitmap mask;
+    DecodeCodedPicture(p.Masks[static_cast<size_t>(region) - 1], mask);
+    MaskBlendImages(stage.ScreenImage, p.BaseB, mask, stage.ScreenImage);
+  }
   ShowScreen();
   MapHoveredRegion = region;
   MapRegionFlagBase = MapPickFlag(engine_.script.vars.V(100), region, 0);

@@ -18,7 +18,8 @@ class Engine;
 struct TMapPictures {
   Bitmap BaseA, BaseB;  // the map and its highlighted look
   Bitmap HitMap;        // colour under the pointer -> region
-  std::array<Bitmap, 5> Masks;
+  // Each region's mask, held coded: only the hovered region's is decoded, when it lights.
+  std::array<CodedPicture, 5> Masks;
   Bitmap Confirm, Choice, Sel, SelLit;
   std::array<Bitmap, 5> Markers;
   Bitmap Ok, OkLit, Ret, RetLit;

@@ -208,6 +208,18 @@ TEST_F(MapControlTest, HoverLightsARegionWithEntries) {
   EXPECT_EQ(map.MapRegionFlagBase, 482 + 15 + 3);
 }
 
+TEST_F(MapControlTest, TheMasksAreTheOnesReadAtTheOpening) {
+  Open();
+  // The archive changes while the map is open: the hill's mask now lights nothing.
+  gamedata::WriteFile(
+      files::Join(t.platform.gameFolder, "zv_gra.qrl"),
+      gamedata::WriteArchive(IndexLayout::Resource,
+                             {{"TR_MASK11", gamedata::EncodePicture(Bitmap(800, 600))}}));
+  e.archives.LoadArchiveIndexes();
+  map.MapMouseMove(kHillX, kHillY);
+  EXPECT_NE(e.PB.picture().pixel(kHillX, kHillY), kBaseA);
+}
+
 TEST_F(MapControlTest, ClicksStepThroughThePicks) {
   struct Case {
     const char* what;
