@@ -125,7 +125,7 @@ void MapControl::LoadMapPictures(int32_t map) {
   archives.LoadPicture(NumberedName("tr_base", map, "a"), p->BaseA);
   DrawSpriteLowerMask(p->BaseA, 0, kRankY, rank);
   archives.LoadPicture("tr_hitmap", p->HitMap);
-  archives.LoadPicture("tr_confirm", p->Confirm);
+  p->Confirm = archives.ReadCodedPicture("tr_confirm");
   archives.LoadPicture("tr_choice", p->Choice);
   archives.LoadPicture("tr_sel", p->Sel);
   for (size_t r = 0; r < p->Markers.size(); ++r)
@@ -224,7 +224,9 @@ void MapControl::DrawConfirmation() {
   const TMapPictures& p = *MapPictures;
   MapHoveredItem = 0;
   stage.SceneImage.copyFrom(stage.scene.BackgroundLayer);
-  DrawSpriteLowerMask(stage.SceneImage, 0, 0, p.Confirm);
+  Bitmap confirm;  // stays empty when missing or malformed, as at a load
+  DecodeCodedPicture(p.Confirm, confirm);
+  DrawSpriteLowerMask(stage.SceneImage, 0, 0, confirm);
   for (size_t k = 0; k < MapPickTexts.size(); ++k)
     DrawTextCenteredPitch(engine_, MapPickTexts[k], kConfirmTextX, kConfirmTextY[k], kNormalColour,
                           stage.SceneImage, kTextPitch);

@@ -20,7 +20,8 @@ struct TMapPictures {
   Bitmap HitMap;        // colour under the pointer -> region
   // Each region's mask, held coded: only the hovered region's is decoded, when it lights.
   std::array<CodedPicture, 5> Masks;
-  Bitmap Confirm, Choice, Sel, SelLit;
+  CodedPicture Confirm;  // the full-screen question, decoded when it is asked
+  Bitmap Choice, Sel, SelLit;
   std::array<Bitmap, 5> Markers;
   Bitmap Ok, OkLit, Ret, RetLit;
   // The strip under the map: base A's area at its place, with the first pick drawn over it.
