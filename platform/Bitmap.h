@@ -32,8 +32,17 @@ class Bitmap {
   Bitmap(int width, int height);
   Bitmap(const Bitmap& other);
   Bitmap& operator=(const Bitmap& other);
-  Bitmap(Bitmap&&) noexcept = default;
-  Bitmap& operator=(Bitmap&&) noexcept = default;
+  // A picture moved from is empty, as its pixels went with the move.
+  Bitmap(Bitmap&& other) noexcept
+      : width_(std::exchange(other.width_, 0)),
+        height_(std::exchange(other.height_, 0)),
+        pixels_(std::move(other.pixels_)) {}
+  Bitmap& operator=(Bitmap&& other) noexcept {
+    width_ = std::exchange(other.width_, 0);
+    height_ = std::exchange(other.height_, 0);
+    pixels_ = std::move(other.pixels_);
+    return *this;
+  }
   // A picture whose pixels are left as the allocator gives them, for a caller that writes
   // every byte before anything reads it.
   static Bitmap ForOverwrite(int width, int height);

@@ -84,6 +84,11 @@ TEST(Bitmap, NewPicturesAreBlackAndCopiesOwnTheirPixels) {
   original = copy;
   EXPECT_TRUE(original.empty());
   EXPECT_EQ(original.data(), nullptr);
+  Bitmap from = Numbered(2, 2);
+  Bitmap to = std::move(from);
+  EXPECT_EQ(to.pixel(1, 1), (Bgr{1, 1, 7}));
+  EXPECT_EQ(from.byteSize(), 0u);  // NOLINT(bugprone-use-after-move): moved from is empty
+  EXPECT_TRUE(from.empty());
 }
 
 TEST(Bitmap, FillRectReachingPastTheIntRangeFillsToTheEdge) {
