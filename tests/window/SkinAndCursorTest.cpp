@@ -120,6 +120,12 @@ struct CursorTest : WindowFixture {
     }
     Pictures({{"sys_clickw", strip}});
   }
+  void FourFramesEveryFourTicks() {
+    e.config.LayoutValues[lv::CLICK_WAIT_PAT] = 4;
+    e.config.LayoutValues[lv::CLICK_WAIT_TIMING] = 2;
+    Strip(4);
+    StartWindow();
+  }
   // The frame shown at the cursor, -1 when the screen shows there.
   int Frame() {
     const Bgr p = e.PB.picture().pixel(kX + 3, kY + 3);
@@ -129,11 +135,7 @@ struct CursorTest : WindowFixture {
 };
 
 TEST_F(CursorTest, FramesRunByTheTimingAndWrap) {
-  auto& v = e.config.LayoutValues;
-  v[lv::CLICK_WAIT_PAT] = 4;
-  v[lv::CLICK_WAIT_TIMING] = 2;
-  Strip(4);
-  StartWindow();
+  FourFramesEveryFourTicks();
   stage.ScreenImage.fill({5, 5, 5});
   std::vector<int> frames;
   for (int tick = 0; tick < 16; ++tick) {
@@ -162,11 +164,7 @@ struct ChangedPaints : Presenter {
 };
 
 TEST_F(CursorTest, ATickThatKeepsTheFrameAndPlacePaintsNothing) {
-  auto& v = e.config.LayoutValues;
-  v[lv::CLICK_WAIT_PAT] = 4;
-  v[lv::CLICK_WAIT_TIMING] = 2;
-  Strip(4);
-  StartWindow();
+  FourFramesEveryFourTicks();
   ChangedPaints window;
   e.PB.SetPresenter(&window);
   for (int tick = 0; tick < 16; ++tick) stage.clickWait.AnimateClickWaitCursor();
