@@ -22,8 +22,17 @@ Bitmap::Bitmap(const Bitmap& other)
   if (pixels_) std::memcpy(pixels_.get(), other.pixels_.get(), byteSize());
 }
 
+// A picture of the same size keeps its memory: layers are copied onto each other often, and
+// fresh memory would be faulted in page by page each time.
 Bitmap& Bitmap::operator=(const Bitmap& other) {
-  if (this != &other) *this = Bitmap(other);
+  if (this == &other) return *this;
+  if (pixels_ && byteSize() == other.byteSize()) {
+    width_ = other.width_;
+    height_ = other.height_;
+    std::memcpy(pixels_.get(), other.pixels_.get(), byteSize());
+  } else {
+    *this = Bitmap(other);
+  }
   return *this;
 }
 

@@ -91,6 +91,21 @@ TEST(Bitmap, NewPicturesAreBlackAndCopiesOwnTheirPixels) {
   EXPECT_TRUE(from.empty());
 }
 
+TEST(Bitmap, ACopyOntoAPictureOfAsManyBytesKeepsItsMemoryAndTakesTheShape) {
+  Bitmap layer(800, 600);
+  const uint8_t* memory = layer.data();
+  Bitmap scene(800, 600);
+  scene.setPixel(5, 5, {1, 2, 3});
+  layer = scene;
+  EXPECT_EQ(layer.data(), memory);
+  EXPECT_EQ(layer.pixel(5, 5), (Bgr{1, 2, 3}));
+  Bitmap tall(2, 3);
+  tall = Numbered(3, 2);
+  EXPECT_EQ(tall.width(), 3);
+  EXPECT_EQ(tall.height(), 2);
+  EXPECT_EQ(tall.pixel(1, 1), (Bgr{1, 1, 7}));
+}
+
 TEST(Bitmap, FillRectReachingPastTheIntRangeFillsToTheEdge) {
   Bitmap b(4, 4);
   b.fillRect({1, 2, kMax, kMax}, {9, 9, 9});
