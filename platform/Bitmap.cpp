@@ -1,6 +1,7 @@
 #include "platform/Bitmap.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -8,9 +9,12 @@ namespace qrl {
 
 Bitmap::Pixels Bitmap::Allocate(size_t bytes, bool zeroed) {
   if (bytes == 0) return nullptr;
-  Pixels p(static_cast<uint8_t*>(zeroed ? std::calloc(bytes, 1) : std::malloc(bytes)));
-  if (!p) throw std::bad_alloc();
-  return p;
+  if (bytes > SIZE_MAX - kAlign) throw std::bad_alloc();
+  const size_t whole = bytes + kAlign - 1;
+  auto* raw = static_cast<uint8_t*>(zeroed ? std::calloc(whole, 1) : std::malloc(whole));
+  if (!raw) throw std::bad_alloc();
+  const size_t shift = -reinterpret_cast<uintptr_t>(raw) & (kAlign - 1);
+  return Pixels(raw + shift, Free{shift});
 }
 
 Bitmap::Bitmap(int width, int height) {

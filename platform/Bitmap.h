@@ -74,8 +74,12 @@ class Bitmap {
   }
 
  private:
+  // The pixels start on a cache line, so the pixel kernels' 32-byte steps never straddle two
+  // lines (a row of a width divisible by 32 is a whole number of half lines).
+  static constexpr size_t kAlign = 64;
   struct Free {
-    void operator()(uint8_t* p) const noexcept { std::free(p); }
+    size_t shift;  // from the allocation's start to the first pixel
+    void operator()(uint8_t* p) const noexcept { std::free(p - shift); }
   };
   using Pixels = std::unique_ptr<uint8_t[], Free>;
   // Zeroed memory (calloc: fresh pages are not touched) or memory as it comes (malloc).

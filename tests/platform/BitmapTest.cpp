@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "platform/Bitmap.h"
 
@@ -134,6 +135,19 @@ TEST(Bitmap, NewPictureIsBlackInReusedMemory) {
     const Bitmap fresh(w, 600);
     const uint8_t* p = fresh.data();
     EXPECT_TRUE(std::all_of(p, p + fresh.byteSize(), [](uint8_t v) { return v == 0; })) << w;
+  }
+}
+
+// Pixels start on a cache line however the picture was made, for the pixel kernels' sake.
+TEST(Bitmap, PixelsStartOnACacheLine) {
+  auto aligned = [](const Bitmap& b) { return reinterpret_cast<uintptr_t>(b.data()) % 64 == 0; };
+  for (const int w : {1, 5, 800}) {
+    Bitmap b(w, 3);
+    EXPECT_TRUE(aligned(b)) << w;
+    EXPECT_TRUE(aligned(Bitmap::ForOverwrite(w, 3))) << w;
+    EXPECT_TRUE(aligned(Bitmap(b))) << w;
+    b.resize(w + 1, 7);
+    EXPECT_TRUE(aligned(b)) << w;
   }
 }
 
