@@ -15,8 +15,6 @@ namespace detail {
 
 namespace {
 
-constexpr uint64_t kOne = uint64_t{1} << 32;
-
 // One channel of frame `f`, interpolated toward the next frame by `frac` (of 2^32).
 inline float SampleAt(const MixVoice& v, uint32_t f, uint32_t frac, uint32_t c) {
   const float s0 = v.data[size_t{f} * v.format.channels + c];

@@ -135,7 +135,7 @@ TEST_F(GalleryTest, StartUpListsFollowTheScriptOrderOfTheirViews) {
   EXPECT_EQ(gallery.ReplaySceneFlags, (std::vector<int32_t>{7, 8}));
 
   // Loading a replayable script sets its flag; showing a CG marks it seen.
-  e.archives.LoadScript("Replay1", 1);
+  ASSERT_TRUE(e.archives.LoadScript("Replay1", 1));
   EXPECT_TRUE(e.script.TestFlagE(7));
   EXPECT_FALSE(e.script.TestFlagE(8));
   stage.scene.LoadBackground("cg_d");
@@ -206,7 +206,9 @@ TEST_F(GalleryTest, SeenCgsGiveEntryStatesAndThePercentage) {
       const int v = stage.ScreenImage.pixel(x + 2, 502).r;
       return v == kBase.r ? -1 : (v + 1 - 10) / 20;
     };
-    if (c.seenCount == 7) EXPECT_EQ(digitAt(600), 1);
+    if (c.seenCount == 7) {
+      EXPECT_EQ(digitAt(600), 1);
+    }
     EXPECT_EQ(digitAt(610), c.tens);
     EXPECT_EQ(digitAt(620), c.units);
     const Bgr slot = stage.ScreenImage.pixel(20, 110);

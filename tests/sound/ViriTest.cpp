@@ -192,7 +192,7 @@ TEST(ViriEncoding, BadHeadersDecodeToNothingOrStayInBounds) {
 
 double RmsDbfs(const gamedata::PcmSound& s) {
   double sum = 0;
-  for (const int16_t v : s.samples) sum += double{v} * v;
+  for (const int16_t v : s.samples) sum += static_cast<double>(v) * v;
   return 20 * std::log10(std::sqrt(sum / static_cast<double>(s.samples.size())) / 32768);
 }
 

@@ -139,7 +139,9 @@ TEST_F(TForm9Test, TheSelectionFollowsItsSlotThroughASort) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(files::ReadAll(SlotFile(3), files::kAnySize)->data() + 96)),
             "three");
   for (int slot = 1; slot <= 98; ++slot)
-    if (slot != 3) EXPECT_FALSE(files::Exists(SlotFile(slot))) << slot;
+    if (slot != 3) {
+      EXPECT_FALSE(files::Exists(SlotFile(slot))) << slot;
+    }
 }
 
 TEST_F(TForm9Test, EnterActsOnlyAfterItsPressWasSeen) {
