@@ -122,7 +122,8 @@ void WriteSmallGame(const Bytes& config) {
 
 void StartGame(FuzzEngine& f) {
   f.e.loop.InitEngine();
-  f.e.script.commands.LoadMainScript("main");
+  // The harness wrote this script itself; without it every run would test nothing.
+  if (!f.e.script.commands.LoadMainScript("main")) std::abort();
 }
 
 void PlayPages(FuzzEngine& f, int calls) {
