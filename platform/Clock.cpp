@@ -23,6 +23,8 @@ TimeOfDay SystemClock::now() {
           tm.tm_min,         tm.tm_sec,     tm.tm_wday};
 }
 
-int64_t SystemClock::epochSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+int64_t SystemClock::epochSeconds() {
+  return static_cast<int64_t>(std::time(nullptr));
+}
 
 }  // namespace qrl

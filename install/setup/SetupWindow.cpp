@@ -141,7 +141,8 @@ QWidget* TForm1::buildControls() {
   Button4 = Place(new QPushButton(Q("readme を読む")), this, 328, 352, 97, 25);
   Button5 = Place(new QPushButton(Q("セットアップ終了")), this, 432, 352, 97, 25);
   CheckBox7 = Place(new QCheckBox(Q("ゲーム削除時セーブデータを残す")), this, 328, 419, 201, 38);
-  CheckBox8 = Place(new QCheckBox(Q("CopyMode2")), this, 328, 459, 120, 17);  // wide enough for its caption
+  // Wide enough for its caption.
+  CheckBox8 = Place(new QCheckBox(Q("CopyMode2")), this, 328, 459, 120, 17);
 
   connect(RadioButton1, &QRadioButton::clicked, this,
           [this] { run([this] { RadioButton1Click(); }); });

@@ -211,9 +211,9 @@ void TForm9::ShowSlotPreview() {
     return;
   }
   Button3->setEnabled(true);
-  const auto file = files::ReadHead(
-      engine_.screens.saveSlots.SlotPath(rows_[static_cast<size_t>(row)].slot),
-      savefmt::kSlotSize + 1);
+  const auto file =
+      files::ReadHead(engine_.screens.saveSlots.SlotPath(rows_[static_cast<size_t>(row)].slot),
+                      savefmt::kSlotSize + 1);
   if (!file || file->size() != savefmt::kSlotSize) return;
   Edit1->setText(ToQt(Field(*file, savefmt::kComment, savefmt::kCommentSize)));
   QImage thumb(file->data() + savefmt::kThumbnail, savefmt::kThumbWidth, savefmt::kThumbHeight,

@@ -258,7 +258,8 @@ TEST_F(SceneTest, SceneNamesCompositesAndColours) {
   // In developer mode each composite after the line is written as a picture.
   e.dev.DeveloperMode = true;
   s.scene.LoadStartupDefinitions();
-  const auto bmp = files::ReadAll(files::Join(platform.gameFolder, "BMP/ROOM.bmp"), files::kAnySize);
+  const auto bmp =
+      files::ReadAll(files::Join(platform.gameFolder, "BMP/ROOM.bmp"), files::kAnySize);
   ASSERT_TRUE(bmp);
   const size_t row51 = 54 + static_cast<size_t>(600 - 1 - 51) * 800 * 3;  // rows bottom up
   EXPECT_EQ((Bgr{(*bmp)[row51 + 303], (*bmp)[row51 + 304], (*bmp)[row51 + 305]}), Shown(kBlue));

@@ -69,9 +69,9 @@ TEST_F(ChoicesTest, ClickChoosesARouteAndTheRoutesJoin) {
 TEST_F(ChoicesTest, ExtremeLayoutNumbersStillDrawThePageAndTheChoice) {
   for (const char* n : {"2147483647", "-2147483648"}) {
     std::string config;
-    for (const char* key : {"MOJI_MAX_X", "TX_OFS_X", "TX_OFS_Y", "TX_PITCH_X", "TX_PITCH_Y",
-                            "NP_OFS_X", "NP_OFS_Y", "SPD_OFS_X", "SPD_OFS_Y", "SPD_MAX",
-                            "SELECT_Y_POS", "SELECT_Y_PITCH", "SELECT_TXT_OY"})
+    for (const char* key :
+         {"MOJI_MAX_X", "TX_OFS_X", "TX_OFS_Y", "TX_PITCH_X", "TX_PITCH_Y", "NP_OFS_X", "NP_OFS_Y",
+          "SPD_OFS_X", "SPD_OFS_Y", "SPD_MAX", "SELECT_Y_POS", "SELECT_Y_PITCH", "SELECT_TXT_OY"})
       config += std::string(key) + ":" + n + '\0';
     ParseConfigText(e.config, config);
     Start({">Aoi", "a line of the page", "@select", "{Left", "A", "{Right", "B", "}", "joined"});

@@ -41,7 +41,8 @@ TEST_F(DemoRoutesTest, BothRoutesJoinCallTheSceneChainToTheEndingAndBackToTheTit
         e.loop.WaitKind = WaitKind::None;
         s.messagePage.StartNewPage();
       }
-      if (s.interpreter.ScriptName == "stitle") break;  // the window stayed open: the quit was refused
+      if (s.interpreter.ScriptName == "stitle")
+        break;  // the window stayed open: the quit was refused
       Run();
     }
     EXPECT_EQ(choices, 1);

@@ -4,8 +4,7 @@
 
 namespace qrl::test {
 
-TestPlatform::TestPlatform()
-    : FakePlatform(dir.file("game"), dir.file("config/registry.ini")) {
+TestPlatform::TestPlatform() : FakePlatform(dir.file("game"), dir.file("config/registry.ini")) {
   std::filesystem::create_directories(platform.gameFolder);
 }
 

@@ -144,9 +144,9 @@ TEST_F(StatusScreenTest, ThePicturesAreTheOnesReadAtStartUp) {
   // The archive changes (a patch copied in while playing): the page keeps its start-up look.
   Bitmap other(800, 600);
   other.fill(kStory);
-  gamedata::WriteFile(files::Join(t.platform.gameFolder, "zv_gra.qrl"),
-                      gamedata::WriteArchive(IndexLayout::Resource,
-                                             {{"ST_BASE", gamedata::EncodePicture(other)}}));
+  gamedata::WriteFile(
+      files::Join(t.platform.gameFolder, "zv_gra.qrl"),
+      gamedata::WriteArchive(IndexLayout::Resource, {{"ST_BASE", gamedata::EncodePicture(other)}}));
   e.archives.LoadArchiveIndexes();
   EXPECT_EQ(Look(OpenAndClose().pixel(700, 50)), 'p');
 }

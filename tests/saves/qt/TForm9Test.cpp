@@ -136,7 +136,8 @@ TEST_F(TForm9Test, TheSelectionFollowsItsSlotThroughASort) {
     form.Button1Click();  // saves into slot 3, the one shown
   });
   EXPECT_NE(*files::ReadAll(SlotFile(3), files::kAnySize), three);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(files::ReadAll(SlotFile(3), files::kAnySize)->data() + 96)),
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(
+                files::ReadAll(SlotFile(3), files::kAnySize)->data() + 96)),
             "three");
   for (int slot = 1; slot <= 98; ++slot)
     if (slot != 3) {
