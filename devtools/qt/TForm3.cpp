@@ -382,8 +382,10 @@ void TForm3::Button5Click() {
 void TForm3::Button2Click() {
   if (!Memo1->document()->isModified() || !editor_.HasSource()) return;
   memoFlag_ = true;
-  form7_.ShowSave(MemoLines(), *this);
+  const bool saved = form7_.ShowSave(MemoLines(), *this);
   memoFlag_ = false;
+  // Text that was not saved stays in the editor, to be saved again once the cause is mended.
+  if (!saved) return;
   editor_.ReloadScript();
   accept();
 }

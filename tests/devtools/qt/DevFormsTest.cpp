@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -177,6 +178,37 @@ TEST_F(DeveloperControlsTest, TheEditorsSaveButtonOpensTheSaveDialogWhichWritesT
   EXPECT_EQ((*saved)[20], historytexts::kBlockStart);
   EXPECT_TRUE((*saved)[21].ends_with(" note")) << (*saved)[21];
   EXPECT_TRUE(std::filesystem::exists(folder + "/MAIN.BK1"));
+}
+
+TEST_F(DeveloperControlsTest, ASaveThatFailsKeepsTheEditorOpenWithTheEditedText) {
+  std::filesystem::create_directory(folder + "/MAIN.S.new");  // the new text cannot be written
+  QString warning, kept;
+  bool stillOpen = false;
+  QTimer::singleShot(0, &form3, [&] {
+    form3.Memo1->setTextCursor(QTextCursor(form3.Memo1->document()->findBlockByNumber(2)));
+    form3.Memo1->insertPlainText("edited ");
+    QTimer::singleShot(0, &form7, [&] {
+      QTimer::singleShot(0, [&] {  // the message over the dialog
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          warning = box->text();
+          box->reject();
+        }
+      });
+      form7.Button1->click();  // "保存": fails, the dialog stays
+      form7.Button2->click();  // "キャンセル"
+    });
+    form3.Button2->click();
+    stillOpen = form3.isVisible();
+    kept = form3.Memo1->document()->findBlockByNumber(2).text();
+    form3.reject();
+  });
+  controls.Button1->click();
+  EXPECT_FALSE(warning.isEmpty());
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(kept, "edited line2");
+  const auto source = ReadTextLines(folder + "/MAIN.S");
+  ASSERT_TRUE(source);
+  EXPECT_EQ((*source)[2], "line2");
 }
 
 TEST_F(DeveloperControlsTest, FlagEditorSelectorAndWatchListWorkFromTheControls) {
