@@ -70,6 +70,13 @@ bool InsideFolder(const std::string& path, const std::string& folder) {
   return true;
 }
 
+// The edit log is read and rewritten whole: a link would copy its target's text into the folder.
+bool PlainFileOrMissing(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(path, ec);
+  return status.type() == fs::file_type::not_found || fs::is_regular_file(status);
+}
+
 void RotateBackups(const std::string& path) {
   const std::string base = path.substr(0, path.rfind('.') + 1);
   const auto generation = [&](int n) { return base + "BK" + std::to_string(n); };
@@ -153,6 +160,8 @@ ScriptSave::Result ScriptSave::Save(const std::vector<std::string>& editorLines)
   const auto index = static_cast<size_t>(editor.CurrentScriptIndex);
   const std::string& path = sources.SourceScriptPaths[index];
   if (!InsideFolder(path, sources.ScriptFolder)) return Result::OutsideFolder;
+  const std::string logPath = files::Resolve(sources.ScriptFolder, "_EDITLOG.TXT");
+  if (!PlainFileOrMissing(logPath)) return Result::LogNotPlain;
 
   const std::string text = JoinTextLines(SpliceHistory(editorLines, Memo1));
   const std::string staged = path + ".new";
@@ -163,7 +172,6 @@ ScriptSave::Result ScriptSave::Save(const std::vector<std::string>& editorLines)
   fs::rename(staged, path, ec);
   if (ec) return Result::WriteFailed;
 
-  const std::string logPath = files::Resolve(sources.ScriptFolder, "_EDITLOG.TXT");
   std::vector<std::string> log = ReadTextLines(logPath).value_or(std::vector<std::string>{});
   std::string name = sources.SourceScriptNames[index];
   if (name.size() < kLogNameWidth) name.resize(kLogNameWidth, ' ');

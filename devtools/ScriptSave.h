@@ -29,7 +29,7 @@ inline constexpr std::string_view kNoNote = "\x90\x5C\x82\xB5\x91\x97\x82\xE8\x8
 
 class ScriptSave {
  public:
-  enum class Result { Saved, NoSource, OutsideFolder, WriteFailed };
+  enum class Result { Saved, NoSource, OutsideFolder, LogNotPlain, WriteFailed };
   static constexpr size_t kShownHistory = 10;
 
   explicit ScriptSave(Engine& engine);

@@ -115,6 +115,11 @@ void TForm7::Button1Click() {
       QMessageBox::warning(this, windowTitle(),
                            QString::fromUtf8("スクリプトフォルダの外のファイルには保存しません。"));
       return;
+    case ScriptSave::Result::LogNotPlain:
+      QMessageBox::warning(
+          this, windowTitle(),
+          QString::fromUtf8("_EDITLOG.TXT がふつうのファイルではないので保存しません。"));
+      return;
     case ScriptSave::Result::WriteFailed:
       QMessageBox::warning(this, windowTitle(), QString::fromUtf8("保存できませんでした。"));
       return;

@@ -143,5 +143,18 @@ TEST_F(ScriptSaveTest, SourcesOutsideTheFolderOrBehindLinksAreNeverWritten) {
   EXPECT_EQ(save.Save({"b"}), ScriptSave::Result::NoSource);
 }
 
+TEST_F(ScriptSaveTest, ALinkedEditLogRefusesTheSaveAndNothingIsWritten) {
+  const std::string outside = t.dir.file("secret.txt");
+  ASSERT_TRUE(files::WriteAtomic(outside, Bytes{'s', '\r', '\n'}));
+  Open("MAIN.S", "old\r\n");
+  fs::create_symlink(outside, folder + "/_editlog.txt");  // found whatever its case
+  save.Show({});
+  EXPECT_EQ(save.Save({"new"}), ScriptSave::Result::LogNotPlain);
+  EXPECT_EQ(Read(folder + "/MAIN.S"), "old\r\n");
+  EXPECT_FALSE(fs::exists(folder + "/MAIN.BK1"));
+  EXPECT_TRUE(fs::is_symlink(folder + "/_editlog.txt"));
+  EXPECT_EQ(Read(outside), "s\r\n");
+}
+
 }  // namespace
 }  // namespace qrl::test
