@@ -1,6 +1,9 @@
 #include "devtools/ScriptEditor.h"
 
 #include <algorithm>
+#include <iterator>
+#include <set>
+#include <unordered_map>
 
 #include "devtools/DevTools.h"
 #include "devtools/PictureFinder.h"
@@ -41,6 +44,35 @@ std::string JoinTextLines(const std::vector<std::string>& lines) {
   return text;
 }
 
+// A line matched keeps its distance from the loaded line it came from; the next line that
+// reads like several loaded ones looks for the one at that same distance.
+std::vector<std::string> EncodeShownLines(const std::vector<std::string>& loaded,
+                                          const std::vector<std::string>& shown) {
+  std::unordered_map<std::string, std::set<ptrdiff_t>> unused;
+  for (size_t i = 0; i < loaded.size(); ++i)
+    unused[Cp932ToUtf8(loaded[i])].insert(static_cast<ptrdiff_t>(i));
+  std::vector<std::string> out;
+  out.reserve(shown.size());
+  ptrdiff_t shift = 0;
+  for (size_t j = 0; j < shown.size(); ++j) {
+    const auto found = unused.find(shown[j]);
+    if (found == unused.end() || found->second.empty()) {
+      out.push_back(Utf8ToCp932(shown[j]));
+      continue;
+    }
+    std::set<ptrdiff_t>& free = found->second;
+    const ptrdiff_t expected = static_cast<ptrdiff_t>(j) + shift;
+    auto pick = free.lower_bound(expected);
+    if (pick == free.end() ||
+        (pick != free.begin() && expected - *std::prev(pick) < *pick - expected))
+      pick = std::prev(pick);
+    shift = *pick - static_cast<ptrdiff_t>(j);
+    out.push_back(loaded[static_cast<size_t>(*pick)]);
+    free.erase(pick);
+  }
+  return out;
+}
+
 std::vector<int32_t> ScriptEditor::LinePositions(const TScriptBuffer& script) {
   std::vector<int32_t> positions;
   const uint32_t length = std::min(script.length, TScriptBuffer::kCapacity);
@@ -71,7 +103,6 @@ void ScriptEditor::Open(int32_t tag) {
   const ScriptSources& sources = engine_.dev.sources;
   CurrentScriptIndex = sources.IndexOf(engine_.archives.LoadedScriptName);
   ScriptSourceLines.clear();
-  originals_.clear();
   if (CurrentScriptIndex >= 0) {
     auto lines = ReadTextLines(sources.SourceScriptPaths[static_cast<size_t>(CurrentScriptIndex)]);
     if (lines)
@@ -79,7 +110,6 @@ void ScriptEditor::Open(int32_t tag) {
     else
       CurrentScriptIndex = -1;
   }
-  for (const std::string& line : ScriptSourceLines) originals_.emplace(Cp932ToUtf8(line), line);
   EditorLinePositions = LinePositions(engine_.archives.ScriptText);
 
   const Scene& scene = engine_.stage.scene;
@@ -228,11 +258,6 @@ void ScriptEditor::PreviewScene(Bitmap& preview) {
   scene.SetSpriteList(scene.EditorSpriteList);
   scene.ComposeScene();
   StretchDraw(preview, {0, 0, preview.width(), preview.height()}, engine_.stage.SceneImage);
-}
-
-std::string ScriptEditor::EncodeLine(std::string_view utf8) const {
-  const auto it = originals_.find(std::string(utf8));
-  return it != originals_.end() ? it->second : Utf8ToCp932(utf8);
 }
 
 void ScriptEditor::ReloadScript() {

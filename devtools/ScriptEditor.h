@@ -5,7 +5,6 @@
 // earlier. The form holds the text widget and forwards to this class.
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +30,13 @@ enum EditCategory : int32_t {
   kEditBranch = 16,
   kEditOther = 32,
 };
+
+// CP932 for lines shown as UTF-8 that were loaded as `loaded`. A shown line that reads as a
+// loaded one gets that line's bytes back, so bytes that do not decode (shown as "?") survive;
+// of loaded lines that read alike, the one nearest its place is taken, each once. Any other
+// line is encoded from its text.
+std::vector<std::string> EncodeShownLines(const std::vector<std::string>& loaded,
+                                          const std::vector<std::string>& shown);
 
 class ScriptEditor {
  public:
@@ -80,8 +86,10 @@ class ScriptEditor {
 
   // Saving needs the running script's own source; without one nothing may be written.
   bool HasSource() const { return CurrentScriptIndex >= 0; }
-  // CP932 for a line shown as UTF-8; an unchanged line keeps its exact bytes.
-  std::string EncodeLine(std::string_view utf8) const;
+  // CP932 for the source's lines as shown (UTF-8); untouched lines keep their exact bytes.
+  std::vector<std::string> EncodeLines(const std::vector<std::string>& shown) const {
+    return EncodeShownLines(ScriptSourceLines, shown);
+  }
   // After the save dialog: the script is loaded again from the archives.
   void ReloadScript();
 
@@ -103,7 +111,6 @@ class ScriptEditor {
   std::array<std::string, 8> fields_;  // Edit11..Edit16 and Edit19, by slot
   ComposerSlot checked_ = ComposerSlot::None;
   std::string composed_;
-  std::map<std::string, std::string> originals_;  // UTF-8 form -> the loaded bytes
 };
 
 // Reads a text file into lines (CR LF, LF or CR); a final line end adds no empty line.

@@ -268,9 +268,9 @@ void TForm3::FormShow() {
 std::vector<std::string> TForm3::MemoLines() const {
   QStringList lines = Memo1->toPlainText().split('\n');
   if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-  std::vector<std::string> out;
-  for (const QString& line : lines) out.push_back(editor_.EncodeLine(line.toStdString()));
-  return out;
+  std::vector<std::string> shown;
+  for (const QString& line : lines) shown.push_back(line.toStdString());
+  return editor_.EncodeLines(shown);
 }
 
 int TForm3::MemoLineCount() const {
@@ -361,7 +361,7 @@ void TForm3::Button7Click() {
 void TForm3::Memo1Change() {
   if (memoFlag_) return;
   const QTextBlock block = Memo1->textCursor().block();
-  editor_.NoteEdit(block.blockNumber(), editor_.EncodeLine(block.text().toStdString()));
+  editor_.NoteEdit(block.blockNumber(), ToCp932(block.text()));
 }
 
 void TForm3::Button5Click() {

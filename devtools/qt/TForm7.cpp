@@ -25,7 +25,7 @@ QString FromCp932(std::string_view text) {
 
 }  // namespace
 
-TForm7::TForm7(Engine& engine, QWidget* parent) : QDialog(parent), save(engine), engine_(engine) {
+TForm7::TForm7(Engine& engine, QWidget* parent) : QDialog(parent), save(engine) {
   setWindowTitle(QString::fromUtf8("保存"));
   setModal(true);
   resize(498, 279);
@@ -100,9 +100,9 @@ void TForm7::Edit1Change() {
 void TForm7::Button1Click() {
   QStringList lines = Memo1->toPlainText().split('\n');
   if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-  save.Memo1.clear();
-  for (const QString& line : lines)
-    save.Memo1.push_back(engine_.dev.editor.EncodeLine(line.toStdString()));
+  std::vector<std::string> shown;
+  for (const QString& line : lines) shown.push_back(line.toStdString());
+  save.Memo1 = EncodeShownLines(save.Memo1, shown);
   switch (save.Save(editorLines_)) {
     case ScriptSave::Result::Saved:
       accept();

@@ -39,7 +39,6 @@ class TForm7 final : public QDialog {
  private:
   void ShowFirstLine();
 
-  Engine& engine_;
   std::vector<std::string> editorLines_;
 };
 

@@ -179,10 +179,33 @@ TEST_F(ScriptEditorTest, LinesKeepTheirBytesThroughTheTextWidget) {
   Run("MAIN", 1);
   editor.Open(0);
   ASSERT_EQ(editor.ScriptSourceLines, (std::vector<std::string>{"a\x80z", "plain", "last", "end"}));
-  for (const std::string& line : editor.ScriptSourceLines)
-    EXPECT_EQ(editor.EncodeLine(Cp932ToUtf8(line)), line);
-  EXPECT_EQ(editor.EncodeLine("\xE3\x81\x82"), "\x82\xA0");  // new text is encoded
+  std::vector<std::string> shown;
+  for (const std::string& line : editor.ScriptSourceLines) shown.push_back(Cp932ToUtf8(line));
+  EXPECT_EQ(editor.EncodeLines(shown), editor.ScriptSourceLines);
   EXPECT_EQ(JoinTextLines({"a", "b"}), "a\r\nb\r\n");
+}
+
+// Two lines whose bytes differ only where they do not decode read alike ("; dup あ?"): each
+// untouched one is written back as it was, wherever the edits around it are.
+TEST(EncodeShownLines, UntouchedLinesKeepTheirBytesEvenWhenTheyReadAlike) {
+  const std::string a = "; dup \x82\xA0\xFD", b = "; dup \x82\xA0?";
+  const std::string same = Cp932ToUtf8(a);
+  ASSERT_EQ(Cp932ToUtf8(b), same);
+  const std::vector<std::string> loaded{"x", a, b, "y"};
+  struct Case {
+    const char* what;
+    std::vector<std::string> shown, written;
+  };
+  const Case cases[] = {
+      {"another line edited", {"x2", same, same, "y"}, {"x2", a, b, "y"}},
+      {"the first of the two edited", {"x", "; dup", same, "y"}, {"x", "; dup", b, "y"}},
+      {"the second of the two edited", {"x", same, "z", "y"}, {"x", a, "z", "y"}},
+      {"a line put in above them", {"new", "x", same, same, "y"}, {"new", "x", a, b, "y"}},
+      {"a line taken out above them", {same, same, "y"}, {a, b, "y"}},
+      // A copy of a line that reads as one already used is the text as typed.
+      {"one of them copied", {"x", same, same, same, "y"}, {"x", a, b, "; dup \x82\xA0?", "y"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EncodeShownLines(loaded, c.shown), c.written) << c.what;
 }
 
 }  // namespace

@@ -180,6 +180,25 @@ TEST_F(DeveloperControlsTest, TheEditorsSaveButtonOpensTheSaveDialogWhichWritesT
   EXPECT_TRUE(std::filesystem::exists(folder + "/MAIN.BK1"));
 }
 
+// Bytes that do not decode read as "?", so the two comment lines look the same in the editor.
+TEST_F(DeveloperControlsTest, SavingWritesUntouchedLinesBackByteForByte) {
+  const std::string text = "line0\r\n; dup \x82\xA0\xFD\r\n; dup \x82\xA0?\r\nline3\r\n";
+  gamedata::WriteFile(folder + "/MAIN.S", Bytes(text.begin(), text.end()));
+  QTimer::singleShot(0, &form3, [&] {
+    form3.Memo1->setTextCursor(QTextCursor(form3.Memo1->document()->findBlockByNumber(3)));
+    form3.Memo1->insertPlainText("x");
+    QTimer::singleShot(0, &form7, [&] { form7.Button1->click(); });
+    form3.Button2->click();
+  });
+  controls.Button1->click();
+  const auto saved = ReadTextLines(folder + "/MAIN.S");
+  ASSERT_TRUE(saved);
+  ASSERT_GE(saved->size(), 4u);
+  EXPECT_EQ((*saved)[1], "; dup \x82\xA0\xFD");
+  EXPECT_EQ((*saved)[2], "; dup \x82\xA0?");
+  EXPECT_EQ((*saved)[3], "xline3");
+}
+
 TEST_F(DeveloperControlsTest, ASaveThatFailsKeepsTheEditorOpenWithTheEditedText) {
   std::filesystem::create_directory(folder + "/MAIN.S.new");  // the new text cannot be written
   QString warning, kept;
