@@ -461,9 +461,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
     auto* widget = qobject_cast<QWidget*>(watched);
-    // Keys of pop-up menus, dialogs and the developer controls' text box stay theirs.
-    const bool developerText = developerControls_ && widget == developerControls_->Edit1;
-    if (widget && widget->window() == this && !developerText &&
+    // Keys of pop-up menus and dialogs stay theirs, and so do the keys typed into a developer
+    // control, also those it ignores and passes on to the window (Shift, Ctrl).
+    if (widget && widget->window() == this && !DeveloperControlHasFocus() &&
         !QApplication::activePopupWidget() && !QApplication::activeModalWidget())
       return KeyEvent(event);
   }
@@ -515,6 +515,11 @@ char EngineChar(const QKeyEvent& event) {
 }
 
 }  // namespace
+
+bool TForm1::DeveloperControlHasFocus() const {
+  const QWidget* focus = focusWidget();
+  return developerControls_ && focus && focus != canvas_ && developerControls_->isAncestorOf(focus);
+}
 
 bool TForm1::KeyEvent(QEvent* event) {
   auto* key = static_cast<QKeyEvent*>(event);

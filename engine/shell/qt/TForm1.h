@@ -104,6 +104,7 @@ class TForm1 final : public QMainWindow, public Host {
   QAction* AddItem(QMenu* menu, MenuItem item, const char* caption);
   void ConnectInput();
   bool KeyEvent(QEvent* event);
+  bool DeveloperControlHasFocus() const;
 
   Engine& engine_;
   QtEventPump& pump_;

@@ -268,10 +268,26 @@ TEST_F(DeveloperControlsTest, DeveloperModeShowsTheControlsOnTheMainWindowAndTak
   EXPECT_GT(form1.height(), before.height());
   EXPECT_TRUE(controls->isVisible());
 
-  // Typing into the watch box is text, not a game key.
-  QKeyEvent key(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "s");
-  QApplication::sendEvent(controls->Edit1, &key);
-  EXPECT_EQ(controls->Edit1->text(), "s");
+  // Typing into the watch box is text, not a game key: not even Shift (auto mode) or Ctrl
+  // (skipping), which the box itself leaves alone. Keys go to the game again with the picture.
+  const auto press = [](QWidget* to, Qt::Key key, Qt::KeyboardModifiers mods, QString text = {}) {
+    QKeyEvent down(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(to, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(to, &up);
+  };
+  controls->Edit1->setFocus();
+  press(controls->Edit1, Qt::Key_S, Qt::NoModifier, "s");
+  press(controls->Edit1, Qt::Key_Shift, Qt::ShiftModifier);
+  press(controls->Edit1, Qt::Key_V, Qt::ShiftModifier, "V");
+  press(controls->Edit1, Qt::Key_Control, Qt::ControlModifier);
+  press(controls->Edit1, Qt::Key_Space, Qt::NoModifier, " ");
+  EXPECT_EQ(controls->Edit1->text(), "sV ");
+  EXPECT_EQ(e.script.AutoLevel(), 0);
+  EXPECT_EQ(e.loop.Skipping, 0);
+  form1.PB()->setFocus();
+  press(form1.PB(), Qt::Key_Shift, Qt::ShiftModifier);
+  EXPECT_NE(e.script.AutoLevel(), 0);
 
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile("/home/dev/src/op_b.s"), QUrl::fromLocalFile("/x/MAIN.S")});
