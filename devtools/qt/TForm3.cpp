@@ -71,6 +71,8 @@ class BitmapView final : public QWidget {
   const Bitmap& picture_;
 };
 
+constexpr int kMemoMinWidth = 673, kMemoMinHeight = 233;
+
 QSpinBox* MakeSpin(int low, int high, int value, QWidget* parent) {
   auto* spin = new QSpinBox(parent);
   spin->setRange(low, high);
@@ -95,66 +97,80 @@ TForm3::TForm3(Engine& engine, TForm7& form7, QWidget* parent)
   ProgressBar1 = new QProgressBar(this);
   ProgressBar1->hide();
 
-  // The search words, the mode, the trim box and the saved searches.
+  // The search words, the mode, the trim box and the saved searches: the eight words in two
+  // rows of four, the saved searches beside them.
   auto* group1 = new QGroupBox(
       QString::fromUtf8("一致ワード(頭に # をつけるとバストアップ・トリミング）"), this);
   auto* words = new QGridLayout(group1);
   for (int i = 0; i < 8; ++i) {
     SlotRadios[static_cast<size_t>(i)] = new QRadioButton(group1);
     SlotEdits[static_cast<size_t>(i)] = new QLineEdit(group1);
-    words->addWidget(SlotRadios[static_cast<size_t>(i)], i % 4, (i / 4) * 2);
-    words->addWidget(SlotEdits[static_cast<size_t>(i)], i % 4, (i / 4) * 2 + 1);
+    words->addWidget(SlotRadios[static_cast<size_t>(i)], i / 4, (i % 4) * 2);
+    words->addWidget(SlotEdits[static_cast<size_t>(i)], i / 4, (i % 4) * 2 + 1);
     connect(SlotRadios[static_cast<size_t>(i)], &QRadioButton::clicked, this,
             [this, i] { SlotClick(i); });
   }
   RadioGroup1 = new QButtonGroup(this);
-  auto* modes = new QHBoxLayout;
+  auto* search = new QHBoxLayout;
   for (int i = 0; i < 3; ++i) {
     auto* mode = new QRadioButton(QString::fromUtf8(i == 0   ? "AND"
                                                     : i == 1 ? "OR"
                                                              : "NOT"),
                                   group1);
     RadioGroup1->addButton(mode, i);
-    modes->addWidget(mode);
+    search->addWidget(mode);
   }
   RadioGroup1->button(0)->setChecked(true);
-  words->addLayout(modes, 4, 0, 1, 4);
   Edit18 = new QLineEdit(group1);
   Button6 = new QPushButton(QString::fromUtf8("検索"), group1);
+  search->addWidget(Edit18, 1);
+  search->addWidget(Button6);
+  words->addLayout(search, 2, 0, 1, 8);
   CSpinEdit1 = MakeSpin(0, 300, 50, group1);
   CSpinEdit2 = MakeSpin(100, 600, 200, group1);
-  words->addWidget(Edit18, 5, 0, 1, 3);
-  words->addWidget(Button6, 5, 3);
-  words->addWidget(new QLabel(QString::fromUtf8("トリム開始位置"), group1), 6, 0, 1, 2);
-  words->addWidget(CSpinEdit1, 6, 2, 1, 2);
-  words->addWidget(new QLabel(QString::fromUtf8("トリムサイズ"), group1), 7, 0, 1, 2);
-  words->addWidget(CSpinEdit2, 7, 2, 1, 2);
+  auto* trim = new QHBoxLayout;
+  trim->addWidget(new QLabel(QString::fromUtf8("トリム開始位置"), group1));
+  trim->addWidget(CSpinEdit1);
+  trim->addWidget(new QLabel(QString::fromUtf8("トリムサイズ"), group1));
+  trim->addWidget(CSpinEdit2);
+  trim->addStretch(1);
+  words->addLayout(trim, 3, 0, 1, 8);
   ListBox1 = new QListWidget(group1);
   Edit9 = new QLineEdit(group1);
   Button1 = new QPushButton(QString::fromUtf8("→"), group1);
   Button7 = new QPushButton("Del", group1);
-  words->addWidget(Edit9, 0, 4);
-  words->addWidget(Button1, 1, 4);
-  words->addWidget(Button7, 2, 4);
-  words->addWidget(ListBox1, 3, 4, 5, 1);
+  auto* store = new QHBoxLayout;
+  store->addWidget(Edit9, 1);
+  store->addWidget(Button1);
+  store->addWidget(Button7);
+  words->addLayout(store, 0, 8);
+  words->addWidget(ListBox1, 1, 8, 3, 1);
 
-  // The source.
+  // The source: at least the size of the form it was designed on, and it takes the room the
+  // window is given.
   Memo1 = new QPlainTextEdit(this);
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo1->setStyleSheet("QPlainTextEdit { background: #0000a0; color: white; }");
+  Memo1->setMinimumSize(kMemoMinWidth, kMemoMinHeight);
   CSpinEdit3 = MakeSpin(8, 36, ScriptEditor::kDefaultFontSize, this);
 
-  // The line composer.
+  // The line composer: one sprite, left and right, three, the background.
   auto* group2 = new QGroupBox(QString::fromUtf8("立ち指定(BGを指定するときは注意）"), this);
-  auto* composer = new QGridLayout(group2);
-  const char* captions[] = {"１体", "左", "右", "", "", "", "BG"};
+  auto* composer = new QVBoxLayout(group2);
+  struct Place {
+    const char* caption;
+    int row;
+  };
+  const Place places[] = {{"１体", 0}, {"左", 1}, {"右", 1}, {"", 2}, {"", 2}, {"", 2}, {"BG", 3}};
+  std::array<QHBoxLayout*, 5> rows;
+  for (QHBoxLayout*& row : rows) composer->addLayout(row = new QHBoxLayout);
   for (int i = 0; i < 7; ++i) {
-    auto* radio = new QRadioButton(QString::fromUtf8(captions[i]), group2);
+    auto* radio = new QRadioButton(QString::fromUtf8(places[i].caption), group2);
     auto* edit = new QLineEdit(group2);
     ComposerRadios[static_cast<size_t>(i)] = radio;
     ComposerEdits[static_cast<size_t>(i)] = edit;
-    composer->addWidget(radio, i, 0);
-    composer->addWidget(edit, i, 1);
+    rows[static_cast<size_t>(places[i].row)]->addWidget(radio);
+    rows[static_cast<size_t>(places[i].row)]->addWidget(edit, 1);
     const auto slot = static_cast<ComposerSlot>(i + 1);
     connect(radio, &QRadioButton::clicked, this, [this, slot] { ComposerClick(slot); });
     connect(edit, &QLineEdit::textEdited, this,
@@ -162,8 +178,8 @@ TForm3::TForm3(Engine& engine, TForm7& form7, QWidget* parent)
   }
   Edit17 = new QLineEdit(group2);
   Button5 = new QPushButton(QString::fromUtf8("埋め込み"), group2);
-  composer->addWidget(Edit17, 7, 0, 1, 2);
-  composer->addWidget(Button5, 8, 0, 1, 2);
+  rows[4]->addWidget(Edit17, 1);
+  rows[4]->addWidget(Button5);
 
   auto* image2 = new BitmapView(preview_, this);
   Image2 = image2;
@@ -172,18 +188,23 @@ TForm3::TForm3(Engine& engine, TForm7& form7, QWidget* parent)
   Button3 = new QPushButton(QString::fromUtf8("10行前からスタート"), this);
   Button4 = new QPushButton(QString::fromUtf8("閉じる"), this);
 
-  auto* middle = new QHBoxLayout;
-  auto* source = new QVBoxLayout;
-  source->addWidget(Memo1, 1);
+  // The thumbnails across the top; below them the source with the search words under it on
+  // the left, the scene preview with the composer under it on the right.
+  auto* left = new QVBoxLayout;
+  left->addWidget(Memo1, 1);
   auto* font = new QHBoxLayout;
   font->addWidget(new QLabel("FontSize", this));
   font->addWidget(CSpinEdit3);
   font->addStretch(1);
-  source->addLayout(font);
-  middle->addWidget(group1);
-  middle->addLayout(source, 1);
-  middle->addWidget(group2);
-  middle->addWidget(Image2);
+  left->addLayout(font);
+  left->addWidget(group1);
+  auto* right = new QVBoxLayout;
+  right->addWidget(Image2);
+  right->addWidget(group2);
+  right->addStretch(1);
+  auto* middle = new QHBoxLayout;
+  middle->addLayout(left, 1);
+  middle->addLayout(right);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(Edit10, 1);
   bottom->addWidget(Button2);

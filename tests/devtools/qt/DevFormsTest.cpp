@@ -137,14 +137,18 @@ struct DeveloperControlsTest : ::testing::Test {
 TEST_F(DeveloperControlsTest, ScriptEditorOpensOnTheSourceAndRestartsTenLinesEarlier) {
   e.archives.ScriptText.position = 13 * 6;  // the start of line 13 ("lineNN" and a NUL)
   QString shown;
+  QSize memo;
   QTimer::singleShot(0, &form3, [&] {
     shown = form3.Memo1->toPlainText();
+    memo = form3.Memo1->size();
     EXPECT_EQ(e.loop.InterpreterEnabled, 0);
     form3.Button3->click();
   });
   controls.Button1->click();
   EXPECT_FALSE(form3.isVisible());
   EXPECT_TRUE(shown.startsWith("line0\nline1\n"));
+  EXPECT_GE(memo.width(), 673);  // the source is the editor's main pane
+  EXPECT_GE(memo.height(), 233);
   EXPECT_EQ(e.archives.ScriptText.position, 3u * 6);
   EXPECT_EQ(e.script.interpreter.FetchNextLine, 1);
   EXPECT_EQ(e.loop.InterpreterEnabled, 1);
