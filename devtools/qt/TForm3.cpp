@@ -28,6 +28,7 @@
 #include "devtools/qt/TForm7.h"
 #include "engine/Engine.h"
 #include "platform/TextCodec.h"
+#include "platform/qt/DialogPlacement.h"
 
 namespace qrl {
 
@@ -265,10 +266,12 @@ void TForm3::FormShow() {
   editor_.Open(editor_.Tag);
   ShowFilters();
   Edit10->setText(QString::fromStdString(engine_.dev.sources.ScriptFolder));
+  layout()->activate();  // its size, to centre it
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->geometry() : QRect(0, 0, 800, 600);
-  move(editor_.WindowLeft().value_or((area.width() - width()) / 2),
-       editor_.WindowTop().value_or((area.height() - height()) / 2));
+  // A place stored on a larger screen still opens the editor whole on this one.
+  PlaceForm(*this, {editor_.WindowLeft().value_or((area.width() - width()) / 2),
+                    editor_.WindowTop().value_or((area.height() - height()) / 2)});
   CSpinEdit3->setValue(editor_.FontSize());
 
   memoFlag_ = true;

@@ -1,6 +1,7 @@
 #include "devtools/qt/TForm4.h"
 
 #include <QButtonGroup>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,9 +9,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "platform/TextCodec.h"
+#include "platform/qt/DialogPlacement.h"
 
 namespace qrl {
 
@@ -140,8 +143,11 @@ TForm4::TForm4(Engine& engine, QWidget* parent) : QDialog(parent), editor(engine
 TForm4::~TForm4() = default;
 
 // The system data file is left alone: removing it would also drop the player's read marks.
+// The editor opens in the screen's top left corner, title bar and all.
 void TForm4::ShowEditor() {
-  move(0, 0);
+  const QScreen* screen =
+      parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+  PlaceForm(*this, screen ? screen->availableGeometry().topLeft() : QPoint());
   show();
   raise();
   DrawView();

@@ -12,6 +12,7 @@
 #include "devtools/DevTools.h"
 #include "engine/Engine.h"
 #include "platform/TextCodec.h"
+#include "platform/qt/DialogPlacement.h"
 
 namespace qrl {
 
@@ -66,7 +67,8 @@ bool TForm5::ShowSelector() {
   FillList();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
-    move(std::max(0, (area.width() - width()) / 2), std::max(0, (area.height() - height()) / 2));
+    PlaceForm(*this, {area.left() + (area.width() - width()) / 2,
+                      area.top() + (area.height() - height()) / 2});
   }
   Timer1->start();
   const bool chosen = exec() == QDialog::Accepted;

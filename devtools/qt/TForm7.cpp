@@ -14,6 +14,7 @@
 #include "devtools/DevTools.h"
 #include "engine/Engine.h"
 #include "platform/TextCodec.h"
+#include "platform/qt/DialogPlacement.h"
 
 namespace qrl {
 
@@ -66,7 +67,7 @@ bool TForm7::ShowSave(const std::vector<std::string>& editorLines, QWidget& edit
 }
 
 void TForm7::FormShow(QWidget& editor) {
-  move(editor.x() + (editor.width() - width()) / 2, editor.y() + (editor.height() - height()) / 2);
+  PlaceForm(*this, CentredOn(editor, *this));
   save.Show(editorLines_);
   Edit1->setText(FromCp932(save.Note));
   for (size_t i = 0; i < CheckBoxes.size(); ++i)

@@ -1,9 +1,21 @@
 #pragma once
 // Where a dialog opens: centred over the window that owns it, kept on that window's screen.
+#include <QPoint>
+#include <QRect>
+
 class QWidget;
 
 namespace qrl {
 
 void PlaceOverOwner(QWidget& dialog);
+
+// `frame` moved as little as it takes to lie inside `area`; a frame larger than the area keeps
+// its top left corner on it.
+QRect KeepInside(const QRect& frame, const QRect& area);
+// Puts the form's frame (title bar and borders included) at `frameTopLeft`, moved onto the
+// available area of the screen there.
+void PlaceForm(QWidget& form, QPoint frameTopLeft);
+// The frame position that centres `form` on `owner`.
+QPoint CentredOn(const QWidget& owner, const QWidget& form);
 
 }  // namespace qrl

@@ -25,6 +25,7 @@
 #include "engine/shell/qt/Canvas.h"
 #include "engine/shell/qt/QtEventPump.h"
 #include "platform/TextCodec.h"
+#include "platform/qt/DialogPlacement.h"
 #include "stage/sound/Sound.h"
 
 namespace qrl {
@@ -73,11 +74,13 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::ShowDeveloperControls(DeveloperControls& controls) {
   developerControls_ = &controls;
+  const QSize game = sizeHint();
   controls.HoldPaintBox(takeCentralWidget());
   setCentralWidget(&controls);
   controls.show();  // a new parent hides a widget until it is shown again
   setAcceptDrops(true);
   adjustSize();
+  developerGrowth_ = size() - game;
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -99,6 +102,10 @@ void TForm1::WMDropFiles(const QString& path) {
 void TForm1::FormCreate(const std::vector<std::string>& args) {
   guarded([&] { engine_.loop.FormCreate(args); });
   adjustSize();
+  // Grown by the developer controls, the window keeps its centre where the game placed it and
+  // stays whole on the screen.
+  if (developerControls_)
+    PlaceForm(*this, pos() - QPoint(developerGrowth_.width() / 2, developerGrowth_.height() / 2));
   idle_.start(0);
   Timer1.start();
 }

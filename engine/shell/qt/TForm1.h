@@ -121,7 +121,8 @@ class TForm1 final : public QMainWindow, public Host {
   QMenu* popupMenu1_ = nullptr;  // the tool bar's quit menu
   QWidget* panel1_ = nullptr;
   DeveloperControls* developerControls_ =
-      nullptr;  // the tool bar along the top edge in full screen
+      nullptr;             // the tool bar along the top edge in full screen
+  QSize developerGrowth_;  // what the developer controls added to the window's size
 };
 
 }  // namespace qrl

@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
@@ -232,6 +234,32 @@ TEST_F(DeveloperControlsTest, ASaveThatFailsKeepsTheEditorOpenWithTheEditedText)
   const auto source = ReadTextLines(folder + "/MAIN.S");
   ASSERT_TRUE(source);
   EXPECT_EQ((*source)[2], "line2");
+}
+
+// The screen here is smaller than the forms: their title bars at least must lie on it.
+TEST_F(DeveloperControlsTest, FormsOpenOnTheScreen) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  form4.ShowEditor();  // in the top left corner, frame and all
+  EXPECT_EQ(form4.frameGeometry().topLeft(), area.topLeft());
+  form4.close();
+
+  e.dev.DebugIniFile.WriteInt("DBG", "WinLeft", 5000);  // stored on a larger screen
+  e.dev.DebugIniFile.WriteInt("DBG", "WinTop", 4000);
+  QRect editor;
+  QTimer::singleShot(0, &form3, [&] {
+    editor = form3.frameGeometry();
+    form3.reject();
+  });
+  controls.Button1->click();
+  EXPECT_TRUE(area.contains(editor.topLeft())) << editor.x() << "," << editor.y();
+
+  QtEventPump pump;
+  TForm1 form1(e, pump);
+  form1.ShowDeveloperControls(*new DeveloperControls(e, form3, form4, form5, &form1));
+  form1.FormCreate({});
+  form1.show();
+  const QRect main = form1.frameGeometry();
+  EXPECT_TRUE(area.contains(main.topLeft())) << main.x() << "," << main.y();
 }
 
 TEST_F(DeveloperControlsTest, FlagEditorSelectorAndWatchListWorkFromTheControls) {
