@@ -77,6 +77,9 @@ void Effects::MoveSprites(std::string_view arguments) {
   stage.scene.SetSpriteList(names);
 
   const ModeWordGuard running(loop.AnimationRunning, 1), locked(loop.InputLocked, 1);
+  // Only a click that comes while the sprites walk ends the move, not one left from an
+  // effect before it.
+  loop.AbortRequest = 0;
   stage.framePacer.StartFramePacer();
   int64_t t = 0;
   for (;;) {

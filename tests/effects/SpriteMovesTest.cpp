@@ -114,6 +114,22 @@ TEST_F(SpriteMovesTest, AClickEndsTheMoveAtItsTarget) {
   EXPECT_EQ(s.transitions.WaitCutByClick(), 1);
 }
 
+TEST_F(SpriteMovesTest, AClickThatCutAFadeLeavesTheNextMoveWhole) {
+  bool clicked = false;
+  pump.hook = [&] {
+    if (clicked || !loop.AnimationRunning) return;
+    clicked = true;
+    loop.PBMouseDown(Loop::MouseButton::Left, 10, 10);
+  };
+  s.scene.ShowBackground("BG,6400");
+  ASSERT_TRUE(clicked);
+  int presents = 0;
+  EachPresent([&](const Bitmap&) { ++presents; });
+  Move("CA,100,40,10");
+  EXPECT_EQ(presents, 11);
+  EXPECT_EQ(s.transitions.WaitCutByClick(), 0);
+}
+
 TEST_F(SpriteMovesTest, WideMovesDoNotOverflow) {
   std::vector<int32_t> x;
   EachPresent([&](const Bitmap&) { x.push_back(v.S(SysVar::SpriteLayoutX, 0)); });
