@@ -16,6 +16,7 @@
 #include "screens/Screens.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/Blend.h"
+#include "stage/Effects.h"
 #include "stage/FramePacer.h"
 #include "stage/GlyphText.h"
 #include "stage/MessageWindow.h"
@@ -436,6 +437,7 @@ void Gallery::ReturnFromGalleryReplay() {
   EnableSaveLoadItems(loop, true);
   loop.window->ShowMenuState(loop.Menus);
   e.stage.backgroundAnimation.StopBackgroundAnimation();
+  e.stage.effects.DropManpu();
   s.interpreter.WaitCounter = 0;
   for (int n : {9, 10, 11}) s.vars.S(n) = 0;
 }

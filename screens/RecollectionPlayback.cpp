@@ -12,6 +12,7 @@
 #include "screens/Recollection.h"
 #include "screens/Screens.h"
 #include "stage/Blend.h"
+#include "stage/Effects.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "stage/sound/Sound.h"
@@ -110,6 +111,7 @@ void Recollection::ReturnToRecollection() {
   Loop& loop = e.loop;
   e.screens.ReplayKind = 0;
   loop.ResetRunState();
+  e.stage.effects.DropManpu();
   RestoreScriptState(e, RecollectionReturn);
   e.stage.scene.OverlayName.clear();
   s.vars.S(35) = 0;

@@ -19,6 +19,8 @@ class Effects {
   void PlayEffectScript(std::string_view label);
   void StartManpu(std::string_view arguments);
   void StopManpu();
+  // The symbol ends with its scene, drawing nothing: the screen it stood on is gone.
+  void DropManpu();
   // The 55 ms tick's step of the symbol: shown once, or blinking.
   void TickManpu();
   void MoveSprites(std::string_view arguments);

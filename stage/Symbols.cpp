@@ -35,6 +35,8 @@ void Effects::StartManpu(std::string_view arguments) {
   Expressions& x = e.script.expressions;
   const int tokens = x.SplitArguments(arguments);
   if (tokens == 0) return;
+  // One symbol at a time: the old one goes before the new one is placed.
+  StopManpu();
   TManpuState& m = Manpu;
   // A missing picture leaves the symbol empty.
   if (!e.archives.LoadPicture(x.ArgTokens[0].view(), m.picture)) m.picture = Bitmap();
@@ -61,7 +63,9 @@ void Effects::StartManpu(std::string_view arguments) {
 
 void Effects::TickManpu() {
   TManpuState& m = Manpu;
-  if (!m.active) return;
+  // The symbol belongs to the story's screen: it never paints over a system screen.
+  const Loop& loop = engine_.loop;
+  if (!m.active || loop.ScreenMode != ScreenMode::Story || loop.SystemScreenUp) return;
   const int32_t ticks = engine_.loop.TimerTicks;
   const Bitmap* shown = nullptr;
   if (m.mode == ManpuMode::Once) shown = &m.without;
@@ -77,6 +81,10 @@ void Effects::StopManpu() {
   engine_.PB.picture().copyFrom(m.under, Clipped(ManpuX()), Clipped(ManpuY()));
   engine_.PB.present();
   m.active = false;
+}
+
+void Effects::DropManpu() {
+  Manpu.active = false;
 }
 
 }  // namespace qrl

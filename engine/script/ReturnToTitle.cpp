@@ -11,6 +11,7 @@
 #include "screens/SceneTree.h"
 #include "screens/Screens.h"
 #include "stage/BackgroundAnimation.h"
+#include "stage/Effects.h"
 #include "stage/MessageWindow.h"
 #include "stage/Stage.h"
 
@@ -22,6 +23,7 @@ void Interpreter::ReturnToTitle() {
   engine_.script.vars.S(SysVar::WindowPositionAlt) = 0;
   e.stage.messageWindow.ToggleWindowPosition(0);
   e.stage.backgroundAnimation.StopBackgroundAnimation();
+  e.stage.effects.DropManpu();
   engine_.script.vars.S(SysVar::DayOverlayShown) = 0;
   engine_.script.sounds.ChangeBgm(0);
   loop.EndChoiceReplay();

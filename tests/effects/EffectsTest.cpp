@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "stage/Effects.h"
@@ -177,6 +178,33 @@ TEST_F(EffectsTest, ASymbolBlinksEveryFourTicksUntilTheScreenIsRebuilt) {
   s.scene.ComposeScreen();
   EXPECT_EQ(pb.pixel(101, 51), kScene);
   EXPECT_FALSE(s.effects.Manpu.active);
+}
+
+TEST_F(EffectsTest, ANewSymbolEndsTheOldOne) {
+  const Bgr symbol{0, uint8_t(255 * 255 >> 8), 0};
+  s.effects.StartManpu("SYM,0,100,50");
+  s.effects.StartManpu("SYM,0,200,60");
+  EXPECT_EQ(pb.pixel(101, 51), kScene);
+  EXPECT_EQ(pb.pixel(201, 61), symbol);
+}
+
+TEST_F(EffectsTest, ASymbolNeverPaintsOverASystemScreen) {
+  s.effects.StartManpu("SYM,2,100,50");
+  const std::pair<ScreenMode, int32_t> screens[] = {{ScreenMode::Gallery, 0},
+                                                    {ScreenMode::Recollection, 0},
+                                                    {ScreenMode::WindowErased, 1},
+                                                    {ScreenMode::Story, 1}};  // the backlog
+  for (const auto& [mode, systemScreen] : screens) {
+    loop.ScreenMode = mode;
+    loop.SystemScreenUp = systemScreen;
+    for (int32_t tick = 0; tick <= 8; ++tick) {
+      loop.TimerTicks = tick;
+      pb.setPixel(101, 51, kWhite);
+      s.effects.TickManpu();
+      EXPECT_EQ(pb.pixel(101, 51), kWhite) << static_cast<int>(mode) << " tick " << tick;
+    }
+  }
+  EXPECT_TRUE(s.effects.Manpu.active) << "it blinks on when the screen closes";
 }
 
 TEST_F(EffectsTest, ASymbolShownOnceStaysOnTheScreenPictureOnly) {

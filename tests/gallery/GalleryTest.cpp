@@ -13,6 +13,7 @@
 #include "screens/Gallery.h"
 #include "screens/Screens.h"
 #include "screens/SystemData.h"
+#include "stage/Effects.h"
 #include "stage/Glyphs.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
@@ -107,7 +108,7 @@ struct GalleryTest : ::testing::Test {
     std::vector<gamedata::ArchiveEntry> entries = {
         {"view", gamedata::EncodeScript(ViewScript(partialPlate))},
         {"main", gamedata::EncodeScript("one\ntwo\n@viewer VIEW_2\nthree\n")},
-        {"replay1", gamedata::EncodeScript("@bg cg_a\n@end\n")}};
+        {"replay1", gamedata::EncodeScript("@bg cg_a\n@manpu plate,2,380,280\n@end\n")}};
     gamedata::WriteFile(files::Join(t.platform.gameFolder, "zv_data.qrl"),
                         gamedata::WriteArchive(IndexLayout::Script, entries));
     e.archives.LoadArchiveIndexes();
@@ -361,6 +362,10 @@ TEST_F(GalleryTest, AReplayRunsTheSceneAndReturnsToTheGalleryAsItLeft) {
   EXPECT_EQ(s.CallStackReturns[0], 42);
   EXPECT_FALSE(e.loop.Menus.IsVisible(MenuItem::N2));
   EXPECT_EQ(e.PB.picture().pixel(400, 300), kBase);
+  // The scene's blinking symbol ended with it: it paints nothing over the gallery.
+  for (int tick = 0; tick < 8; ++tick) e.loop.Timer1Timer();
+  EXPECT_EQ(e.PB.picture().pixel(400, 300), kBase);
+  EXPECT_FALSE(e.stage.effects.Manpu.active);
 
   Click(10, 560);
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);

@@ -17,6 +17,7 @@
 #include "screens/SaveFormats.h"
 #include "screens/Screens.h"
 #include "screens/SystemData.h"
+#include "stage/Effects.h"
 #include "stage/Glyphs.h"
 #include "stage/Stage.h"
 #include "tests/support/RecordingWindowHost.h"
@@ -262,8 +263,10 @@ TEST_F(RecollectionTest, ASlotPlaysInOrderAndTheScreenComesBackAsItWas) {
   while (e.screens.ReplayKind == 2 && played.size() < 5) {
     played.push_back(in.ScriptName.str());
     next.push_back(Shown(MenuItem::N1));
+    e.stage.effects.StartManpu("SYMBOL,2");
     RunScene();
   }
+  EXPECT_FALSE(e.stage.effects.Manpu.active) << "a symbol ends with its scene";
   EXPECT_EQ(played, (std::vector<std::string>{"k_S_A", "k_S_B", "k_S_D"}));
   EXPECT_EQ(next, (std::vector<bool>{true, true, false}));
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Recollection);

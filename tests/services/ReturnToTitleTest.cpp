@@ -6,6 +6,7 @@
 #include "engine/script/Interpreter.h"
 #include "engine/shell/Loop.h"
 #include "screens/Screens.h"
+#include "stage/Effects.h"
 #include "stage/Stage.h"
 #include "tests/script/CommandFixture.h"
 
@@ -42,8 +43,10 @@ TEST_F(ReturnToTitleTest, PutsBackTheStateWords) {
   e.loop.SelectMode = SelectMode::SceneTree;
   e.loop.WaitKind = WaitKind::PageEnd;
   e.loop.ScreenMode = ScreenMode::Map;
+  e.stage.effects.StartManpu("SYMBOL,2");
   s.interpreter.ReturnToTitle();
   for (const Word& w : words) EXPECT_EQ(w.ref(e), w.after) << w.name;
+  EXPECT_FALSE(e.stage.effects.Manpu.active) << "a symbol ends with its scene";
   EXPECT_EQ(e.loop.PromptKind, PromptKind::None);
   EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
   EXPECT_EQ(e.loop.WaitKind, WaitKind::None);
