@@ -17,6 +17,7 @@
 #include "stage/FramePacer.h"
 #include "stage/MessageWindow.h"
 #include "stage/MessageWindowGeometry.h"
+#include "stage/QuickButtons.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
 
@@ -85,6 +86,8 @@ void BackgroundAnimation::BlendWindowAreas(const Bitmap& skin) {
     const auto i = static_cast<size_t>(k);
     BlendMaskedArea(
         {BgAnim.windowAreas[i], 0, 0, BgAnim.cleanAreas[i], 0, 0, skin, 0, 0, skin, 0, h}, w, h);
+    // The window's buttons and gauge belong to the window in every frame.
+    engine_.stage.quickButtons.DrawControlsOver(BgAnim.windowAreas[i], QuickButtons::kOnWindow);
   }
 }
 
@@ -211,6 +214,8 @@ void BackgroundAnimation::Run(bool ordered, bool playOnce, int frames) {
   BgAnim.frameCount = frames;
   engine_.loop.UpdateMenuState();
   engine_.stage.scene.ComposeScreen();
+  // The first entry shows whole at once, not only where the text went into the frames.
+  ShowFrameOnDisplay();
 }
 
 void BackgroundAnimation::PlayOnce() {
@@ -234,17 +239,28 @@ void BackgroundAnimation::StepBackgroundAnimation() {
   if (!BgAnimRunning() || e.loop.IdlePassCount % std::max(BgAnim.delay, 1) != 0) return;
   if (++BgAnim.position >= BgAnim.orderLength) BgAnim.position = 0;
   BgAnim.currentFrame = BgAnim.order[static_cast<size_t>(BgAnim.position)];
+  ShowFrameOnDisplay();
+}
+
+void BackgroundAnimation::ShowFrameOnDisplay() {
+  Engine& e = engine_;
   const Bitmap* frame = FrameOnShow();
   if (!frame) return;
   switch (e.loop.ScreenMode) {
     case ScreenMode::Story:
-      e.PB.picture().copyFrom(*frame);
-      e.PB.present();
+      // A system screen over the game (backlog, panic screen) keeps the paint box and the
+      // screen picture it drew.
+      if (e.loop.SystemScreenUp) break;
+      // The frame is the screen picture, so that a repaint or a screen that closes shows it.
+      e.stage.messageWindow.ShowAnimationFrame(*frame);
+      e.stage.scene.PresentScreenImage();
       break;
     case ScreenMode::WindowErased:
-      // The erased view shows the animation without its window.
-      WithoutWindow(BgAnim.currentFrame, e.stage.ScreenImage);
-      e.stage.scene.PresentScreenImage();
+      // The erased view shows the animation without its window; the screen picture keeps
+      // the window for when the view ends.
+      e.stage.messageWindow.ShowAnimationFrame(*frame);
+      WithoutWindow(BgAnim.currentFrame, e.PB.picture());
+      e.PB.present();
       break;
     default:
       break;
@@ -271,8 +287,6 @@ void BackgroundAnimation::AdoptFrame() {
   if (BgAnimOffsetMode) {
     scene.LoadBackground(scene.BackgroundName);
     scene.ComposeScene();
-    scene.ComposeScreen();
-    scene.PresentScreenImage();
   } else {
     WithoutWindow(BgAnim.currentFrame, scene.BackgroundLayer);
     // The adopted picture is the background now: a save made from here loads it again.
@@ -281,8 +295,11 @@ void BackgroundAnimation::AdoptFrame() {
       if (name.size() <= Scene::kBackgroundNameMax) scene.BackgroundName = name;
     }
     stage.SceneImage.copyFrom(scene.BackgroundLayer);
-    stage.messageWindow.ComposeWindowBackdrop();
   }
+  // The screen is built on the new scene, so that nothing of the scene from before the
+  // animation comes back with a repaint.
+  scene.ComposeScreen();
+  scene.PresentScreenImage();
   e.script.messagePage.StartNewPage();
   e.loop.UpdateMenuState();
 }
@@ -300,8 +317,10 @@ void BackgroundAnimation::Release() {
     }
     BgAnim.loadedSlots = 0;
   }
+  // Back to the scene under the animation, window and all.
   e.stage.messageWindow.WindowBackdropValid = 0;
-  e.stage.messageWindow.ComposeWindowBackdrop();
+  e.stage.scene.ComposeScreen();
+  e.stage.scene.PresentScreenImage();
   e.script.messagePage.StartNewPage();
   e.loop.UpdateMenuState();
 }

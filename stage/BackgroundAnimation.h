@@ -22,6 +22,8 @@ class BackgroundAnimation {
   void RunBgAnim(std::string_view arguments);
   // The idle pass's step of a running animation.
   void StepBackgroundAnimation();
+  // Shows the frame on display as the screen mode wants it (also a repaint's picture).
+  void ShowFrameOnDisplay();
   // Stops a running animation (return to the title, end of a replay); the frames stay.
   void StopBackgroundAnimation();
 

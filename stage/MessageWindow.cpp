@@ -167,6 +167,21 @@ void MessageWindow::DrawMessageWindow() {
     stage.quickButtons.DrawQuickButtons(0);
     RedrawMessageText();
   }
+  if (const Bitmap* shown = stage.backgroundAnimation.FrameOnShow())
+    return ShowAnimationFrame(*shown);
+  DrawDayOverlayInStory();
+}
+
+void MessageWindow::ShowAnimationFrame(const Bitmap& frame) {
+  Stage& stage = engine_.stage;
+  stage.ScreenImage.copyFrom(frame);
+  // Drawn over each frame as it shows rather than into the frames, which "END" may adopt as
+  // the background.
+  stage.quickButtons.DrawControlsOver(stage.ScreenImage, QuickButtons::kOnScreen);
+  DrawDayOverlayInStory();
+}
+
+void MessageWindow::DrawDayOverlayInStory() {
   if (engine_.loop.ScreenMode == ScreenMode::Story && !NovelMode(engine_) &&
       engine_.script.vars.S(SysVar::DayOverlayShown) != 0)
     engine_.screens.mapControl.DrawDayOverlay();
@@ -176,13 +191,15 @@ void MessageWindow::DrawMessageWindow() {
 void MessageWindow::RestoreEmptyWindow() {
   Stage& stage = engine_.stage;
   const int x = WindowX(engine_), y = WindowY(engine_);
-  stage.ScreenImage.copyFrom(WindowFrame, x, y);
   BackgroundAnimation& animation = stage.backgroundAnimation;
   if (const Bitmap* shown = animation.FrameOnShow()) {
-    // Every frame gets its own empty window; the paint box shows the frame on display.
+    // Every frame gets its own empty window; the screen shows the frame on display.
     animation.PutWindowAreasIn();
-    engine_.PB.picture().copyFrom(*shown, x, y, x, y, WindowWidth(engine_), WindowHeight(engine_));
+    const int w = WindowWidth(engine_), h = WindowHeight(engine_);
+    stage.ScreenImage.copyFrom(*shown, x, y, x, y, w, h);
+    engine_.PB.picture().copyFrom(*shown, x, y, x, y, w, h);
   } else {
+    stage.ScreenImage.copyFrom(WindowFrame, x, y);
     engine_.PB.picture().copyFrom(WindowFrame, x, y);
   }
   if (engine_.config.layout(lv::NP_TYPE) == 1) {

@@ -24,6 +24,9 @@ class MessageWindow {
   bool WindowShown() const;
   void ComposeWindowBackdrop();
   void DrawMessageWindow();
+  // While a background animation runs: the frame on display as the screen picture, with what
+  // stands on the screen outside the window drawn over it.
+  void ShowAnimationFrame(const Bitmap& frame);
   void RestoreEmptyWindow();
   void ToggleWindowPosition(int toggle);
   void OpenMessageWindow();
@@ -47,6 +50,8 @@ class MessageWindow {
   void FadeWindow(const Bitmap& from, const Bitmap& to);
   void RedrawMessageText();
   void CaptureAutoGaugeBackground(const Bitmap& screenSource);
+  // The day picture over the screen picture, where the story shows it.
+  void DrawDayOverlayInStory();
 
   // The speakers' plate pictures "np01", "np02", ...
   std::vector<Bitmap> NamePlatePictures;

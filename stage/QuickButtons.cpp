@@ -90,26 +90,30 @@ void QuickButtons::LoadAutoGauge() {
 
 // ---- Drawing ----
 
+void QuickButtons::DrawGaugeMarks() {
+  const TGameConfig& c = engine_.config;
+  const int level = engine_.script.AutoLevel();
+  if (level == 0) return;
+  DrawSpriteRightMask(AutoGaugeWork, 0, AutoGaugeBar, 0);
+  const int max = c.layout(lv::SPD_MAX), size = c.layout(lv::SPD_DOT_SIZE);
+  const int dotX = c.layout(lv::SPD_DOT_OFS_X), dotY = c.layout(lv::SPD_DOT_OFS_Y);
+  const int dots = std::min(max - level, kMaxGaugeDots);
+  for (int i = 0; i <= dots; ++i) {
+    if (c.layout(lv::SPD_DIR) != 0) {
+      DrawSpriteRightMask(AutoGaugeWork, dotX + i * size, AutoGaugeDot, dotY);
+    } else {
+      DrawSpriteRightMask(AutoGaugeWork, dotX, AutoGaugeDot, max * size + dotY - i * size);
+    }
+  }
+}
+
 void QuickButtons::DrawAutoGauge(int target) {
   Stage& stage = engine_.stage;
   const TGameConfig& c = engine_.config;
   const int placement = c.layout(lv::SPD_TW);
   if (placement == 0) return;
   AutoGaugeWork.copyFrom(AutoGaugeBackground);
-  const int level = engine_.script.AutoLevel();
-  if (level != 0) {
-    DrawSpriteRightMask(AutoGaugeWork, 0, AutoGaugeBar, 0);
-    const int max = c.layout(lv::SPD_MAX), size = c.layout(lv::SPD_DOT_SIZE);
-    const int dotX = c.layout(lv::SPD_DOT_OFS_X), dotY = c.layout(lv::SPD_DOT_OFS_Y);
-    const int dots = std::min(max - level, kMaxGaugeDots);
-    for (int i = 0; i <= dots; ++i) {
-      if (c.layout(lv::SPD_DIR) != 0) {
-        DrawSpriteRightMask(AutoGaugeWork, dotX + i * size, AutoGaugeDot, dotY);
-      } else {
-        DrawSpriteRightMask(AutoGaugeWork, dotX, AutoGaugeDot, max * size + dotY - i * size);
-      }
-    }
-  }
+  DrawGaugeMarks();
   const bool shown = stage.messageWindow.WindowShown();
   const int ox = c.layout(lv::SPD_OFS_X), oy = c.layout(lv::SPD_OFS_Y);
   const bool onWindow = placement == 1 || placement == 2;
@@ -130,11 +134,7 @@ void QuickButtons::DrawAutoGauge(int target) {
 
 void QuickButtons::DrawQuickButtons(int target) {
   Stage& stage = engine_.stage;
-  Loop& loop = engine_.loop;
-  if (loop.AnimationRunning ||
-      (loop.ScreenMode != ScreenMode::Story && loop.ScreenMode != ScreenMode::PageRewind) ||
-      loop.SelectMode == SelectMode::SceneTree || stage.backgroundAnimation.BgAnimRunning())
-    return;
+  if (!ButtonsDrawable() || stage.backgroundAnimation.BgAnimRunning()) return;
   auto& vars = engine_.script.vars;
   const int32_t autoLevel = engine_.script.AutoLevel();
   if (autoLevel != 0) {
@@ -144,7 +144,7 @@ void QuickButtons::DrawQuickButtons(int target) {
   }
   DrawAutoGauge(target);
   if (autoLevel != 0) vars.S(SysVar::AutoButton) = 2;
-  if (loop.Skipping && vars.S(SysVar::SkipButton) == 0) vars.S(SysVar::SkipButton) = 2;
+  if (engine_.loop.Skipping && vars.S(SysVar::SkipButton) == 0) vars.S(SysVar::SkipButton) = 2;
   const bool shown = stage.messageWindow.WindowShown(), novel = NovelMode(engine_);
   for (int id = 1; id <= kButtons; ++id) {
     const Button b = ButtonOf(engine_, id);
@@ -175,6 +175,43 @@ void QuickButtons::DrawQuickButtons(int target) {
     }
   }
   if (target == 1) engine_.PB.present();
+}
+
+bool QuickButtons::ButtonsDrawable() const {
+  const Loop& loop = engine_.loop;
+  return !loop.AnimationRunning &&
+         (loop.ScreenMode == ScreenMode::Story || loop.ScreenMode == ScreenMode::PageRewind) &&
+         loop.SelectMode != SelectMode::SceneTree;
+}
+
+void QuickButtons::DrawControlsOver(Bitmap& target, Placement placement) {
+  if (!ButtonsDrawable()) return;
+  const TGameConfig& c = engine_.config;
+  const bool shown = engine_.stage.messageWindow.WindowShown(), novel = NovelMode(engine_);
+  // The gauge: the bar and dots over the target's own pixels, at the gauge's place in it.
+  const int gauge = c.layout(lv::SPD_TW);
+  int gx = c.layout(lv::SPD_OFS_X), gy = c.layout(lv::SPD_OFS_Y);
+  bool gaugeHere = gauge == 1 && placement == kOnWindow;
+  if (placement == kOnScreen && (gauge == 2 ? shown : gauge == 3 && (novel || shown))) {
+    gaugeHere = true;
+    if (gauge == 2) gx += WindowX(engine_), gy += WindowY(engine_);
+  }
+  if (gaugeHere) {
+    AutoGaugeWork.copyFrom(target, 0, 0, gx, gy, AutoGaugeWork.width(), AutoGaugeWork.height());
+    DrawGaugeMarks();
+    target.copyFrom(AutoGaugeWork, gx, gy);
+  }
+  if (placement == kOnScreen && !novel && !shown) return;
+  for (int id = 1; id <= kButtons; ++id) {
+    const Button b = ButtonOf(engine_, id);
+    if (!ButtonPresent(engine_, id, b) || b.placement != placement) continue;
+    const int look = ButtonState(engine_, id) == kButtonOn ? kButtonOn : kButtonNormal;
+    const Bitmap& picture = QuickButtonImages[static_cast<size_t>((b.placement - 1) * 3 + look)];
+    if (picture.empty() || b.width <= 0 || b.height <= 0) continue;
+    BlendMaskedArea({target, b.x, b.y, target, b.x, b.y, picture, b.sourceX, b.sourceY, picture,
+                     b.sourceX, b.sourceY + b.height},
+                    b.width, b.height, true);
+  }
 }
 
 // ---- Hover and click ----

@@ -21,6 +21,13 @@ class QuickButtons {
   void LoadQuickButtons();
   void LoadAutoGauge();
   void DrawQuickButtons(int state);
+  // Where a button or the gauge stands: on the window or on the screen.
+  enum Placement { kOnWindow = 1, kOnScreen = 2 };
+  // The buttons and the gauge of one placement blended over what `target` holds at their
+  // places: a window-sized picture for those on the window, a full-screen one for the others.
+  // For the frames of a background animation, whose picture changes under them; a button
+  // shows its normal or its "on" look there, as the frames do not follow the pointer.
+  void DrawControlsOver(Bitmap& target, Placement placement);
   void HoverQuickButtons(int x, int y);
   void ResetQuickButtonHover();
   void AutoModeHook(int flag);
@@ -37,6 +44,10 @@ class QuickButtons {
 
  private:
   void DrawAutoGauge(int target);
+  // The bar and the dots of the auto level over what AutoGaugeWork holds.
+  void DrawGaugeMarks();
+  // Whether the screen mode and the open selection let the buttons be drawn.
+  bool ButtonsDrawable() const;
   // The placed button under (x, y), 0 for none; whether the hover rules allow it now.
   int QuickButtonAt(int x, int y);
   bool QuickButtonEnabled(int id);

@@ -209,6 +209,10 @@ void Loop::PBPaint() {
     // The paint box holds the video's picture; the window shows it again by itself.
   } else if (ScreenMode == ScreenMode::Map) {
     e.screens.mapControl.RepaintMap();
+  } else if (ScreenMode == ScreenMode::WindowErased && BgAnimRunning()) {
+    // The erased view of a running animation is its frame without the window, not the scene
+    // under the animation.
+    e.stage.backgroundAnimation.ShowFrameOnDisplay();
   } else {
     const Bitmap& source =
         ScreenMode == ScreenMode::WindowErased ? e.stage.SceneImage : e.stage.ScreenImage;

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/script/MessagePage.h"
 #include "engine/shell/Menus.h"
+#include "screens/Screens.h"
+#include "screens/WindowErase.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/ClickWait.h"
 #include "stage/Glyphs.h"
@@ -20,6 +24,7 @@ namespace qrl {
 namespace {
 
 constexpr Bgr kBack{90, 90, 90}, kA{200, 0, 0}, kB{0, 200, 0}, kC{0, 0, 200}, kSkin{40, 40, 40};
+constexpr Bgr kButton{10, 20, 30}, kButton2{30, 20, 10}, kBar{5, 6, 7}, kDay{7, 6, 5};
 constexpr int kWindowX = 20, kWindowY = 420;
 
 uint8_t Half(uint8_t bg, uint8_t fg) {
@@ -35,6 +40,19 @@ bool HasText(const Bitmap& b, int x, int y) {
     for (int c = 0; c < GlyphRenderer::kCellWidth; ++c)
       if (b.pixel(x + c, y + r).g > 230) return true;
   return false;
+}
+
+// A colour drawn through a mask of 255.
+Bgr Opaque(Bgr c) {
+  auto full = [](uint8_t v) { return static_cast<uint8_t>(v * 255 >> 8); };
+  return {full(c.b), full(c.g), full(c.r)};
+}
+// A picture of one colour over its opaque mask.
+Bitmap LowerMasked(int w, int h, Bgr c) {
+  Bitmap b(w, 2 * h);
+  b.fill({255, 255, 255});
+  b.fillRect({0, 0, w, h}, c);
+  return b;
 }
 
 struct BgAnimTest : ::testing::Test, test::EffectsEngine {
@@ -63,11 +81,34 @@ struct BgAnimTest : ::testing::Test, test::EffectsEngine {
     Picture("FC", test::Solid(800, 600, kC));
     Picture("FSMALL", test::Solid(100, 50, kC));
     Picture("FLARGE", test::Solid(1000, 700, kB));
+    // A button on the window and one on the screen, the auto gauge on the window and the day
+    // picture in the corner.
+    Picture("SYS_QBTN1", LowerMasked(20, 10, kButton));
+    Picture("SYS_QBTN2", LowerMasked(20, 10, kButton2));
+    Picture("SYS_AUTOBAR", test::WithRightMask(40, 10, kBar));
+    Picture("DAY01", LowerMasked(20, 10, kDay));
+    auto& qb = e.config.QuickButtonTable;
+    for (auto [row, placement, x, y] : {std::array{0, 1, 700, 130}, std::array{3, 2, 700, 20}}) {
+      const auto r = static_cast<size_t>(row);
+      qb[0][r] = placement;
+      qb[1][r] = 20;
+      qb[2][r] = 10;
+      qb[3][r] = x;
+      qb[4][r] = y;
+    }
+    l[lv::SPD_TW] = 1;
+    l[lv::SPD_OFS_X] = 600;
+    l[lv::SPD_OFS_Y] = 130;
+    l[lv::SPD_MAX] = 8;
+    v.S(SysVar::AutoLevel) = 4;
+    v.S(SysVar::DayOverlayShown) = 1;
+    v.S(110) = 1;  // the day
     Build();
     s.messageWindow.CreateWindowLayers();
     s.messageWindow.BuildWindowSkin();
     InitGlyphRenderer(e);
     s.quickButtons.LoadQuickButtons();
+    s.quickButtons.LoadAutoGauge();
     s.scene.LoadBackground("BG");
     s.scene.BackgroundName = "BG";
     s.scene.ComposeScene();
@@ -145,6 +186,18 @@ TEST_F(BgAnimTest, FramesStepEveryDelayPassesAndADelayAloneChangesTheSpeed) {
   loop.ScreenMode = ScreenMode::PageRewind;
   EXPECT_EQ(Steps(1), ".") << "other screens: the frame advances but nothing is shown";
   EXPECT_EQ(anim.BgAnim.position, 1);
+  loop.ScreenMode = ScreenMode::Story;
+  loop.SystemScreenUp = 1;  // the backlog or the panic screen over the game
+  EXPECT_EQ(Steps(1), ".") << "nor over a system screen";
+}
+
+TEST_F(BgAnimTest, ANewAnimationShowsTheFirstEntryOfItsOrderAtOnce) {
+  ShowPage();
+  Run("5,FA,FB,FC,#201");
+  EXPECT_EQ(pb.pixel(400, 100), kC) << "the whole frame, not the old screen";
+  EXPECT_EQ(pb.pixel(400, 560), UnderWindow(kC));
+  EXPECT_TRUE(HasText(pb, 50, 468));
+  EXPECT_EQ(Steps(10), "....A....B");
 }
 
 TEST_F(BgAnimTest, TheWindowAndTheTextAreDrawnIntoEveryFrame) {
@@ -168,11 +221,50 @@ TEST_F(BgAnimTest, TheWindowAndTheTextAreDrawnIntoEveryFrame) {
   for (int k = 0; k < 3; ++k) EXPECT_FALSE(HasText(anim.BgAnim.frames[k], 100, 468)) << k;
   EXPECT_EQ(pb.pixel(100, 500), UnderWindow(kB));
   EXPECT_EQ(pb.pixel(400, 100), kB);
-  // The erased view shows the frames without the window.
-  loop.ScreenMode = ScreenMode::WindowErased;
-  Steps(1);
-  EXPECT_EQ(pb.pixel(400, 560), kC);
-  EXPECT_EQ(s.ScreenImage.pixel(400, 560), kC);
+}
+
+TEST_F(BgAnimTest, TheErasedViewShowsTheFramesWithoutTheWindowAndGivesItBack) {
+  ShowPage();
+  v.S(SysVar::WindowActionsAllowed) = 1;
+  Run("1,FA,FB");
+  e.screens.windowErase.EraseMessageWindow();
+  EXPECT_EQ(Steps(1), "B");
+  EXPECT_EQ(pb.pixel(400, 560), kB);
+  pb.fill({});
+  loop.PBPaint();
+  EXPECT_EQ(pb.pixel(400, 100), kB) << "a repaint shows the frame, not the scene under it";
+  EXPECT_EQ(pb.pixel(400, 560), kB);
+  e.screens.windowErase.RestoreErasedWindow();
+  // A system screen that closes now shows the screen picture: the frame, window and text.
+  s.scene.PresentScreenImage();
+  EXPECT_EQ(pb.pixel(400, 100), kB);
+  EXPECT_EQ(pb.pixel(400, 560), UnderWindow(kB));
+  EXPECT_TRUE(HasText(pb, 50, 468));
+}
+
+TEST_F(BgAnimTest, TheButtonsTheGaugeAndTheDayPictureStayOverEveryFrame) {
+  ShowPage();
+  Run("1,FA,FB,FC");
+  // Button on the window, button on the screen, gauge, day picture.
+  auto controlsShown = [&](const Bitmap& b) {
+    return std::string{b.pixel(725, 555) == Opaque(kButton) ? 'w' : '-',
+                       b.pixel(705, 25) == Opaque(kButton2) ? 's' : '-',
+                       b.pixel(625, 555) == Opaque(kBar) ? 'g' : '-',
+                       b.pixel(20, 20) == Opaque(kDay) ? 'd' : '-'};
+  };
+  EXPECT_EQ(controlsShown(pb), "wsgd");
+  for (int pass = 0; pass < 4; ++pass) {
+    SCOPED_TRACE(pass);
+    if (pass == 2) e.script.messagePage.StartNewPage();
+    Steps(1);
+    EXPECT_EQ(controlsShown(pb), "wsgd");
+    EXPECT_EQ(controlsShown(s.ScreenImage), "wsgd");
+  }
+  // The frames themselves stay clean outside the window: "END" adopts one as the background.
+  Run("END");
+  EXPECT_EQ(s.scene.BackgroundLayer.pixel(20, 20), kB);
+  EXPECT_EQ(s.scene.BackgroundLayer.pixel(705, 25), kB);
+  EXPECT_EQ(controlsShown(pb), "wsgd");
 }
 
 TEST_F(BgAnimTest, WhileItRunsTheWindowsControlsAreOff) {
@@ -263,6 +355,29 @@ TEST_F(BgAnimTest, EndAdoptsTheFrameOnShowUnderItsName) {
   Run("end");
   EXPECT_EQ(s.scene.BackgroundName, "FB");
   EXPECT_EQ(s.SceneImage.pixel(400, 100), kB);
+}
+
+TEST_F(BgAnimTest, EndAndReleaseLeaveOneWholePictureOnTheScreen) {
+  // "END" keeps the frame on show as the scene, "RELEASE" goes back to the scene under the
+  // animation: either way the screen picture is the picture shown, so a repaint agrees.
+  const std::pair<const char*, Bgr> cases[] = {{"END", kB}, {"RELEASE", kBack}};
+  for (const auto& [command, scene] : cases) {
+    SCOPED_TRACE(command);
+    s.scene.LoadBackground("BG");
+    s.scene.ComposeScene();
+    ShowPage();
+    Run("1,FA,FB");
+    Steps(1);
+    Run(command);
+    for (const Bitmap* b : {&s.ScreenImage, &pb}) {
+      EXPECT_EQ(b->pixel(400, 100), scene);
+      EXPECT_EQ(b->pixel(400, 560), UnderWindow(scene));
+    }
+    pb.fill({});
+    loop.PBPaint();
+    EXPECT_EQ(pb.pixel(400, 100), scene);
+    EXPECT_EQ(pb.pixel(400, 560), UnderWindow(scene));
+  }
 }
 
 TEST_F(BgAnimTest, EndInNovelModeDoesNotLeaveInputLocked) {
