@@ -212,6 +212,7 @@ void BackgroundAnimation::Run(bool ordered, bool playOnce, int frames) {
   BgAnim.currentFrame = BgAnim.order[0];
   if (playOnce) return PlayOnce();
   BgAnim.frameCount = frames;
+  BgAnim.startPass = engine_.loop.IdlePassCount;
   engine_.loop.UpdateMenuState();
   engine_.stage.scene.ComposeScreen();
   // The first entry shows whole at once, not only where the text went into the frames.
@@ -236,7 +237,11 @@ void BackgroundAnimation::PlayOnce() {
 
 void BackgroundAnimation::StepBackgroundAnimation() {
   Engine& e = engine_;
-  if (!BgAnimRunning() || e.loop.IdlePassCount % std::max(BgAnim.delay, 1) != 0) return;
+  const uint32_t passes =
+      static_cast<uint32_t>(e.loop.IdlePassCount) - static_cast<uint32_t>(BgAnim.startPass);
+  if (!BgAnimRunning() || passes == 0 ||
+      passes % static_cast<uint32_t>(std::max(BgAnim.delay, 1)) != 0)
+    return;
   if (++BgAnim.position >= BgAnim.orderLength) BgAnim.position = 0;
   BgAnim.currentFrame = BgAnim.order[static_cast<size_t>(BgAnim.position)];
   ShowFrameOnDisplay();

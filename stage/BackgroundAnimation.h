@@ -48,6 +48,7 @@ class BackgroundAnimation {
     int32_t position = 0;
     int32_t loadedSlots = 0;  // slots whose pictures exist
     int32_t delay = 1;        // idle passes per frame, at least 1
+    int32_t startPass = 0;    // the idle pass it started on: the first frame shows a whole delay
     std::array<int32_t, kOrderMax> order{};
     std::array<Bitmap, kSlots> frames;
     // Each frame's window area with the window blended in, and without it.

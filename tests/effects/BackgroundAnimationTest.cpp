@@ -119,11 +119,11 @@ struct BgAnimTest : ::testing::Test, test::EffectsEngine {
     const auto& a = anim.BgAnim;
     return {a.order.begin(), a.order.begin() + a.orderLength};
   }
-  // The idle passes from 1 to n: the frame on the paint box after each.
+  // The next n idle passes: the frame on the paint box after each.
   std::string Steps(int n) {
     std::string seen;
-    for (int pass = 1; pass <= n; ++pass) {
-      loop.IdlePassCount = pass;
+    for (int i = 0; i < n; ++i) {
+      ++loop.IdlePassCount;
       pb.fill({});
       anim.StepBackgroundAnimation();
       const Bgr p = pb.pixel(400, 100);
@@ -193,11 +193,14 @@ TEST_F(BgAnimTest, FramesStepEveryDelayPassesAndADelayAloneChangesTheSpeed) {
 
 TEST_F(BgAnimTest, ANewAnimationShowsTheFirstEntryOfItsOrderAtOnce) {
   ShowPage();
+  loop.IdlePassCount = 123;
   Run("5,FA,FB,FC,#201");
   EXPECT_EQ(pb.pixel(400, 100), kC) << "the whole frame, not the old screen";
   EXPECT_EQ(pb.pixel(400, 560), UnderWindow(kC));
   EXPECT_TRUE(HasText(pb, 50, 468));
-  EXPECT_EQ(Steps(10), "....A....B");
+  anim.StepBackgroundAnimation();  // the rest of the pass that ran the command
+  EXPECT_EQ(pb.pixel(400, 100), kC);
+  EXPECT_EQ(Steps(10), "....A....B") << "and for a whole delay, whatever the pass it began on";
 }
 
 TEST_F(BgAnimTest, TheWindowAndTheTextAreDrawnIntoEveryFrame) {
