@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "stage/BackgroundAnimation.h"
 #include "stage/QuickButtons.h"
 #include "stage/Stage.h"
 
@@ -15,9 +16,15 @@ void WindowErase::EraseMessageWindow() {
   e.loop.SystemScreenUp = 1;
   e.loop.UpdateMenuState();
   SystemScreenImage = e.stage.ScreenImage;
+  e.loop.ScreenMode = ScreenMode::WindowErased;
+  BackgroundAnimation& animation = e.stage.backgroundAnimation;
+  if (animation.BgAnimRunning()) {
+    // The animation's frame without the window, not the scene under the animation.
+    animation.ShowFrameOnDisplay();
+    return;
+  }
   e.PB.picture().copyFrom(e.stage.SceneImage);
   e.PB.present();
-  e.loop.ScreenMode = ScreenMode::WindowErased;
 }
 
 void WindowErase::RestoreErasedWindow() {

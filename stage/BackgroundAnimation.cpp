@@ -261,9 +261,8 @@ void BackgroundAnimation::ShowFrameOnDisplay() {
       e.stage.scene.PresentScreenImage();
       break;
     case ScreenMode::WindowErased:
-      // The erased view shows the animation without its window; the screen picture keeps
-      // the window for when the view ends.
-      e.stage.messageWindow.ShowAnimationFrame(*frame);
+      // The erased view shows the animation without its window. The screen picture stays
+      // the one from before the erase, window and all, which comes back when the view ends.
       WithoutWindow(BgAnim.currentFrame, e.PB.picture());
       e.PB.present();
       break;

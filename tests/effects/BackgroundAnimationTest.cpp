@@ -231,6 +231,8 @@ TEST_F(BgAnimTest, TheErasedViewShowsTheFramesWithoutTheWindowAndGivesItBack) {
   v.S(SysVar::WindowActionsAllowed) = 1;
   Run("1,FA,FB");
   e.screens.windowErase.EraseMessageWindow();
+  EXPECT_EQ(pb.pixel(400, 100), kA) << "the frame on show, not the scene under the animation";
+  EXPECT_EQ(pb.pixel(400, 560), kA);
   EXPECT_EQ(Steps(1), "B");
   EXPECT_EQ(pb.pixel(400, 560), kB);
   pb.fill({});
@@ -238,11 +240,13 @@ TEST_F(BgAnimTest, TheErasedViewShowsTheFramesWithoutTheWindowAndGivesItBack) {
   EXPECT_EQ(pb.pixel(400, 100), kB) << "a repaint shows the frame, not the scene under it";
   EXPECT_EQ(pb.pixel(400, 560), kB);
   e.screens.windowErase.RestoreErasedWindow();
-  // A system screen that closes now shows the screen picture: the frame, window and text.
+  // A system screen that closes now shows the screen picture: a frame, window and text.
   s.scene.PresentScreenImage();
-  EXPECT_EQ(pb.pixel(400, 100), kB);
-  EXPECT_EQ(pb.pixel(400, 560), UnderWindow(kB));
+  EXPECT_EQ(pb.pixel(400, 100), kA);
+  EXPECT_EQ(pb.pixel(400, 560), UnderWindow(kA));
   EXPECT_TRUE(HasText(pb, 50, 468));
+  EXPECT_EQ(Steps(1), "A");
+  EXPECT_EQ(pb.pixel(400, 560), UnderWindow(kA));
 }
 
 TEST_F(BgAnimTest, TheButtonsTheGaugeAndTheDayPictureStayOverEveryFrame) {
