@@ -191,10 +191,15 @@ void QuickButtons::DrawControlsOver(Bitmap& target, Placement placement) {
   // The gauge: the bar and dots over the target's own pixels, at the gauge's place in it.
   const int gauge = c.layout(lv::SPD_TW);
   int gx = c.layout(lv::SPD_OFS_X), gy = c.layout(lv::SPD_OFS_Y);
-  bool gaugeHere = gauge == 1 && placement == kOnWindow;
-  if (placement == kOnScreen && (gauge == 2 ? shown : gauge == 3 && (novel || shown))) {
-    gaugeHere = true;
-    if (gauge == 2) gx += WindowX(engine_), gy += WindowY(engine_);
+  bool gaugeHere = false;
+  if (placement == kOnWindow) {
+    gaugeHere = gauge == 1;
+  } else if (gauge == 2) {
+    gaugeHere = shown;
+    gx += WindowX(engine_);
+    gy += WindowY(engine_);
+  } else if (gauge == 3) {
+    gaugeHere = novel || shown;
   }
   if (gaugeHere) {
     AutoGaugeWork.copyFrom(target, 0, 0, gx, gy, AutoGaugeWork.width(), AutoGaugeWork.height());

@@ -250,8 +250,6 @@ TEST_F(BgAnimTest, TheErasedViewShowsTheFramesWithoutTheWindowAndGivesItBack) {
 }
 
 TEST_F(BgAnimTest, TheButtonsTheGaugeAndTheDayPictureStayOverEveryFrame) {
-  ShowPage();
-  Run("1,FA,FB,FC");
   // Button on the window, button on the screen, gauge, day picture.
   auto controlsShown = [&](const Bitmap& b) {
     return std::string{b.pixel(725, 555) == Opaque(kButton) ? 'w' : '-',
@@ -259,19 +257,37 @@ TEST_F(BgAnimTest, TheButtonsTheGaugeAndTheDayPictureStayOverEveryFrame) {
                        b.pixel(625, 555) == Opaque(kBar) ? 'g' : '-',
                        b.pixel(20, 20) == Opaque(kDay) ? 'd' : '-'};
   };
-  EXPECT_EQ(controlsShown(pb), "wsgd");
-  for (int pass = 0; pass < 4; ++pass) {
-    SCOPED_TRACE(pass);
-    if (pass == 2) e.script.messagePage.StartNewPage();
-    Steps(1);
+  // The gauge in the window, on the screen by the window, at a place of the screen: all at
+  // (620, 550).
+  const std::array<int, 3> gauges[] = {{1, 600, 130}, {2, 600, 130}, {3, 620, 550}};
+  for (const auto& [gauge, x, y] : gauges) {
+    SCOPED_TRACE(gauge);
+    auto& l = e.config.LayoutValues;
+    l[lv::SPD_TW] = gauge;
+    l[lv::SPD_OFS_X] = x;
+    l[lv::SPD_OFS_Y] = y;
+    s.scene.LoadBackground("BG");
+    s.scene.ComposeScene();
+    ShowPage();
+    Run("1,FA,FB,FC");
     EXPECT_EQ(controlsShown(pb), "wsgd");
-    EXPECT_EQ(controlsShown(s.ScreenImage), "wsgd");
+    for (int pass = 0; pass < 4; ++pass) {
+      SCOPED_TRACE(pass);
+      if (pass == 2) e.script.messagePage.StartNewPage();
+      Steps(1);
+      EXPECT_EQ(controlsShown(pb), "wsgd");
+      EXPECT_EQ(controlsShown(s.ScreenImage), "wsgd");
+    }
+    // The frames themselves stay clean outside the window: "END" adopts one as the
+    // background.
+    Run("END");
+    EXPECT_EQ(s.scene.BackgroundLayer.pixel(20, 20), kB);
+    EXPECT_EQ(s.scene.BackgroundLayer.pixel(705, 25), kB);
+    // Out of the animation a new page's empty window covers a screen gauge placed over it.
+    if (gauge == 1) {
+      EXPECT_EQ(controlsShown(pb), "wsgd");
+    }
   }
-  // The frames themselves stay clean outside the window: "END" adopts one as the background.
-  Run("END");
-  EXPECT_EQ(s.scene.BackgroundLayer.pixel(20, 20), kB);
-  EXPECT_EQ(s.scene.BackgroundLayer.pixel(705, 25), kB);
-  EXPECT_EQ(controlsShown(pb), "wsgd");
 }
 
 TEST_F(BgAnimTest, WhileItRunsTheWindowsControlsAreOff) {
