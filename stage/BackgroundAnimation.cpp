@@ -253,9 +253,9 @@ void BackgroundAnimation::ShowFrameOnDisplay() {
   if (!frame) return;
   switch (e.loop.ScreenMode) {
     case ScreenMode::Story:
-      // A system screen over the game (backlog, panic screen) keeps the paint box and the
-      // screen picture it drew.
-      if (e.loop.SystemScreenUp) break;
+      // A system screen over the game (backlog, panic screen) or an open selection keeps the
+      // paint box and the screen picture it drew.
+      if (e.loop.SystemScreenUp || e.loop.SelectMode != SelectMode::None) break;
       // The frame is the screen picture, so that a repaint or a screen that closes shows it.
       e.stage.messageWindow.ShowAnimationFrame(*frame);
       e.stage.scene.PresentScreenImage();

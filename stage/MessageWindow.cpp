@@ -192,21 +192,30 @@ void MessageWindow::RestoreEmptyWindow() {
   Stage& stage = engine_.stage;
   const int x = WindowX(engine_), y = WindowY(engine_);
   BackgroundAnimation& animation = stage.backgroundAnimation;
-  if (const Bitmap* shown = animation.FrameOnShow()) {
-    // Every frame gets its own empty window; the screen shows the frame on display.
-    animation.PutWindowAreasIn();
-    const int w = WindowWidth(engine_), h = WindowHeight(engine_);
-    stage.ScreenImage.copyFrom(*shown, x, y, x, y, w, h);
-    engine_.PB.picture().copyFrom(*shown, x, y, x, y, w, h);
+  const Bitmap* shown = animation.FrameOnShow();
+  // Every frame gets its own empty window; the screen then shows the frame on display.
+  if (shown) animation.PutWindowAreasIn();
+  auto restore = [&](const Bitmap& empty, int sx, int sy, int dx, int dy, int w, int h) {
+    stage.ScreenImage.copyFrom(empty, dx, dy, sx, sy, w, h);
+    engine_.PB.picture().copyFrom(empty, dx, dy, sx, sy, w, h);
+  };
+  const int w = WindowWidth(engine_), h = WindowHeight(engine_);
+  if (shown) {
+    restore(*shown, x, y, x, y, w, h);
   } else {
-    stage.ScreenImage.copyFrom(WindowFrame, x, y);
-    engine_.PB.picture().copyFrom(WindowFrame, x, y);
+    restore(WindowFrame, 0, 0, x, y, w, h);
   }
   if (engine_.config.layout(lv::NP_TYPE) == 1) {
     const int px = x + engine_.config.layout(lv::NP_OFS_X);
     const int py = y + engine_.config.layout(lv::NP_OFS_Y);
-    stage.ScreenImage.copyFrom(NamePlateBackdrop, px, py);
-    engine_.PB.picture().copyFrom(NamePlateBackdrop, px, py);
+    const int pw = NamePlateBackdrop.width(), ph = NamePlateBackdrop.height();
+    // The plate's empty place: the frame on display's while an animation runs, not the
+    // scene under the animation.
+    if (shown) {
+      restore(*shown, px, py, px, py, pw, ph);
+    } else {
+      restore(NamePlateBackdrop, 0, 0, px, py, pw, ph);
+    }
   }
   engine_.PB.present();
 }

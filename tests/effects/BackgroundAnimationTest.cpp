@@ -189,6 +189,9 @@ TEST_F(BgAnimTest, FramesStepEveryDelayPassesAndADelayAloneChangesTheSpeed) {
   loop.ScreenMode = ScreenMode::Story;
   loop.SystemScreenUp = 1;  // the backlog or the panic screen over the game
   EXPECT_EQ(Steps(1), ".") << "nor over a system screen";
+  loop.SystemScreenUp = 0;
+  loop.SelectMode = SelectMode::TextChoice;
+  EXPECT_EQ(Steps(1), ".") << "nor over the choices";
 }
 
 TEST_F(BgAnimTest, ANewAnimationShowsTheFirstEntryOfItsOrderAtOnce) {
@@ -224,6 +227,21 @@ TEST_F(BgAnimTest, TheWindowAndTheTextAreDrawnIntoEveryFrame) {
   for (int k = 0; k < 3; ++k) EXPECT_FALSE(HasText(anim.BgAnim.frames[k], 100, 468)) << k;
   EXPECT_EQ(pb.pixel(100, 500), UnderWindow(kB));
   EXPECT_EQ(pb.pixel(400, 100), kB);
+}
+
+TEST_F(BgAnimTest, ANewPageEmptiesTheNamePlateOverTheFrameOnShow) {
+  auto& l = e.config.LayoutValues;
+  l[lv::NP_TYPE] = 1;
+  l[lv::NP_SZ_X] = 120;
+  l[lv::NP_SZ_Y] = 30;
+  l[lv::NP_OFS_X] = 10;
+  l[lv::NP_OFS_Y] = 5;
+  s.messageWindow.LoadNamePlates();
+  ShowPage();
+  Run("1,FA,FB");
+  e.script.messagePage.StartNewPage();
+  for (const Bitmap* b : {&s.ScreenImage, &pb})
+    EXPECT_EQ(b->pixel(40, 430), UnderWindow(kA)) << "not the scene under the animation";
 }
 
 TEST_F(BgAnimTest, TheErasedViewShowsTheFramesWithoutTheWindowAndGivesItBack) {
