@@ -93,10 +93,15 @@ function(qrl_recollection_screen name lit)
   foreach(d RANGE 9)
     math(EXPR x1 "72 + 44 * ${d} + 2")
     math(EXPR x2 "${x1} + 39")
-    math(EXPR tx "${x1} + 14")
     math(EXPR n "${d} + 1")
+    # The number centred in its 39-pixel cell: one digit is about 10 pixels wide at 18.
+    if(n LESS 10)
+      math(EXPR tx "${x1} + 15")
+    else()
+      math(EXPR tx "${x1} + 9")
+    endif()
     list(APPEND cells -fill ${cell} -draw "roundrectangle ${x1},516 ${x2},554 6,6"
-         -fill "#e0e6ff" -annotate +${tx}+541 ${n})
+         -fill "#e0e6ff" -pointsize 18 -annotate +${tx}+541 ${n})
   endforeach()
   qrl_art(${name}
     -size 800x600 "gradient:#241c3a-#0c0a18" -font ${extras_font}

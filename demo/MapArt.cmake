@@ -72,7 +72,7 @@ set(map_art ${art}/tr_base1a.png ${art}/tr_base1b.png ${art}/tr_hitmap.png ${art
 # The status page: a calendar of two columns of eight days, the rank, the gauge's frame.
 qrl_art(st_base -size 800x600 "gradient:#f4ecd8-#d8c8a4"
         -fill "#3a2a2a" -font ${window_font} -pointsize 30 -annotate +40+70 "ようす"
-        -pointsize 18 -annotate +318+180 "ランク" -annotate +200+262 "元気"
+        -pointsize 18 -annotate +200+214 "ランク" -annotate +200+283 "元気"
         -fill none -stroke "#7a6048" -strokewidth 2
         -draw "rectangle 314,264 740,288"
         -draw "rectangle 30,370 390,566" -draw "rectangle 398,370 758,566")

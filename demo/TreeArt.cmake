@@ -4,8 +4,9 @@
 qrl_art(tree_base -size 800x296 "gradient:#1c2850-#0a0f22"
         -fill none -stroke "#b8c8f0" -strokewidth 3 -draw "roundrectangle 60,24 740,290 16,16"
         -stroke "#6878a8" -strokewidth 1 -draw "line 380,52 380,272")
-qrl_art(treelv1 -size 260x48 xc:black
-        -fill "#c0782c" -stroke "#ffe7a0" -strokewidth 2 -draw "roundrectangle 1,1 258,46 10,10"
+# The title plate is copied as it is (no mask), so it is square to its edges.
+qrl_art(treelv1 -size 260x48 "xc:#c0782c"
+        -fill none -stroke "#ffe7a0" -strokewidth 2 -draw "rectangle 1,1 258,46"
         -stroke none -fill white -font ${window_font} -pointsize 22
         -annotate +18+32 "第一話 はじまりの朝")
 function(qrl_tree_entry name width fill rim)

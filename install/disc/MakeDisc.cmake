@@ -1,10 +1,11 @@
-# Lays out the install disc as a folder: the game's archives, video and icon, the engine, the
+# Lays out the install disc as a folder: the game's archives, video, icon and panic picture, the engine, the
 # installer, the uninstaller under its disc name, the readme (CP932) with its viewer, and the
 # manual with its file list.
 # Run with -DDISC= -DGAME= -DSOURCE= -DSETUP= -DUNPLACE= -DVIEWER= [-DQRL=].
 file(REMOVE_RECURSE "${DISC}")
 file(MAKE_DIRECTORY "${DISC}")
-file(GLOB game_files "${GAME}/*.qrl" "${GAME}/*.mpg" "${GAME}/icon.png")
+file(GLOB game_files "${GAME}/*.qrl" "${GAME}/*.mpg" "${GAME}/icon.png"
+     "${GAME}/panic.bmp")
 if(game_files)
   file(COPY ${game_files} DESTINATION "${DISC}")
 endif()

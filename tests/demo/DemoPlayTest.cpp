@@ -8,6 +8,11 @@
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "screens/Recollection.h"
+#include "screens/Screens.h"
+#include "screens/SequenceRoll.h"
+#include "screens/StaffRoll.h"
+#include "stage/Blend.h"
 #include "stage/Stage.h"
 #include "tests/support/RecordingWindowHost.h"
 #include "tests/support/TestPlatform.h"
@@ -96,6 +101,48 @@ TEST_F(DemoPlay, RewoundNarrationPageShowsNoNamePlate) {
   Pass(3);
   ASSERT_EQ(e.loop.ScreenMode, ScreenMode::PageRewind);
   EXPECT_EQ(Area(kPlateX, kPlateY, kPlateW, kPlateH), unread);
+}
+
+// Each scene of the recollection list has a script of its own: loading the first of two
+// entries with one name marks only that entry, so a repeated name leaves a scene locked.
+TEST_F(DemoPlay, EveryRecollectionSceneIsMarkedByItsOwnScriptAndHasAReplay) {
+  Recollection& rec = e.screens.recollection;
+  const std::vector<std::string>& names = rec.RecollectionScriptNames;
+  int scenes = 0;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i].empty()) continue;
+    ++scenes;
+    rec.MarkRecollectionSeen(names[i]);
+    EXPECT_TRUE(e.script.SceneSeenBits.Test(static_cast<int>(i))) << names[i];
+    EXPECT_TRUE(e.archives.LoadScript("k_" + names[i], 2)) << names[i];
+  }
+  EXPECT_EQ(scenes, 4);
+}
+
+// The ending's staff roll and the extra scene's sequence roll play through, and each leaves
+// its last picture on the screen: the night sky, and the morning hill dimmed (not black, as
+// a sequence roll that never sets its darkening shows its pictures).
+TEST_F(DemoPlay, TheRollsPlayThroughToTheirLastPicture) {
+  t.pump.hook = [this] {
+    t.clock.advance(5);
+    e.loop.Timer1Timer();
+  };
+  Bitmap night, hill;
+  ASSERT_TRUE(e.archives.LoadPicture("bg_night", night));
+  ASSERT_TRUE(e.archives.LoadPicture("bg_hill", hill));
+
+  e.screens.staffRoll.PlayStaffRoll("staffroll");
+  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.script.vars.S(SysVar::BgmRequested), 2);  // its music
+  const Bgr sky = night.pixel(50, 20);
+  EXPECT_EQ(Pixel(50, 20), (std::array<uint8_t, 3>{sky.b, sky.g, sky.r}));
+
+  e.screens.sequenceRoll.PlaySequenceRoll("sr_yoru");
+  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
+  DarkenImage(hill, hill, 150);
+  const Bgr dim = hill.pixel(50, 20);
+  EXPECT_GT(dim.b, 60);
+  EXPECT_EQ(Pixel(50, 20), (std::array<uint8_t, 3>{dim.b, dim.g, dim.r}));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ struct DemoSaveTest : SaveFixture {
                       &s.choices.ChoiceBoxWideLit})
       b->resize(480, 88);
     s.DefaultTextColor() = 0xFFFFFF;  // as start-up leaves it
-    for (const char* name : {"main", "sub", "ending"}) scripts[name] = DemoScript(name);
+    for (const char* name : {"main", "sub", "ending", "yoru"}) scripts[name] = DemoScript(name);
     Start(scripts["main"]);
     e.archives.LoadedScriptName = "main";
   }
@@ -91,8 +91,10 @@ TEST_F(DemoSaveTest, SavedAtTheChoiceOffersItAgainAfterLoading) {
   PlayToTheEnd(2);
   EXPECT_TRUE(Ended());
   EXPECT_EQ(s.vars.V(1), 2);
-  // The ending ran, and the quit it asks for was refused here: back to the title.
-  ASSERT_GE(loads.size(), 2u);
+  // The ending and its extra scene ran, and the quit it asks for was refused here: back to
+  // the title.
+  ASSERT_GE(loads.size(), 3u);
+  EXPECT_EQ(loads[loads.size() - 3], "yoru");  // called by the ending, which it returns to
   EXPECT_EQ(loads[loads.size() - 2], "ending");
   EXPECT_EQ(loads.back(), "stitle");
 }

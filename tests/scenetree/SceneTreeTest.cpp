@@ -10,6 +10,7 @@
 #include "screens/SceneTree.h"
 #include "screens/Screens.h"
 #include "stage/Glyphs.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "tests/script/CommandFixture.h"
 #include "tools/gamedata/ArchiveWriter.h"
@@ -296,6 +297,37 @@ TEST_F(SceneTreeTest, TheDemoTreeGoesBackToTheChoice) {
   }
   EXPECT_EQ(s.vars.V(1), 2);              // the room's route ran
   EXPECT_EQ(s.interpreter.CallDepth, 0);  // the chain to the ending empties the stack
+}
+
+// Each entry of the demo's tree starts its scene before the first page: the player never
+// reads a page over the ending's evening with the window and its buttons gone.
+TEST_F(SceneTreeTest, EachDemoTreeTargetSetsItsSceneBeforeItsFirstPage) {
+  for (const char* name : {"main", "sub", "ending", "seltree"}) scripts[name] = DemoScript(name);
+  ASSERT_EQ(tree.LoadSelTree(), 1);
+  struct Entry {
+    int left, right;  // the rows hovered (no right one: -1)
+    const char* scene;
+  };
+  const Entry entries[] = {
+      {0, -1, "bg_hill"}, {0, 0, "#hill_house"}, {0, 1, "bg_room"}, {1, -1, "S000"}};
+  for (const auto& [left, right, scene] : entries) {
+    Load(scripts["ending"]);
+    s.interpreter.ScriptName = "ending";
+    s.interpreter.CallDepth = 0;
+    e.loop.SelectMode = SelectMode::None;
+    for (int pass = 0; pass < 100 && e.loop.SelectMode == SelectMode::None; ++pass) {
+      e.loop.WaitKind = WaitKind::None;
+      Run();
+    }
+    ASSERT_EQ(e.loop.SelectMode, SelectMode::SceneTree);
+    tree.SceneTreeMouseMove(LeftX, RowY(left));
+    if (right >= 0) tree.SceneTreeMouseMove(RightX, RowY(right));
+    const std::string target = tree.SelTreeTarget;
+    s.choices.CommitChoice(0);
+    for (int pass = 0; pass < 100 && e.loop.WaitKind == WaitKind::None; ++pass) Run();
+    EXPECT_EQ(e.stage.scene.BackgroundName, scene) << target;
+    EXPECT_NE(e.loop.WaitKind, WaitKind::None) << target;
+  }
 }
 
 }  // namespace

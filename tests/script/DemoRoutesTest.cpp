@@ -1,6 +1,6 @@
 // The demo's story played headless through both routes of its choice: they join again, the
-// called scene runs on either route, the story chains into its ending, and a quit the player
-// refuses there goes back to the title.
+// called scene runs on either route, the story chains into its ending and its extra scene, and
+// a quit the player refuses there goes back to the title.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,7 +21,8 @@ struct DemoRoutesTest : CommandFixture {
     for (Bitmap* b : {&s.choices.ChoiceBox, &s.choices.ChoiceBoxLit, &s.choices.ChoiceBoxWide,
                       &s.choices.ChoiceBoxWideLit})
       b->resize(480, 88);
-    for (const char* name : {"main", "sub", "ending", "stitle"}) scripts[name] = DemoScript(name);
+    for (const char* name : {"main", "sub", "ending", "yoru", "stitle"})
+      scripts[name] = DemoScript(name);
   }
 };
 
@@ -50,7 +51,9 @@ TEST_F(DemoRoutesTest, BothRoutesJoinCallTheSceneChainToTheEndingAndBackToTheTit
     EXPECT_EQ(s.vars.V(10), 1);  // the called scene ran once
     EXPECT_EQ(s.interpreter.ScriptName, "stitle");
     EXPECT_EQ(s.interpreter.CallDepth, 0);
-    EXPECT_EQ(loads, (std::vector<std::string>{"sub", "main", "mapctrl", "ending", "stitle"}));
+    // The extra scene is called by the ending, which is loaded again when it returns.
+    EXPECT_EQ(loads, (std::vector<std::string>{"sub", "main", "mapctrl", "ending", "yoru", "ending",
+                                               "stitle"}));
     loads.clear();
   }
 }
