@@ -309,7 +309,7 @@ TEST_F(SceneTreeTest, EachDemoTreeTargetSetsItsSceneBeforeItsFirstPage) {
     const char* scene;
   };
   const Entry entries[] = {
-      {0, -1, "bg_hill"}, {0, 0, "#hill_house"}, {0, 1, "bg_room"}, {1, -1, "S000"}};
+      {0, -1, "bg_hill"}, {0, 0, "#hill_house"}, {0, 1, "bg_room"}, {1, -1, "bg_night"}};
   for (const auto& [left, right, scene] : entries) {
     Load(scripts["ending"]);
     s.interpreter.ScriptName = "ending";
