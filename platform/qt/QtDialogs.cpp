@@ -1,11 +1,36 @@
 #include "platform/qt/QtDialogs.h"
 
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QString>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/TextCodec.h"
 
 namespace qrl {
+namespace {
+
+// The box wraps its text at a width of its own (at most 500 pixels), which breaks Japanese
+// lines anywhere, even inside a word: the texts carry their own line breaks, so the label is
+// made wide enough for its longest line whenever that fits the screen.
+void KeepLinesWhole(QMessageBox& box) {
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (!label) return;
+  box.ensurePolished();  // the label's font is the styled one only from here
+  const QFontMetricsF metrics(label->font());
+  int widest = 0;
+  for (const QString& line : label->text().split(u'\n'))
+    widest = std::max(widest, static_cast<int>(std::ceil(metrics.horizontalAdvance(line))) + 2);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen || widest <= screen->availableGeometry().width() * 3 / 4)
+    label->setMinimumWidth(widest);
+}
+
+}  // namespace
 
 DialogResult QtDialogs::message(std::string_view text, std::string_view caption, DialogIcon icon,
                                 DialogButtons buttons) {
@@ -42,6 +67,7 @@ DialogResult QtDialogs::message(std::string_view text, std::string_view caption,
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
   }
+  KeepLinesWhole(box);
   switch (box.exec()) {
     case QMessageBox::Ok:
       return DialogResult::Ok;

@@ -70,35 +70,41 @@ TForm11::TForm11(Engine& engine, QWidget* parent) : QDialog(parent), engine_(eng
   AddRadioGroup(system, C::GraphicsMode, "グラフィック表示", {"通常", "高速"}, {120, 4, 110, 56});
   // Normal or fast text, once the dialog closes.
   AddRadioGroup(system, C::TextSpeed, "文字表示速度", {"通常", "高速"}, {236, 4, 110, 56});
+  // The first two choices are only stored here: the player learns when they apply.
+  Caption(system, "※スクリーンモード・グラフィック表示は次回の起動から有効", 6, 62);
   // The memory-saving mode (not recommended).
-  AddCheckBox(system, C::MemorySave, "メモリ使用を節約する（推奨しません）", {4, 64, 300, 18});
+  AddCheckBox(system, C::MemorySave, "メモリ使用を節約する（推奨しません）", {4, 80, 300, 18});
   // Skip and auto stop at text not read before.
-  AddCheckBox(system, C::StopAtUnread, "未読でスキップ等を止める", {4, 82, 180, 18});
+  AddCheckBox(system, C::StopAtUnread, "未読でスキップ等を止める", {4, 98, 180, 18});
   // A choice ends skip and auto.
-  AddCheckBox(system, C::BreakOnSelect, "選択時にスキップ等を解除", {184, 82, 180, 18});
+  AddCheckBox(system, C::BreakOnSelect, "選択時にスキップ等を解除", {184, 98, 180, 18});
   // What the right button does: menu, hide the window, skip or auto.
   AddRadioGroup(system, C::RightClick, "右クリック割り当て",
-                {"メニュー", "枠消し", "スキップ", "オート"}, {4, 102, 170, 92});
+                {"メニュー", "枠消し", "スキップ", "オート"}, {4, 118, 170, 92});
   // What the wheel does: page rewind or backlog.
   AddRadioGroup(system, C::Wheel, "ホイール割り当て", {"シーン巻き戻し", "バックログ"},
-                {180, 102, 180, 56});
+                {180, 118, 180, 56});
   // Which of Ctrl and Shift skips and which starts auto.
   AddRadioGroup(system, C::CtrlShift, "Ctrl Shift",
-                {"Ctrl-スキップ Shift-オート", "Ctrl-オート Shift-スキップ"}, {4, 196, 240, 56});
+                {"Ctrl-スキップ Shift-オート", "Ctrl-オート Shift-スキップ"}, {4, 212, 240, 56});
   // No shakes and the like while skipping.
-  AddCheckBox(system, C::EffectCut, "スキップ時、揺らし等を抑制", {180, 160, 180, 18});
+  AddCheckBox(system, C::EffectCut, "スキップ時、揺らし等を抑制", {180, 176, 180, 18});
   // The settings open this dialog, not the in-game settings screen.
-  AddCheckBox(system, C::UseDialog, "簡易設定を使わない", {180, 178, 180, 18});
+  AddCheckBox(system, C::UseDialog, "簡易設定を使わない", {180, 194, 180, 18});
 
-  // One switch per class of effect sounds (SE2 hidden).
+  // One switch per class of effect sounds; SE2's is hidden, and the rows close up over it.
   auto* effects = new QGroupBox(QString::fromUtf8("効果音詳細設定"), sound);
   effects->setGeometry(4, 4, 120, 120);
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0, row = 0; i < 5; ++i) {
     const C control = static_cast<C>(static_cast<int>(C::EffectClass0) + i);
     const std::string caption = "SE" + std::to_string(i);
-    AddCheckBox(effects, control, caption.c_str(), {8, 18 + 18 * i, 100, 18});
+    QWidget* box = AddCheckBox(effects, control, caption.c_str(), {8, 18 + 18 * row, 100, 18});
+    if (control == C::EffectClass2) {
+      box->hide();
+    } else {
+      ++row;
+    }
   }
-  Control(C::EffectClass2)->hide();
   // The volumes: the whole, the effects and the music.
   auto* volumes = new QGroupBox(QString::fromUtf8("ボリューム"), sound);
   volumes->setGeometry(130, 4, 230, 120);
@@ -165,9 +171,9 @@ TForm11::TForm11(Engine& engine, QWidget* parent) : QDialog(parent), engine_(eng
   novel->setGeometry(4, 192, 200, 48);
   Caption(novel, "透過→", 8, 22);
   AddTrackBar(novel, C::NovelAlpha, -255, {50, 20, 140, 20});
-  auto* note = Caption(text, "※. 問題が生ずる場合、readme.txt をご確認ください。", 4, 242);
+  // Two lines broken after the comma: wrapped to the width, it broke inside a word.
+  auto* note = Caption(text, "※. 問題が生ずる場合、\nreadme.txt をご確認ください。", 4, 242);
   note->setGeometry(4, 242, 268, 32);
-  note->setWordWrap(true);
   note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   Caption(credits, "本製品は以下の技術及び著作物を利用しております", 8, 8);

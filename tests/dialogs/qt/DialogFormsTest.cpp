@@ -1,7 +1,12 @@
 // The name and settings dialogs offscreen: one round trip through each.
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 
 #include "engine/shell/Loop.h"
 #include "screens/ConfigScreen.h"
@@ -81,6 +86,46 @@ TEST_F(FormsTest, SettingsDialogWritesArmedChangesAndRefillsOnTheNextShowing) {
   EXPECT_EQ(e.settings.StopSkipAtUnread, 0);
   EXPECT_EQ(form.ControlValue(C::FontSize), 21);
   e.loop.DetachHost(host);
+}
+
+// The sheets as a player reads them: the effect switches close up over the hidden SE2, no
+// text is cut or broken inside a line, and the sheet says when the screen mode applies.
+TEST_F(FormsTest, SettingsSheetsShowEveryTextWholeAndNoGaps) {
+  TForm11 form(e);
+  RecordingWindowHost host;
+  host.onSettingsDialog = [&] { form.ShowSettingsDialog(); };
+  e.loop.AttachHost(host);
+  std::vector<int> effectRows;
+  std::vector<std::string> cut;
+  bool toldWhen = false;
+  QTimer::singleShot(0, &form, [&] {
+    for (QCheckBox* box : form.findChildren<QCheckBox*>())
+      if (box->text().startsWith(QStringLiteral("SE")) && !box->isHidden())
+        effectRows.push_back(box->y());
+    for (int sheet = 0; sheet < form.PageControl1->count(); ++sheet) {
+      if (!form.PageControl1->isTabVisible(sheet)) continue;
+      form.PageControl1->setCurrentIndex(sheet);
+      for (QLabel* label : form.findChildren<QLabel*>()) {
+        if (!label->isVisible()) continue;
+        toldWhen |= label->text().contains(QString::fromUtf8("次回の起動から"));
+        const QFontMetrics metrics(label->font());
+        for (const QString& line : label->text().split(u'\n'))
+          if (metrics.horizontalAdvance(line) > label->width()) cut.push_back(line.toStdString());
+      }
+    }
+    form.Button2->click();
+  });
+  e.screens.configScreen.OpenConfig();
+  e.loop.DetachHost(host);
+  std::sort(effectRows.begin(), effectRows.end());
+  ASSERT_EQ(effectRows.size(), 4u);
+  for (size_t i = 1; i < effectRows.size(); ++i) EXPECT_EQ(effectRows[i] - effectRows[i - 1], 18);
+  EXPECT_TRUE(cut.empty()) << cut.front();
+  EXPECT_TRUE(toldWhen);
+  const auto wrapping = form.findChildren<QLabel*>();
+  EXPECT_TRUE(std::none_of(wrapping.begin(), wrapping.end(), [](QLabel* l) {
+    return l->wordWrap();
+  })) << "a wrapped label breaks Japanese text inside a word";
 }
 
 }  // namespace
