@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 #include <exception>
 
 #include "devtools/DevTools.h"
@@ -276,7 +277,8 @@ void TForm1::CreateMenus() {
 // The tool bar along the top edge in full screen, over the picture.
 void TForm1::CreateToolbar() {
   panel1_ = new QWidget(canvas_);
-  panel1_->setGeometry(-1, 0, 801, 21);
+  FitToolbar();
+  canvas_->installEventFilter(this);  // to follow its width
   panel1_->setAutoFillBackground(true);
   struct Button {
     MenuItem item;
@@ -296,6 +298,12 @@ void TForm1::CreateToolbar() {
     button->setGeometry(b.x, 0, b.width, 22);
   }
   panel1_->hide();
+}
+
+// The bar spans the whole top edge: a full screen wider than the picture shows it letterboxed,
+// and a bar of the picture's width would end in mid-screen.
+void TForm1::FitToolbar() {
+  panel1_->setGeometry(-1, 0, std::max(801, canvas_->width() + 1), 21);
 }
 
 void TForm1::ShowMenuState(const MenuState& state) {
@@ -452,6 +460,7 @@ void TForm1::ConnectInput() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && watched == canvas_) FitToolbar();
   // The window system's word on the window's state. The desktop may end full screen without
   // a resize (when the window had the screen's size before).
   if (event->type() == QEvent::WindowStateChange && watched == windowHandle()) {

@@ -101,6 +101,7 @@ class TForm1 final : public QMainWindow, public Host {
   void WakeQuietPass();
   void CreateMenus();
   void CreateToolbar();
+  void FitToolbar();
   QAction* AddItem(QMenu* menu, MenuItem item, const char* caption);
   void ConnectInput();
   bool KeyEvent(QEvent* event);

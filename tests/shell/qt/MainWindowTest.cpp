@@ -81,6 +81,19 @@ TEST(MainWindow, CancelKeepsTheWindowOpen) {
   EXPECT_TRUE(form.close());
 }
 
+// In a full screen wider than the picture the tool bar still spans the top edge.
+TEST(MainWindow, TheToolBarSpansTheWholeWidth) {
+  test::TestEngine t;
+  QtEventPump pump;
+  TForm1 form(t.e, pump);
+  QWidget* bar = form.Panel1();
+  EXPECT_EQ(bar->width(), 801);
+  form.show();
+  form.SetFullScreen(true);
+  form.PB()->resize(1280, 1024);
+  EXPECT_GE(bar->width(), 1280);
+}
+
 TEST(MainWindow, LetterboxMapsPositionsBackToThePicture) {
   Bitmap picture(800, 600);
   Canvas canvas(picture, nullptr);
