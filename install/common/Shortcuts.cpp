@@ -58,7 +58,7 @@ std::string DesktopString(std::string_view value) {
   return out;
 }
 
-bool CreateShortcut(const std::string& entryPath, std::string_view name,
+bool CreateShortcut(const std::string& entryPath, std::string_view name, std::string_view comment,
                     const std::vector<std::string>& command, const std::string& workFolder,
                     std::string_view icon) {
   std::string exec;
@@ -67,7 +67,7 @@ bool CreateShortcut(const std::string& entryPath, std::string_view name,
     exec += DesktopExecArgument(arg);
   }
   const std::string text = "[Desktop Entry]\nType=Application\nName=" + DesktopString(name) +
-                           "\nComment=" + std::string(texts::kShortcutComment) + "\nExec=" + exec +
+                           "\nComment=" + DesktopString(comment) + "\nExec=" + exec +
                            "\nPath=" + DesktopString(workFolder) + "\nIcon=" + DesktopString(icon) +
                            "\nCategories=Game;\nTerminal=false\n";
   return files::WriteAtomic(entryPath, reinterpret_cast<const uint8_t*>(text.data()), text.size());
@@ -92,16 +92,24 @@ void CreateProductShortcuts(const std::string& applications, const std::string& 
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   const std::string icon = files::Join(installFolder, kGameIcon);
+  // A menu lists entries of many games side by side: each comment names the game, after it
+  // what the entry opens.
+  const auto comment = [&](std::string_view what) {
+    return std::string(product.ProductTitle) + " - " + std::string(what);
+  };
   CreateShortcut(files::Join(folder, MainShortcutFile(product)), product.ProductTitle,
-                 {files::Join(installFolder, kGameProgram)}, installFolder, icon);
+                 comment(texts::kShortcutComment), {files::Join(installFolder, kGameProgram)},
+                 installFolder, icon);
   // The readme is CP932 text, which a desktop's text editor would show garbled: it opens in
   // the installed viewer that decodes it, as the installer's own readme button does.
   CreateShortcut(
       files::Join(folder, ReadmeShortcutFile()), texts::kReadmeShortcut,
+      comment(texts::kReadmeShortcut),
       {files::Join(installFolder, kReadmeViewer), files::Join(installFolder, "readme.txt")},
       installFolder, "text-x-generic");
   CreateShortcut(files::Join(folder, UninstallShortcutFile()), texts::kUninstallShortcut,
-                 {files::Join(installFolder, kUninstaller)}, installFolder, icon);
+                 comment(texts::kUninstallShortcut), {files::Join(installFolder, kUninstaller)},
+                 installFolder, icon);
 }
 
 }  // namespace qrl

@@ -21,8 +21,8 @@ std::string DesktopExecArgument(std::string_view arg);
 std::string DesktopString(std::string_view value);
 
 // Writes an entry of the Games menu that runs `command` (absolute program first) in
-// `workFolder`, shown with `icon` (a file path or an icon theme's name).
-bool CreateShortcut(const std::string& entryPath, std::string_view name,
+// `workFolder`, shown with `icon` (a file path or an icon theme's name) and `comment`.
+bool CreateShortcut(const std::string& entryPath, std::string_view name, std::string_view comment,
                     const std::vector<std::string>& command, const std::string& workFolder,
                     std::string_view icon);
 

@@ -67,6 +67,10 @@ TEST_F(InstallTest, InstallsFilesValuesAndMenuEntries) {
   EXPECT_NE(uninstall.find("Exec=\"" + f + "unplace\"\n"), std::string::npos) << uninstall;
   for (const std::string& entry : {main, readme, uninstall}) {
     EXPECT_NE(entry.find("\nCategories=Game;\n"), std::string::npos) << entry;
+    // Beside other games' entries in the menu, each says which game it belongs to.
+    EXPECT_NE(entry.find("\nComment=" + std::string(product.ProductTitle) + " - "),
+              std::string::npos)
+        << entry;
   }
 
   ASSERT_FALSE(dialogs.shown.empty());
