@@ -117,13 +117,14 @@ TForm11::TForm11(Engine& engine, QWidget* parent) : QDialog(parent), engine_(eng
   // Voice: plays the sample voice.
   Button1 = new QPushButton(QString::fromUtf8("ボイス"), volumes);
   Button1->setGeometry(6, 42, 64, 20);
-  // Voices (the male voice class hidden), music and effects on or off.
+  // Voices (the male voice class hidden, the row closing up over it), music and effects on
+  // or off.
   auto* output = new QGroupBox(QString::fromUtf8("音声出力"), sound);
   output->setGeometry(4, 130, 356, 60);
   AddCheckBox(output, C::Voice1, "音声", {8, 18, 80, 18});
   AddCheckBox(output, C::Voice2, "男声", {90, 18, 80, 18})->hide();
-  AddCheckBox(output, C::MusicOn, "BGM", {172, 18, 80, 18});
-  AddCheckBox(output, C::EffectsOn, "効果音", {254, 18, 80, 18});
+  AddCheckBox(output, C::MusicOn, "BGM", {90, 18, 80, 18});
+  AddCheckBox(output, C::EffectsOn, "効果音", {172, 18, 80, 18});
   // A click does not stop the voice.
   AddCheckBox(sound, C::VoiceThrough, "クリックで音声再生を止めない", {4, 196, 300, 18});
 

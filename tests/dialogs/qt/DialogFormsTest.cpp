@@ -88,20 +88,24 @@ TEST_F(FormsTest, SettingsDialogWritesArmedChangesAndRefillsOnTheNextShowing) {
   e.loop.DetachHost(host);
 }
 
-// The sheets as a player reads them: the effect switches close up over the hidden SE2, no
-// text is cut or broken inside a line, and the sheet says when the screen mode applies.
+// The sheets as a player reads them: the switches close up over the hidden SE2 and male
+// voice boxes, no text is cut or broken inside a line, and the sheet says when the screen
+// mode applies.
 TEST_F(FormsTest, SettingsSheetsShowEveryTextWholeAndNoGaps) {
   TForm11 form(e);
   RecordingWindowHost host;
   host.onSettingsDialog = [&] { form.ShowSettingsDialog(); };
   e.loop.AttachHost(host);
-  std::vector<int> effectRows;
+  std::vector<int> effectRows, outputColumns;
   std::vector<std::string> cut;
   bool toldWhen = false;
   QTimer::singleShot(0, &form, [&] {
-    for (QCheckBox* box : form.findChildren<QCheckBox*>())
-      if (box->text().startsWith(QStringLiteral("SE")) && !box->isHidden())
-        effectRows.push_back(box->y());
+    for (QCheckBox* box : form.findChildren<QCheckBox*>()) {
+      if (box->isHidden()) continue;
+      if (box->text().startsWith(QStringLiteral("SE"))) effectRows.push_back(box->y());
+      if (box->parentWidget()->property("title") == QString::fromUtf8("音声出力"))
+        outputColumns.push_back(box->x());
+    }
     for (int sheet = 0; sheet < form.PageControl1->count(); ++sheet) {
       if (!form.PageControl1->isTabVisible(sheet)) continue;
       form.PageControl1->setCurrentIndex(sheet);
@@ -120,6 +124,8 @@ TEST_F(FormsTest, SettingsSheetsShowEveryTextWholeAndNoGaps) {
   std::sort(effectRows.begin(), effectRows.end());
   ASSERT_EQ(effectRows.size(), 4u);
   for (size_t i = 1; i < effectRows.size(); ++i) EXPECT_EQ(effectRows[i] - effectRows[i - 1], 18);
+  std::sort(outputColumns.begin(), outputColumns.end());
+  EXPECT_EQ(outputColumns, (std::vector<int>{8, 90, 172}));
   EXPECT_TRUE(cut.empty()) << cut.front();
   EXPECT_TRUE(toldWhen);
   const auto wrapping = form.findChildren<QLabel*>();
