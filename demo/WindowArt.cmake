@@ -70,12 +70,13 @@ endforeach()
 qrl_art(sys_clickw -size 192x48 xc:black -fill "#ffe7a0" ${cursor_draw}
         -fill white ${cursor_mask})
 
-# The auto gauge (104x14, mask on the right) and its dot (8x6).
+# The auto gauge (104x14, mask on the right) and its dot (5x6): the 16 levels (_config) are
+# dots 6 pixels apart.
 qrl_art(sys_autobar -size 208x14 xc:black
         -fill "#141a30" -stroke "#8090c0" -draw "roundrectangle 0,0 103,13 5,5"
         -fill white -stroke white -draw "roundrectangle 104,0 207,13 5,5")
-qrl_art(sys_auto -size 16x6 xc:black -fill "#90d8ff" -draw "rectangle 0,0 7,5"
-        -fill white -draw "rectangle 8,0 15,5")
+qrl_art(sys_auto -size 10x6 xc:black -fill "#90d8ff" -draw "rectangle 0,0 4,5"
+        -fill white -draw "rectangle 5,0 9,5")
 
 # The name plate (240x40) with a small diamond before the name.
 qrl_art(sys_np -size 240x80 xc:black
