@@ -28,6 +28,8 @@ using namespace window;
 
 constexpr int kW = Stage::kLayerWidth, kH = Stage::kLayerHeight;
 constexpr int32_t kPlayOnceUnitMs = 30;
+// Passes a frame stays: played once, a frame then lasts the longest wait of the pacer.
+constexpr int32_t kMaxDelay = FramePacer::kMaxWaitMs / kPlayOnceUnitMs;
 
 bool StartsOrder(const std::string& field) {
   return !field.empty() && (field[0] == '#' || field[0] == '>');
@@ -109,7 +111,7 @@ void BackgroundAnimation::RunBgAnim(std::string_view arguments) {
   if (first == "END") return AdoptFrame();
   if (first == "RELEASE") return Release();
   const bool offsets = first == "OFS";
-  BgAnim.delay = std::max<int32_t>(ReadNumber(offsets ? GetField(args, 1) : first), 1);
+  BgAnim.delay = std::clamp<int32_t>(ReadNumber(offsets ? GetField(args, 1) : first), 1, kMaxDelay);
   // A delay alone changes the speed of the running animation.
   if (GetField(args, 1).empty()) return;
   if (offsets) {
@@ -223,12 +225,14 @@ void BackgroundAnimation::PlayOnce() {
   Engine& e = engine_;
   FramePacer& pacer = e.stage.framePacer;
   const int64_t period = std::min<int64_t>(int64_t{BgAnim.delay} * kPlayOnceUnitMs, INT32_MAX);
+  // Clicks do not end it; a close of the window does.
+  e.loop.AbortRequest = 0;
   pacer.StartFramePacer();
-  for (int32_t p = 0; p < BgAnim.orderLength;) {
+  for (int32_t p = 0; p < BgAnim.orderLength && e.loop.AbortRequest != 2;) {
     e.PB.picture().copyFrom(
         BgAnim.frames[static_cast<size_t>(BgAnim.order[static_cast<size_t>(p)])]);
     e.PB.present();
-    p += pacer.WaitFrame(static_cast<int32_t>(period));
+    p += pacer.WaitFrame(static_cast<int32_t>(period), WaitCut::Close);
   }
   BgAnim.frameCount = 0;
   e.loop.MessageWindowShown = 0;

@@ -31,7 +31,8 @@ void Transitions::CrossFade(int step, int interval) {
     const ModeWordGuard locked(loop.InputLocked, 1), running(loop.AnimationRunning, 1);
     loop.AbortRequest = 0;
     // sum weights the new picture.
-    for (int sum = 0; sum <= 256; sum += step * stage.framePacer.WaitFrame(interval)) {
+    for (int sum = 0; sum <= 256;
+         sum += step * stage.framePacer.WaitFrame(interval, WaitCut::Abort)) {
       BlendImages(stage.ScreenImage, stage.PreviousScreen, stage.WorkImage, sum);
       Show(engine_, stage.WorkImage);
       if (loop.AbortRequest != 0) break;

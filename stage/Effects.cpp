@@ -114,11 +114,14 @@ void Effects::PlayEffectScript(std::string_view label) {
   if (EffectSteps.empty()) return;
   // The story waits; clicks and keys meanwhile would run menus and saves mid-command.
   const ModeWordGuard locked(e.loop.InputLocked, 1);
+  // Clicks do not end an effect; a close of the window does (AbortRequest 2).
+  e.loop.AbortRequest = 0;
   EffectPlayback play;
   stage.framePacer.StartFramePacer();
   for (const Step& step : EffectSteps) {
     ShowEffectStep(step, play);
-    stage.framePacer.WaitFrame(step.wait);
+    stage.framePacer.WaitFrame(step.wait, WaitCut::Close);
+    if (e.loop.AbortRequest == 2) break;
   }
   stage.scene.PresentScreenImage();
 }
@@ -179,6 +182,8 @@ void Effects::PlayEfxAnim(std::string_view arguments) {
   }
 
   const ModeWordGuard locked(e.loop.InputLocked, 1);
+  // Clicks do not end the animation; a close of the window does (AbortRequest 2).
+  e.loop.AbortRequest = 0;
   // Each frame is loaded into a picture of its own, so no layer takes the frame's size.
   Bitmap frame;
   constexpr int kW = Stage::kLayerWidth, kH = Stage::kLayerHeight;
@@ -195,7 +200,8 @@ void Effects::PlayEfxAnim(std::string_view arguments) {
                    frame.row(r) + 3 * kW, 3 * kW / kGroupBytes);
     e.PB.picture().copyFrom(stage.WorkImage);
     e.PB.present();
-    i += static_cast<size_t>(stage.framePacer.WaitFrame(interval));
+    i += static_cast<size_t>(stage.framePacer.WaitFrame(interval, WaitCut::Close));
+    if (e.loop.AbortRequest == 2) break;
   }
   stage.scene.PresentScreenImage();
 }

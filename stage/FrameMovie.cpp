@@ -14,6 +14,7 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "engine/shell/ModeGuard.h"
+#include "stage/FramePacer.h"
 #include "stage/Stage.h"
 #include "stage/sound/Sound.h"
 #include "stage/sound/SoundSource.h"
@@ -72,6 +73,9 @@ template <typename Draw>
 bool PlayFrames(Engine& e, const TFrameMovie& m, const FrameClock& fc, int32_t skippable,
                 Draw draw) {
   Clock& clock = e.platform.clock;
+  FramePacer& pacer = e.stage.framePacer;
+  // A click ends only a movie that may be cut; a close of the window ends any.
+  const WaitCut cut = skippable != 0 ? WaitCut::Abort : WaitCut::Close;
   const uint32_t start = clock.tickCount();
   int64_t dropped = 0;
   int pos = 0;
@@ -96,10 +100,10 @@ bool PlayFrames(Engine& e, const TFrameMovie& m, const FrameClock& fc, int32_t s
     const int64_t t = static_cast<int32_t>(clock.tickCount() - start) - fc.DueMs(pos);
     if (t > fc.unit) {
       dropped = t / fc.unit;
-      if (t % fc.unit != 0) clock.sleep(static_cast<uint32_t>(fc.unit - t % fc.unit));
+      if (t % fc.unit != 0) pacer.Wait(fc.unit - t % fc.unit, cut);
       pos = static_cast<int>(std::min<int64_t>(pos + dropped + 1, m.count()));
     } else {
-      if (t != fc.unit) clock.sleep(static_cast<uint32_t>(fc.unit - t));
+      if (t != fc.unit) pacer.Wait(fc.unit - t, cut);
       ++pos;
       dropped = 0;
     }
@@ -107,6 +111,7 @@ bool PlayFrames(Engine& e, const TFrameMovie& m, const FrameClock& fc, int32_t s
       e.script.vars.S(SysVar::MovieCutByClick) = 1;
       return true;
     }
+    if (e.loop.AbortRequest == 2) return false;
   }
   return false;
 }

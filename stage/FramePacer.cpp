@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/shell/Loop.h"
 #include "stage/Stage.h"
 
 namespace qrl {
@@ -12,25 +13,42 @@ namespace qrl {
 namespace {
 // More periods than any animation has; keeps callers' step * periods inside an int.
 constexpr uint32_t kMaxPeriods = 0x7FFF;
+
+// Counts a wait that a close ends for as long as it runs.
+class CutWaitMark {
+ public:
+  CutWaitMark(int& count, WaitCut cut) : count_(cut == WaitCut::Time ? nullptr : &count) {
+    if (count_) ++*count_;
+  }
+  ~CutWaitMark() {
+    if (count_) --*count_;
+  }
+  CutWaitMark(const CutWaitMark&) = delete;
+  CutWaitMark& operator=(const CutWaitMark&) = delete;
+
+ private:
+  int* count_;
+};
 }  // namespace
 
 void FramePacer::StartFramePacer() {
   FramePacerBase = engine_.platform.clock.tickCount();
 }
 
-int FramePacer::WaitFrame(int32_t period) {
-  const uint32_t p = static_cast<uint32_t>(std::max<int32_t>(period, 1));
+int FramePacer::WaitFrame(int32_t period, WaitCut cut) {
+  const CutWaitMark mark(closeCutWaits_, cut);
+  const uint32_t p = static_cast<uint32_t>(std::clamp<int32_t>(period, 1, kMaxWaitMs));
   Clock& clock = engine_.platform.clock;
   engine_.platform.pump.PumpMessages();
   const uint32_t elapsed = clock.tickCount() - FramePacerBase;
   if (elapsed < p) {
-    clock.sleep(p - elapsed);
+    SleepSliced(p - elapsed, cut);
     FramePacerBase += p;
     return 1;
   }
   const uint64_t n = elapsed / p + 1;
   const uint64_t next = n * p;
-  clock.sleep(static_cast<uint32_t>(next - elapsed));
+  SleepSliced(static_cast<uint32_t>(next - elapsed), cut);
   FramePacerBase += static_cast<uint32_t>(next);
   return static_cast<int>(std::min<uint64_t>(n, kMaxPeriods));
 }
@@ -39,8 +57,33 @@ void FramePacer::SleepUntilTick(uint32_t tick) {
   Clock& clock = engine_.platform.clock;
   // Signed difference: correct across the wrap of the 32-bit tick count.
   const int32_t ahead = static_cast<int32_t>(tick - clock.tickCount());
-  if (ahead > 0) clock.sleep(static_cast<uint32_t>(ahead));
+  if (ahead > 0) SleepSliced(static_cast<uint32_t>(ahead), WaitCut::Time);
   engine_.platform.pump.PumpMessages();
+}
+
+bool FramePacer::Wait(int64_t ms, WaitCut cut) {
+  const CutWaitMark mark(closeCutWaits_, cut);
+  SleepSliced(static_cast<uint32_t>(std::clamp<int64_t>(ms, 0, kMaxWaitMs)), cut);
+  return !IsCut(cut);
+}
+
+bool FramePacer::IsCut(WaitCut cut) const {
+  const int32_t abort = engine_.loop.AbortRequest;
+  return cut == WaitCut::Abort ? abort != 0 : cut == WaitCut::Close && abort == 2;
+}
+
+void FramePacer::SleepSliced(uint32_t ms, WaitCut cut) {
+  Clock& clock = engine_.platform.clock;
+  const uint32_t start = clock.tickCount();
+  for (;;) {
+    if (IsCut(cut)) return;
+    const uint32_t passed = clock.tickCount() - start;
+    if (passed >= ms) return;
+    const uint32_t left = ms - passed;
+    clock.sleep(std::min(left, kWaitSliceMs));
+    if (left <= kWaitSliceMs) return;
+    engine_.platform.pump.PumpMessages();
+  }
 }
 
 }  // namespace qrl

@@ -1,24 +1,47 @@
 #pragma once
 // The frame pacer of the animations: frames are timed from an absolute base advanced by
-// whole periods.
+// whole periods. Every wait of the engine goes through it, in short slices with the window's
+// events handled between them, so no wait, however long game data makes it, holds the window.
 #include <cstdint>
 
 namespace qrl {
 
 class Engine;
 
+// What may end a wait before its time.
+enum class WaitCut {
+  Time,   // nothing: the wait runs its course
+  Close,  // a close of the window (AbortRequest 2)
+  Abort,  // any abort request: a click where the command takes one, or a close
+};
+
 class FramePacer {
  public:
   explicit FramePacer(Engine& engine) : engine_(engine) {}
 
+  // The longest single wait: game data can ask for weeks.
+  static constexpr int32_t kMaxWaitMs = 60000;
+  // The window's events are handled at least this often while a wait sleeps.
+  static constexpr uint32_t kWaitSliceMs = 20;
+
   uint32_t FramePacerBase = 0;
   void StartFramePacer();
-  // Waits for the next frame of `period` ms and returns how many periods have passed (>= 1).
-  int WaitFrame(int32_t period);
+  // Waits for the next frame of `period` ms (1 .. kMaxWaitMs) and returns how many periods
+  // have passed (>= 1).
+  int WaitFrame(int32_t period, WaitCut cut = WaitCut::Time);
   void SleepUntilTick(uint32_t tick);
+  // Sleeps `ms` (up to kMaxWaitMs), handling the window's events between its slices; false
+  // when cut short.
+  bool Wait(int64_t ms, WaitCut cut);
+  // True while a wait that a close of the window ends is running.
+  bool CloseEndsWait() const { return closeCutWaits_ > 0; }
 
  private:
+  bool IsCut(WaitCut cut) const;
+  void SleepSliced(uint32_t ms, WaitCut cut);
+
   Engine& engine_;
+  int closeCutWaits_ = 0;
 };
 
 }  // namespace qrl

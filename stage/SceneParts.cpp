@@ -5,6 +5,7 @@
 #include "engine/script/Expressions.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "stage/FramePacer.h"
 #include "stage/Scene.h"
 #include "stage/SceneText.h"
 #include "stage/Stage.h"
@@ -70,13 +71,10 @@ void Scene::DrawPictureDirect(std::string_view arguments) {
   e.archives.LoadPicture(name, PartsImage);
   e.PB.picture().copyFrom(PartsImage, values[1], values[2]);
   e.PB.present();
-  // A time below zero is none: unsigned it would be a wait of weeks.
-  const uint32_t ms = static_cast<uint32_t>(std::max(values[0], 0));
-  // Input and paints go on while the picture shows; short sleeps keep the wait idle.
-  for (uint32_t passed; (passed = e.platform.clock.tickCount() - start) < ms;) {
-    e.platform.pump.PumpMessages();
-    e.platform.clock.sleep(std::min<uint32_t>(ms - passed, 10));
-  }
+  // Input and paints go on while the picture shows; a close of the window ends the wait.
+  e.loop.AbortRequest = 0;
+  const uint32_t passed = e.platform.clock.tickCount() - start;
+  e.stage.framePacer.Wait(int64_t{values[0]} - passed, WaitCut::Abort);
   e.loop.InterpreterEnabled = 1;
 }
 

@@ -97,7 +97,7 @@ void Scene::ScrollPicture(std::string_view arguments) {
       e.PB.present();
       e.platform.pump.PumpMessages();
       if (loop.AbortRequest) break;
-      i += stage.framePacer.WaitFrame(period);
+      i += stage.framePacer.WaitFrame(period, WaitCut::Abort);
     }
   }
   loop.ScreenMode = ScreenMode::Story;

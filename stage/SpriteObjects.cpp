@@ -10,6 +10,7 @@
 #include "engine/script/Expressions.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/TextScan.h"
+#include "engine/shell/Loop.h"
 #include "stage/Blend.h"
 #include "stage/FramePacer.h"
 #include "stage/Stage.h"
@@ -155,7 +156,11 @@ void SpriteObjects::RunObjectCommand(std::string_view command) {
         pb.copyFrom(used->work, f.x(), f.y());
         engine_.PB.present();
       }
-      if (f.value[3]) stage.framePacer.WaitFrame(*f.value[3]);
+      if (f.value[3]) {
+        // Clicks do not end the wait; a close of the window does.
+        engine_.loop.AbortRequest = 0;
+        stage.framePacer.WaitFrame(*f.value[3], WaitCut::Close);
+      }
       return;
     case ObjectCommand::BatchMake: {
       if (ObjectBatchActive) return;

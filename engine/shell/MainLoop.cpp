@@ -22,6 +22,7 @@
 #include "stage/BackgroundAnimation.h"
 #include "stage/ClickWait.h"
 #include "stage/Effects.h"
+#include "stage/FramePacer.h"
 #include "stage/QuickButtons.h"
 #include "stage/Stage.h"
 #include "stage/Video.h"
@@ -227,11 +228,14 @@ bool Loop::FormCloseQuery() {
   if (QuitWithoutAsking) return true;
   e.screens.systemData.SyncSystemData(0);
   bool canClose = true;
-  if (AnimationRunning) {
+  // A close during an animation, or during any wait a close ends, ends that first; the next
+  // close asks.
+  const bool waiting = e.stage.framePacer.CloseEndsWait();
+  if (AnimationRunning || waiting) {
     AbortRequest = 2;
     canClose = false;
   }
-  if (InputLocked) return false;
+  if (InputLocked || waiting) return false;
   InterpreterEnabled = 0;
   e.screens.staffRoll.StaffRollRequest(2);
   const DialogResult answer = e.platform.dialogs.message(

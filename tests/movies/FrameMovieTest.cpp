@@ -105,7 +105,7 @@ TEST_F(MovieTest, LateFramesAreDroppedPatchesAfterADropAreNotDrawnAndTheWalkCatc
     pump.pumps = 0;
     watchX = 10, watchY = 20;  // a patch lands at (12, 22) and does not cover this point
     Install(gamedata::WriteFrameMovie(Movie(c.kinds)));
-    OnPump(2, [this] { clock.advance(100); });
+    OnPump(3, [this] { clock.advance(100); });  // a frame of 40 ms pumps twice
     e.stage.frameMovie.PlayFrameMovie("op,10,20,0", 0);
     EXPECT_EQ(shown, c.want);
   }
@@ -117,7 +117,7 @@ TEST_F(MovieTest, AClickCutsASkippableMovieOnly) {
     pump.pumps = 0;
     e.script.vars.S(SysVar::MovieCutByClick) = 0;
     Install(gamedata::WriteFrameMovie(Movie({0, 0, 0, 0, 0, 0})));
-    OnPump(2, [this] { e.loop.PBMouseDown(Loop::MouseButton::Left, 100, 100); });
+    OnPump(3, [this] { e.loop.PBMouseDown(Loop::MouseButton::Left, 100, 100); });
     e.stage.frameMovie.PlayFrameMovie(std::string("op,10,20,") + skippable, 0);
     const bool cut = std::string(skippable) == "1";
     EXPECT_EQ(e.script.vars.S(SysVar::MovieCutByClick), cut ? 1 : 0);
@@ -127,6 +127,17 @@ TEST_F(MovieTest, AClickCutsASkippableMovieOnly) {
     EXPECT_EQ(e.stage.ScreenImage.pixel(12, 22), FrameColor(5));
     EXPECT_EQ(e.loop.InputLocked, 0);
   }
+}
+
+TEST_F(MovieTest, ACloseOfTheWindowEndsEvenAMovieThatMayNotBeCut) {
+  Install(gamedata::WriteFrameMovie(Movie({0, 0, 0, 0, 0, 0})));
+  bool refused = false;
+  OnPump(3, [this, &refused] { refused = !e.loop.FormCloseQuery(); });
+  e.stage.frameMovie.PlayFrameMovie("op,10,20,0", 0);
+  EXPECT_TRUE(refused);  // the next close asks
+  EXPECT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown.back().frame, 5);
+  EXPECT_EQ(e.script.vars.S(SysVar::MovieCutByClick), 0);
 }
 
 TEST_F(MovieTest, JpegFramesPlayAndAFrameThatDoesNotDecodeIsSkipped) {

@@ -28,18 +28,21 @@ class FakeClock final : public Clock {
   void sleep(uint32_t ms) override {
     ticks_ += ms;
     ++sleeps_;
+    longest_ = std::max(longest_, ms);
   }
   TimeOfDay now() override { return timeOfDay; }
   int64_t epochSeconds() override { return epoch; }
 
   void advance(uint32_t ms) { ticks_ += ms; }
   int sleepCalls() const { return sleeps_; }
+  uint32_t longestSleep() const { return longest_; }
   TimeOfDay timeOfDay{2026, 1, 1, 12, 0, 0, 4};
   int64_t epoch = 1767268800;
 
  private:
   uint32_t ticks_;
   int sleeps_ = 0;
+  uint32_t longest_ = 0;
 };
 
 // Tests inject events through the hook, which runs on every pump.
