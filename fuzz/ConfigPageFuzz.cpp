@@ -5,7 +5,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qrl;
   fuzz::WriteSmallGame(Bytes(data, data + size));
-  fuzz::FuzzEngine f;
+  // One engine for the run: the start-up that reads "_config" runs again for each input.
+  fuzz::FuzzEngine& f = fuzz::SharedEngine();
   fuzz::StartGame(f);
   fuzz::PlayPages(f, 200);
   return 0;

@@ -1,5 +1,6 @@
 // Staff-roll and sequence-roll scripts from arbitrary bytes, played on the fake clock over
 // pictures of several sizes; a roll that waits long is stopped as a click would.
+#include "engine/shell/Loop.h"
 #include "fuzz/support/FuzzGame.h"
 #include "screens/Screens.h"
 #include "screens/SequenceRoll.h"
@@ -25,12 +26,15 @@ void WritePictures() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qrl;
   WritePictures();
-  fuzz::WriteScripts({{"roll", Bytes(data, data + size)}});
-  fuzz::FuzzEngine f(true);
+  // One engine for the run, with the roll script put in afresh for each input.
+  fuzz::FuzzEngine& f = fuzz::SharedEngine(true);
+  fuzz::ReplaceScripts(f, {{"roll", Bytes(data, data + size)}});
   Screens& screens = f.e.screens;
   int pumps = 0;
-  // Each pump stands for a timer tick, which draws the sequence roll's fade.
+  // Each pump stands for a timer tick, which draws the sequence roll's fade; time moves on
+  // with it, so that a fade or a wait ends within a few ticks.
   f.fakes.pump.hook = [&] {
+    f.fakes.clock.advance(100);
     screens.sequenceRoll.RollTickStep();
     if (++pumps > 300) {
       screens.staffRoll.StaffRollRequest(1);
@@ -40,5 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   screens.staffRoll.PlayStaffRoll("roll");
   pumps = 0;
   screens.sequenceRoll.PlaySequenceRoll("roll");
+  f.e.loop.ScreenMode = ScreenMode::Story;
   return 0;
 }

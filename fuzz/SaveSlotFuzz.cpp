@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     savefmt::WriteI32(slot.data() + at, savefmt::ReadI32(data + i + 3));
   }
   fuzz::WriteFile("save/save01.dat", slot);
-  fuzz::FuzzEngine f;
+  // One engine for the run, started afresh for each input.
+  fuzz::FuzzEngine& f = fuzz::SharedEngine();
   fuzz::StartGame(f);
   if (!f.e.screens.saveSlots.LoadSlot(1, true)) return 0;
   fuzz::PlayPages(f, 200);

@@ -14,18 +14,24 @@
 using namespace qrl;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  test::FakePlatform fakes("/nonexistent/qrl-fuzz", "/nonexistent/qrl-fuzz/registry.ini");
-  Platform& platform = fakes.platform;
-  Engine engine(platform);
-  auto& layout = engine.config.LayoutValues;
-  layout[62] = 40;  // MOJI_MAX_X
-  layout[68] = 60;  // MOJI_MAX2_X
-  layout[77] = 5;   // SPD_MAX
+  // One engine for the run; each input is a script of its own, run from its top.
+  static test::FakePlatform fakes("/nonexistent/qrl-fuzz", "/nonexistent/qrl-fuzz/registry.ini");
+  static Engine& engine = []() -> Engine& {
+    static Engine made(fakes.platform);
+    auto& layout = made.config.LayoutValues;
+    layout[62] = 40;  // MOJI_MAX_X
+    layout[68] = 60;  // MOJI_MAX2_X
+    layout[77] = 5;   // SPD_MAX
+    return made;
+  }();
+  engine.loop.ResetRunState();
+  engine.script.interpreter.CallDepth = 0;
 
   TScriptBuffer& script = engine.archives.ScriptText;
   size_t n = std::min<size_t>(size, TScriptBuffer::kCapacity);
   std::copy(data, data + n, script.text.begin());
   script.length = static_cast<uint32_t>(n);
+  script.position = 0;
   engine.script.interpreter.FetchNextLine = 1;
   engine.loop.Skipping = 1;  // run through page waits without clicks
   for (int call = 0; call < 2000 && script.position < script.length; ++call) {

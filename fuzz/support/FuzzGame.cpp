@@ -101,6 +101,20 @@ FuzzEngine::FuzzEngine(bool glyphs)
   e.archives.LoadArchiveIndexes();
 }
 
+FuzzEngine& SharedEngine(bool glyphs) {
+  static FuzzEngine* shared = [glyphs] {
+    static FuzzEngine f(glyphs);
+    f.fakes.pump.hook = [] { shared->fakes.clock.advance(500); };
+    return &f;
+  }();
+  return *shared;
+}
+
+void ReplaceScripts(FuzzEngine& f, const std::vector<std::pair<std::string, Bytes>>& scripts) {
+  WriteScripts(scripts);
+  f.e.archives.LoadDataArchiveIndex();
+}
+
 void WriteSmallGame(const Bytes& config) {
   static const bool pictures = [] {
     Bitmap box(400, 80), wide(600, 80), bg(800, 600);

@@ -44,6 +44,13 @@ struct FuzzEngine {
   Engine& e;
 };
 
+// One engine for the whole run, made on first use: targets that drive one parser reuse it
+// rather than make an engine for every input. Its pump moves the fake clock on by half a
+// second, so that fades and waits end within a frame or two.
+FuzzEngine& SharedEngine(bool glyphs = false);
+// The data archive holds just these scripts from now on, and the engine has read its index.
+void ReplaceScripts(FuzzEngine& f, const std::vector<std::pair<std::string, Bytes>>& scripts);
+
 // A small game: pictures for the choice boxes and a background, the `_config` given, and a
 // "main" script with a named speaker, pages and a choice.
 void WriteSmallGame(const Bytes& config);
