@@ -34,6 +34,7 @@ namespace qrl {
 namespace {
 
 constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
 constexpr int kBlinkFrames = 4;
 constexpr int kReplayBlinkFrames = 14;
 constexpr int kBlinkPeriod = 100;
@@ -150,7 +151,9 @@ void Choices::LoadChoicePictures() {
 }
 
 int Choices::ChoicePitch() {
-  return std::max(1, engine_.config.LayoutValues[lv::SELECT_Y_PITCH]);
+  // Rows spaced so far apart that some leave the screen could not all be answered.
+  const int fits = kScreenHeight / std::max(ChoiceCount, 1);
+  return std::clamp(engine_.config.LayoutValues[lv::SELECT_Y_PITCH], 1, fits);
 }
 
 void Choices::ShowChoices(int32_t preselect) {
@@ -218,6 +221,8 @@ void Choices::DrawTextChoices() {
   const auto& values = e.config.LayoutValues;
   int pitch = ChoicePitch();
   ChoiceMenuTop = values[lv::SELECT_Y_POS] - (pitch / 2) * ChoiceCount;
+  // A menu placed off the screen could not be answered: it is moved onto it.
+  ChoiceMenuTop = std::clamp(ChoiceMenuTop, 0, kScreenHeight - pitch * ChoiceCount);
   stage.PreviousScreen.copyFrom(stage.ScreenImage);
   ChoiceHighlightImage.copyFrom(stage.ScreenImage);
 

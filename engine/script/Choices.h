@@ -71,11 +71,12 @@ class Choices {
   void LoadClickMap(std::string_view name);
   void ReadClickMapOptions();
   void SwitchBlock(std::string_view label);
+  // The spacing of the open menu's rows, and option n's row on the screen.
+  int ChoicePitch();
+  Rect ChoiceRect(int32_t n);
 
  private:
   int ParseChoiceBlock();
-  int ChoicePitch();
-  Rect ChoiceRect(int32_t n);
   void PresentChoiceRects(int32_t lit);
 
   Engine& engine_;

@@ -465,7 +465,7 @@ void Loop::ChoiceKey(Key key) {
               : s.choices.SelectedChoice;
   }
   const int x = s.choices.ChoiceMenuLeft + s.choices.ChoiceBoxWidth - 57;
-  const int y = s.choices.ChoiceMenuTop + 31 + row * engine_.config.layout(lv::SELECT_Y_PITCH);
+  const int y = s.choices.ChoiceMenuTop + 31 + row * s.choices.ChoicePitch();
   window->MoveCursorTo(x, y);
   PBMouseMove(x, y);
 }

@@ -83,6 +83,31 @@ TEST_F(ChoicesTest, ExtremeLayoutNumbersStillDrawThePageAndTheChoice) {
   }
 }
 
+// A menu that "_config" places off the screen, or spreads past it, is moved onto the screen,
+// so every option can still be answered.
+TEST_F(ChoicesTest, AMenuPlacedOffTheScreenIsMovedOntoIt) {
+  struct Case {
+    int32_t pos, pitch;
+  };
+  for (const Case& c : {Case{32767, 40}, Case{-32767, 40}, Case{300, 32767}, Case{300, 40}}) {
+    for (int pick : {1, 2}) {
+      e.config.LayoutValues[lv::SELECT_Y_POS] = c.pos;
+      e.config.LayoutValues[lv::SELECT_Y_PITCH] = c.pitch;
+      Start(kTwoRoutes);
+      Run();
+      ASSERT_EQ(e.loop.SelectMode, SelectMode::TextChoice);
+      const Rect row = s.choices.ChoiceRect(pick);
+      EXPECT_GE(row.y, 0) << c.pos << "/" << c.pitch;
+      EXPECT_LE(row.y + row.h, 600) << c.pos << "/" << c.pitch;
+      s.choices.ChoiceMouseMove(400, row.y + row.h / 2);
+      s.choices.CommitChoice(0);
+      RunToStop();
+      EXPECT_EQ(Page(), std::string(pick == 1 ? "A" : "B") + "joined") << c.pos << "/" << c.pitch;
+    }
+  }
+  EXPECT_EQ(s.choices.ChoiceMenuTop, 300 - 20 * 2);  // a menu on the screen stays where it is
+}
+
 TEST_F(ChoicesTest, WindowHitTestEdges) {
   Start(kTwoRoutes);
   Run();
