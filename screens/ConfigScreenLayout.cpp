@@ -15,6 +15,7 @@ namespace {
 // product of two coordinates can overflow.
 constexpr int32_t kCoordLimit = 8192;
 constexpr int kRows = 600;
+constexpr int kScreenWidth = 800;
 constexpr int kFixedRows = kRows * 256;  // row positions in 8.8 fixed point
 
 bool InRect(const TConfigScreenLayout::Int4& r, int x, int y) {
@@ -38,17 +39,26 @@ void Clamp(std::array<int32_t, N>& values) {
 
 }  // namespace
 
+bool CloseButtonOnScreen(const TConfigScreenLayout& l) {
+  const auto& r = l.Close;
+  return std::max(r[0], 0) < std::min(r[2], kScreenWidth) &&
+         std::max(r[1], 0) < std::min(r[3], kRows);
+}
+
 int ConfigHitTest(const TConfigScreenLayout& l, int x, int y) {
   using namespace cfg;
   const struct {
     int code;
     const TConfigScreenLayout::Int4& rect;
-  } rects[] = {
-      {kWindowed, l.WmWin},      {kFullScreen, l.WmFull},   {kGraphicsNormal, l.GmNormal},
-      {kGraphicsFast, l.GmFast}, {kTextNormal, l.TmNormal}, {kTextFast, l.TmFast},
-      {kStopAtUnread, l.MsStop}, {kNoStop, l.MsNone},       {kDetail, l.Detail},
-      {kClose, l.Close},         {kVoiceTest, l.VolCvTest}, {kDefaultVolumes, l.VolDefault},
-      {kAllDefaults, l.Default}, {kWheelScene, l.MwScene},  {kWheelLog, l.MwLog}};
+  } rects[] = {// The close button first: no region laid over it may keep the screen from closing.
+               {kClose, l.Close},         {kWindowed, l.WmWin},
+               {kFullScreen, l.WmFull},   {kGraphicsNormal, l.GmNormal},
+               {kGraphicsFast, l.GmFast}, {kTextNormal, l.TmNormal},
+               {kTextFast, l.TmFast},     {kStopAtUnread, l.MsStop},
+               {kNoStop, l.MsNone},       {kDetail, l.Detail},
+               {kVoiceTest, l.VolCvTest}, {kDefaultVolumes, l.VolDefault},
+               {kAllDefaults, l.Default}, {kWheelScene, l.MwScene},
+               {kWheelLog, l.MwLog}};
   for (const auto& r : rects)
     if (InRect(r.rect, x, y)) return r.code;
   for (int k = 0; k < 4; ++k)

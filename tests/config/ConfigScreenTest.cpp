@@ -450,6 +450,49 @@ TEST_F(ConfigScreenTest, TheLastHoveredRegionActsBeforeThePointerMoves) {
   EXPECT_EQ(sc.ConfigScreenOpen, 0);
 }
 
+// However the layout is drawn up, the player can leave the screen: the close button is hit
+// before any region laid over it, and without a close button on the screen the right button
+// closes it.
+TEST_F(ConfigScreenTest, ALayoutThatHidesOrLacksTheCloseButtonCanStillBeLeft) {
+  struct Case {
+    const char* name;
+    void (*change)(TConfigScreenLayout&);
+    int button;
+  };
+  const Case cases[] = {
+      {"covered",
+       [](TConfigScreenLayout& l) {
+         l.WmWin = {0, 0, 800, 600};
+       },
+       0},
+      {"none",
+       [](TConfigScreenLayout& l) {
+         l.WmWin = {0, 0, 800, 600}, l.Close = {};
+       },
+       1},
+      {"off the screen",
+       [](TConfigScreenLayout& l) {
+         l.Close = {900, 700, 950, 720};
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    TConfigScreenLayout l = Layout();
+    c.change(l);
+    e.config.ConfigScreenLayout = l;
+    sc.OpenConfig();
+    ASSERT_EQ(sc.ConfigScreenOpen, 1) << c.name;
+    Click(740, 560, c.button);
+    EXPECT_EQ(sc.ConfigScreenOpen, 0) << c.name;
+  }
+  // With the close button on the screen the right button acts on the region under it.
+  e.config.ConfigScreenLayout = Layout();
+  sc.OpenConfig();
+  Click(75, 15, 1);
+  EXPECT_EQ(sc.ConfigScreenOpen, 1);
+  EXPECT_EQ(s.FullScreenSetting, 1);
+}
+
 TEST_F(ConfigScreenTest, TheVoiceTestPlaysTheSampleVoice) {
   const auto voice = gamedata::EncodeOggVorbis(gamedata::SynthesizeVoice(22050, 2));
   gamedata::WriteFile(files::Join(t.platform.gameFolder, "zv_ogg1.qrl"),
