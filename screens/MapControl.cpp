@@ -2,6 +2,7 @@
 // hit map and the lists, the clicks of the first pick, the second pick and the confirmation.
 #include "screens/MapControl.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -150,6 +151,14 @@ void MapControl::OpenMapControl(std::string_view) {
   if (map == 0) map = 1;
   if (!ReadMapEntries(map)) return;
   LoadMapPictures(map);
+  // Without its picture or its hit map, or with nothing listed, no pick could be made and
+  // the player could not leave: the script goes on as without a map.
+  const bool listed = std::any_of(MapEntryCounts.begin(), MapEntryCounts.end(),
+                                  [](int32_t count) { return count > 0; });
+  if (MapPictures->BaseA.empty() || MapPictures->HitMap.empty() || !listed) {
+    MapPictures.reset();
+    return;
+  }
 
   MapBusy = 1;
   MapPickState = 0;

@@ -157,6 +157,7 @@ TEST_F(MapControlTest, NothingToShowLeavesTheStoryGoingOn) {
       {":2", "1,other,9", ":END", ":1", "1,late,1"},  // ":END" comes first
       {":2", "1,other,9"},                            // neither block nor ":END"
       {},                                             // no "mapctrl" at all
+      {":1", "", ":END"},                             // nothing listed: no pick to make
   };
   for (const auto& data : cases) {
     if (data.empty()) {
@@ -168,8 +169,14 @@ TEST_F(MapControlTest, NothingToShowLeavesTheStoryGoingOn) {
     EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
     EXPECT_EQ(NextLine(), "after");
   }
-  s.vars.V(100) = 0;  // no map number is map 1
+  // Map 2 has its entries but not its pictures: nothing could be picked on a black screen.
   scripts["mapctrl"] = kMapData;
+  s.vars.V(100) = 2;
+  Open();
+  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(NextLine(), "after");
+
+  s.vars.V(100) = 0;  // no map number is map 1
   Open();
   EXPECT_EQ(s.vars.V(100), 1);
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Map);
