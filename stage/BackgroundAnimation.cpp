@@ -226,7 +226,7 @@ void BackgroundAnimation::PlayOnce() {
   FramePacer& pacer = e.stage.framePacer;
   const int64_t period = std::min<int64_t>(int64_t{BgAnim.delay} * kPlayOnceUnitMs, INT32_MAX);
   // Clicks do not end it; a close of the window does.
-  e.loop.AbortRequest = 0;
+  const CloseCutCommand closeCuts(e.loop.AbortRequest);
   pacer.StartFramePacer();
   for (int32_t p = 0; p < BgAnim.orderLength && e.loop.AbortRequest != 2;) {
     e.PB.picture().copyFrom(

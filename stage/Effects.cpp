@@ -114,8 +114,8 @@ void Effects::PlayEffectScript(std::string_view label) {
   if (EffectSteps.empty()) return;
   // The story waits; clicks and keys meanwhile would run menus and saves mid-command.
   const ModeWordGuard locked(e.loop.InputLocked, 1);
-  // Clicks do not end an effect; a close of the window does (AbortRequest 2).
-  e.loop.AbortRequest = 0;
+  // Clicks do not end an effect; a close of the window does.
+  const CloseCutCommand closeCuts(e.loop.AbortRequest);
   EffectPlayback play;
   stage.framePacer.StartFramePacer();
   for (const Step& step : EffectSteps) {
@@ -182,8 +182,8 @@ void Effects::PlayEfxAnim(std::string_view arguments) {
   }
 
   const ModeWordGuard locked(e.loop.InputLocked, 1);
-  // Clicks do not end the animation; a close of the window does (AbortRequest 2).
-  e.loop.AbortRequest = 0;
+  // Clicks do not end the animation; a close of the window does.
+  const CloseCutCommand closeCuts(e.loop.AbortRequest);
   // Each frame is loaded into a picture of its own, so no layer takes the frame's size.
   Bitmap frame;
   constexpr int kW = Stage::kLayerWidth, kH = Stage::kLayerHeight;

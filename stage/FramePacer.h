@@ -15,6 +15,19 @@ enum class WaitCut {
   Abort,  // any abort request: a click where the command takes one, or a close
 };
 
+// Held by a command that takes no clicks while it waits: the abort request starts clear, so
+// only a close of the window meanwhile ends its waits, and that close goes no further.
+class CloseCutCommand {
+ public:
+  explicit CloseCutCommand(int32_t& abortRequest) : abort_(abortRequest) { abort_ = 0; }
+  ~CloseCutCommand() { abort_ = 0; }
+  CloseCutCommand(const CloseCutCommand&) = delete;
+  CloseCutCommand& operator=(const CloseCutCommand&) = delete;
+
+ private:
+  int32_t& abort_;
+};
+
 class FramePacer {
  public:
   explicit FramePacer(Engine& engine) : engine_(engine) {}

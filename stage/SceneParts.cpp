@@ -72,9 +72,9 @@ void Scene::DrawPictureDirect(std::string_view arguments) {
   e.PB.picture().copyFrom(PartsImage, values[1], values[2]);
   e.PB.present();
   // Input and paints go on while the picture shows; a close of the window ends the wait.
-  e.loop.AbortRequest = 0;
+  const CloseCutCommand closeCuts(e.loop.AbortRequest);
   const uint32_t passed = e.platform.clock.tickCount() - start;
-  e.stage.framePacer.Wait(int64_t{values[0]} - passed, WaitCut::Abort);
+  e.stage.framePacer.Wait(int64_t{values[0]} - passed, WaitCut::Close);
   e.loop.InterpreterEnabled = 1;
 }
 

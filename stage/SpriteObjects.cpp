@@ -158,7 +158,7 @@ void SpriteObjects::RunObjectCommand(std::string_view command) {
       }
       if (f.value[3]) {
         // Clicks do not end the wait; a close of the window does.
-        engine_.loop.AbortRequest = 0;
+        const CloseCutCommand closeCuts(engine_.loop.AbortRequest);
         stage.framePacer.WaitFrame(*f.value[3], WaitCut::Close);
       }
       return;

@@ -83,6 +83,10 @@ TEST_F(LongWaitsTest, HugeWaitsSleepInSlicesAndEndOnACloseOrWhereAllowedOnAClick
       EXPECT_EQ(pumps < 50, byClick || !click);
       EXPECT_EQ(loop.InputLocked, 0);
       EXPECT_EQ(loop.AnimationRunning, 0);
+      // A close that ended a command taking no clicks goes no further.
+      if (!c.clickCuts) {
+        EXPECT_EQ(loop.AbortRequest, 0);
+      }
       loop.AbortRequest = 0;
     }
   }
