@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace qrl::files {
 namespace {
@@ -173,19 +174,51 @@ int CreateTemp(const std::string& temp) {
 }  // namespace
 
 bool WriteAtomic(const std::string& path, const uint8_t* data, size_t size) {
-  const std::string temp = TempNameFor(path, ::getpid());
-  const int fd = CreateTemp(temp);
-  if (fd < 0) return false;
-  const bool written = WriteFully(fd, data, size) && ::fsync(fd) == 0;
+  AtomicFileWriter file(path);
+  return file.Append(data, size) && file.Commit();
+}
+
+AtomicFileWriter::AtomicFileWriter(std::string path)
+    : path_(std::move(path)), temp_(TempNameFor(path_, ::getpid())), fd_(CreateTemp(temp_)) {}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  ::unlink(temp_.c_str());
+}
+
+bool AtomicFileWriter::Append(const uint8_t* data, size_t size) {
+  if (fd_ < 0 || failed_ || !WriteFully(fd_, data, size)) failed_ = true;
+  return !failed_;
+}
+
+bool AtomicFileWriter::WriteAt(uint64_t offset, const uint8_t* data, size_t size) {
+  if (fd_ < 0) failed_ = true;
+  for (size_t done = 0; !failed_ && done < size;) {
+    const ssize_t n = ::pwrite(fd_, data + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      failed_ = true;
+    else
+      done += static_cast<size_t>(n);
+  }
+  return !failed_;
+}
+
+bool AtomicFileWriter::Commit() {
+  if (fd_ < 0) return false;
+  const bool written = !failed_ && ::fsync(fd_) == 0;
   // A failed close can report a write the disk did not take.
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  if (!written || !closed || ::rename(temp_.c_str(), path_.c_str()) != 0) {
+    ::unlink(temp_.c_str());
     return false;
   }
   // Make the rename itself durable.
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  const size_t slash = path_.rfind('/');
+  const std::string dir =
+      slash == std::string::npos ? "." : path_.substr(0, slash == 0 ? 1 : slash);
   FdCloser d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (d.fd >= 0) ::fsync(d.fd);
   return true;

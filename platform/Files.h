@@ -43,6 +43,29 @@ inline constexpr uint64_t kAnySize = UINT64_MAX;
 [[nodiscard]] inline bool WriteAtomic(const std::string& path, const Bytes& bytes) {
   return WriteAtomic(path, bytes.data(), bytes.size());
 }
+// A file written piece by piece and put in place whole, as WriteAtomic does, so a large file
+// never has to be held in memory. Until Commit succeeds the old file stays; a writer that is
+// destroyed uncommitted removes its temporary file.
+class AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(std::string path);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  [[nodiscard]] bool Append(const uint8_t* data, size_t size);
+  // Writes over bytes already appended (a header filled in at the end).
+  [[nodiscard]] bool WriteAt(uint64_t offset, const uint8_t* data, size_t size);
+  // Syncs the file and renames it over the path; false when any step failed.
+  [[nodiscard]] bool Commit();
+
+ private:
+  std::string path_;
+  std::string temp_;
+  int fd_ = -1;
+  bool failed_ = false;
+};
+
 // WriteAtomic, except that a file which already holds exactly these bytes is left alone: no
 // write and no wait for the disk.
 [[nodiscard]] bool WriteAtomicIfChanged(const std::string& path, const Bytes& bytes);

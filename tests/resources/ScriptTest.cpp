@@ -185,13 +185,12 @@ TEST(Pack, AuthoredFilesLoadInTheEngine) {
   PutFile(src.path(), "photo.jpg", jpeg);
   PutFile(src.path(), "note.dat", Text("as is"));
 
-  PutFile(t.platform.gameFolder, "zv_data.qrl",
-          gamedata::PackFiles({src.file("Main.txt"), src.file("raw.bin")}, IndexLayout::Script));
-  PutFile(
-      t.platform.gameFolder, "zv_gra.qrl",
-      gamedata::PackFiles({src.file("room.png"), src.file("note.dat")}, IndexLayout::Resource, 12));
-  PutFile(t.platform.gameFolder, "zv_gjp.qrl",
-          gamedata::PackFiles({src.file("photo.jpg")}, IndexLayout::Resource));
+  const auto archive = [&](const char* name) { return files::Join(t.platform.gameFolder, name); };
+  gamedata::PackFiles(archive("zv_data.qrl"), {src.file("Main.txt"), src.file("raw.bin")},
+                      IndexLayout::Script);
+  gamedata::PackFiles(archive("zv_gra.qrl"), {src.file("room.png"), src.file("note.dat")},
+                      IndexLayout::Resource, 12);
+  gamedata::PackFiles(archive("zv_gjp.qrl"), {src.file("photo.jpg")}, IndexLayout::Resource);
   t.e.archives.LoadDataArchiveIndex();
   t.e.archives.LoadArchiveIndexes();
 
@@ -242,7 +241,10 @@ TEST(Pack, RefusesWhatTheEngineCouldNotRead) {
       {"name too long for the name width", {src.file("a.txt")}, IndexLayout::Resource, 1},
   };
   for (const auto& c : cases) {
-    EXPECT_THROW(gamedata::PackFiles(c.files, c.layout, c.width), gamedata::Error) << c.what;
+    EXPECT_THROW(gamedata::PackFiles(src.file("out.qrl"), c.files, c.layout, c.width),
+                 gamedata::Error)
+        << c.what;
+    EXPECT_FALSE(files::Exists(src.file("out.qrl"))) << c.what;
   }
 }
 

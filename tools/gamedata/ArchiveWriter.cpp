@@ -12,40 +12,49 @@ void PutU32(uint8_t* p, uint64_t v) {
 
 }  // namespace
 
-int FitNameWidth(const std::vector<ArchiveEntry>& entries) {
+int FitNameWidth(const std::vector<std::string>& names) {
   size_t longest = 0;
-  for (const auto& e : entries) longest = std::max(longest, e.name.size());
+  for (const auto& name : names) longest = std::max(longest, name.size());
   return static_cast<int>(std::max<size_t>(32, longest + 1));
 }
 
-Bytes WriteArchive(IndexLayout layout, const std::vector<ArchiveEntry>& entries, int nameWidth) {
+Bytes WriteArchiveIndex(IndexLayout layout, const std::vector<std::string>& names,
+                        const std::vector<uint64_t>& sizes, int nameWidth) {
   const bool script = layout == IndexLayout::Script;
-  if (!script && nameWidth == 0) nameWidth = FitNameWidth(entries);
+  if (!script && nameWidth == 0) nameWidth = FitNameWidth(names);
   if (!script && nameWidth < 1) throw Error("the name width must be at least 1");
   const size_t width = script ? 56 : static_cast<size_t>(nameWidth);
   const size_t header = script ? 4 : 8;
   const size_t record = width + 8;
-  uint64_t total = header + record * entries.size();
-  for (const auto& e : entries) total += e.data.size();
-  if (total > UINT32_MAX) throw Error("the archive would be larger than 4 GiB");
 
-  Bytes out(header + record * entries.size());
-  out.reserve(total);
+  Bytes out(header + record * names.size());
   uint64_t offset = out.size();
-  PutU32(out.data(), entries.size());
+  PutU32(out.data(), names.size());
   if (!script) PutU32(out.data() + 4, width);
-  for (size_t k = 0; k < entries.size(); ++k) {
-    const ArchiveEntry& e = entries[k];
-    if (e.name.empty() || e.name.size() >= width || e.name.find('\0') != std::string::npos) {
-      throw Error("entry name \"" + e.name + "\" does not fit a name field of " +
+  for (size_t k = 0; k < names.size(); ++k) {
+    const std::string& name = names[k];
+    if (name.empty() || name.size() >= width || name.find('\0') != std::string::npos) {
+      throw Error("entry name \"" + name + "\" does not fit a name field of " +
                   std::to_string(width) + " bytes with its NUL");
     }
     uint8_t* r = out.data() + header + k * record;
-    std::memcpy(r, e.name.data(), e.name.size());
+    std::memcpy(r, name.data(), name.size());
     PutU32(r + width, offset);
-    PutU32(r + width + 4, e.data.size());
-    offset += e.data.size();
+    PutU32(r + width + 4, sizes[k]);
+    offset += sizes[k];
   }
+  if (offset > UINT32_MAX) throw Error("the archive would be larger than 4 GiB");
+  return out;
+}
+
+Bytes WriteArchive(IndexLayout layout, const std::vector<ArchiveEntry>& entries, int nameWidth) {
+  std::vector<std::string> names;
+  std::vector<uint64_t> sizes;
+  for (const auto& e : entries) {
+    names.push_back(e.name);
+    sizes.push_back(e.data.size());
+  }
+  Bytes out = WriteArchiveIndex(layout, names, sizes, nameWidth);
   for (const auto& e : entries) out.insert(out.end(), e.data.begin(), e.data.end());
   return out;
 }

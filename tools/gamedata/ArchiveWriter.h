@@ -1,5 +1,6 @@
 #pragma once
-// Archives in either index layout: the index at the start, the entries' data after it.
+// Archives in either index layout: the index at the start, the entries' data after it, in the
+// entries' order.
 #include <string>
 #include <vector>
 
@@ -15,10 +16,16 @@ struct ArchiveEntry {
 
 // The name width a resource archive needs for these names: the longest name and its NUL,
 // at least 32.
-int FitNameWidth(const std::vector<ArchiveEntry>& entries);
+int FitNameWidth(const std::vector<std::string>& names);
 
-// Builds an archive. `nameWidth` is used by the resource layout only; 0 picks FitNameWidth.
-// Throws when a name does not fit its field (56 bytes with the NUL in the script layout).
+// The index of an archive whose entries' data follow it in order, with these sizes.
+// `nameWidth` is used by the resource layout only; 0 picks FitNameWidth. Throws when a name
+// does not fit its field (56 bytes with the NUL in the script layout) or the archive would
+// pass 4 GiB.
+Bytes WriteArchiveIndex(IndexLayout layout, const std::vector<std::string>& names,
+                        const std::vector<uint64_t>& sizes, int nameWidth = 0);
+
+// Builds a whole archive in memory: WriteArchiveIndex followed by the entries' data.
 Bytes WriteArchive(IndexLayout layout, const std::vector<ArchiveEntry>& entries, int nameWidth = 0);
 
 // Writes bytes to a file (atomically); throws on failure.

@@ -40,39 +40,49 @@ std::string EntryNameOf(const std::string& path) {
   return name;
 }
 
-ArchiveEntry EntryFromFile(const std::string& path, IndexLayout layout) {
-  ArchiveEntry entry{EntryNameOf(path), {}};
+Bytes EntryDataOf(const std::string& path, IndexLayout layout) {
   const std::string ext = Extension(path);
   try {
     if (layout == IndexLayout::Script && ext == ".txt") {
       const Bytes text = ReadFile(path);
-      entry.data =
-          EncodeScript(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
-    } else if (layout == IndexLayout::Resource && ext == ".png") {
-      entry.data = EncodePicture(ReadPng(path));
-    } else {
-      entry.data = ReadFile(path);
+      return EncodeScript(
+          std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
     }
+    if (layout == IndexLayout::Resource && ext == ".png") return EncodePicture(ReadPng(path));
+    return ReadFile(path);
   } catch (const Error& e) {
     const std::string what = e.what();
     throw Error(what.starts_with(path) ? what : path + ": " + what);
   }
-  return entry;
 }
 
-Bytes PackFiles(const std::vector<std::string>& paths, IndexLayout layout, int nameWidth) {
-  std::vector<ArchiveEntry> entries;
+void PackFiles(const std::string& out, const std::vector<std::string>& paths, IndexLayout layout,
+               int nameWidth) {
+  std::vector<std::string> names;
   std::set<std::string> seen;
   for (const std::string& path : paths) {
-    ArchiveEntry entry = EntryFromFile(path, layout);
+    names.push_back(EntryNameOf(path));
     // The engine finds only the first entry of a name, so a second one would be dead weight.
-    if (!seen.insert(UpperCp932(entry.name)).second) {
+    if (!seen.insert(UpperCp932(names.back())).second) {
       throw Error(path + ": another file already gives the entry name \"" +
-                  Cp932ToUtf8(entry.name) + "\"");
+                  Cp932ToUtf8(names.back()) + "\"");
     }
-    entries.push_back(std::move(entry));
   }
-  return WriteArchive(layout, entries, nameWidth);
+  // The index comes first in the file and its size follows from the names alone: it is
+  // written blank (checking every name), the data after it, and then the index again with
+  // the sizes.
+  std::vector<uint64_t> sizes(paths.size());
+  const Bytes blank = WriteArchiveIndex(layout, names, sizes, nameWidth);
+  files::AtomicFileWriter file(out);
+  const Error failed("cannot write " + out);
+  if (!file.Append(blank.data(), blank.size())) throw failed;
+  for (size_t k = 0; k < paths.size(); ++k) {
+    const Bytes data = EntryDataOf(paths[k], layout);
+    sizes[k] = data.size();
+    if (!file.Append(data.data(), data.size())) throw failed;
+  }
+  const Bytes index = WriteArchiveIndex(layout, names, sizes, nameWidth);
+  if (!file.WriteAt(0, index.data(), index.size()) || !file.Commit()) throw failed;
 }
 
 }  // namespace qrl::gamedata

@@ -14,10 +14,14 @@ namespace qrl::gamedata {
 
 // The entry name of a file path. Throws when it has no CP932 form.
 std::string EntryNameOf(const std::string& path);
-ArchiveEntry EntryFromFile(const std::string& path, IndexLayout layout);
+// The bytes stored for a file.
+Bytes EntryDataOf(const std::string& path, IndexLayout layout);
 
-// Builds the archive of the files, in the order given. Throws on an unreadable or unencodable
-// file, a name that does not fit, or two files of the same entry name.
-Bytes PackFiles(const std::vector<std::string>& paths, IndexLayout layout, int nameWidth = 0);
+// Packs the files into the archive `out`, in the order given. Each entry is written as soon as
+// it is made, so memory holds one entry at a time whatever the archive's size. Throws on an
+// unreadable or unencodable file, a name that does not fit, two files of one entry name or a
+// failed write; the file that was at `out` then stays as it was.
+void PackFiles(const std::string& out, const std::vector<std::string>& paths, IndexLayout layout,
+               int nameWidth = 0);
 
 }  // namespace qrl::gamedata

@@ -164,7 +164,7 @@ int Pack(const std::vector<std::string>& argv) {
   const int nameWidth = static_cast<int>(NumberOption(o, "--name-width", 0, 1, 0x10000));
   if (o.positional.size() < 2) throw Usage("expected OUT FILE...");
   const std::vector<std::string> inputs(o.positional.begin() + 1, o.positional.end());
-  gamedata::WriteFile(o.positional[0], gamedata::PackFiles(inputs, *layout, nameWidth));
+  gamedata::PackFiles(o.positional[0], inputs, *layout, nameWidth);
   return 0;
 }
 
