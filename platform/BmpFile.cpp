@@ -1,16 +1,17 @@
 #include "platform/BmpFile.h"
 
-#include <SDL.h>
-
 #include <climits>
 #include <cstring>
 #include <memory>
+
+#include "platform/Sdl.h"
 
 namespace qrl {
 namespace {
 
 struct FreeSurface {
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+  const sdl::Api* sdl;
+  void operator()(SDL_Surface* surface) const { sdl->SDL_FreeSurface(surface); }
 };
 using Surface = std::unique_ptr<SDL_Surface, FreeSurface>;
 
@@ -46,18 +47,19 @@ bool HeaderFits(std::span<const uint8_t> file, int maxSide) {
 }  // namespace
 
 std::optional<Bitmap> DecodeBmp(std::span<const uint8_t> file, int maxSide) {
-  if (!HeaderFits(file, maxSide)) return std::nullopt;
-  SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+  const sdl::Api* sdl = sdl::SharedLibrary();
+  if (!sdl || !HeaderFits(file, maxSide)) return std::nullopt;
+  SDL_RWops* stream = sdl->SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
   if (!stream) return std::nullopt;
-  const Surface loaded(SDL_LoadBMP_RW(stream, 1));
+  const Surface loaded(sdl->SDL_LoadBMP_RW(stream, 1), {sdl});
   if (!loaded) return std::nullopt;
-  const Surface bgr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_BGR24, 0));
-  if (!bgr || SDL_LockSurface(bgr.get()) != 0) return std::nullopt;
+  const Surface bgr(sdl->SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_BGR24, 0), {sdl});
+  if (!bgr || sdl->SDL_LockSurface(bgr.get()) != 0) return std::nullopt;
   Bitmap picture(bgr->w, bgr->h);
   for (int y = 0; y < bgr->h; ++y)
     std::memcpy(picture.row(y), static_cast<const uint8_t*>(bgr->pixels) + y * bgr->pitch,
                 static_cast<size_t>(bgr->w) * 3);
-  SDL_UnlockSurface(bgr.get());
+  sdl->SDL_UnlockSurface(bgr.get());
   return picture;
 }
 

@@ -1,10 +1,9 @@
 #include "platform/SoundDevice.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Sdl.h"
 #include "platform/SoundMixer.h"
 
 namespace qrl {
@@ -171,10 +170,10 @@ void SoundDevice::Mix(int16_t* out, size_t frames) {
 
 // --- SdlSoundOutput ---
 
-SdlSoundOutput::SdlSoundOutput() {
+SdlSoundOutput::SdlSoundOutput() : sdl_(sdl::SharedLibrary()) {
   // SDL must not take over SIGINT and SIGTERM from the program.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_Init(SDL_INIT_AUDIO) == 0) {
+  if (sdl_) sdl_->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (sdl_ && sdl_->SDL_Init(SDL_INIT_AUDIO) == 0) {
     sdlInitialised_ = true;
     SDL_AudioSpec want{};
     want.freq = 44100;
@@ -185,16 +184,16 @@ SdlSoundOutput::SdlSoundOutput() {
     want.userdata = this;
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts to whatever the hardware takes.
-    deviceId_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    deviceId_ = sdl_->SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   }
   device_.emplace(deviceId_ != 0, 44100);
-  if (deviceId_ != 0) SDL_PauseAudioDevice(deviceId_, 0);
+  if (deviceId_ != 0) sdl_->SDL_PauseAudioDevice(deviceId_, 0);
 }
 
 SdlSoundOutput::~SdlSoundOutput() {
   // Closing waits for a running callback, so the device outlives every mix.
-  if (deviceId_ != 0) SDL_CloseAudioDevice(deviceId_);
-  if (sdlInitialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (deviceId_ != 0) sdl_->SDL_CloseAudioDevice(deviceId_);
+  if (sdlInitialised_) sdl_->SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlSoundOutput::Callback(void* self, uint8_t* stream, int len) {

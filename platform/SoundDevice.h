@@ -120,6 +120,10 @@ class SoundDevice {
   std::shared_ptr<detail::MixerCore> core_;
 };
 
+namespace sdl {
+struct Api;
+}
+
 // The SDL2 audio output. Opens the default output device (stereo, 16-bit, 44.1 kHz) and feeds
 // it from the device's Mix on SDL's callback thread. When no output opens, device() is an
 // unavailable device and the program runs without sound.
@@ -135,6 +139,7 @@ class SdlSoundOutput {
 
  private:
   static void Callback(void* self, uint8_t* stream, int len);
+  const sdl::Api* sdl_;
   std::optional<SoundDevice> device_;
   uint32_t deviceId_ = 0;
   bool sdlInitialised_ = false;
