@@ -140,6 +140,11 @@ char32_t CodeToUnicode(uint32_t code) {
 
 }  // namespace
 
+void LoadFontConfiguration() {
+  // A failure here is met again, and handled, where the configuration is used.
+  (void)FcInit();
+}
+
 struct FreeTypeGlyphSource::Impl {
   FtLibraryPtr library;
   FcConfigPtr config;

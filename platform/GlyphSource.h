@@ -56,6 +56,11 @@ constexpr int PointsToPixels(int points) {
   return (points * 96 + (points >= 0 ? 36 : -36)) / 72;
 }
 
+// Loads the system's font configuration, which the window's own text uses. It takes some
+// milliseconds of parsing; a program runs it on another thread while the window system starts,
+// so the first text drawn does not wait for it.
+void LoadFontConfiguration();
+
 // FreeType faces found through fontconfig, always asked for Japanese. A face that is not
 // installed, or one without Japanese glyphs, is replaced by a Japanese face.
 class FreeTypeGlyphSource final : public GlyphSource {

@@ -79,6 +79,8 @@ int main(int argc, char** argv) {
   // beside the window system's start and is waited for before anything asks for sound.
   auto openingSound =
       std::async(std::launch::async, [] { return std::make_unique<SdlSoundOutput>(); });
+  // So does loading the font configuration, which the window's first text needs.
+  auto loadingFonts = std::async(std::launch::async, LoadFontConfiguration);
   QApplication app(argc, argv);
   UseGameIcon(files::ProgramFolder());
   UseJapaneseQtTexts();
@@ -100,6 +102,7 @@ int main(int argc, char** argv) {
     args.erase(dev);
   }
 
+  loadingFonts.get();
   TForm1 form1(engine, pump);
   dialogs.setParent(&form1);
   OnFirstUse<TForm2> form2([&] { return std::make_unique<TForm2>(engine, &form1); });
