@@ -81,6 +81,9 @@ int main(int argc, char** argv) {
       std::async(std::launch::async, [] { return std::make_unique<SdlSoundOutput>(); });
   // So does loading the font configuration, which the window's first text needs.
   auto loadingFonts = std::async(std::launch::async, LoadFontConfiguration);
+  // The menu bar stays in the window, where the picture's layout has it; offering it to the
+  // desktop as a global menu would first wait on the session bus, before the first frame.
+  QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   QApplication app(argc, argv);
   UseGameIcon(files::ProgramFolder());
   UseJapaneseQtTexts();
