@@ -23,8 +23,8 @@ constexpr uint64_t kMaxTextFile = uint64_t{16} << 20;
 
 }  // namespace
 
-std::optional<std::vector<std::string>> ReadTextLines(const std::string& path) {
-  const std::optional<Bytes> bytes = files::ReadAll(path, kMaxTextFile);
+std::optional<std::vector<std::string>> ReadTextLines(const std::string& path, files::Links links) {
+  const std::optional<Bytes> bytes = files::ReadAll(path, kMaxTextFile, links);
   if (!bytes) return std::nullopt;
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   std::vector<std::string> lines;
@@ -104,7 +104,9 @@ void ScriptEditor::Open(int32_t tag) {
   CurrentScriptIndex = sources.IndexOf(engine_.archives.LoadedScriptName);
   ScriptSourceLines.clear();
   if (CurrentScriptIndex >= 0) {
-    auto lines = ReadTextLines(sources.SourceScriptPaths[static_cast<size_t>(CurrentScriptIndex)]);
+    // The folder's scan takes no link for a source; one put there since is not followed.
+    auto lines = ReadTextLines(sources.SourceScriptPaths[static_cast<size_t>(CurrentScriptIndex)],
+                               files::Links::Refuse);
     if (lines)
       ScriptSourceLines = std::move(*lines);
     else

@@ -12,6 +12,7 @@
 
 #include "devtools/ScriptSources.h"
 #include "platform/Bitmap.h"
+#include "platform/Files.h"
 
 namespace qrl {
 
@@ -114,7 +115,8 @@ class ScriptEditor {
 };
 
 // Reads a text file into lines (CR LF, LF or CR); a final line end adds no empty line.
-std::optional<std::vector<std::string>> ReadTextLines(const std::string& path);
+std::optional<std::vector<std::string>> ReadTextLines(const std::string& path,
+                                                      files::Links links = files::Links::Follow);
 // Lines joined with CR LF after each.
 std::string JoinTextLines(const std::vector<std::string>& lines);
 

@@ -20,13 +20,6 @@ namespace {
 // The mark between a file's name and the writer's process id in WriteAtomic's temporary name.
 constexpr std::string_view kTempMark = ".qrltmp-";
 
-struct FdCloser {
-  int fd;
-  ~FdCloser() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 struct DirCloser {
   void operator()(DIR* d) const { closedir(d); }
 };
@@ -82,18 +75,48 @@ std::optional<uint64_t> FileSize(const std::string& path) {
   return static_cast<uint64_t>(st.st_size);
 }
 
-std::optional<Bytes> ReadRange(const std::string& path, uint64_t offset, uint64_t size) {
-  FdCloser f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (f.fd < 0) return std::nullopt;
+FileHandle::~FileHandle() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    size_ = other.size_;
+    fd_ = other.release();
+  }
+  return *this;
+}
+
+int FileHandle::release() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+FileHandle OpenForReading(const std::string& path, Links links) {
+  // O_NOCTTY: a terminal under the name must not become ours either.
+  const int flags =
+      O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0);
+  FileHandle f(::open(path.c_str(), flags), 0);
   struct stat st {};
-  if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  const auto fileSize = static_cast<uint64_t>(st.st_size);
-  if (offset > fileSize || size > fileSize - offset) return std::nullopt;
+  if (!f || ::fstat(f.fd(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  // A regular file never waits; the flag goes so that the descriptor reads as usual.
+  const int status = ::fcntl(f.fd(), F_GETFL);
+  if (status < 0 || ::fcntl(f.fd(), F_SETFL, status & ~O_NONBLOCK) != 0) return {};
+  return FileHandle(f.release(), static_cast<uint64_t>(st.st_size));
+}
+
+std::optional<Bytes> ReadRange(const std::string& path, uint64_t offset, uint64_t size) {
+  const FileHandle f = OpenForReading(path);
+  if (!f) return std::nullopt;
+  if (offset > f.size() || size > f.size() - offset) return std::nullopt;
   Bytes out(size);
   size_t done = 0;
   while (done < size) {
     const ssize_t n =
-        ::pread(f.fd, out.data() + done, size - done, static_cast<off_t>(offset + done));
+        ::pread(f.fd(), out.data() + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return std::nullopt;
     done += static_cast<size_t>(n);
   }
@@ -117,29 +140,20 @@ std::optional<Bytes> ReadUpTo(int fd, uint64_t limit) {
   return out;
 }
 
-// Opens a regular file for reading; its size comes from the same descriptor, so a file
-// replaced by rename meanwhile is read whole, old or new, never half of each.
-std::optional<uint64_t> OpenRegular(const std::string& path, FdCloser& f) {
-  f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return static_cast<uint64_t>(st.st_size);
-}
-
 }  // namespace
 
-std::optional<Bytes> ReadAll(const std::string& path, uint64_t limit) {
-  FdCloser f{-1};
-  const auto size = OpenRegular(path, f);
-  if (!size || *size > limit) return std::nullopt;
-  return ReadUpTo(f.fd, *size);
+// The size comes from the open descriptor, so a file replaced by rename meanwhile is read
+// whole, old or new, never half of each.
+std::optional<Bytes> ReadAll(const std::string& path, uint64_t limit, Links links) {
+  const FileHandle f = OpenForReading(path, links);
+  if (!f || f.size() > limit) return std::nullopt;
+  return ReadUpTo(f.fd(), f.size());
 }
 
 std::optional<Bytes> ReadHead(const std::string& path, uint64_t limit) {
-  FdCloser f{-1};
-  const auto size = OpenRegular(path, f);
-  if (!size) return std::nullopt;
-  return ReadUpTo(f.fd, std::min(*size, limit));
+  const FileHandle f = OpenForReading(path);
+  if (!f) return std::nullopt;
+  return ReadUpTo(f.fd(), std::min(f.size(), limit));
 }
 
 std::string TempNameFor(const std::string& path, long pid) {
@@ -219,8 +233,8 @@ bool AtomicFileWriter::Commit() {
   const size_t slash = path_.rfind('/');
   const std::string dir =
       slash == std::string::npos ? "." : path_.substr(0, slash == 0 ? 1 : slash);
-  FdCloser d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (d.fd >= 0) ::fsync(d.fd);
+  const FileHandle d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), 0);
+  if (d) ::fsync(d.fd());
   return true;
 }
 

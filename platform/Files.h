@@ -21,13 +21,44 @@ std::string Join(std::string_view folder, std::string_view name);
 // each is matched in turn. Returns the joined path unchanged when nothing matches.
 std::string Resolve(std::string_view folder, std::string_view name);
 
+// An open file descriptor, closed when the handle goes.
+class FileHandle {
+ public:
+  FileHandle() = default;
+  FileHandle(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  ~FileHandle();
+  FileHandle(FileHandle&& other) noexcept : fd_(other.release()), size_(other.size_) {}
+  FileHandle& operator=(FileHandle&& other) noexcept;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+
+  explicit operator bool() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  // The size of the file when it was opened.
+  uint64_t size() const { return size_; }
+  // Hands the descriptor over; the handle no longer closes it.
+  int release();
+
+ private:
+  int fd_ = -1;
+  uint64_t size_ = 0;
+};
+
+enum class Links { Follow, Refuse };
+
+// Opens a file from outside for reading. Opening never waits (a FIFO under the name would wait
+// for a writer forever), and anything but a regular file (a FIFO, a device, a folder, and a
+// link where links are refused) is refused as a damaged file is: the handle is then not open.
+[[nodiscard]] FileHandle OpenForReading(const std::string& path, Links links = Links::Follow);
+
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);
 [[nodiscard]] std::optional<uint64_t> FileSize(const std::string& path);
 
 // Reads the whole file. A file larger than `limit` bytes is refused (nullopt) without being
 // read, so a huge or sparse file from outside costs nothing.
-[[nodiscard]] std::optional<Bytes> ReadAll(const std::string& path, uint64_t limit);
+[[nodiscard]] std::optional<Bytes> ReadAll(const std::string& path, uint64_t limit,
+                                           Links links = Links::Follow);
 // The limit for the author's own files (tools, tests), never for data from outside.
 inline constexpr uint64_t kAnySize = UINT64_MAX;
 // Reads the first bytes of the file, at most `limit` of them.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "install/common/Texts.h"
+#include "platform/Files.h"
 
 namespace qrl {
 namespace {
@@ -29,13 +30,7 @@ struct Fd {
 };
 
 int OpenSource(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+  return files::OpenForReading(path).release();
 }
 
 int CreateTarget(const std::string& path) {

@@ -1,21 +1,14 @@
 #include "install/common/Space.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <unistd.h>
 
 #include "platform/Files.h"
 
 namespace qrl {
 
 int64_t GetSourceFileSize(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st {};
-  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  ::close(fd);
-  return ok ? static_cast<int64_t>(st.st_size) : -1;
+  const files::FileHandle f = files::OpenForReading(path);
+  return f ? static_cast<int64_t>(f.size()) : -1;
 }
 
 int64_t RequiredSpaceMB(const std::string& sourceFolder, const ComponentChoice& groups) {

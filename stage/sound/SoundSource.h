@@ -2,7 +2,6 @@
 // Where a stream's coded bytes come from: an archive file (music), the open movie archive
 // (movie sound), or memory (tests). Reads are positioned, so several readers can share one.
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -23,14 +22,10 @@ class FileSource final : public ByteSource {
   // nullptr when the file does not open.
   static std::unique_ptr<FileSource> Open(const std::string& path);
   bool ReadAt(uint64_t offset, uint8_t* out, size_t n) override;
-  uint64_t Size() const override { return size_; }
+  uint64_t Size() const override { return file_.size(); }
 
  private:
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, Closer> file_;
-  uint64_t size_ = 0;
+  files::FileHandle file_;
 };
 
 class MemorySource final : public ByteSource {

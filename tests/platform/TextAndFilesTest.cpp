@@ -130,6 +130,18 @@ TEST(Files, ReadsAreCappedWithoutReadingAHugeFile) {
   EXPECT_FALSE(files::ReadHead(dir.path(), 10));  // a folder is not a file
 }
 
+TEST(Files, ALinkIsFollowedOnlyWhereLinksAreAllowed) {
+  test::TempDir dir;
+  std::ofstream(dir.file("real")) << "xy";
+  std::filesystem::create_symlink(dir.file("real"), dir.file("link"));
+  const files::FileHandle followed = files::OpenForReading(dir.file("link"));
+  ASSERT_TRUE(followed);
+  EXPECT_EQ(followed.size(), 2u);
+  EXPECT_FALSE(files::OpenForReading(dir.file("link"), files::Links::Refuse));
+  EXPECT_FALSE(files::ReadAll(dir.file("link"), 10, files::Links::Refuse));
+  EXPECT_TRUE(files::ReadAll(dir.file("real"), 10, files::Links::Refuse));
+}
+
 TEST(Random, SeededSequenceRepeatsWithinRandMax) {
   Random a, b;
   a.seed(42);
