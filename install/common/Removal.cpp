@@ -1,11 +1,17 @@
 #include "install/common/Removal.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "install/common/InstallFiles.h"
 #include "install/common/ManualFileList.h"
@@ -49,12 +55,57 @@ class Remover {
   std::optional<struct stat> self_;
 };
 
-void DeleteSaves(const Remover& remover) {
-  for (int slot = 1; slot <= 99; ++slot) {
-    char name[32];
-    std::snprintf(name, sizeof name, "save/save%02d.dat", slot);
-    remover.deleteFile(name);
+struct DirCloser {
+  void operator()(DIR* d) const { ::closedir(d); }
+};
+
+// The names of the entries of an open folder.
+std::vector<std::string> EntryNames(int folder) {
+  std::vector<std::string> names;
+  // The listing takes over a copy of the descriptor and closes it.
+  files::FileHandle copy(::dup(folder), 0);
+  if (!copy) return names;
+  const std::unique_ptr<DIR, DirCloser> dir(::fdopendir(copy.fd()));
+  if (!dir) return names;
+  (void)copy.release();
+  while (const dirent* e = ::readdir(dir.get())) names.emplace_back(e->d_name);
+  return names;
+}
+
+// The entry named `name`, else the first whose name equals it without regard to case.
+const std::string* FindNoCase(const std::vector<std::string>& names, const std::string& name) {
+  const auto exact = std::find(names.begin(), names.end(), name);
+  if (exact != names.end()) return &*exact;
+  const auto other = std::find_if(names.begin(), names.end(), [&](const std::string& n) {
+    return ::strcasecmp(n.c_str(), name.c_str()) == 0;
+  });
+  return other != names.end() ? &*other : nullptr;
+}
+
+// Deletes the slot files, then the save folder. The files are deleted from inside the folder
+// held open, and a "save" that is a link goes as a link: nothing it leads to is ever entered.
+void RemoveSaveFolder(const std::string& folder) {
+  const std::string save = files::Resolve(folder, "save");
+  struct stat st {};
+  if (::lstat(save.c_str(), &st) != 0) return;
+  if (S_ISLNK(st.st_mode)) {
+    ::unlink(save.c_str());
+    return;
   }
+  const files::FileHandle dir(::open(save.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
+                              0);
+  if (!dir) return;
+  const std::vector<std::string> names = EntryNames(dir.fd());
+  for (int slot = 1; slot <= 99; ++slot) {
+    char wanted[32];
+    std::snprintf(wanted, sizeof wanted, "save%02d.dat", slot);
+    const std::string* name = FindNoCase(names, wanted);
+    if (!name || ::fstatat(dir.fd(), name->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        S_ISDIR(st.st_mode))
+      continue;
+    ::unlinkat(dir.fd(), name->c_str(), 0);
+  }
+  ::rmdir(save.c_str());
 }
 
 void RemoveShortcuts(const std::string& applications, const ProductSetting& product,
@@ -79,8 +130,7 @@ void RemoveFolders(const RemovalRequest& r, const std::string& folder) {
   ApplyManualFileList(r.listFolder, folder);
   if (!r.keepSaves) {
     if (!unplace) remover.deleteFiles(RemovalSaveNames());
-    DeleteSaves(remover);
-    ::rmdir(files::Join(folder, "save").c_str());
+    RemoveSaveFolder(folder);
     ::rmdir(folder.c_str());
   }
   // The parent is the folder that holds the installation, never more than its own name away.

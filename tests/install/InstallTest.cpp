@@ -214,6 +214,34 @@ INSTANTIATE_TEST_SUITE_P(Variants, RemovalTest,
                                          RemovalCase{RemovalVariant::Unplace, false},
                                          RemovalCase{RemovalVariant::Unplace, true}));
 
+// A save folder or a slot file that is a link goes as a link: the player's files it leads to
+// stay, with either variant.
+TEST_F(InstallTest, RemovalNeverDeletesThroughALink) {
+  const std::string elsewhere = home + "/elsewhere";
+  for (const RemovalVariant variant : {RemovalVariant::Setup, RemovalVariant::Unplace}) {
+    for (const bool linkedFolder : {true, false}) {
+      SCOPED_TRACE(std::string(variant == RemovalVariant::Setup ? "setup" : "unplace") +
+                   (linkedFolder ? ", linked save folder" : ", linked slot file"));
+      ASSERT_EQ(Install(), InstallOutcome::Completed);
+      const std::string save = target + "/save";
+      for (const char* name : {"save01.dat", "save02.dat", "save99.dat"})
+        WriteFile(elsewhere + "/" + name, name);
+      if (linkedFolder) {
+        std::filesystem::remove_all(save);
+        std::filesystem::create_directory_symlink(elsewhere, save);
+      } else {
+        std::filesystem::create_symlink(elsewhere + "/save02.dat", save + "/save02.dat");
+      }
+      RemovalRequest r{variant, target + "/", disc, false, apps, {}};
+      RemoveInstallation(r, product, store);
+      for (const char* name : {"save01.dat", "save02.dat", "save99.dat"})
+        EXPECT_EQ(ReadText(elsewhere + "/" + name), name);
+      EXPECT_FALSE(Exists(save));
+      std::filesystem::remove_all(elsewhere);
+    }
+  }
+}
+
 TEST_F(InstallTest, EmptyBrandFolderGoesWithTheLastInstallation) {
   ASSERT_EQ(Install(), InstallOutcome::Completed);
   RemovalRequest r{RemovalVariant::Setup, target + "/", disc, false, apps, {}};
