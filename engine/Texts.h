@@ -57,6 +57,10 @@ inline constexpr std::string_view kLoadRefused =
 inline constexpr std::string_view kSystemDataWriteFailed =
     "\x83\x56\x83\x58\x83\x65\x83\x80\x83\x66\x81\x5B\x83\x5E\x82\xF0\x95\xDB\x91\xB6\x82\xC5"
     "\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42";
+// 設定を保存できませんでした。
+inline constexpr std::string_view kSettingsWriteFailed =
+    "\x90\xDD\x92\xE8\x82\xF0\x95\xDB\x91\xB6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5"
+    "\x82\xB5\x82\xBD\x81\x42";
 inline constexpr std::string_view kQuickSaveComment = "Quick Save";
 // " 未登録": the save/load dialog's date column of a slot without a file
 inline constexpr std::string_view kEmptySlot = " \x96\xA2\x93\x6F\x98\x5E";

@@ -209,14 +209,22 @@ std::string SettingsStore::readString(std::string_view key, std::string_view sec
 int SettingsStore::readInt(std::string_view key, std::string_view section, std::string_view name,
                            int fallback) const {
   const auto v = readString(key, section, name);
-  if (!v || v->empty()) return fallback;
+  return v ? ParseInt(*v, fallback) : fallback;
+}
+
+int SettingsStore::ParseInt(std::string_view value, int fallback) {
+  if (value.empty()) return fallback;
   int result = 0;
-  const char* first = v->data();
-  const char* last = v->data() + v->size();
+  const char* first = value.data();
+  const char* last = value.data() + value.size();
   if (*first == '+') ++first;
   const auto [ptr, ec] = std::from_chars(first, last, result);
   if (ec != std::errc() || ptr != last) return fallback;
   return result;
+}
+
+bool SettingsStore::SameName(std::string_view a, std::string_view b) {
+  return EqualNoCase(a, b);
 }
 
 bool SettingsStore::writeString(std::string_view key, std::string_view section,

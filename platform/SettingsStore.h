@@ -29,6 +29,10 @@ class SettingsStore {
   // A missing value or one that is not a decimal integer yields the default.
   int readInt(std::string_view key, std::string_view section, std::string_view name,
               int fallback) const;
+  // A value as readInt reads it.
+  static int ParseInt(std::string_view value, int fallback);
+  // True when two key paths, section or value names are the same to the store.
+  static bool SameName(std::string_view a, std::string_view b);
 
   bool writeString(std::string_view key, std::string_view section, std::string_view name,
                    std::string_view value);

@@ -140,11 +140,6 @@ int FromSoundVolume(int32_t volume) {
   return static_cast<int>(static_cast<int64_t>(volume) * 2 / 5);
 }
 
-int ReadInt(Engine& engine, const char* name, int fallback) {
-  const TGameConfig& c = engine.config;
-  return engine.platform.store.readInt(c.RegistryKeyPath, c.RegistrySection, name, fallback);
-}
-
 void FontRefresh(Engine& engine) {
   ResetGlyphCache(engine);
   engine.screens.FontRedrawPending = 1;
@@ -163,14 +158,14 @@ int SettingControlValue(Engine& engine, SettingControl control) {
     case C::GraphicsMode:
     case C::TextSpeed:
     case C::ScreenMode:
-      return ReadInt(engine, ValueName(control), 0);
+      return ReadSetting(engine, ValueName(control), 0);
     case C::MasterVolume:
       return FromSoundVolume(sound[0]);
     case C::Volume1:
     case C::Volume2:
     case C::Volume3: {
       const int n = 1 + Offset(control, C::Volume1);
-      return ReadInt(engine, ValueName(control), FromSoundVolume(sound[n]));
+      return ReadSetting(engine, ValueName(control), FromSoundVolume(sound[n]));
     }
     case C::GameOption6:
     case C::GameOption7:
@@ -182,7 +177,7 @@ int SettingControlValue(Engine& engine, SettingControl control) {
   int32_t* memory = MemorySetting(engine, control);
   if (!memory) return 0;
   if (IsColorControl(control)) return -*memory;
-  const int value = ReadInt(engine, ValueName(control), *memory);
+  const int value = ReadSetting(engine, ValueName(control), *memory);
   if (control == C::FontSize) return std::clamp(value, kMinDialogFontSize, kMaxDialogFontSize);
   return value;
 }

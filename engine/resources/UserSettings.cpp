@@ -7,27 +7,49 @@
 #include <sstream>
 
 #include "engine/Engine.h"
+#include "engine/Texts.h"
 #include "engine/script/ScriptRuntime.h"
 #include "platform/TextCodec.h"
 
 namespace qrl {
 namespace {
 
+// A value as the run knows it: kept this run, else the store's.
+std::optional<std::string> ReadValue(Engine& engine, std::string_view key, std::string_view section,
+                                     std::string_view name) {
+  if (auto kept = engine.settings.Unsaved.Find(key, section, name)) return kept;
+  return engine.platform.store.readString(key, section, name);
+}
+
 // The settings of this game: the store under `_config` MAKER_REG and GAME_ID.
 struct GameSettings {
-  SettingsStore& store;
-  const TGameConfig& config;
+  Engine& engine;
 
-  int Int(std::string_view name, int fallback) const {
-    return store.readInt(config.RegistryKeyPath, config.RegistrySection, name, fallback);
-  }
+  int Int(std::string_view name, int fallback) const { return ReadSetting(engine, name, fallback); }
   std::string Text(std::string_view name, std::string_view fallback) const {
-    return store.readString(config.RegistryKeyPath, config.RegistrySection, name, fallback);
+    const TGameConfig& c = engine.config;
+    return ReadValue(engine, c.RegistryKeyPath, c.RegistrySection, name)
+        .value_or(std::string(fallback));
   }
 };
 
 GameSettings Settings(Engine& engine) {
-  return {engine.platform.store, engine.config};
+  return {engine};
+}
+
+bool WriteValue(Engine& engine, std::string_view key, std::string_view section,
+                std::string_view name, std::string_view value) {
+  UnsavedSettings& unsaved = engine.settings.Unsaved;
+  if (engine.platform.store.writeString(key, section, name, value)) {
+    unsaved.Forget(key, section, name);
+    return true;
+  }
+  unsaved.Keep(key, section, name, value);
+  if (unsaved.FirstFailure()) {
+    engine.platform.dialogs.message(texts::kSettingsWriteFailed, texts::kErrorCaption,
+                                    DialogIcon::Error, DialogButtons::Ok);
+  }
+  return false;
 }
 
 // A stored volume (-3000..0 on the settings scale) times 2.5, truncated toward zero. Computed
@@ -200,14 +222,60 @@ void ReadUserSettings(Engine& engine, const ScreenGeometry& screen) {
   s.NovelBackAlpha = ColorByte(store.Int("TXBG_A2", c.layout(lv::TXW_ALPHA2)));
 }
 
+bool UnsavedSettings::Value::Names(std::string_view k, std::string_view s,
+                                   std::string_view n) const {
+  return SettingsStore::SameName(key, k) && SettingsStore::SameName(section, s) &&
+         SettingsStore::SameName(name, n);
+}
+
+std::optional<std::string> UnsavedSettings::Find(std::string_view key, std::string_view section,
+                                                 std::string_view name) const {
+  for (const Value& v : values_)
+    if (v.Names(key, section, name)) return v.value;
+  return std::nullopt;
+}
+
+void UnsavedSettings::Keep(std::string_view key, std::string_view section, std::string_view name,
+                           std::string_view value) {
+  Forget(key, section, name);
+  values_.push_back(
+      {std::string(key), std::string(section), std::string(name), std::string(value)});
+}
+
+void UnsavedSettings::Forget(std::string_view key, std::string_view section,
+                             std::string_view name) {
+  std::erase_if(values_, [&](const Value& v) { return v.Names(key, section, name); });
+}
+
+bool UnsavedSettings::FirstFailure() {
+  const bool first = !told_;
+  told_ = true;
+  return first;
+}
+
 bool WriteSetting(Engine& engine, std::string_view name, int value) {
-  const TGameConfig& c = engine.config;
-  return engine.platform.store.writeInt(c.RegistryKeyPath, c.RegistrySection, name, value);
+  return WriteSettingText(engine, name, std::to_string(value));
 }
 
 bool WriteSettingText(Engine& engine, std::string_view name, std::string_view value) {
   const TGameConfig& c = engine.config;
-  return engine.platform.store.writeString(c.RegistryKeyPath, c.RegistrySection, name, value);
+  return WriteValue(engine, c.RegistryKeyPath, c.RegistrySection, name, value);
+}
+
+bool WriteSettingAt(Engine& engine, std::string_view key, std::string_view section,
+                    std::string_view name, int value) {
+  return WriteValue(engine, key, section, name, std::to_string(value));
+}
+
+int ReadSetting(Engine& engine, std::string_view name, int fallback) {
+  const TGameConfig& c = engine.config;
+  return ReadSettingAt(engine, c.RegistryKeyPath, c.RegistrySection, name, fallback);
+}
+
+int ReadSettingAt(Engine& engine, std::string_view key, std::string_view section,
+                  std::string_view name, int fallback) {
+  const std::optional<std::string> value = ReadValue(engine, key, section, name);
+  return value ? SettingsStore::ParseInt(*value, fallback) : fallback;
 }
 
 }  // namespace qrl

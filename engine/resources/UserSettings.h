@@ -3,12 +3,36 @@
 // (_config MAKER_REG) and section (_config GAME_ID).
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qrl {
 
 class Engine;
+
+// The values the settings store did not take this run (a full disk, a lock that cannot be
+// made): the run goes on with them, and the player is told once.
+class UnsavedSettings {
+ public:
+  std::optional<std::string> Find(std::string_view key, std::string_view section,
+                                  std::string_view name) const;
+  void Keep(std::string_view key, std::string_view section, std::string_view name,
+            std::string_view value);
+  // The store took a later value: it holds the player's choice again.
+  void Forget(std::string_view key, std::string_view section, std::string_view name);
+  // True at the first failure of the run only.
+  bool FirstFailure();
+
+ private:
+  struct Value {
+    std::string key, section, name, value;
+    bool Names(std::string_view k, std::string_view s, std::string_view n) const;
+  };
+  std::vector<Value> values_;
+  bool told_ = false;
+};
 
 struct TUserSettings {
   std::string CdFolder = "NULL";  // "CDDir" without a trailing separator
@@ -43,6 +67,7 @@ struct TUserSettings {
     int32_t r = 0, g = 0, b = 0, a = 0;
   } TextBackColor;
   int32_t NovelBackAlpha = 0;
+  UnsavedSettings Unsaved;
 };
 
 // What start-up knows of the screen when it reads the settings. A width or height of 0 means
@@ -64,10 +89,19 @@ void ReadUserSettings(Engine& engine, const ScreenGeometry& screen);
 // in the text of /proc/self/mounts.
 bool FolderIsOnDisc(std::string_view folder, std::string_view mountsText);
 
-// The settings writers: one value under the game's key and section. False when the store
-// could not be written.
+// The settings writers: one value under the game's key and section (or under `key` and
+// `section`). False when the store did not take it; the value is then kept for the rest of the
+// run, where the readers below see it, and the player is told once, so a caller has nothing
+// more to do.
 bool WriteSetting(Engine& engine, std::string_view name, int value);
 bool WriteSettingText(Engine& engine, std::string_view name, std::string_view value);
+bool WriteSettingAt(Engine& engine, std::string_view key, std::string_view section,
+                    std::string_view name, int value);
+
+// Reads of a setting after start-up, which see a value kept this run before the store's.
+int ReadSetting(Engine& engine, std::string_view name, int fallback);
+int ReadSettingAt(Engine& engine, std::string_view key, std::string_view section,
+                  std::string_view name, int fallback);
 
 // Ranges the readers keep values to, so later users can rely on them.
 inline constexpr int kMinVolume = -10000, kMaxVolume = 0;  // hundredths of a dB, after scaling

@@ -239,12 +239,11 @@ void Commands::ReadMark(int32_t n) {
 }
 
 void Commands::GameCleared() {
-  SettingsStore& store = engine_.platform.store;
-  int count = store.readInt(kClearKey, kClearSection, "Clear", 0);
+  int count = ReadSettingAt(engine_, kClearKey, kClearSection, "Clear", 0);
   count = count < INT32_MAX ? count + 1 : count;
-  store.writeInt(kClearKey, kClearSection, "Clear", count);
+  WriteSettingAt(engine_, kClearKey, kClearSection, "Clear", count);
   // Start-up reads the count from the game's own settings: it goes there too.
-  (void)WriteSetting(engine_, "Clear", count);
+  WriteSetting(engine_, "Clear", count);
   engine_.settings.ClearCount = count;
   engine_.script.vars.S(SysVar::ClearCount) = count;
   engine_.script.SetFlagE(999);

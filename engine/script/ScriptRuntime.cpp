@@ -66,8 +66,7 @@ void ScriptRuntime::ApplySettings() {
       e.stage.scene.UpdateScreen(0);
     }
   }
-  e.settings.TextDelayOn =
-      e.platform.store.readInt(e.config.RegistryKeyPath, e.config.RegistrySection, "Delay", 0) == 0;
+  e.settings.TextDelayOn = ReadSetting(e, "Delay", 0) == 0;
   TUserSettings& s = e.settings;
   if (s.FullScreenActive == s.FullScreenSetting) return;
   loop.InputLocked = 1;

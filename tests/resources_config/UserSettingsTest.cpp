@@ -1,10 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <functional>
 #include <string>
 
+#include "engine/Texts.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/script/Commands.h"
 #include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
+#include "platform/TextCodec.h"
+#include "screens/NameEntry.h"
+#include "screens/SaveSlots.h"
+#include "screens/Screens.h"
+#include "screens/SettingsDialog.h"
+#include "screens/SystemData.h"
 #include "tests/support/TestPlatform.h"
 
 namespace qrl {
@@ -207,6 +219,67 @@ TEST_F(Settings, WritersStoreUnderTheGamesKey) {
   EXPECT_EQ(s.SoundSettings[2], -7500);
   EXPECT_EQ(s.PlayerNames[1], "Kai");
   EXPECT_EQ(e.script.vars.S(SysVar::PlayerNamesChanged), 1);
+}
+
+// The store refuses every write here (a link planted at its lock file): each writer's value is
+// kept for the rest of the run, where the game reads it, and the player is told once.
+TEST_F(Settings, ValuesTheStoreRefusesAreKeptAndToldOnce) {
+  std::filesystem::create_directories(t.store.folder());
+  std::filesystem::create_symlink(t.dir.file("elsewhere"), t.store.path() + ".lock");
+  // Player names are double-byte characters only.
+  std::array<std::string, 3> names = {Utf8ToCp932("あおい"), Utf8ToCp932("かい"),
+                                      Utf8ToCp932("うみ")};
+  const auto gameCleared = [&] {
+    char line[] = "@gameclr";
+    (void)e.script.commands.ExecuteCommand(Commands::FindCommand("gameclr"), line);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> write;
+    int value;
+  } cases[] = {
+      {"GV03",
+       [&] {
+         e.script.vars.G(3) = 33;
+         e.screens.systemData.SyncSystemData(0);
+       },
+       33},
+      {"Clear", gameCleared, 1},
+      {"LastSaveSlot", [&] { (void)e.screens.saveSlots.SaveSlot(7, true); }, 7},
+      {"SMode",
+       [&] {
+         s.FullScreenSetting = 2;
+         e.loop.ForceWindowed();
+       },
+       0},
+      {"GMode", [&] { SettingControlChanged(e, SettingControl::GraphicsMode, 1); }, 1},
+      {"Delay", [&] { SettingControlChanged(e, SettingControl::TextSpeed, 1); }, 1},
+  };
+  for (const auto& c : cases) {
+    c.write();
+    EXPECT_EQ(ReadSetting(e, c.name, -1), c.value) << c.name;
+    EXPECT_FALSE(t.store.readString(kKey, kSection, c.name)) << c.name;
+  }
+  ASSERT_TRUE(AcceptPlayerNames(e, names));
+  EXPECT_EQ(s.Unsaved.Find(kKey, kSection, "PlayerName2"), names[1]);
+  // The game goes on with the kept values: the count goes on, the dialog shows the choice and
+  // the text speed applies.
+  gameCleared();
+  EXPECT_EQ(e.script.vars.S(SysVar::ClearCount), 2);
+  EXPECT_EQ(SettingControlValue(e, SettingControl::GraphicsMode), 1);
+  s.TextDelayOn = 1;
+  e.script.ApplySettings();
+  EXPECT_EQ(s.TextDelayOn, 0);
+  const auto told =
+      std::count_if(t.dialogs.shown.begin(), t.dialogs.shown.end(),
+                    [](const auto& d) { return d.text == texts::kSettingsWriteFailed; });
+  EXPECT_EQ(told, 1);
+
+  // Once the store takes values again, a new one is stored and the store's is read again.
+  std::filesystem::remove(t.store.path() + ".lock");
+  EXPECT_TRUE(WriteSetting(e, "GMode", 0));
+  EXPECT_EQ(t.store.readInt(kKey, kSection, "GMode", -1), 0);
+  EXPECT_EQ(ReadSetting(e, "GMode", -1), 0);
 }
 
 TEST_F(Settings, CdFolder) {
