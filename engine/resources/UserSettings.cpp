@@ -59,6 +59,13 @@ int32_t ScaleVolume(int stored) {
   return static_cast<int32_t>(std::clamp<int64_t>(scaled, kMinVolume, kMaxVolume));
 }
 
+// A place for the window's edge on the screen: the whole window on it when it fits, else no
+// further off than centring it would put it. A stored place may lie anywhere an int reaches.
+int OnScreen(int position, int screenSize, int windowSize) {
+  const int last = screenSize - windowSize;
+  return std::clamp(position, std::min(0, last), std::max(0, last));
+}
+
 int ColorByte(int value) {
   return std::clamp(value, 0, 255);
 }
@@ -158,6 +165,10 @@ void ReadUserSettings(Engine& engine, const ScreenGeometry& screen) {
   const bool screenKnown = screen.screenWidth > 0 && screen.screenHeight > 0;
   s.WindowLeft = store.Int("Left", screenKnown ? (screen.screenWidth - screen.windowWidth) / 2 : 0);
   s.WindowTop = store.Int("Top", screenKnown ? (screen.screenHeight - screen.windowHeight) / 2 : 0);
+  if (screenKnown) {
+    s.WindowLeft = OnScreen(s.WindowLeft, screen.screenWidth, screen.windowWidth);
+    s.WindowTop = OnScreen(s.WindowTop, screen.screenHeight, screen.windowHeight);
+  }
   sound[11] = store.Int("BGM_ENA", 1);
   sound[12] = store.Int("SE_ENA", 1);
   s.TextDelayOn = store.Int("Delay", 0) == 0 ? 1 : 0;

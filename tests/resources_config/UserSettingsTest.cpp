@@ -92,7 +92,7 @@ TEST_F(Settings, DefaultsWhenNothingIsStored) {
 }
 
 TEST_F(Settings, StoredValuesAndTheirTransformations) {
-  Put("Left", "-5");
+  Put("Left", "5");
   Put("delay", "1");  // names match without regard to case
   Put("Seen", "0");
   Put("BreakonSelect", "7");
@@ -108,7 +108,7 @@ TEST_F(Settings, StoredValuesAndTheirTransformations) {
   Put("GV09", "-9");
   Put("TXBG_A2", "77");
   Read();
-  EXPECT_EQ(s.WindowLeft, -5);
+  EXPECT_EQ(s.WindowLeft, 5);
   EXPECT_EQ(s.TextDelayOn, 0);
   EXPECT_EQ(s.StopSkipAtUnread, 0);
   EXPECT_EQ(s.BreakOnSelect, 1);
@@ -163,6 +163,30 @@ TEST_F(Settings, WindowCentredOnASmallerScreenRoundsTowardZero) {
   EXPECT_EQ(s.WindowTop, -69);
   Read({0, 0, 808, 640});  // screen unknown
   EXPECT_EQ(s.WindowLeft, 0);
+}
+
+// A stored place is brought back onto the screen: the whole window when it fits, else no
+// further off than centring it would be.
+TEST_F(Settings, StoredWindowPlaceComesBackOntoTheScreen) {
+  const struct {
+    const char *left, *top;
+    int screenWidth, screenHeight;
+    int wantLeft, wantTop;
+  } cases[] = {
+      {"100", "50", 1280, 1024, 100, 50},  // on the screen: kept
+      {"5000", "4000", 1280, 1024, 472, 420},
+      {"-5", "2147483647", 1280, 1024, 0, 420},
+      {"-2147483648", "-1", 1280, 1024, 0, 0},
+      {"5", "-100", 701, 501, 0, -100},  // a larger window than the screen
+      {"-200", "-53", 701, 501, -107, -53},
+  };
+  for (const auto& c : cases) {
+    Put("Left", c.left);
+    Put("Top", c.top);
+    Read({c.screenWidth, c.screenHeight, 808, 604});
+    EXPECT_EQ(s.WindowLeft, c.wantLeft) << c.left;
+    EXPECT_EQ(s.WindowTop, c.wantTop) << c.top;
+  }
 }
 
 TEST_F(Settings, PlayerNamesChangedOnlyWhenOneDiffers) {
