@@ -1,6 +1,7 @@
 // Saving and loading the game in slot files, quick save, and the pictures a load rebuilds.
 #include "screens/SaveSlots.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -80,6 +81,16 @@ bool LoadSlotScript(Engine& e, const Bytes& f) {
   return false;
 }
 
+// Puts `comment`, up to a NUL and cut to 30 bytes on a character boundary, into the slot's
+// comment field, zeros after it.
+void PutComment(Bytes& file, std::string_view comment) {
+  comment = comment.substr(0, comment.find('\0'));
+  const size_t n = Cp932Prefix(comment, savefmt::kCommentMax);
+  uint8_t* field = file.data() + savefmt::kComment;
+  std::memset(field, 0, savefmt::kCommentSize);
+  std::copy_n(comment.data(), n, field);  // no comment may have no bytes at all
+}
+
 // A looping effect "SEH" + class digit is skipped while that class is switched off.
 bool LoopSeAllowed(Engine& e, std::string_view name) {
   if (name.size() < 4 || name.substr(0, 3) != "SEH") return true;
@@ -96,12 +107,14 @@ std::string SaveSlots::SlotPath(int slot) const {
   return files::Resolve(engine_.platform.gameFolder, name);
 }
 
-bool SaveSlots::SaveSlot(int slot, bool quiet) {
+bool SaveSlots::SaveSlot(int slot, bool quiet, std::string_view comment) {
   Engine& e = engine_;
   if (!ValidSlot(slot)) return false;
   std::error_code ec;
   std::filesystem::create_directories(files::Join(e.platform.gameFolder, "save"), ec);
-  const Bytes file = savefmt::BuildSlotFile(e, e.platform.clock.now());
+  Bytes file = savefmt::BuildSlotFile(e, e.platform.clock.now());
+  // With its comment: a slot written in two steps could be left without it.
+  PutComment(file, comment);
   {
     ModeWordGuard locked(e.loop.InputLocked, 1);
     if (!quiet && slot <= kSlotsWithSound) e.script.sounds.PlayNamedSound("SSE05");
@@ -190,8 +203,8 @@ bool SaveSlots::LoadSlot(int slot, bool quiet) {
 }
 
 void SaveSlots::QuickSave() {
-  // A comment that cannot be written is told to the player by WriteSlotComment itself.
-  if (SaveSlot(kQuickSlot, false)) (void)WriteSlotComment(kQuickSlot, texts::kQuickSaveComment);
+  // A failed save is told to the player by SaveSlot itself.
+  (void)SaveSlot(kQuickSlot, false, texts::kQuickSaveComment);
 }
 
 void SaveSlots::ReloadScenePictures() {
@@ -209,11 +222,7 @@ bool SaveSlots::WriteSlotComment(int slot, std::string_view comment) {
   const std::string path = SlotPath(slot);
   std::optional<Bytes> file = files::ReadAll(path, savefmt::kSlotSize);
   if (!file || file->size() < savefmt::kComment + savefmt::kCommentSize) return false;
-  comment = comment.substr(0, comment.find('\0'));
-  const size_t n = Cp932Prefix(comment, savefmt::kCommentMax);
-  uint8_t* field = file->data() + savefmt::kComment;
-  std::memset(field, 0, savefmt::kCommentSize);
-  std::memcpy(field, comment.data(), n);
+  PutComment(*file, comment);
   if (files::WriteAtomic(path, *file)) return true;
   Tell(engine_, texts::kSaveFailed);
   return false;

@@ -14,8 +14,9 @@ class SaveSlots {
 
   // Save slot files: "save/saveNN.dat" in the game folder.
   std::string SlotPath(int slot) const;
-  // Save slots 1..99 (99 the quick slot); quiet: no sound and no banner.
-  [[nodiscard]] bool SaveSlot(int slot, bool quiet);
+  // Save slots 1..99 (99 the quick slot); quiet: no sound and no banner. The slot is written
+  // once, whole, with `comment` (cut as WriteSlotComment cuts it) in its comment field.
+  [[nodiscard]] bool SaveSlot(int slot, bool quiet, std::string_view comment = {});
   [[nodiscard]] bool LoadSlot(int slot, bool quiet);
   void QuickSave();
   // Writes `comment` (cut to 30 bytes on a character boundary) into bytes 96..127 of an

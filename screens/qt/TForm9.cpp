@@ -226,12 +226,16 @@ void TForm9::ShowSlotPreview() {
   }
 }
 
-void TForm9::WriteSlotComment(int slot) {
+std::string TForm9::SlotComment() {
   std::string comment = FromQt(Edit1->text());
   comment.resize(Cp932Prefix(comment, savefmt::kCommentMax));
   Edit1->setText(ToQt(comment));
+  return comment;
+}
+
+void TForm9::WriteSlotComment(int slot) {
   // A failed write is told to the player by WriteSlotComment itself.
-  (void)engine_.screens.saveSlots.WriteSlotComment(slot, comment);
+  (void)engine_.screens.saveSlots.WriteSlotComment(slot, SlotComment());
 }
 
 void TForm9::Button1Click() {
@@ -242,9 +246,8 @@ void TForm9::Button1Click() {
     if (!Button1->isEnabled()) return;
     Button1->setEnabled(false);
     hide();  // the main window shows what follows
-    const bool saved = engine_.screens.saveSlots.SaveSlot(slot, true);
-    // A failed save keeps the old file, comment and all.
-    if (saved) WriteSlotComment(slot);
+    // Written once, comment and all; a failed save keeps the old file and says so itself.
+    (void)engine_.screens.saveSlots.SaveSlot(slot, true, SlotComment());
     Button1->setEnabled(true);
   } else {
     if (RowIsEmpty(row) || !Button1->isEnabled()) return;

@@ -72,6 +72,8 @@ class TForm9 final : public QDialog {
   void ShowRows();
   int SelectedRow() const;
   bool RowIsEmpty(int row) const;
+  // Edit1's text cut to the comment field, shown as it will be stored.
+  std::string SlotComment();
 
   Engine& engine_;
   std::vector<SlotRow> rows_;

@@ -350,10 +350,18 @@ TEST_F(SaveSlotsTest, CommentsAreCutOnACharacterWithin30Bytes) {
   EXPECT_FALSE(files::Exists(SlotFile(44)));
 }
 
+// The slot is written once, whole: a kill during the banner leaves slot 99 with its comment.
 TEST_F(SaveSlotsTest, QuickSaveWritesSlot99WithItsComment) {
   SetEveryField();
   e.settings.LastSaveSlot = 2;
+  std::vector<std::string> duringBanner;
+  t.OnPresent([&](const Bitmap&) {
+    if (const auto f = files::ReadAll(SlotFile(99), files::kAnySize))
+      duringBanner.emplace_back(reinterpret_cast<const char*>(f->data() + 96));
+  });
   e.screens.saveSlots.QuickSave();
+  ASSERT_FALSE(duringBanner.empty());
+  for (const std::string& comment : duringBanner) EXPECT_EQ(comment, "Quick Save");
   const Bytes f = *files::ReadAll(SlotFile(99), files::kAnySize);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.data() + 96)), "Quick Save");
   EXPECT_EQ(e.settings.LastSaveSlot, 2);
