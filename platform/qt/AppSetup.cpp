@@ -1,6 +1,8 @@
 #include "platform/qt/AppSetup.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QIcon>
 #include <QImageReader>
 #include <QLibraryInfo>
@@ -11,12 +13,19 @@
 #include "platform/Files.h"
 
 namespace qrl {
+namespace {
+// A larger file is not read.
+constexpr uint64_t kMaxIcon = uint64_t{4} << 20;
+}  // namespace
 
 void UseGameIcon(const std::string& folder) {
-  const std::string path = files::Resolve(folder, "icon.png");
-  if (!files::FileSize(path)) return;
+  const std::optional<Bytes> file = files::ReadAll(files::Resolve(folder, "icon.png"), kMaxIcon);
+  if (!file) return;
   // Read as the PNG its name says: probing for the format would load every image plugin.
-  QImageReader reader(QString::fromStdString(path), "png");
+  QByteArray bytes(reinterpret_cast<const char*>(file->data()),
+                   static_cast<qsizetype>(file->size()));
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer, "png");
   reader.setAutoDetectImageFormat(false);
   const QImage icon = reader.read();
   if (!icon.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));

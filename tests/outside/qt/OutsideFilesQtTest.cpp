@@ -1,7 +1,8 @@
-// The readers of outside files behind windows: the save/load dialog's rows and the readme
-// viewer refuse what is not a regular file without waiting on it.
+// The readers of outside files behind windows: the save/load dialog's rows, the game's icon
+// and the readme viewer refuse what is not a regular file without waiting on it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTableWidget>
 #include <QTimer>
 #include <functional>
@@ -10,6 +11,7 @@
 #include "engine/shell/Loop.h"
 #include "install/common/qt/ReadmeViewer.h"
 #include "platform/TextCodec.h"
+#include "platform/qt/AppSetup.h"
 #include "screens/SaveSlots.h"
 #include "screens/Screens.h"
 #include "screens/qt/TForm9.h"
@@ -49,6 +51,11 @@ QString ListedDate(TestEngine& t) {
 const Reader kReaders[] = {
     {"slot dialog row", "game/save/save03.dat",
      [](TestEngine& t, const std::string&) { EXPECT_EQ(ListedDate(t), Qt(texts::kEmptySlot)); }},
+    {"game icon", "game/icon.png",
+     [](TestEngine& t, const std::string&) {
+       UseGameIcon(t.e.platform.gameFolder);
+       EXPECT_TRUE(QApplication::windowIcon().isNull());
+     }},
     {"readme", "disc/readme.txt",
      [](TestEngine&, const std::string& path) {
        const ReadmeViewer viewer(path);
