@@ -113,11 +113,7 @@ void PageHistory::ShowHistoryPage(int slot) {
   ScreenTargets targets{stage.ScreenImage, nullptr};
   RedrawMessageText(
       stage.glyphs, MessageTextLayout(e), view, s.DefaultTextColor(),
-      // A narration page has no speaker: its plate stays off, as it was when the page was read.
-      [&stage](std::string_view name) {
-        if (!name.empty()) stage.messageWindow.DrawNamePlate(name);
-      },
-      targets);
+      [&stage](std::string_view name) { stage.messageWindow.DrawNamePlate(name); }, targets);
   stage.messageWindow.SelectTextColor(0);
 
   const std::string_view voices = FieldText(h.HistoryVoices[n].data(), h.HistoryVoices[n].size());

@@ -81,7 +81,9 @@ void RedrawMessageText(GlyphRenderer& glyphs, const TextPageLayout& layout,
                        const std::function<void(std::string_view)>& drawNamePlate,
                        ScreenTargets& targets) {
   if (grid.empty) return;
-  if (!layout.novelMode && drawNamePlate) drawNamePlate(NameRow(grid));
+  // A narration page has no speaker: its plate stays off, as it was when the page was read.
+  const std::string_view name = NameRow(grid);
+  if (!layout.novelMode && drawNamePlate && !name.empty()) drawNamePlate(name);
   // Two columns past the limit: a closing character may overhang the line. The grid bounds
   // the walk whatever the layout says.
   const int firstRow = layout.novelMode ? 0 : 1;

@@ -59,8 +59,8 @@ void DrawGlyphOnScreen(GlyphRenderer& glyphs, ScreenTargets& targets, int x, int
 // The caller clears TextGridEmpty.
 void DrawMessageChar(GlyphRenderer& glyphs, const TextPageLayout& layout, std::string_view ch,
                      int x, int y, ScreenTargets& targets);
-// The whole page again. In window mode drawNamePlate gets row 0 first; it may change the
-// default colour, which is read after it.
+// The whole page again. In window mode drawNamePlate gets row 0 first when it holds a name; it
+// may change the default colour, which is read after it.
 void RedrawMessageText(GlyphRenderer& glyphs, const TextPageLayout& layout,
                        const TextGridView& grid, const int32_t& defaultTextColor,
                        const std::function<void(std::string_view)>& drawNamePlate,

@@ -145,5 +145,23 @@ TEST_F(DemoPlay, TheRollsPlayThroughToTheirLastPicture) {
   EXPECT_EQ(Pixel(50, 20), (std::array<uint8_t, 3>{dim.b, dim.g, dim.r}));
 }
 
+// A narration page quick-saved and loaded back shows no name plate either.
+TEST_F(DemoPlay, LoadedNarrationPageShowsNoNamePlate) {
+  ToPageEnd();
+  ASSERT_EQ(e.script.messagePage.SpeakerName, "");
+  const Bytes unread = Area(kPlateX, kPlateY, kPlateW, kPlateH);
+  e.loop.FormKeyPress('q');
+  Click();
+  ToPageEnd();
+  ASSERT_NE(e.script.messagePage.SpeakerName, "");
+  e.loop.MenuItemClick(MenuItem::N5);
+  ASSERT_EQ(e.loop.PromptKind, PromptKind::QuickLoad);
+  e.loop.PBMouseMove(320, 208);  // on "はい"
+  e.loop.PBMouseDown(Loop::MouseButton::Left, 320, 208);
+  Pass(3);
+  ASSERT_EQ(e.script.messagePage.SpeakerName, "");
+  EXPECT_EQ(Area(kPlateX, kPlateY, kPlateW, kPlateH), unread);
+}
+
 }  // namespace
 }  // namespace qrl::test
