@@ -410,6 +410,29 @@ void Choices::RestoreChoiceBackground() {
   e.PB.present();
 }
 
+void Choices::HideChoices() {
+  const SelectMode mode = engine_.loop.SelectMode;
+  if (mode != SelectMode::TextChoice && mode != SelectMode::NovelChoice) return;
+  Stage& stage = engine_.stage;
+  HiddenMenuScreen = stage.ScreenImage;
+  MenuHidden = true;
+  stage.ScreenImage.copyFrom(stage.PreviousScreen);
+  engine_.PB.picture().copyFrom(stage.ScreenImage);
+  engine_.PB.present();
+}
+
+void Choices::ShowChoicesAgain() {
+  if (!MenuHidden) return;
+  MenuHidden = false;
+  Engine& e = engine_;
+  e.stage.ScreenImage.copyFrom(HiddenMenuScreen);
+  HiddenMenuScreen = {};
+  e.PB.picture().copyFrom(e.stage.ScreenImage);
+  e.PB.present();
+  SelectedChoice = -1;  // none is lit: the move lights the option under the pointer afresh
+  ChoiceMouseMove(e.loop.LastMouseX, e.loop.LastMouseY);
+}
+
 void Choices::CloseChoiceDisplay() {
   Engine& e = engine_;
   if (engine_.script.InNovelMode()) return;

@@ -68,6 +68,10 @@ class Choices {
   void SelectionTimerStep();
   void RestoreChoiceBackground();
   void CloseChoiceDisplay();
+  // While a prompt is asked over an open menu, the screen shows as it was before the options
+  // were drawn; ShowChoicesAgain puts them back, the one under the pointer lit.
+  void HideChoices();
+  void ShowChoicesAgain();
   void LoadClickMap(std::string_view name);
   void ReadClickMapOptions();
   void SwitchBlock(std::string_view label);
@@ -78,6 +82,10 @@ class Choices {
  private:
   int ParseChoiceBlock();
   void PresentChoiceRects(int32_t lit);
+
+  // The screen with the open menu, kept while HideChoices has it off the screen.
+  Bitmap HiddenMenuScreen;
+  bool MenuHidden = false;
 
   Engine& engine_;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Texts.h"
+#include "engine/script/Choices.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
@@ -76,6 +77,8 @@ void Prompt::ShowPrompt(std::string_view text, PromptKind kind) {
   Bitmap& pb = e.PB.picture();
   e.loop.SystemScreenUp = 1;
   e.loop.UpdateMenuState();
+  // An open menu goes while the question is asked, so their texts never meet.
+  e.script.choices.HideChoices();
   const TPromptPanel& panel = e.config.PromptPanel;
   if (UsesPanel(e)) {
     const Rect area = ShownRect(PanelPicture, panel.Base);
@@ -152,6 +155,7 @@ void Prompt::ClosePrompt(int button, bool keepScreen) {
     e.stage.ScreenImage.copyFrom(PromptRestoreImage, x, y);
     e.PB.picture().copyFrom(PromptRestoreImage, x, y);
     e.PB.present();
+    e.script.choices.ShowChoicesAgain();
   }
   PromptImage = PromptRestoreImage = PromptYesLit = PromptNoLit = {};
   e.loop.SystemScreenUp = 0;

@@ -5,7 +5,10 @@
 #include <filesystem>
 
 #include "engine/Engine.h"
+#include "engine/Texts.h"
+#include "engine/script/Choices.h"
 #include "engine/script/MessagePage.h"
+#include "engine/script/Prompt.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "screens/Recollection.h"
@@ -21,7 +24,8 @@ namespace qrl::test {
 namespace {
 
 // Places of the demo's window parts on the screen (its _config: window at 20,420).
-constexpr int kSkipButtonX = 434, kAutoButtonX = 490, kButtonY = 560;  // 2 px into each button
+constexpr int kSkipButtonX = 434, kAutoButtonX = 490, kQuickLoadX = 602,
+              kButtonY = 560;  // 2 px into each button
 constexpr int kPlateX = 34, kPlateY = 424, kPlateW = 240, kPlateH = 40;
 
 struct DemoPlay : ::testing::Test {
@@ -63,12 +67,23 @@ struct DemoPlay : ::testing::Test {
     const uint8_t* p = b.data() + (static_cast<size_t>(y) * b.width() + x) * 3;
     return {p[0], p[1], p[2]};
   }
-  Bytes Area(int x, int y, int w, int h) const {
+  // An area of the paint box, or of another picture.
+  Bytes Area(int x, int y, int w, int h) const { return Area(e.PB.picture(), {x, y, w, h}); }
+  static Bytes Area(const Bitmap& b, Rect r) {
     Bytes out;
-    for (int r = y; r < y + h; ++r)
-      for (int c = x; c < x + w; ++c)
-        for (uint8_t v : Pixel(c, r)) out.push_back(v);
+    for (int row = r.y; row < r.y + r.h; ++row) {
+      const uint8_t* p = b.row(row) + static_cast<size_t>(r.x) * 3;
+      out.insert(out.end(), p, p + static_cast<size_t>(r.w) * 3);
+    }
     return out;
+  }
+  // Clicks through the pages up to the first choice.
+  void ToTheChoice() {
+    for (int i = 0; i < 20 && e.loop.SelectMode == SelectMode::None; ++i) {
+      ToPageEnd();
+      Click();
+    }
+    Pass(8);  // the click's debounce runs out
   }
 };
 
@@ -161,6 +176,43 @@ TEST_F(DemoPlay, LoadedNarrationPageShowsNoNamePlate) {
   Pass(3);
   ASSERT_EQ(e.script.messagePage.SpeakerName, "");
   EXPECT_EQ(Area(kPlateX, kPlateY, kPlateW, kPlateH), unread);
+}
+
+// The quick-load question at the choice is asked over the screen without the options; answered
+// "no", it gives the options back whole, the one under the pointer lit.
+TEST_F(DemoPlay, QuickLoadQuestionAtTheChoiceLeavesTheOptionsWhole) {
+  ToTheChoice();
+  ASSERT_EQ(e.loop.SelectMode, SelectMode::TextChoice);
+  const Rect aboveWindow{0, 0, 800, 420};
+  const Bitmap options = e.stage.ScreenImage;
+  const Bitmap lit = e.script.choices.ChoiceHighlightImage;
+  // The question as it looks over the screen before the options were drawn.
+  e.loop.SelectMode = SelectMode::None;
+  e.stage.ScreenImage = e.stage.PreviousScreen;
+  e.PB.picture().copyFrom(e.stage.ScreenImage);
+  e.script.prompt.ShowPrompt(texts::kLoadQuestion, PromptKind::QuickLoad);
+  const Bytes clean = Area(e.PB.picture(), aboveWindow);
+  e.script.prompt.ClosePrompt(2, false);
+  e.loop.SelectMode = SelectMode::TextChoice;
+  e.stage.ScreenImage = options;
+  e.PB.picture().copyFrom(options);
+
+  e.loop.PBMouseMove(kQuickLoadX, kButtonY);
+  e.loop.PBMouseDown(Loop::MouseButton::Left, kQuickLoadX, kButtonY);
+  ASSERT_EQ(e.loop.PromptKind, PromptKind::QuickLoad);
+  EXPECT_EQ(Area(e.PB.picture(), aboveWindow), clean);
+
+  const Choices& c = e.script.choices;
+  const Rect first{400 - c.ChoiceBoxWidth / 2, c.ChoiceMenuTop, c.ChoiceBoxWidth,
+                   e.config.layout(lv::SELECT_Y_PITCH)};
+  e.loop.PBMouseMove(400, first.y + 10);
+  e.loop.PBMouseDown(Loop::MouseButton::Right, 400, first.y + 10);
+  ASSERT_EQ(e.loop.PromptKind, PromptKind::None);
+  EXPECT_EQ(c.SelectedChoice, 1);
+  EXPECT_EQ(Area(e.stage.ScreenImage, aboveWindow), Area(options, aboveWindow));
+  Bitmap shown = options;
+  shown.copyFrom(lit, first.x, first.y, first.x, first.y, first.w, first.h);
+  EXPECT_EQ(Area(e.PB.picture(), aboveWindow), Area(shown, aboveWindow));
 }
 
 }  // namespace
