@@ -15,6 +15,7 @@
 #include "screens/Screens.h"
 #include "stage/Blend.h"
 #include "stage/FramePacer.h"
+#include "stage/QuickButtons.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "stage/sound/Sound.h"
@@ -455,6 +456,7 @@ void ConfigScreen::CloseConfigScreen() {
   loop.UpdateMenuState();
   ConfigOldScreen = Bitmap();
   e.stage.scene.PresentScreenImage();
+  e.stage.quickButtons.HoverAtPointer();
 }
 
 // The window follows the screen's choice at once; the desktop gets a moment on each side.

@@ -10,6 +10,7 @@
 #include "screens/Screens.h"
 #include "stage/Blend.h"
 #include "stage/FramePacer.h"
+#include "stage/QuickButtons.h"
 #include "stage/Stage.h"
 
 namespace qrl {
@@ -162,6 +163,7 @@ void MapControl::StatusMouseDown(int, int, int) {
   loop.InputLocked = 0;
   loop.ScreenMode = ScreenMode::Story;
   StatusSavedScreen.reset();
+  engine_.stage.quickButtons.HoverAtPointer();
 }
 
 }  // namespace qrl

@@ -267,6 +267,10 @@ void QuickButtons::ResetQuickButtonHover() {
   HoverQuickButtons(0, 0);
 }
 
+void QuickButtons::HoverAtPointer() {
+  HoverQuickButtons(engine_.loop.LastMouseX, engine_.loop.LastMouseY);
+}
+
 void QuickButtons::AutoModeHook(int) {}
 
 // Lights a button for a moment before its action starts.

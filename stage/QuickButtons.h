@@ -30,6 +30,9 @@ class QuickButtons {
   void DrawControlsOver(Bitmap& target, Placement placement);
   void HoverQuickButtons(int x, int y);
   void ResetQuickButtonHover();
+  // When a screen over the story closes: the buttons lit for where the pointer is now, not
+  // for where it was when the screen opened.
+  void HoverAtPointer();
   void AutoModeHook(int flag);
   bool ClickQuickButton();
   // Whether the pointer moved onto another control since the last check.

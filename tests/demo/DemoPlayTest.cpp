@@ -11,6 +11,7 @@
 #include "engine/script/Prompt.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "screens/ConfigScreen.h"
 #include "screens/Recollection.h"
 #include "screens/Screens.h"
 #include "screens/SequenceRoll.h"
@@ -23,9 +24,10 @@
 namespace qrl::test {
 namespace {
 
-// Places of the demo's window parts on the screen (its _config: window at 20,420).
-constexpr int kSkipButtonX = 434, kAutoButtonX = 490, kQuickLoadX = 602,
-              kButtonY = 560;  // 2 px into each button
+// Places of the demo's window parts on the screen (its _config: window at 20,420); the points
+// of the buttons lie 2 px into each.
+constexpr int kSkipButtonX = 434, kAutoButtonX = 490, kQuickLoadX = 602, kSettingsX = 714;
+constexpr int kStatusX = 258, kButtonY = 560;
 constexpr int kPlateX = 34, kPlateY = 424, kPlateW = 240, kPlateH = 40;
 
 struct DemoPlay : ::testing::Test {
@@ -213,6 +215,33 @@ TEST_F(DemoPlay, QuickLoadQuestionAtTheChoiceLeavesTheOptionsWhole) {
   Bitmap shown = options;
   shown.copyFrom(lit, first.x, first.y, first.x, first.y, first.w, first.h);
   EXPECT_EQ(Area(e.PB.picture(), aboveWindow), Area(shown, aboveWindow));
+}
+
+// The quick button that opened the settings screen or the status page goes out when the screen
+// closes with the pointer elsewhere, without waiting for the pointer to move.
+TEST_F(DemoPlay, QuickButtonThatOpenedAScreenGoesOutWhenItCloses) {
+  ToPageEnd();
+  const Rect settings{kSettingsX, kButtonY, 40, 10}, status{kStatusX, kButtonY, 40, 10};
+  const Bytes settingsOff = Area(e.PB.picture(), settings);
+  const Bytes statusOff = Area(e.PB.picture(), status);
+  const auto click = [&](int x, int y) {
+    e.loop.PBMouseMove(x, y);
+    e.loop.PBMouseDown(Loop::MouseButton::Left, x, y);
+    e.loop.PBMouseUp(Loop::MouseButton::Left, x, y);
+    Pass(3);
+  };
+
+  click(kSettingsX, kButtonY);
+  ASSERT_TRUE(e.screens.configScreen.ConfigScreenOpen);
+  click(700, 548);  // the screen's "close"
+  ASSERT_FALSE(e.screens.configScreen.ConfigScreenOpen);
+  EXPECT_EQ(Area(e.PB.picture(), settings), settingsOff);
+
+  click(kStatusX, kButtonY);
+  ASSERT_EQ(e.loop.ScreenMode, ScreenMode::StatusScreen);
+  click(400, 300);
+  ASSERT_EQ(e.loop.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(Area(e.PB.picture(), status), statusOff);
 }
 
 }  // namespace
