@@ -102,6 +102,7 @@ void ConfigScreen::OpenConfig() {
     loop.UpdateMenuState();
     loop.InterpreterEnabled = 1;
     loop.InputLocked = 0;
+    e.stage.quickButtons.HoverAtPointer();
     return;
   }
   // The game stays paused until the screen closes.

@@ -268,7 +268,13 @@ void QuickButtons::ResetQuickButtonHover() {
 }
 
 void QuickButtons::HoverAtPointer() {
-  HoverQuickButtons(engine_.loop.LastMouseX, engine_.loop.LastMouseY);
+  Loop& loop = engine_.loop;
+  // The pointer may have moved over a dialog since the picture last saw it.
+  if (const auto at = loop.window->PointerOnPicture()) {
+    loop.LastMouseX = at->x;
+    loop.LastMouseY = at->y;
+  }
+  HoverQuickButtons(loop.LastMouseX, loop.LastMouseY);
 }
 
 void QuickButtons::AutoModeHook(int) {}

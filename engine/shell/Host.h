@@ -4,6 +4,7 @@
 // nothing, so an engine without a window (tests, tools) always has a host to ask.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ namespace qrl {
 class Clock;
 class MediaPlayer;
 class SoundDevice;
+
+struct PicturePoint {
+  int x = 0, y = 0;
+};
 
 // Present (from Presenter) shows the changed area of the paint box's picture.
 class Host : public Presenter {
@@ -46,6 +51,9 @@ class Host : public Presenter {
   virtual bool SetFullScreen(bool on) { return on; }
   // The control under the pointer, as an identity only (0: the paint box or none).
   virtual intptr_t ControlUnderPointer() const { return 0; }
+  // Where the pointer is now, in the picture's pixels (outside it when off the picture); none
+  // when the window cannot tell.
+  virtual std::optional<PicturePoint> PointerOnPicture() const { return std::nullopt; }
 
   // The modal dialogs; each returns when the player has closed it.
   // The save/load list: mode 1 saves, 0 loads.

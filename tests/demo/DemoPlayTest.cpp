@@ -242,6 +242,12 @@ TEST_F(DemoPlay, QuickButtonThatOpenedAScreenGoesOutWhenItCloses) {
   click(400, 300);
   ASSERT_EQ(e.loop.ScreenMode, ScreenMode::Story);
   EXPECT_EQ(Area(e.PB.picture(), status), statusOff);
+
+  // The settings dialog in place of the screen: the pointer closed it over the picture.
+  e.settings.UseConfigDialog = 1;
+  window.onSettingsDialog = [&] { window.pointer = PicturePoint{530, 400}; };
+  click(kSettingsX, kButtonY);
+  EXPECT_EQ(Area(e.PB.picture(), settings), settingsOff);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,8 +58,11 @@ class RecordingWindowHost final : public Host {
   struct Point {
     int x = 0, y = 0;
   };
+  std::optional<PicturePoint> PointerOnPicture() const override { return pointer; }
+
   MenuState menus;
   std::vector<Point> contextMenus, exitMenus;
+  std::optional<PicturePoint> pointer;  // none: the window cannot tell
   int popupCloses = 0;
   Point cursor;
   int mouseCursor = 0;

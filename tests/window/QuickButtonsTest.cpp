@@ -183,7 +183,12 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Engine& e) { EXPECT_EQ(e.script.AutoLevel(), 0); }, 0},
         ClickCase{"backlog_lights_its_button_then_clears_it", 6, nullptr, true,
                   [](Engine& e) { EXPECT_EQ(e.script.vars.S(SysVar::BacklogButton), 0); }, 0},
-        ClickCase{"settings_keep_the_hover", 8, nullptr, true, nullptr, 8},
+        ClickCase{"settings_keep_the_hover_under_the_pointer", 8,
+                  [](Engine& e) {
+                    e.loop.LastMouseX = QB::X(8);
+                    e.loop.LastMouseY = QB::Y;
+                  },
+                  true, nullptr, 8},
         ClickCase{"faster", 11, [](Engine& e) { e.script.AutoLevel() = 3; }, true,
                   [](Engine& e) { EXPECT_EQ(e.script.AutoLevel(), 2); }, 11},
         ClickCase{"faster_stops_at_1", 11, [](Engine& e) { e.script.AutoLevel() = 1; }, true,

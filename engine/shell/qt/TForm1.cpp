@@ -193,6 +193,11 @@ intptr_t TForm1::ControlUnderPointer() const {
   return reinterpret_cast<intptr_t>(under);
 }
 
+std::optional<PicturePoint> TForm1::PointerOnPicture() const {
+  const QPoint p = canvas_->toPicture(canvas_->mapFromGlobal(QCursor::pos()));
+  return PicturePoint{p.x(), p.y()};
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
   bool canClose = true;
   guarded([&] { canClose = engine_.loop.FormCloseQuery(); });

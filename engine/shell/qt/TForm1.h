@@ -39,6 +39,7 @@ class TForm1 final : public QMainWindow, public Host {
   int ScreenWidth() const override;
   int ScreenHeight() const override;
   intptr_t ControlUnderPointer() const override;
+  std::optional<PicturePoint> PointerOnPicture() const override;
   void ShowMenuState(const MenuState& state) override;
   void PopupContextMenu(int x, int y) override;
   void PopupExitMenu(int x, int y) override;
