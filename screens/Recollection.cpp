@@ -149,6 +149,7 @@ void Recollection::OpenRecollection() {
   for (int32_t& sub : CurrentSubTabs) sub = std::max(sub, 0);
   RecollectionReturn = KeepScriptState(e);
   e.loop.ScreenMode = ScreenMode::Recollection;
+  e.loop.UpdateMenuState();
   RecollectionHover = 0;
   RedrawScreen();
 }
@@ -161,8 +162,8 @@ void Recollection::CloseRecollection() {
   DragLabel = {};
   SlotListCanvas = {};
   for (MenuItem item : {MenuItem::N1, MenuItem::N2, MenuItem::N19}) e.loop.Menus.Show(item, false);
-  e.loop.window->ShowMenuState(e.loop.Menus);
   e.loop.ScreenMode = ScreenMode::Story;
+  e.loop.UpdateMenuState();
 }
 
 // ---- Drawing ----

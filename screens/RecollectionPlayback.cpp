@@ -23,11 +23,6 @@ namespace {
 constexpr int kSlideshowStepMs = 100;
 constexpr int32_t kRecollectionMusic = 11;
 
-void EnableSaveLoadItems(Loop& loop, bool on) {
-  for (MenuItem item : {MenuItem::N5, MenuItem::N8, MenuItem::N9, MenuItem::N10})
-    loop.Menus.Enable(item, on);
-}
-
 }  // namespace
 
 bool Recollection::NextSceneQueued() const {
@@ -65,8 +60,7 @@ void Recollection::PlayRecollectionScene(int32_t scene) {
   e.script.WindowActionsAllowed() = 1;
   loop.Menus.Show(MenuItem::N2, true);
   loop.Menus.Show(MenuItem::N19, true);
-  EnableSaveLoadItems(loop, false);
-  loop.window->ShowMenuState(loop.Menus);
+  loop.UpdateMenuState();  // no saving or loading during the playback
   RecollectionHover = 0;
 }
 
@@ -80,8 +74,7 @@ void Recollection::PlayRecordSlot() {
   loop.Menus.Show(MenuItem::N1, NextSceneQueued());
   loop.Menus.Show(MenuItem::N2, true);
   loop.Menus.Show(MenuItem::N19, true);
-  EnableSaveLoadItems(loop, false);
-  loop.window->ShowMenuState(loop.Menus);
+  loop.UpdateMenuState();  // no saving or loading during the playback
   RecollectionHover = 0;
   e.script.WindowActionsAllowed() = 1;
   e.script.vars.S(4) = 0;
@@ -120,8 +113,7 @@ void Recollection::ReturnToRecollection() {
   RedrawScreen();
   for (MenuItem item : {MenuItem::N1, MenuItem::N2, MenuItem::N19}) loop.Menus.Show(item, false);
   s.sounds.ChangeBgm(kRecollectionMusic);
-  EnableSaveLoadItems(loop, true);
-  loop.window->ShowMenuState(loop.Menus);
+  loop.UpdateMenuState();  // loading as the game allows it; saving stays off on the screen
   s.WindowActionsAllowed() = 0;
   for (int n : {9, 10, 11}) s.vars.S(n) = 0;
 }

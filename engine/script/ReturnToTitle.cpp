@@ -34,6 +34,7 @@ void Interpreter::ReturnToTitle() {
 
   for (MenuItem item : {MenuItem::N1, MenuItem::N2, MenuItem::N19}) loop.Menus.Show(item, false);
   e.screens.ReplayKind = 0;
+  loop.UpdateMenuState();  // the items a replay turned off follow the game's rules again
   for (MenuItem item : {MenuItem::N5, MenuItem::N8, MenuItem::N9, MenuItem::N10})
     loop.Menus.Enable(item, true);
   loop.window->ShowMenuState(loop.Menus);

@@ -553,10 +553,11 @@ void Loop::FormKeyPress(char key) {
   if (AnimationRunning || InputLocked) return Handled("ignored");
   const int32_t permission = s.SavePermission();
   const bool story = ScreenMode == ScreenMode::Story && !BgAnimRunning();
+  const bool slots = story && e.screens.ReplayKind == 0;  // as the menus: no slot during a replay
   switch (key) {
     case 'S':
     case 's':
-      if (permission < 1 && story) {
+      if (permission < 1 && slots) {
         s.sounds.PlayNamedSound("SSE05");
         e.screens.saveSlots.OpenSaveLoadDialog(1);
         return Handled("save");
@@ -564,7 +565,7 @@ void Loop::FormKeyPress(char key) {
       break;
     case 'L':
     case 'l':
-      if (permission < 2 && story) {
+      if (permission < 2 && slots) {
         s.sounds.PlayNamedSound("SSE06");
         e.screens.saveSlots.OpenSaveLoadDialog(0);
         return Handled("load");
@@ -572,7 +573,7 @@ void Loop::FormKeyPress(char key) {
       break;
     case 'Q':
     case 'q':
-      if (permission < 1 && story) {
+      if (permission < 1 && slots) {
         e.screens.saveSlots.QuickSave();
         return Handled("quick save");
       }

@@ -66,6 +66,13 @@ void Loop::UpdateMenuState() {
         break;  // a value scripts are not meant to use leaves the items as they are
     }
     if (e.script.WindowActionsAllowed() == 0) EnableAll(m, kSaveItems, false);
+    // A slot keeps neither a replay nor the recollection screen: a save made there could not
+    // let the game go on, and a game loaded inside a replay would play on as the replay.
+    if (e.screens.ReplayKind != 0) {
+      EnableAll(m, kSaveItems, false);
+      EnableAll(m, kLoadItems, false);
+    }
+    if (ScreenMode == ScreenMode::Recollection) EnableAll(m, kSaveItems, false);
     if (BgAnimRunning()) {
       EnableAll(m, {M::N22, M::N26, M::N21, M::N20, M::N4, M::N5, M::N8, M::N9, M::N10, M::N13},
                 false);

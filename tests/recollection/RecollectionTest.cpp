@@ -4,17 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/script/Commands.h"
 #include "engine/script/Interpreter.h"
+#include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
 #include "screens/Recollection.h"
 #include "screens/SaveFormats.h"
+#include "screens/SaveSlots.h"
 #include "screens/Screens.h"
 #include "screens/SystemData.h"
 #include "stage/Effects.h"
@@ -339,6 +342,47 @@ TEST_F(RecollectionTest, TheSlideshowShowsPictureLinesAndStopsOnAClick) {
   shown.clear();
   rec.PlayRecollectionSlideshow("s_a");
   EXPECT_EQ(shown.size(), 1u);
+}
+
+// A slot can hold neither the screen nor a playback: saving is off on the screen, saving and
+// loading are off during a playback (also when the menus are updated meanwhile), and both
+// come back as the game allows them afterwards.
+TEST_F(RecollectionTest, SlotsAreOffWhereTheyCouldNotResumeTheGame) {
+  using M = MenuItem;
+  const auto enabled = [&](std::initializer_list<M> items) {
+    std::string out;
+    for (M item : items) out += e.loop.Menus.IsEnabled(item) ? '1' : '0';
+    return out;
+  };
+  const auto save = {M::N21, M::N8, M::N10, M::SpeedButton3};
+  const auto load = {M::N20, M::N5, M::N9, M::SpeedButton4};
+  int dialogs = 0;
+  host.onSlotDialog = [&](int) { ++dialogs; };
+  e.script.SavePermission() = 0;
+  e.script.WindowActionsAllowed() = 1;
+  e.loop.UpdateMenuState();
+  ASSERT_EQ(enabled(save) + enabled(load), "11111111");
+
+  Open();
+  EXPECT_EQ(enabled(save) + enabled(load), "00001111");
+  rec.CloseRecollection();
+  EXPECT_EQ(enabled(save) + enabled(load), "11111111");
+  Open();
+  rec.PlayRecollectionScene(2);
+  ASSERT_EQ(e.screens.ReplayKind, 2);
+  e.loop.UpdateMenuState();
+  EXPECT_EQ(enabled(save) + enabled(load), "00000000");
+  for (char key : {'s', 'l', 'q'}) e.loop.FormKeyPress(key);
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_FALSE(files::Exists(e.screens.saveSlots.SlotPath(99)));
+  RunScene();
+  ASSERT_EQ(e.loop.ScreenMode, ScreenMode::Recollection);
+  EXPECT_EQ(enabled(save) + enabled(load), "00001111");
+
+  // Back to the title from a playback: the game's rules again.
+  rec.PlayRecollectionScene(2);
+  in.ReturnToTitle();
+  EXPECT_EQ(enabled(save) + enabled(load), "11111111");
 }
 
 }  // namespace
