@@ -243,7 +243,10 @@ std::string CheckSlotFile(Engine& /*engine*/, const Bytes& f) {
   if (!in(length, 0, static_cast<int32_t>(TScriptBuffer::kCapacity))) return "ScriptLength";
   if (!in(State(f, kResumePosition), 0, length)) return "ScriptPosition";
   if (!in(State(f, kLineStart), 0, length)) return "LineStart";
-  if (State(f, kScreenMode) != 0) return "ScreenMode";
+  // Saving is off on the recollection screen, but slots written there by earlier builds hold
+  // its mode: they load as the story after the screen's line, as if the player had left it.
+  const int32_t mode = State(f, kScreenMode);
+  if (mode != 0 && mode != static_cast<int32_t>(ScreenMode::Recollection)) return "ScreenMode";
   // Counted up at every page: a billion pages is more than any game, and far from overflow.
   if (!in(State(f, kPageHistoryCount), 0, 1'000'000'000)) return "PageHistoryCount";
   auto sys = [&](int n) { return ReadI32(f.data() + kSysVars + 4 * static_cast<size_t>(n)); };
@@ -300,7 +303,7 @@ void RestoreSlotFile(Engine& e, const Bytes& f) {
   s.interpreter.TextWaitTicks = State(f, kTextWaitTicks);
   s.interpreter.CharDelay = State(f, kCharDelay);
   e.loop.WaitKind = static_cast<WaitKind>(State(f, kWaitKind));
-  e.loop.ScreenMode = static_cast<ScreenMode>(State(f, kScreenMode));
+  e.loop.ScreenMode = ScreenMode::Story;
   e.stage.scene.TransitionDeferred = State(f, kTransitionDeferred) != 0;
   s.messagePage.TextCursorColumn = State(f, kTextCursorColumn);
   s.messagePage.TextCursorRow = State(f, kTextCursorRow);

@@ -385,5 +385,30 @@ TEST_F(RecollectionTest, SlotsAreOffWhereTheyCouldNotResumeTheGame) {
   EXPECT_EQ(enabled(save) + enabled(load), "11111111");
 }
 
+// A slot written on the screen by an earlier build holds its mode: it loads, and the story goes
+// on after the line that opened the screen.
+TEST_F(RecollectionTest, ASlotSavedOnTheScreenLoadsAsTheStoryAfterIt) {
+  ASSERT_TRUE(e.script.commands.LoadMainScript("main"));
+  in.ScriptName = "main";
+  for (int i = 0; i < 10 && e.loop.ScreenMode != ScreenMode::Recollection; ++i) in.RunScript();
+  ASSERT_EQ(e.loop.ScreenMode, ScreenMode::Recollection);
+  const Bytes old = savefmt::BuildSlotFile(e, TimeOfDay{});
+  ASSERT_EQ(savefmt::ReadI32(old.data() + savefmt::kEngineState + 4 * savefmt::kScreenMode), 8);
+  std::filesystem::create_directories(files::Join(t.platform.gameFolder, "save"));
+  ASSERT_TRUE(files::WriteAtomic(e.screens.saveSlots.SlotPath(3), old));
+  rec.CloseRecollection();
+  ASSERT_TRUE(e.archives.LoadScript("s_a", 1));
+
+  ASSERT_TRUE(e.screens.saveSlots.LoadSlot(3, true));
+  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.archives.LoadedScriptName, "main");
+  for (int i = 0; i < 5; ++i) in.RunScript();
+  std::string text;  // the page's characters in order (this layout puts each on a row)
+  for (const auto& row : e.script.messagePage.TextGrid.chars)
+    for (char c : row)
+      if (c != '\0') text += c;
+  EXPECT_EQ(text, "onetwo");
+}
+
 }  // namespace
 }  // namespace qrl::test
