@@ -81,9 +81,16 @@ void RedrawMessageText(GlyphRenderer& glyphs, const TextPageLayout& layout,
                        const std::function<void(std::string_view)>& drawNamePlate,
                        ScreenTargets& targets) {
   if (grid.empty) return;
-  // A narration page has no speaker: its plate stays off, as it was when the page was read.
+  // A narration page has no speaker: its plate stays off, as it was when the page was read,
+  // and its text starts in the default colour, not in one an earlier plate left selected.
   const std::string_view name = NameRow(grid);
-  if (!layout.novelMode && drawNamePlate && !name.empty()) drawNamePlate(name);
+  if (!layout.novelMode && drawNamePlate) {
+    if (name.empty()) {
+      glyphs.SelectTextColor(0, static_cast<TColor>(defaultTextColor));
+    } else {
+      drawNamePlate(name);
+    }
+  }
   // Two columns past the limit: a closing character may overhang the line. The grid bounds
   // the walk whatever the layout says.
   const int firstRow = layout.novelMode ? 0 : 1;

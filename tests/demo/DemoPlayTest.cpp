@@ -162,11 +162,14 @@ TEST_F(DemoPlay, TheRollsPlayThroughToTheirLastPicture) {
   EXPECT_EQ(Pixel(50, 20), (std::array<uint8_t, 3>{dim.b, dim.g, dim.r}));
 }
 
-// A narration page quick-saved and loaded back shows no name plate either.
+// A narration page quick-saved and loaded back shows no name plate either, and its text in the
+// colour it had, not the last speaker's.
 TEST_F(DemoPlay, LoadedNarrationPageShowsNoNamePlate) {
   ToPageEnd();
   ASSERT_EQ(e.script.messagePage.SpeakerName, "");
   const Bytes unread = Area(kPlateX, kPlateY, kPlateW, kPlateH);
+  const Rect text{kPlateX, kPlateY + kPlateH, 600, 60};  // left of the click-wait cursor
+  const Bytes narration = Area(e.PB.picture(), text);
   e.loop.FormKeyPress('q');
   Click();
   ToPageEnd();
@@ -178,6 +181,7 @@ TEST_F(DemoPlay, LoadedNarrationPageShowsNoNamePlate) {
   Pass(3);
   ASSERT_EQ(e.script.messagePage.SpeakerName, "");
   EXPECT_EQ(Area(kPlateX, kPlateY, kPlateW, kPlateH), unread);
+  EXPECT_EQ(Area(e.PB.picture(), text), narration);
 }
 
 // The quick-load question at the choice is asked over the screen without the options; answered
