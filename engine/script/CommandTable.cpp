@@ -1,6 +1,7 @@
 // The command table of "@" and "*" lines: each keyword with what it runs, in table order.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "engine/Engine.h"
@@ -442,7 +443,7 @@ struct CommandHandlers {
 
 // In table order: a line runs the first keyword that opens it, so "exitgame" stands before
 // "exit", and "end" also takes "endroll".
-const std::array<Commands::CommandRow, Commands::kCommandCount> Commands::kCommandTable = {{
+const Commands::CommandRow Commands::kCommandTable[] = {
     {"gra ", CommandHandlers::Gra},
     {"music ", CommandHandlers::Music},
     {"cv ", CommandHandlers::Cv},
@@ -513,16 +514,16 @@ const std::array<Commands::CommandRow, Commands::kCommandCount> Commands::kComma
     {"char ", CommandHandlers::Spr},
     {"fadein", CommandHandlers::Fadein},
     {"fadeout", CommandHandlers::Fadeout},
-}};
+};
 
 int Commands::FindCommand(std::string_view text) {
-  for (size_t i = 0; i < kCommandTable.size(); ++i)
+  for (size_t i = 0; i < std::size(kCommandTable); ++i)
     if (StartsWithNoCase(text, kCommandTable[i].keyword)) return static_cast<int>(i);
   return -1;
 }
 
 Commands::Step Commands::ExecuteCommand(int index, char* line) {
-  if (index < 0 || index >= static_cast<int>(kCommandTable.size())) return Step::Continue;
+  if (index < 0 || index >= static_cast<int>(std::size(kCommandTable))) return Step::Continue;
   const CommandRow& row = kCommandTable[static_cast<size_t>(index)];
   std::string_view keyword = row.keyword;
   std::string_view text(line + 1, strnlen(line + 1, Interpreter::kLineMax));

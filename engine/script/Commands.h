@@ -1,6 +1,5 @@
 #pragma once
 // The commands of "@" and "*" lines: the keyword table and the handlers.
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -49,8 +48,8 @@ class Commands {
     std::string_view keyword;
     Step (*run)(Commands&, Engine&, const CommandLine&);
   };
-  static constexpr size_t kCommandCount = 70;
-  static const std::array<CommandRow, kCommandCount> kCommandTable;
+  // Its length is that of its initializer, so a row removed or added needs nothing else.
+  static const CommandRow kCommandTable[];
 
   Step CallScript(std::string_view argument);
   Step ChainScript(std::string_view argument);
