@@ -60,10 +60,8 @@ void DevTools::CheckBox3Click(bool checked) {
   DebugIniFile.WriteInt("DBG", "DBG_EDIT_ENA", checked ? 1 : 0);
 }
 
-void DevTools::Button6Click() {
-  ExhaustiveRunMode = 1;
-  ExhaustiveRunList.clear();
-}
+// "虱潰" only marked a run that nothing performs, so it has no effect.
+void DevTools::Button6Click() {}
 
 // Only the dropped file's name counts: the script itself comes from the archives.
 bool DevTools::DropFile(std::string_view path) {

@@ -73,8 +73,6 @@ class DevTools {
   std::string SelectedScriptName;
   std::string DebugIniPath;
   DebugIni DebugIniFile;
-  int32_t ExhaustiveRunMode = 0;
-  std::vector<std::string> ExhaustiveRunList;
 
   WatchList watch;
   ScriptSources sources;

@@ -419,7 +419,6 @@ void ConfigScreen::RestoreDefaults() {
   s.GraphicsMode = 0;
   s.FullScreenSetting = 0;
   s.StopSkipAtUnread = 1;
-  s.SkipModeSetting = 0;
   s.BreakOnSelect = 1;
   s.RightClickMode = 0;
   s.WheelMode = 0;

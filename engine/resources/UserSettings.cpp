@@ -179,7 +179,6 @@ void ReadUserSettings(Engine& engine, const ScreenGeometry& screen) {
   if (s.FullScreenSetting == 0 && screenKnown && screen.screenWidth <= 600) s.FullScreenSetting = 2;
   s.ClearCount = store.Int("Clear", 0);
   s.StopSkipAtUnread = store.Int("Seen", 1) != 0;
-  s.SkipModeSetting = store.Int("SkipMode", 0);
   s.BreakOnSelect = store.Int("BreakonSelect", 1) != 0;
   s.MemorySaveMode = store.Int("MemorySaveMode", 0) != 0;
   s.MessageFontName = store.Text("FontName", c.FontName);

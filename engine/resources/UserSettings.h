@@ -47,7 +47,6 @@ struct TUserSettings {
   int32_t FullScreenActive = 0;
   int32_t ClearCount = 0;
   int32_t StopSkipAtUnread = 0;
-  int32_t SkipModeSetting = 0;
   int32_t BreakOnSelect = 0;
   int32_t MemorySaveMode = 0;
   std::string MessageFontName;

@@ -172,7 +172,6 @@ void MessagePage::OutputMessageChar(const char* character, int width) {
     // Rows past the window's text area stay in the grid and the backlog; drawn, they would
     // cover the window's edge and the scene below, where a new page does not clear them.
     const bool inWindow = TextCursorRow < values[layout::kMojiMaxY];
-    if (!WideText) SetMessageFontSize(17);
     if (inWindow) {
       DrawMessageChar(character, x, y);
     } else {

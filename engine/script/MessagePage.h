@@ -82,7 +82,6 @@ class MessagePage {
   int32_t CharsOnPage = 0;
   FixedStr<20> SpeakerName;
   TBacklog BacklogText;
-  int32_t MessageFontSize = 0;
 
   void OutputMessageChar(const char* character, int width);
   void StartNewPage();
@@ -93,7 +92,6 @@ class MessagePage {
   // grid keeps its extra text in the backlog only, and the cursor stays one a save can hold.
   void NextRow() { TextCursorRow = std::min(TextCursorRow + 1, TTextGrid::kRows); }
   void DrawMessageChar(const char* character, int x, int y);
-  void SetMessageFontSize(int size) { MessageFontSize = size; }
   static bool IsKinsokuChar(const char* character);
 
  private:

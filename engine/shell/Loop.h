@@ -22,6 +22,7 @@ class Loop {
   static constexpr int kTickMs = 55;
 
   // The host runs these; each returns to the event loop quickly.
+  // No word of the command line ("-R" included) changes what the engine does.
   void FormCreate(const std::vector<std::string>& args);
   // One pass of the main loop; returns the milliseconds until the next pass is due.
   int AppIdle();
@@ -105,9 +106,7 @@ class Loop {
   uint8_t StartPending = 0;
   int32_t DeferredBgmState = 0;
   int32_t DeferredBgmNumber = 0;
-  uint8_t CommandLineR = 0;  // "-R" was given; nothing uses it
   uint8_t AudioPresent = 0;
-  int32_t CpuLevel = 0;
 
   // The last mouse position over the paint box; keyboard clicks use it.
   int32_t LastMouseX = 0, LastMouseY = 0;

@@ -25,14 +25,13 @@
 
 namespace qrl {
 
-void Loop::FormCreate(const std::vector<std::string>& args) {
+void Loop::FormCreate(const std::vector<std::string>& /*args*/) {
   QuitWithoutAsking = 0;
   if (HandOffToSetup()) {
     QuitWithoutAsking = 1;
     window->RequestClose();
   }
   InitEngine();
-  if (!args.empty() && args.front() == "-R") CommandLineR = 1;
   window->SetCaption(engine_.config.GameTitle);
 }
 
@@ -85,7 +84,6 @@ void Loop::InitEngine() {
   // What saves cut short by a crash or a kill left behind.
   for (const std::string& f : {folder, files::Join(folder, "save"), e.platform.store.folder()})
     files::RemoveStaleTemps(f);
-  CpuLevel = 2;
   SeedRandom();
   for (int n = 0; n < 200; ++n) v.S(n) = 0;
   AudioPresent = e.platform.sound.available() ? 1 : 0;

@@ -370,7 +370,6 @@ TEST_F(ConfigScreenTest, DefaultsTurnMusicOnButNeverOffAndKeepTheMaster) {
   sound[0] = -1234;
   sound[4] = -77;
   s.CtrlShiftSwap = s.FullScreenSetting = s.WheelMode = s.RightClickMode = 1;
-  s.SkipModeSetting = 2;
   e.script.vars.V(200) = 2;
   e.script.vars.S(27) = 2;
   sc.OpenConfig();
@@ -382,9 +381,9 @@ TEST_F(ConfigScreenTest, DefaultsTurnMusicOnButNeverOffAndKeepTheMaster) {
   EXPECT_EQ(sound[4], -77);
   for (int i : {9, 10, 11, 12, 13, 14, 15, 16, 17}) EXPECT_EQ(sound[i], 1) << i;
   EXPECT_EQ((std::vector{s.TextDelayOn, s.GraphicsMode, s.FullScreenSetting, s.StopSkipAtUnread,
-                         s.SkipModeSetting, s.BreakOnSelect, s.RightClickMode, s.WheelMode,
-                         s.CtrlShiftSwap, s.EffectCutOnSkip}),
-            (std::vector{1, 0, 0, 1, 0, 1, 0, 0, 0, 1}));
+                         s.BreakOnSelect, s.RightClickMode, s.WheelMode, s.CtrlShiftSwap,
+                         s.EffectCutOnSkip}),
+            (std::vector{1, 0, 0, 1, 1, 0, 0, 0, 1}));
   EXPECT_EQ(e.script.vars.V(200), 0);
   EXPECT_EQ(e.script.vars.S(27), 5);
   EXPECT_EQ(sc.AutoKnobOffset, 0);

@@ -319,7 +319,6 @@ TEST_F(StartupFixture, StartUpThenTheFirstPassLoadsMain) {
   EXPECT_TRUE(t.dialogs.shown.empty());
   EXPECT_EQ(window.caption, Utf8ToCp932("テスト"));
   EXPECT_EQ(e.loop.StartPending, 1);
-  EXPECT_EQ(e.loop.CommandLineR, 1);
   EXPECT_EQ(e.script.vars.S(SysVar::SavePermission), 3);
   EXPECT_EQ(e.script.vars.S(SysVar::OverlayX), 550);
   EXPECT_EQ(e.script.vars.S(SysVar::DefaultTextColor), 0xFFFFFF);
