@@ -13,6 +13,6 @@ namespace qrl {
 std::string EncodeBmp(const Bitmap& picture);
 // A file name made from a name in game data: slashes, backslashes and control characters
 // become "_"; empty, "." and ".." give nothing.
-std::optional<std::string> SafeFileName(std::string_view cp932);
+[[nodiscard]] std::optional<std::string> SafeFileName(std::string_view cp932);
 
 }  // namespace qrl

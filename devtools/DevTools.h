@@ -24,7 +24,8 @@ class DebugIni {
   explicit DebugIni(std::string path) : store_(std::move(path)) {}
   const std::string& path() const { return store_.path(); }
 
-  std::optional<std::string> Read(std::string_view section, std::string_view name) const {
+  [[nodiscard]] std::optional<std::string> Read(std::string_view section,
+                                                std::string_view name) const {
     return store_.readString(section, "", name);
   }
   int ReadInt(std::string_view section, std::string_view name, int fallback) const {
@@ -63,7 +64,7 @@ class DevTools {
   // "虱潰".
   void Button6Click();
   // A file dropped on the window: a script source ("NAME.S") runs the archive script NAME.
-  bool DropFile(std::string_view path);
+  [[nodiscard]] bool DropFile(std::string_view path);
   // "$DEBUG_OUT" in the background sets: the backgrounds named by `blocks` are written as
   // pictures into the game folder's "BMP" folder. Only in developer mode.
   void RenderBackgroundSets(const std::vector<std::string>& blocks);

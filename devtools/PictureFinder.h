@@ -43,14 +43,14 @@ class PictureFinder {
   // is told each drawn cell. False when there is no search word.
   bool SearchPictures(std::string_view secondWord, int mode, int trimStart, int trimSize,
                       const std::function<void(int done, int total)>& progress = {});
-  static bool IsHit(std::string_view name, std::string_view word, std::string_view second,
-                    int mode);
+  [[nodiscard]] static bool IsHit(std::string_view name, std::string_view word,
+                                  std::string_view second, int mode);
   // The thumbnails drawn: every hit, but at most the 60 cells of the finest grid.
   int DrawnCount() const;
 
   // Image1MouseMove and Image1MouseDown: the name under the pointer, when a drawn cell is.
   void MouseMove(int x, int y);
-  std::optional<std::string> HoveredName() const;
+  [[nodiscard]] std::optional<std::string> HoveredName() const;
   // A right or middle click: the picture alone, fitted into `preview`.
   void PreviewPicture(std::string_view name, Bitmap& preview);
 
@@ -59,9 +59,9 @@ class PictureFinder {
   void SaveFilters();
   // "→": a name that exists is replaced, else appended. Refused when the name is empty or a
   // word holds "," or ":", which would shift the record's fields.
-  bool StoreFilter(const Filter& filter);
-  bool DeleteFilter(int index);
-  std::optional<Filter> FilterAt(int index) const;
+  [[nodiscard]] bool StoreFilter(const Filter& filter);
+  [[nodiscard]] bool DeleteFilter(int index);
+  [[nodiscard]] std::optional<Filter> FilterAt(int index) const;
   std::vector<std::string> FilterNames() const;
   static std::string EncodeFilter(const Filter& filter);
   // Numbers that do not parse take their defaults; all are kept in their ranges.

@@ -49,8 +49,8 @@ class ScriptEditor {
   void Open(int32_t tag);
   // The ini file's font size and window position (nullopt: centred).
   int FontSize() const;
-  std::optional<int> WindowTop() const;
-  std::optional<int> WindowLeft() const;
+  [[nodiscard]] std::optional<int> WindowTop() const;
+  [[nodiscard]] std::optional<int> WindowLeft() const;
   // The first text line shown: four lines above the line the interpreter has reached.
   int ScrollLine() const;
 
@@ -86,7 +86,7 @@ class ScriptEditor {
   void PreviewScene(Bitmap& preview);
 
   // Saving needs the running script's own source; without one nothing may be written.
-  bool HasSource() const { return CurrentScriptIndex >= 0; }
+  [[nodiscard]] bool HasSource() const { return CurrentScriptIndex >= 0; }
   // CP932 for the source's lines as shown (UTF-8); untouched lines keep their exact bytes.
   std::vector<std::string> EncodeLines(const std::vector<std::string>& shown) const {
     return EncodeShownLines(ScriptSourceLines, shown);
@@ -115,8 +115,8 @@ class ScriptEditor {
 };
 
 // Reads a text file into lines (CR LF, LF or CR); a final line end adds no empty line.
-std::optional<std::vector<std::string>> ReadTextLines(const std::string& path,
-                                                      files::Links links = files::Links::Follow);
+[[nodiscard]] std::optional<std::vector<std::string>> ReadTextLines(
+    const std::string& path, files::Links links = files::Links::Follow);
 // Lines joined with CR LF after each.
 std::string JoinTextLines(const std::vector<std::string>& lines);
 

@@ -49,7 +49,7 @@ class ScriptSave {
 
   // The first history block: a start marker line followed, before any other start marker,
   // by an end marker line. nullopt when the source has none.
-  static std::optional<std::pair<size_t, size_t>> FindHistoryBlock(
+  [[nodiscard]] static std::optional<std::pair<size_t, size_t>> FindHistoryBlock(
       const std::vector<std::string>& lines);
   // The lines with the block taken out and a new one, holding `history`, put at the end.
   static std::vector<std::string> SpliceHistory(const std::vector<std::string>& lines,

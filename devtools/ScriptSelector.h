@@ -20,7 +20,7 @@ class ScriptSelector {
   // Timer1Timer, every 100 ms: refilters about 0.7 s after the last change of the mask.
   void Tick();
   // Button1 and a double click: true when a listed name was chosen (the form closes).
-  bool Choose(int listIndex);
+  [[nodiscard]] bool Choose(int listIndex);
   // BitBtn1 and the window's own close: no script.
   void Cancel();
 
@@ -29,7 +29,7 @@ class ScriptSelector {
 
   // Loads the chosen script and runs it from its start; a name that does not fit or does not
   // load leaves the running script as it was.
-  static bool StartScript(Engine& engine, std::string_view name);
+  [[nodiscard]] static bool StartScript(Engine& engine, std::string_view name);
 
   int ScriptFilterPending = 0;
   int ScriptFilterTicks = 0;

@@ -27,7 +27,7 @@ class ScriptSources {
   // remembers the choice in the ini file.
   void ChooseScriptFolder(const AskFolder& askFolder);
   // True when the lists hold the game definition's source "_CONFIG".
-  bool IsScriptFolder() const { return IndexOf("_CONFIG") >= 0; }
+  [[nodiscard]] bool IsScriptFolder() const { return IndexOf("_CONFIG") >= 0; }
   // The index of `name` in SourceScriptNames without regard to case, or -1.
   int IndexOf(std::string_view name) const;
 

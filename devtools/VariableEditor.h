@@ -23,15 +23,15 @@ class VariableEditor {
   void SetPage(int item);
   int view() const { return view_; }
   int page() const { return page_; }
-  bool IsBitView() const { return view_ == F || view_ == E || view_ >= G; }
+  [[nodiscard]] bool IsBitView() const { return view_ == F || view_ == E || view_ >= G; }
 
   // The drawn text: the header lines, then one line a row.
   std::vector<std::string> Lines() const;
-  bool CellBit(int row, int column) const;
+  [[nodiscard]] bool CellBit(int row, int column) const;
   int CellValue(int row, int column) const;
 
   // The cell index under (x, y) of the grid picture, or nullopt outside the drawn cells.
-  std::optional<int> HitTest(int x, int y) const;
+  [[nodiscard]] std::optional<int> HitTest(int x, int y) const;
   enum class Button { Left, Right, Middle };
   // Returns true when Edit1 should be enabled, with EditText() to show.
   bool MouseDown(Button button, int x, int y);
@@ -45,16 +45,16 @@ class VariableEditor {
   const std::string& HoverLabel() const { return hoverLabel_; }
 
   // Bit accessors with the engine's bounds; out-of-range indexes read false and store nothing.
-  bool GetBitF(int n) const;
+  [[nodiscard]] bool GetBitF(int n) const;
   void SetBitF(int n);
   void ClearBitF(int n);
-  bool GetBitE(int n) const;
+  [[nodiscard]] bool GetBitE(int n) const;
   void SetBitE(int n);
   void ClearBitE(int n);
-  bool GetBitCg(int n) const;
+  [[nodiscard]] bool GetBitCg(int n) const;
   void SetBitCg(int n);
   void ClearBitCg(int n);
-  bool GetBitScene(int n) const;
+  [[nodiscard]] bool GetBitScene(int n) const;
   void SetBitScene(int n);
   void ClearBitScene(int n);
 
@@ -65,7 +65,7 @@ class VariableEditor {
  private:
   int BitOffset() const { return view_ == G2 ? 1000 : view_ == G3 ? 2000 : 0; }
   int* ValueCell(int index) const;
-  bool GetBit(int n) const;
+  [[nodiscard]] bool GetBit(int n) const;
   void PutBit(int n, bool on);
   std::string NameOf(int index) const;
 

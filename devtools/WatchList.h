@@ -25,16 +25,16 @@ class WatchList {
   int revision() const { return revision_; }
 
   // "Add ->": a non-empty text becomes an entry; the ini file gets the list.
-  bool Add(std::string_view text);
+  [[nodiscard]] bool Add(std::string_view text);
   // "Del": the entry goes; the ini file is left as it was.
-  bool Delete(int index);
+  [[nodiscard]] bool Delete(int index);
   // Every tick: nothing unless the watcher is on and `timerTicks` is a multiple of 16.
   void Refresh(int32_t timerTicks);
 
   // The value an entry names: "E" and "F" a flag bit, "S" a system variable, "V" a variable,
   // with a decimal index of one to three digits after the letter; any other letter reads 0.
   // nullopt when the index is not such a number.
-  std::optional<int32_t> WatchValue(std::string_view caption) const;
+  [[nodiscard]] std::optional<int32_t> WatchValue(std::string_view caption) const;
 
   bool Enabled = false;  // "RealTime Watcher Enable"
 

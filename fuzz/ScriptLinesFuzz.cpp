@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine.script.interpreter.RunScript();
   }
   std::string_view text(reinterpret_cast<const char*>(data), std::min<size_t>(size, 4096));
-  engine.script.expressions.EvaluateCondition(text);
+  (void)engine.script.expressions.EvaluateCondition(text);  // only run
   engine.script.expressions.ExecuteAssignments(text);
   engine.script.expressions.SplitArguments(text);
   return 0;

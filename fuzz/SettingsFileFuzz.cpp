@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   std::span(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
   SettingsStore store(fuzz::PathOf("registry.ini"));
   store.readInt("Software\\A", "B", "c", 0);
-  store.keyExists("Software");
+  (void)store.keyExists("Software");  // only run: the input must not break it
 
   std::map<std::string, std::string> written;
   std::map<std::string, std::array<std::string, 3>> where;

@@ -49,7 +49,7 @@ class Bitmap {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  bool empty() const { return width_ <= 0 || height_ <= 0; }
+  [[nodiscard]] bool empty() const { return width_ <= 0 || height_ <= 0; }
   size_t stride() const { return static_cast<size_t>(width_) * 3; }
   size_t byteSize() const { return stride() * static_cast<size_t>(height_); }
 
@@ -99,6 +99,7 @@ constexpr int ClampToInt(int64_t v) {
 
 // Clips a copy of w x h pixels from (sx, sy) in a source of sw x sh to (dx, dy) in a
 // destination of dw x dh. Returns false when nothing is left.
-bool ClipCopy(int sw, int sh, int dw, int dh, int& dx, int& dy, int& sx, int& sy, int& w, int& h);
+[[nodiscard]] bool ClipCopy(int sw, int sh, int dw, int dh, int& dx, int& dy, int& sx, int& sy,
+                            int& w, int& h);
 
 }  // namespace qrl

@@ -10,6 +10,6 @@ namespace qrl {
 
 // The picture as 24-bit blue, green, red, top row first; nothing for a file that is not a
 // BMP, is damaged, or has a side longer than `maxSide`.
-std::optional<Bitmap> DecodeBmp(std::span<const uint8_t> file, int maxSide = 16384);
+[[nodiscard]] std::optional<Bitmap> DecodeBmp(std::span<const uint8_t> file, int maxSide = 16384);
 
 }  // namespace qrl

@@ -51,8 +51,8 @@ enum class Links { Follow, Refuse };
 // link where links are refused) is refused as a damaged file is: the handle is then not open.
 [[nodiscard]] FileHandle OpenForReading(const std::string& path, Links links = Links::Follow);
 
-bool Exists(const std::string& path);
-bool IsDirectory(const std::string& path);
+[[nodiscard]] bool Exists(const std::string& path);
+[[nodiscard]] bool IsDirectory(const std::string& path);
 [[nodiscard]] std::optional<uint64_t> FileSize(const std::string& path);
 
 // Reads the whole file. A file larger than `limit` bytes is refused (nullopt) without being

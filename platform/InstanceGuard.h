@@ -15,7 +15,7 @@ class InstanceGuard {
   InstanceGuard& operator=(const InstanceGuard&) = delete;
 
   // False when another process holds the lock or the lock file could not be made.
-  bool acquired() const { return fd_ >= 0; }
+  [[nodiscard]] bool acquired() const { return fd_ >= 0; }
 
  private:
   int fd_ = -1;

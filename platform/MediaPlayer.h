@@ -45,7 +45,7 @@ class MediaPlayer {
   void Close();
 
   TMPModes Mode() const { return mode_; }
-  bool playing() const { return mode_ == mpPlaying; }
+  [[nodiscard]] bool playing() const { return mode_ == mpPlaying; }
 
   // Decodes the pictures and sound that are due by now and ends the play after the last
   // picture and sound have had their time. True when frame() holds a new picture.

@@ -22,8 +22,9 @@ class SettingsStore {
   // The folder of the file.
   std::string folder() const;
 
-  std::optional<std::string> readString(std::string_view key, std::string_view section,
-                                        std::string_view name) const;
+  [[nodiscard]] std::optional<std::string> readString(std::string_view key,
+                                                      std::string_view section,
+                                                      std::string_view name) const;
   std::string readString(std::string_view key, std::string_view section, std::string_view name,
                          std::string_view fallback) const;
   // A missing value or one that is not a decimal integer yields the default.
@@ -43,7 +44,7 @@ class SettingsStore {
   // Removes the key and every key below it.
   bool eraseKey(std::string_view key);
   // True when the key or any key below it holds a section.
-  bool keyExists(std::string_view key) const;
+  [[nodiscard]] bool keyExists(std::string_view key) const;
 
   struct Value {
     std::string name, value;
@@ -55,9 +56,9 @@ class SettingsStore {
 
  private:
   // Nothing when the file is there but cannot be read (too large, not a file).
-  std::optional<std::vector<Section>> load() const;
+  [[nodiscard]] std::optional<std::vector<Section>> load() const;
   template <typename Edit>
-  bool modify(Edit edit);
+  [[nodiscard]] bool modify(Edit edit);
 
   std::string path_;
 };

@@ -95,7 +95,7 @@ class SoundDevice {
   SoundDevice(const SoundDevice&) = delete;
   SoundDevice& operator=(const SoundDevice&) = delete;
 
-  bool available() const { return available_; }
+  [[nodiscard]] bool available() const { return available_; }
   uint32_t outputRate() const;
 
   // A stopped, silent-filled buffer of `bytes` bytes (rounded down to whole frames) of
@@ -135,7 +135,7 @@ class SdlSoundOutput {
   SdlSoundOutput& operator=(const SdlSoundOutput&) = delete;
 
   SoundDevice& device() { return *device_; }
-  bool opened() const { return deviceId_ != 0; }
+  [[nodiscard]] bool opened() const { return deviceId_ != 0; }
 
  private:
   static void Callback(void* self, uint8_t* stream, int len);

@@ -8,7 +8,7 @@
 namespace qrl {
 
 // True for a CP932 lead byte (the first byte of a double-byte character).
-constexpr bool IsLeadByte(unsigned char c) {
+[[nodiscard]] constexpr bool IsLeadByte(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
@@ -23,6 +23,6 @@ constexpr char UpperAscii(char c) {
 
 // Upper-cases single-byte ASCII letters only, leaving both bytes of double-byte characters alone.
 std::string UpperCp932(std::string_view s);
-bool EqualNoCaseCp932(std::string_view a, std::string_view b);
+[[nodiscard]] bool EqualNoCaseCp932(std::string_view a, std::string_view b);
 
 }  // namespace qrl

@@ -38,7 +38,7 @@ class ZeroedBuffer {
   }
 
   size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
+  [[nodiscard]] bool empty() const { return size_ == 0; }
   T* data() { return data_.get(); }
   const T* data() const { return data_.get(); }
   T* begin() { return data(); }

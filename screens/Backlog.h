@@ -31,7 +31,7 @@ class Backlog {
   void DrawBacklog();
   void StepBacklog(int lines);
   void SetBacklogOffsetFromKnob(int y, bool raiseAboveTrack);
-  bool BacklogRowAt(int x, int y, int& row) const;
+  [[nodiscard]] bool BacklogRowAt(int x, int y, int& row) const;
   void LightBacklogPicture(const Bitmap& picture, int x, int y, bool lowerMask);
 
   Engine& engine_;

@@ -85,7 +85,7 @@ class ConfigScreen {
   void PresentSlideFrame(int h);
   void SwitchFullScreenIfChanged();
   void HighlightButton(int code, bool on);
-  bool VolumeBarUsable() const;
+  [[nodiscard]] bool VolumeBarUsable() const;
 
   Engine& engine_;
   TConfigScreenLayout layout_;  // the usable form of the game's layout, taken as the screen opens

@@ -17,7 +17,7 @@ class Engine;
 // Corners x1, y1, x2, y2 (x2 and y2 exclusive); -1 in all four when the view has no such item.
 struct TGalleryRect {
   int32_t x1 = -1, y1 = -1, x2 = -1, y2 = -1;
-  bool Contains(int x, int y) const { return x1 <= x && x < x2 && y1 <= y && y < y2; }
+  [[nodiscard]] bool Contains(int x, int y) const { return x1 <= x && x < x2 && y1 <= y && y < y2; }
   void Unset() { x1 = y1 = x2 = y2 = -1; }
 };
 
@@ -109,7 +109,7 @@ class Gallery {
   void GalleryHighlightStep();
   void BlendGalleryRect(int level, int x1, int y1, int x2, int y2);
   // The next seen CG of the open entry; false when the entry has none.
-  bool ShowGalleryCgs();
+  [[nodiscard]] bool ShowGalleryCgs();
 
   // Called by LoadScript for every script it loads: a replayable scene gets its flag.
   void NoteReplayScene(std::string_view name);

@@ -98,7 +98,7 @@ class MapControl {
   Bitmap DayPicture;
 
  private:
-  bool ReadMapEntries(int32_t map);
+  [[nodiscard]] bool ReadMapEntries(int32_t map);
   void LoadMapPictures(int32_t map);
   void RebuildStrip();
   // BackgroundLayer with the strip at its place, into `target`.

@@ -10,7 +10,7 @@ namespace qrl {
 class Engine;
 
 // 1 to 12 bytes of CP932 double-byte characters only (at most six full-width characters).
-bool IsValidPlayerName(std::string_view cp932);
+[[nodiscard]] bool IsValidPlayerName(std::string_view cp932);
 
 // The names in use (the script's strings 0..2) and the game's defaults, as the edit boxes show
 // them.
@@ -21,7 +21,7 @@ std::array<std::string, 3> DefaultPlayerNameTexts(const Engine& engine);
 // The first invalid name gets the name in use put back into its text and ends the call with false
 // (names before it keep their new values). When all are valid, the three names are written to the
 // settings store and the call returns true: the dialog may close.
-bool AcceptPlayerNames(Engine& engine, std::array<std::string, 3>& edits);
+[[nodiscard]] bool AcceptPlayerNames(Engine& engine, std::array<std::string, 3>& edits);
 
 // The player-name dialog as the engine opens it.
 class NameEntry {

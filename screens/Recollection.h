@@ -103,8 +103,8 @@ class Recollection {
   void NameSlot();
   void HoverButton(int code, Rect r);
   // Starts the scene at the queue position; false when its script is missing.
-  bool StartQueuedScene();
-  bool NextSceneQueued() const;
+  [[nodiscard]] bool StartQueuedScene();
+  [[nodiscard]] bool NextSceneQueued() const;
   void ReturnToRecollection();
   void ShowSlideshowPicture(int waits);
 

@@ -53,7 +53,7 @@ enum class SettingControl {
 };
 
 // The three radio groups whose changes write the store even before the dialog is armed.
-bool SettingWritesUnarmed(SettingControl control);
+[[nodiscard]] bool SettingWritesUnarmed(SettingControl control);
 
 // The value a control shows: from the settings store with the memory setting as default, or
 // from memory alone.

@@ -28,7 +28,7 @@ class BackgroundAnimation {
   void StopBackgroundAnimation();
 
   // An animation runs: the window, quick buttons, cursor, saves and menus read it.
-  bool BgAnimRunning() const { return BgAnim.frameCount != 0; }
+  [[nodiscard]] bool BgAnimRunning() const { return BgAnim.frameCount != 0; }
   // The frames of the running animation, and the one on show; none when it is not running.
   std::vector<Bitmap*> RunningFrames();
   const Bitmap* FrameOnShow() const;

@@ -48,7 +48,7 @@ struct TFrameMovie {
 
 // Reads and checks a record against its entry: at least one frame, a period of 1 to kMaxPeriod,
 // known frame kinds, and every picture and the soundtrack inside the entry. nullopt otherwise.
-std::optional<TFrameMovie> ParseFrameMovie(std::span<const uint8_t> entry);
+[[nodiscard]] std::optional<TFrameMovie> ParseFrameMovie(std::span<const uint8_t> entry);
 
 // "name,x,y,skippable": each field ends at one "," or " "; a missing field repeats the last
 // one present. x and y read their leading digits.

@@ -51,7 +51,7 @@ class GlyphRenderer {
 
   // Creates the cells and the cache and sets the message font. Until then nothing renders.
   void Init(GlyphSource& source, const FontSpec& font);
-  bool ready() const { return source_ != nullptr; }
+  [[nodiscard]] bool ready() const { return source_ != nullptr; }
 
   // The message font; its size is clamped to what a cell holds.
   void SetMessageFont(FontSpec font);
@@ -94,8 +94,8 @@ class GlyphRenderer {
   using Cell = std::array<uint8_t, kCellWidth * kCellHeight>;
 
   // Renders the outline of code into work (rows of `width`), clipped to width x height.
-  bool RenderOutline(const FontSpec& font, uint32_t code, int ascent, int32_t limit, uint8_t* work,
-                     int width, int height);
+  [[nodiscard]] bool RenderOutline(const FontSpec& font, uint32_t code, int ascent, int32_t limit,
+                                   uint8_t* work, int width, int height);
   void Append(uint32_t code, const Cell& cell);
   // The common characters of the last reset, when they are not in the cache yet.
   void Prerender();

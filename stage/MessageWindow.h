@@ -21,7 +21,7 @@ class MessageWindow {
   void CreateWindowLayers();
   void BuildWindowSkin();
   // The window over the scene and its position.
-  bool WindowShown() const;
+  [[nodiscard]] bool WindowShown() const;
   void ComposeWindowBackdrop();
   void DrawMessageWindow();
   // While a background animation runs: the frame on display as the screen picture, with what

@@ -30,7 +30,7 @@ inline int CursorWidth(const Engine& e) {
 inline int CursorHeight(const Engine& e) {
   return std::clamp(Value(e, lv::CLICK_WAIT_SIZE_Y), 0, Stage::kLayerHeight);
 }
-inline bool NovelMode(Engine& e) {
+[[nodiscard]] inline bool NovelMode(Engine& e) {
   return e.script.InNovelMode();
 }
 

@@ -36,7 +36,7 @@ class QuickButtons {
   void AutoModeHook(int flag);
   bool ClickQuickButton();
   // Whether the pointer moved onto another control since the last check.
-  bool HoverControlChanged();
+  [[nodiscard]] bool HoverControlChanged();
 
   // The scene under the buttons, and the button whose hover picture is shown.
   Bitmap QuickButtonBase;
@@ -53,7 +53,7 @@ class QuickButtons {
   bool ButtonsDrawable() const;
   // The placed button under (x, y), 0 for none; whether the hover rules allow it now.
   int QuickButtonAt(int x, int y);
-  bool QuickButtonEnabled(int id);
+  [[nodiscard]] bool QuickButtonEnabled(int id);
   void FlashQuickButton(int id);
 
   Bitmap QuickButtonWork;

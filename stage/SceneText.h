@@ -11,7 +11,7 @@ namespace qrl::scene {
 int32_t ReadNumberAt(std::string_view text, size_t& at, int32_t fallback);
 // A whole field as a number (StrToInt); false when it is not a whole decimal number.
 bool WholeNumber(std::string_view field, int32_t& value);
-inline bool IsDigit(char c) {
+[[nodiscard]] inline bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 

@@ -19,13 +19,13 @@ class Video {
   // The video stop: the end of play, or a click on the video.
   void Panel2Click();
   // The timer's video step: true while a video is up (the tick ends there).
-  bool VideoTimerStep();
+  [[nodiscard]] bool VideoTimerStep();
   // Shows the picture that has come due; the idle pass and the timer call it while a video is up.
   void VideoStep();
   // Input routing: while the video is shown a click or key goes to it (true: taken).
-  bool VideoInput();
+  [[nodiscard]] bool VideoInput();
   // The media player plays (its mode is playing).
-  bool VideoPlaying();
+  [[nodiscard]] bool VideoPlaying();
 
   // The media player and its tag: 20 when a video starts, counted down by the timer.
   std::unique_ptr<MediaPlayer> MPCD;

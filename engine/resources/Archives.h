@@ -29,7 +29,7 @@ struct TArchiveIndex {
   // The entry number of an upper-cased name, or -1.
   int find(std::string_view upperName) const;
   // Reads entry `k` from the archive file; nullopt when it cannot be read whole.
-  std::optional<Bytes> read(int k) const;
+  [[nodiscard]] std::optional<Bytes> read(int k) const;
 
   std::unordered_map<std::string, int> lookup;  // name -> first entry number
 };
@@ -42,14 +42,15 @@ IndexLayout LayoutForArchiveName(std::string_view fileName);
 
 // Reads an index from the start of an archive of `fileSize` bytes whose first bytes are
 // `head`. nullopt when the index is truncated or its count or width does not fit the file.
-std::optional<TArchiveIndex> ParseArchiveIndex(std::span<const uint8_t> head, uint64_t fileSize,
-                                               IndexLayout layout);
+[[nodiscard]] std::optional<TArchiveIndex> ParseArchiveIndex(std::span<const uint8_t> head,
+                                                             uint64_t fileSize, IndexLayout layout);
 // Reads the index of an archive file; nullopt when it cannot be opened or is malformed.
-std::optional<TArchiveIndex> ReadArchiveIndex(const std::string& path, IndexLayout layout);
+[[nodiscard]] std::optional<TArchiveIndex> ReadArchiveIndex(const std::string& path,
+                                                            IndexLayout layout);
 
 // The bytes of the first entry of `name` (any letter case); nullopt when it is missing or
 // cannot be read whole. For the sound and movie readers.
-std::optional<Bytes> ReadEntry(const TArchiveIndex& index, std::string_view name);
+[[nodiscard]] std::optional<Bytes> ReadEntry(const TArchiveIndex& index, std::string_view name);
 
 // A loaded script: NUL-terminated lines in a buffer of 0x40000 bytes.
 struct TScriptBuffer {
@@ -71,7 +72,7 @@ class Archives {
   bool LoadPicture(std::string_view name, Bitmap& bitmap);
   // The entry LoadPicture would decode, read now and left coded.
   CodedPicture ReadCodedPicture(std::string_view name) const;
-  bool PictureExists(std::string_view name) const;
+  [[nodiscard]] bool PictureExists(std::string_view name) const;
 
   // The NUL-terminated line of AuxScriptText at `position`; advances past it.
   std::string ReadAuxLine(uint32_t& position) const;

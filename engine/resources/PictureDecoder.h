@@ -24,10 +24,10 @@ struct TPictureHeader {
 };
 
 // Reads the header; false when fewer than 16 bytes are given.
-bool ReadPictureHeader(std::span<const uint8_t> entry, TPictureHeader& header);
+[[nodiscard]] bool ReadPictureHeader(std::span<const uint8_t> entry, TPictureHeader& header);
 
 // Decodes one picture entry into the bitmap, which then has the picture's size. Returns false,
 // the bitmap unchanged, when the entry is malformed in any way.
-bool DecodePicture(std::span<const uint8_t> entry, Bitmap& bitmap);
+[[nodiscard]] bool DecodePicture(std::span<const uint8_t> entry, Bitmap& bitmap);
 
 }  // namespace qrl

@@ -86,7 +86,7 @@ void ReadUserSettings(Engine& engine, const ScreenGeometry& screen);
 
 // True when `folder` (an absolute path) lies on a mounted iso9660 or udf file system, as listed
 // in the text of /proc/self/mounts.
-bool FolderIsOnDisc(std::string_view folder, std::string_view mountsText);
+[[nodiscard]] bool FolderIsOnDisc(std::string_view folder, std::string_view mountsText);
 
 // The settings writers: one value under the game's key and section (or under `key` and
 // `section`). False when the store did not take it; the value is then kept for the rest of the

@@ -65,7 +65,7 @@ class Commands {
   void SetNameCommand();
   void SoundEffect(std::string_view name);
   void RecordCommand();
-  bool EffectCut();
+  [[nodiscard]] bool EffectCut();
 
   Engine& engine_;
 };

@@ -23,7 +23,7 @@ class Expressions {
   int SplitArguments(std::string_view text);
   int32_t EvaluateExpression(std::string_view text);
   void ExecuteAssignments(std::string_view text);
-  bool EvaluateCondition(std::string_view text);
+  [[nodiscard]] bool EvaluateCondition(std::string_view text);
 
  private:
   Engine& engine_;

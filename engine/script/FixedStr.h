@@ -55,7 +55,7 @@ class FixedStr {
     size_t n = std::string_view(bytes_.data(), kCapacity).find('\0');
     return n == std::string_view::npos ? kCapacity : n;
   }
-  bool empty() const { return bytes_[0] == '\0'; }
+  [[nodiscard]] bool empty() const { return bytes_[0] == '\0'; }
   std::string_view view() const { return std::string_view(bytes_.data(), size()); }
   std::string str() const { return std::string(view()); }
   const char* c_str() const { return bytes_.data(); }

@@ -70,10 +70,10 @@ class Interpreter {
   Step DispatchLine();
   Step SpeakerLine();
   Step PageEnd(WaitKind kind, bool pushHistory);
-  bool OutputMessage();
+  [[nodiscard]] bool OutputMessage();
   Step InTextTag();
   Step RubyText();
-  bool PaceCharacter();
+  [[nodiscard]] bool PaceCharacter();
   void EndOfLine();
   std::string_view Line() const { return std::string_view(LineBuffer.data()); }
 

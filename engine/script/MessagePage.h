@@ -92,7 +92,7 @@ class MessagePage {
   // grid keeps its extra text in the backlog only, and the cursor stays one a save can hold.
   void NextRow() { TextCursorRow = std::min(TextCursorRow + 1, TTextGrid::kRows); }
   void DrawMessageChar(const char* character, int x, int y);
-  static bool IsKinsokuChar(const char* character);
+  [[nodiscard]] static bool IsKinsokuChar(const char* character);
 
  private:
   Engine& engine_;

@@ -40,13 +40,13 @@ class ScriptRuntime {
   std::array<FixedStr<64>, 10> ScriptStrings;
 
   void SetFlagF(int n) { FlagBitsF.Set(n); }
-  bool TestFlagF(int n) const { return FlagBitsF.Test(n); }
+  [[nodiscard]] bool TestFlagF(int n) const { return FlagBitsF.Test(n); }
   void SetFlagT(int n) { FlagBitsT.Set(n); }
-  bool TestFlagT(int n) const { return FlagBitsT.Test(n); }
+  [[nodiscard]] bool TestFlagT(int n) const { return FlagBitsT.Test(n); }
   void SetFlagE(int n) { FlagBitsE.Set(n); }
-  bool TestFlagE(int n) const { return FlagBitsE.Test(n); }
+  [[nodiscard]] bool TestFlagE(int n) const { return FlagBitsE.Test(n); }
   void SetCgSeen(int n) { CgSeenBits.Set(n); }
-  bool TestCgSeen(int n) const { return CgSeenBits.Test(n); }
+  [[nodiscard]] bool TestCgSeen(int n) const { return CgSeenBits.Test(n); }
 
   // Named system variables.
   int32_t& SavePermission() { return vars.S(SysVar::SavePermission); }
@@ -62,8 +62,8 @@ class ScriptRuntime {
   int32_t& ChoiceReplayIndex() { return vars.S(SysVar::ChoiceReplayIndex); }
   // Novel mode (the text over the whole darkened scene) is S160 = 1; any other value is the
   // message window.
-  bool InNovelMode() { return NovelMode() == 1; }
-  bool InWindowMode() { return !InNovelMode(); }
+  [[nodiscard]] bool InNovelMode() { return NovelMode() == 1; }
+  [[nodiscard]] bool InWindowMode() { return !InNovelMode(); }
 
   // Puts the settings changed on the settings screens into effect.
   void ApplySettings();

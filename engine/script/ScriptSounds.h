@@ -12,7 +12,7 @@ class ScriptSounds {
   explicit ScriptSounds(Engine& engine) : engine_(engine) {}
 
   void PlayNamedSound(std::string_view name);
-  bool SoundExists(std::string_view name);
+  [[nodiscard]] bool SoundExists(std::string_view name);
   // A negative number fades the music out at that speed.
   void ChangeBgm(int32_t n);
   void RestartBgm();

@@ -77,7 +77,7 @@ class ScriptVariables {
   int32_t& G(int n) { return at(kGlobalBase + n); }
   int32_t& at(int i) { return values_[static_cast<size_t>(i >= 0 && i < kCount ? i : kCount)]; }
 
-  static constexpr bool InRange(int64_t i) { return i >= 0 && i < kCount; }
+  [[nodiscard]] static constexpr bool InRange(int64_t i) { return i >= 0 && i < kCount; }
 
   // The P operand: the element whose index is held in element n. An index outside the array
   // reads 0 and stores nothing, as a malformed expression does.
@@ -113,7 +113,9 @@ class FlagBits {
   void Clear(int64_t n) {
     if (Valid(n)) bytes_[n / 8] &= static_cast<uint8_t>(~(1u << (n % 8)));
   }
-  bool Test(int64_t n) const { return Valid(n) && (bytes_[n / 8] >> (n % 8) & 1) != 0; }
+  [[nodiscard]] bool Test(int64_t n) const {
+    return Valid(n) && (bytes_[n / 8] >> (n % 8) & 1) != 0;
+  }
   void ClearAll() { bytes_.fill(0); }
   int Count(int from, int to) const {
     int count = 0;
@@ -124,7 +126,7 @@ class FlagBits {
   std::array<uint8_t, Bytes>& bytes() { return bytes_; }
 
  private:
-  static constexpr bool Valid(int64_t n) { return n >= 0 && n < Bits; }
+  [[nodiscard]] static constexpr bool Valid(int64_t n) { return n >= 0 && n < Bits; }
   std::array<uint8_t, Bytes> bytes_{};
 };
 

@@ -8,17 +8,17 @@
 
 namespace qrl {
 
-inline bool IsDigit(char c) {
+[[nodiscard]] inline bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-inline bool EqualNoCase(std::string_view a, std::string_view b) {
+[[nodiscard]] inline bool EqualNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return UpperAscii(x) == UpperAscii(y);
          });
 }
 
-inline bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+[[nodiscard]] inline bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
 }
 

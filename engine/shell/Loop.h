@@ -28,12 +28,12 @@ class Loop {
   int AppIdle();
   // True while the story waits for a click or a choice and nothing moves: a pass has
   // nothing to do until the next tick or input.
-  bool QuietWait() const;
+  [[nodiscard]] bool QuietWait() const;
   void Timer1Timer();
   // Re-presents the screen after the window was exposed.
   void PBPaint();
   // True when the window may close.
-  bool FormCloseQuery();
+  [[nodiscard]] bool FormCloseQuery();
   void FormDestroy();
   void FormResize();
 
@@ -129,9 +129,9 @@ class Loop {
   void StoryTick();
   void BackgroundAnimationStep();
   // Input steps (Input.cpp).
-  bool ScriptClickAction(MouseButton button);
+  [[nodiscard]] bool ScriptClickAction(MouseButton button);
   void ScreenModeClick(MouseButton button, int x, int y);
-  bool AutoGaugeClick(int x, int y);
+  [[nodiscard]] bool AutoGaugeClick(int x, int y);
   void ResolveWait();
   void StoryMouseDown(MouseButton button, int x, int y);
   void ChoiceKey(Key key);
@@ -140,7 +140,7 @@ class Loop {
   void ToggleAutoMode();
   void OpenBacklogFromStory();
   void Handled(const char* who) { InputHandledBy = who; }
-  bool BgAnimRunning() const;
+  [[nodiscard]] bool BgAnimRunning() const;
 
   Engine& engine_;
   Host nullWindow_;

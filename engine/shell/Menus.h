@@ -57,8 +57,8 @@ struct MenuState {
       visible[Index(hidden)] = false;
   }
   static constexpr size_t Index(MenuItem item) { return static_cast<size_t>(item); }
-  bool IsEnabled(MenuItem item) const { return enabled[Index(item)]; }
-  bool IsVisible(MenuItem item) const { return visible[Index(item)]; }
+  [[nodiscard]] bool IsEnabled(MenuItem item) const { return enabled[Index(item)]; }
+  [[nodiscard]] bool IsVisible(MenuItem item) const { return visible[Index(item)]; }
   void Enable(MenuItem item, bool on) { enabled[Index(item)] = on; }
   void Show(MenuItem item, bool on) { visible[Index(item)] = on; }
 

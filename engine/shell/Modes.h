@@ -44,7 +44,7 @@ enum class WaitKind : int32_t {
 };
 
 // The waits a click resolves by starting a new page.
-constexpr bool EndsPage(WaitKind kind) {
+[[nodiscard]] constexpr bool EndsPage(WaitKind kind) {
   return kind == WaitKind::PageEnd || kind == WaitKind::PageEndKeepVoice ||
          kind == WaitKind::PageEndNoCursor;
 }

@@ -50,12 +50,13 @@ InstallOutcome InstallGame(SetupState& state, SetupEnv& env, InstallUi& ui,
 void AbortCleanup(const std::string& sourceFolder, const std::string& targetFolder);
 
 // Starts the installed game in its own folder.
-bool StartGame(const SetupState& state, Shell& shell);
+[[nodiscard]] bool StartGame(const SetupState& state, Shell& shell);
 
 // On every close of the installer: records and starts the disc launcher ("setup" in the folder
 // "CDPath" names) with "-DelReq". It is started only when "CDPath" is an absolute folder that
 // holds it, and never when it is our own program. Returns whether it was started.
-bool HandOffToLauncher(SettingsStore& store, Shell& shell, const std::string& selfProgram);
+[[nodiscard]] bool HandOffToLauncher(SettingsStore& store, Shell& shell,
+                                     const std::string& selfProgram);
 
 }  // namespace qrl
 

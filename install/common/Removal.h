@@ -25,10 +25,10 @@ struct RemovalRequest {
 // True for a folder an install could have made: an absolute, existing folder (not a link)
 // whose last name is ProductTitle. Only such a folder, its contents and its parent are ever
 // touched, whatever the settings or the current folder say.
-bool IsInstallationFolder(const std::string& folder, const ProductSetting& product);
+[[nodiscard]] bool IsInstallationFolder(const std::string& folder, const ProductSetting& product);
 
 // The question before a removal; true when answered OK.
-bool ConfirmRemoval(Dialogs& dialogs, const ProductSetting& product);
+[[nodiscard]] bool ConfirmRemoval(Dialogs& dialogs, const ProductSetting& product);
 
 // Deletes the installation's files and folders (when `folder` passes IsInstallationFolder),
 // its settings section and its Start-menu entries. Failures are passed over, as every removal
@@ -40,10 +40,10 @@ void ReportRemovalDone(Dialogs& dialogs);
 
 // The uninstaller's full mode: the first mounted disc that holds "zv_data.qrl" is recorded as
 // "CDDir" and its installer is started there. False when no disc qualifies.
-bool StartFullUninstall(const Mounts& mounts, SettingsStore& store, Shell& shell,
-                        const ProductSetting& product);
+[[nodiscard]] bool StartFullUninstall(const Mounts& mounts, SettingsStore& store, Shell& shell,
+                                      const ProductSetting& product);
 
 // The explanation when no disc is found; true when the window should close (anything but Cancel).
-bool ExplainNoDisc(Dialogs& dialogs, const ProductSetting& product);
+[[nodiscard]] bool ExplainNoDisc(Dialogs& dialogs, const ProductSetting& product);
 
 }  // namespace qrl

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 
 #include "install/common/Texts.h"
 #include "platform/Files.h"
@@ -97,19 +98,20 @@ void CreateProductShortcuts(const std::string& applications, const std::string& 
   const auto comment = [&](std::string_view what) {
     return std::string(product.ProductTitle) + " - " + std::string(what);
   };
-  CreateShortcut(files::Join(folder, MainShortcutFile(product)), product.ProductTitle,
-                 comment(texts::kShortcutComment), {files::Join(installFolder, kGameProgram)},
-                 installFolder, icon);
+  // The menu entries are a convenience: one that cannot be written does not stop the install.
+  std::ignore = CreateShortcut(files::Join(folder, MainShortcutFile(product)), product.ProductTitle,
+                               comment(texts::kShortcutComment),
+                               {files::Join(installFolder, kGameProgram)}, installFolder, icon);
   // The readme is CP932 text, which a desktop's text editor would show garbled: it opens in
   // the installed viewer that decodes it, as the installer's own readme button does.
-  CreateShortcut(
+  std::ignore = CreateShortcut(
       files::Join(folder, ReadmeShortcutFile()), texts::kReadmeShortcut,
       comment(texts::kReadmeShortcut),
       {files::Join(installFolder, kReadmeViewer), files::Join(installFolder, "readme.txt")},
       installFolder, "text-x-generic");
-  CreateShortcut(files::Join(folder, UninstallShortcutFile()), texts::kUninstallShortcut,
-                 comment(texts::kUninstallShortcut), {files::Join(installFolder, kUninstaller)},
-                 installFolder, icon);
+  std::ignore = CreateShortcut(files::Join(folder, UninstallShortcutFile()),
+                               texts::kUninstallShortcut, comment(texts::kUninstallShortcut),
+                               {files::Join(installFolder, kUninstaller)}, installFolder, icon);
 }
 
 }  // namespace qrl

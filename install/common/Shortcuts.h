@@ -22,9 +22,9 @@ std::string DesktopString(std::string_view value);
 
 // Writes an entry of the Games menu that runs `command` (absolute program first) in
 // `workFolder`, shown with `icon` (a file path or an icon theme's name) and `comment`.
-bool CreateShortcut(const std::string& entryPath, std::string_view name, std::string_view comment,
-                    const std::vector<std::string>& command, const std::string& workFolder,
-                    std::string_view icon);
+[[nodiscard]] bool CreateShortcut(const std::string& entryPath, std::string_view name,
+                                  std::string_view comment, const std::vector<std::string>& command,
+                                  const std::string& workFolder, std::string_view icon);
 
 // The entries of a finished install; `installFolder` ends in "/".
 void CreateProductShortcuts(const std::string& applications, const std::string& installFolder,

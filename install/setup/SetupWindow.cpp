@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <iostream>
+#include <tuple>
 
 #include "install/common/Removal.h"
 #include "install/common/Space.h"
@@ -218,7 +219,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
   }
   if (!handedOff_) {
     handedOff_ = true;
-    run([this] { HandOffToLauncher(services_.store, services_.shell, services_.selfProgram); });
+    // The installer closes whether or not a launcher was there to take over.
+    run([this] {
+      std::ignore = HandOffToLauncher(services_.store, services_.shell, services_.selfProgram);
+    });
   }
   event->accept();
 }
@@ -331,7 +335,8 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button2Click() {
-  StartGame(state_, services_.shell);
+  // The installer closes whether or not the game could start.
+  std::ignore = StartGame(state_, services_.shell);
   close();
 }
 

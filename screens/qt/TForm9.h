@@ -71,7 +71,7 @@ class TForm9 final : public QDialog {
   void FillRows();
   void ShowRows();
   int SelectedRow() const;
-  bool RowIsEmpty(int row) const;
+  [[nodiscard]] bool RowIsEmpty(int row) const;
   // Edit1's text cut to the comment field, shown as it will be stored.
   std::string SlotComment();
 

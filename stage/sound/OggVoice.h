@@ -28,7 +28,7 @@ constexpr uint64_t kOggMaxPcmBytes = 64u << 20;
 
 // The whole voice as 16-bit PCM, trailing silence trimmed; nullopt when the library refuses
 // the entry or it holds no samples.
-std::optional<DecodedSound> DecodeOggVoice(std::span<const uint8_t> entry);
+[[nodiscard]] std::optional<DecodedSound> DecodeOggVoice(std::span<const uint8_t> entry);
 
 // The length to play of `n` PCM bytes: above 30,000 bytes, trailing 4-byte groups of zeros
 // are dropped, never below n / 2.

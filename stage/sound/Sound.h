@@ -61,7 +61,7 @@ class Sound {
   int PlayVoiceOrSe(std::string_view name);
   void PlayViriSe(std::span<const uint8_t> entry, int channel);
   void PlayOggVoice(std::span<const uint8_t> entry, int channel);
-  bool IsVoicePlaying() const;
+  [[nodiscard]] bool IsVoicePlaying() const;
   void StopVoice();
   void StopSeLoop();
   void StopAllSounds();

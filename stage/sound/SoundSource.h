@@ -13,7 +13,7 @@ class ByteSource {
  public:
   virtual ~ByteSource() = default;
   // Reads exactly `n` bytes at `offset`; false on a short read.
-  virtual bool ReadAt(uint64_t offset, uint8_t* out, size_t n) = 0;
+  [[nodiscard]] virtual bool ReadAt(uint64_t offset, uint8_t* out, size_t n) = 0;
   virtual uint64_t Size() const = 0;
 };
 
@@ -21,7 +21,7 @@ class FileSource final : public ByteSource {
  public:
   // nullptr when the file does not open.
   static std::unique_ptr<FileSource> Open(const std::string& path);
-  bool ReadAt(uint64_t offset, uint8_t* out, size_t n) override;
+  [[nodiscard]] bool ReadAt(uint64_t offset, uint8_t* out, size_t n) override;
   uint64_t Size() const override { return file_.size(); }
 
  private:
@@ -31,7 +31,7 @@ class FileSource final : public ByteSource {
 class MemorySource final : public ByteSource {
  public:
   explicit MemorySource(Bytes bytes) : bytes_(std::move(bytes)) {}
-  bool ReadAt(uint64_t offset, uint8_t* out, size_t n) override;
+  [[nodiscard]] bool ReadAt(uint64_t offset, uint8_t* out, size_t n) override;
   uint64_t Size() const override { return bytes_.size(); }
   Bytes& bytes() { return bytes_; }
 

@@ -28,7 +28,7 @@ struct TViriHeader {
 };
 
 // The header of `bytes`; nullopt when shorter than 48 bytes or not "VIRI".
-std::optional<TViriHeader> ParseViriHeader(std::span<const uint8_t> bytes);
+[[nodiscard]] std::optional<TViriHeader> ParseViriHeader(std::span<const uint8_t> bytes);
 void WriteViriHeader(const TViriHeader& h, uint8_t* out48);
 
 // Largest segment: samples per segment x channels (one second of 44.1 kHz stereo).
@@ -39,7 +39,7 @@ constexpr uint32_t kViriMaxPcmBytes = 64u << 20;
 // A stream header that can be played from `available` bytes (header included): one or two
 // channels agreeing with the wave format, 16-bit, a segment within the stream buffers, a
 // loop point inside the data, whole frames, and data within the entry.
-bool IsPlayableViriStream(const TViriHeader& h, uint64_t available);
+[[nodiscard]] bool IsPlayableViriStream(const TViriHeader& h, uint64_t available);
 
 extern const std::array<int16_t, 64> ViriRampTable;
 extern const std::array<int, 8> ViriRunLengths;
@@ -62,9 +62,10 @@ struct DecodedSound {
 };
 
 // A whole effect (ramp codec); nullopt for a bad header.
-std::optional<DecodedSound> DecodeViriEffect(std::span<const uint8_t> entry);
+[[nodiscard]] std::optional<DecodedSound> DecodeViriEffect(std::span<const uint8_t> entry);
 // A whole delta-coded sound (short movie soundtracks); nullopt for a bad header.
 // `silent` writes zeros for every sample (the music silence setting).
-std::optional<DecodedSound> DecodeViriWhole(std::span<const uint8_t> entry, bool silent = false);
+[[nodiscard]] std::optional<DecodedSound> DecodeViriWhole(std::span<const uint8_t> entry,
+                                                          bool silent = false);
 
 }  // namespace qrl

@@ -22,6 +22,6 @@ struct VideoSpec {
 };
 
 // Writes the video to `path`. False when encoding or writing fails.
-bool EncodeVideo(const std::string& path, const VideoSpec& spec);
+[[nodiscard]] bool EncodeVideo(const std::string& path, const VideoSpec& spec);
 
 }  // namespace qrl::gamedata

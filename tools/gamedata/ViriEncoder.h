@@ -18,17 +18,19 @@ struct PcmSound {
 };
 
 // A RIFF WAVE file of 8- or 16-bit PCM, mono or stereo; nullopt otherwise.
-std::optional<PcmSound> ReadWav(std::span<const uint8_t> file);
+[[nodiscard]] std::optional<PcmSound> ReadWav(std::span<const uint8_t> file);
 Bytes WriteWav(const PcmSound& sound);
 
 // An effect in the ramp codec (played whole, once or looping).
-std::optional<Bytes> EncodeViriEffect(const PcmSound& sound);
+[[nodiscard]] std::optional<Bytes> EncodeViriEffect(const PcmSound& sound);
 // Music in the delta codec, streamed: it plays once, then loops from `loopStartFrame`.
 // `samplesPerSegment` 0 picks half a second (within the engine's one-second limit).
-std::optional<Bytes> EncodeViriMusic(const PcmSound& sound, uint32_t loopStartFrame = 0,
-                                     uint32_t samplesPerSegment = 0, uint8_t multiplier = 8);
+[[nodiscard]] std::optional<Bytes> EncodeViriMusic(const PcmSound& sound,
+                                                   uint32_t loopStartFrame = 0,
+                                                   uint32_t samplesPerSegment = 0,
+                                                   uint8_t multiplier = 8);
 // An Ogg Vorbis stream (voices), quality -0.1 .. 1.
-std::optional<Bytes> EncodeOggVorbis(const PcmSound& sound, float quality = 0.3f);
+[[nodiscard]] std::optional<Bytes> EncodeOggVorbis(const PcmSound& sound, float quality = 0.3f);
 
 // A sine tone, for test fixtures and the demo's sounds.
 PcmSound SynthesizeTone(uint16_t channels, uint32_t rate, uint32_t frames, double hz,

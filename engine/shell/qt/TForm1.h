@@ -49,7 +49,7 @@ class TForm1 final : public QMainWindow, public Host {
   WindowBounds Bounds() const override;
   void SetBounds(const WindowBounds& bounds) override;
   void SetFrameless(bool frameless) override;
-  bool SetFullScreen(bool on) override;
+  [[nodiscard]] bool SetFullScreen(bool on) override;
   void ShowSlotDialog(int mode) override { slotDialog(mode); }
   void ShowNameDialog() override { nameDialog(); }
   void ShowSettingsDialog() override { settingsDialog(); }
@@ -105,8 +105,8 @@ class TForm1 final : public QMainWindow, public Host {
   void FitToolbar();
   QAction* AddItem(QMenu* menu, MenuItem item, const char* caption);
   void ConnectInput();
-  bool KeyEvent(QEvent* event);
-  bool DeveloperControlHasFocus() const;
+  [[nodiscard]] bool KeyEvent(QEvent* event);
+  [[nodiscard]] bool DeveloperControlHasFocus() const;
 
   Engine& engine_;
   QtEventPump& pump_;
