@@ -51,6 +51,12 @@ std::string_view GetText(const uint8_t* field, size_t size) {
   return std::string_view(p, strnlen(p, size));
 }
 
+// A text field of a file that may end before or inside it.
+std::string FieldOf(std::span<const uint8_t> file, size_t at, size_t size) {
+  if (at >= file.size()) return {};
+  return std::string(GetText(file.data() + at, std::min(size, file.size() - at)));
+}
+
 bool HasNul(const uint8_t* field, size_t size) {
   return std::memchr(field, 0, size) != nullptr;
 }
@@ -215,8 +221,10 @@ Bytes BuildSlotFile(Engine& e, const TimeOfDay& now) {
   for (size_t i = 0; i < s.ScriptStrings.size(); ++i)
     PutText(f.data() + kScriptStrings + kStringSize * i, kStringSize, s.ScriptStrings[i].view());
   for (size_t r = 0; r < TTextGrid::kRows; ++r) {
-    std::memcpy(f.data() + kGridChars + 100 * r, s.messagePage.TextGrid.chars[r].data(), 100);
-    std::memcpy(f.data() + kGridColors + 100 * r, s.messagePage.TextGrid.colors[r].data(), 100);
+    std::memcpy(f.data() + kGridChars + kGridRowSize * r, s.messagePage.TextGrid.chars[r].data(),
+                kGridRowSize);
+    std::memcpy(f.data() + kGridColors + kGridRowSize * r, s.messagePage.TextGrid.colors[r].data(),
+                kGridRowSize);
   }
   WriteHistory(e, f);
   WriteThumbnail(e, f);
@@ -345,8 +353,10 @@ void RestoreSlotFile(Engine& e, const Bytes& f) {
     s.ScriptStrings[i] = GetText(f.data() + kScriptStrings + kStringSize * i, kStringSize);
 
   for (size_t r = 0; r < TTextGrid::kRows; ++r) {
-    std::memcpy(s.messagePage.TextGrid.chars[r].data(), f.data() + kGridChars + 100 * r, 100);
-    std::memcpy(s.messagePage.TextGrid.colors[r].data(), f.data() + kGridColors + 100 * r, 100);
+    std::memcpy(s.messagePage.TextGrid.chars[r].data(), f.data() + kGridChars + kGridRowSize * r,
+                kGridRowSize);
+    std::memcpy(s.messagePage.TextGrid.colors[r].data(), f.data() + kGridColors + kGridRowSize * r,
+                kGridRowSize);
   }
   TPageHistory& h = e.screens.pageHistory.Pages;
   for (size_t p = 0; p < kHistoryPages; ++p) {
@@ -362,6 +372,21 @@ void RestoreSlotFile(Engine& e, const Bytes& f) {
     std::memcpy(h.HistoryVoices[p].data(), f.data() + kHistVoices + kVoiceNameSize * p,
                 kVoiceNameSize);
   }
+}
+
+SlotSummary ReadSlotSummary(std::span<const uint8_t> head) {
+  return {FieldOf(head, kDate, kDateSize), FieldOf(head, kDescription, kDescriptionSize),
+          FieldOf(head, kComment, kCommentSize)};
+}
+
+std::vector<std::string> ReadSlotPageText(std::span<const uint8_t> file) {
+  std::vector<std::string> rows;
+  if (file.size() < kGridChars + kGridRowSize * TTextGrid::kRows) return rows;
+  for (size_t r = 0; r < TTextGrid::kRows; ++r) {
+    std::string text = FieldOf(file, kGridChars + kGridRowSize * r, kGridRowSize);
+    if (!text.empty()) rows.push_back(std::move(text));
+  }
+  return rows;
 }
 
 }  // namespace qrl::savefmt

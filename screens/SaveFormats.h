@@ -4,7 +4,9 @@
 // offsets, so fields are read and written one by one.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -17,7 +19,10 @@ namespace savefmt {
 
 // ---- Slot file "save/saveNN.dat" ----
 constexpr size_t kSlotSize = 220738;
-constexpr size_t kHeader = 0;
+// The header: "YYYY/MM/DD hh:mm:ss", two blanks and the game's description, then the comment.
+constexpr size_t kHeader = 0, kHeaderSize = 128;
+constexpr size_t kDate = 0, kDateSize = 19;
+constexpr size_t kDescription = 20, kDescriptionSize = 75;  // from the second blank
 constexpr size_t kComment = 96, kCommentSize = 32, kCommentMax = 30;
 constexpr size_t kFlagsF = 128;
 constexpr size_t kChoiceRecord = 256;  // 1024 bytes
@@ -41,6 +46,7 @@ constexpr size_t kHistVoices = 150138;
 constexpr size_t kHistNovel = 162938;
 constexpr size_t kThumbnail = 163138;
 constexpr int kThumbWidth = 160, kThumbHeight = 120;
+constexpr size_t kGridRowSize = 100;
 
 // Fields of the engine-state block.
 enum StateField {
@@ -93,6 +99,17 @@ Bytes BuildSlotFile(Engine& engine, const TimeOfDay& now);
 std::string CheckSlotFile(Engine& engine, const Bytes& file);
 // Restores the blocks of a checked slot file into the engine (the load's data steps).
 void RestoreSlotFile(Engine& engine, const Bytes& file);
+
+// What the slot list shows of a slot, read from the first kHeaderSize bytes of its file; a
+// field past the end of a short file is empty.
+struct SlotSummary {
+  std::string date;
+  std::string description;
+  std::string comment;
+};
+[[nodiscard]] SlotSummary ReadSlotSummary(std::span<const uint8_t> head);
+// The rows of the saved text page that hold text, in order; none when the file is short.
+[[nodiscard]] std::vector<std::string> ReadSlotPageText(std::span<const uint8_t> file);
 
 }  // namespace savefmt
 }  // namespace qrl

@@ -13,13 +13,11 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 
 #include "engine/Engine.h"
 #include "engine/Texts.h"
 #include "engine/script/FixedStr.h"
-#include "engine/script/MessagePage.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
 #include "platform/qt/DialogPlacement.h"
@@ -38,12 +36,6 @@ QString ToQt(std::string_view cp932) {
 }
 std::string FromQt(const QString& text) {
   return Utf8ToCp932(text.toStdString());
-}
-
-std::string Field(const Bytes& bytes, size_t from, size_t size) {
-  if (from >= bytes.size()) return {};
-  const char* p = reinterpret_cast<const char*>(bytes.data() + from);
-  return std::string(p, strnlen(p, std::min(size, bytes.size() - from)));
 }
 
 // The class library's CompareText: ASCII letters without case, other bytes as they are.
@@ -170,11 +162,12 @@ void TForm9::FillRows() {
     std::snprintf(caption, sizeof caption, "%02d", slot);
     row.cells[0] = caption;
     const std::string path = engine_.screens.saveSlots.SlotPath(slot);
-    const std::optional<Bytes> header = files::ReadHead(path, 128);
+    const std::optional<Bytes> header = files::ReadHead(path, savefmt::kHeaderSize);
     if (header) {
-      row.cells[1] = Field(*header, 0, 19);
-      row.cells[2] = Field(*header, 20, 75);
-      row.cells[3] = Field(*header, 96, 32);
+      savefmt::SlotSummary summary = savefmt::ReadSlotSummary(*header);
+      row.cells[1] = std::move(summary.date);
+      row.cells[2] = std::move(summary.description);
+      row.cells[3] = std::move(summary.comment);
     } else {
       row.cells = {caption, kEmptySlot, " ", " "};
     }
@@ -215,15 +208,13 @@ void TForm9::ShowSlotPreview() {
       files::ReadHead(engine_.screens.saveSlots.SlotPath(rows_[static_cast<size_t>(row)].slot),
                       savefmt::kSlotSize + 1);
   if (!file || file->size() != savefmt::kSlotSize) return;
-  Edit1->setText(ToQt(Field(*file, savefmt::kComment, savefmt::kCommentSize)));
+  Edit1->setText(ToQt(savefmt::ReadSlotSummary(*file).comment));
   QImage thumb(file->data() + savefmt::kThumbnail, savefmt::kThumbWidth, savefmt::kThumbHeight,
                savefmt::kThumbWidth * 3, QImage::Format_BGR888);
   Image1->setPixmap(QPixmap::fromImage(thumb.copy()));
   Memo1->clear();
-  for (int r = 0; r < TTextGrid::kRows; ++r) {
-    const std::string text = Field(*file, savefmt::kGridChars + 100 * static_cast<size_t>(r), 100);
-    if (!text.empty()) Memo1->appendPlainText(ToQt(text));
-  }
+  for (const std::string& text : savefmt::ReadSlotPageText(*file))
+    Memo1->appendPlainText(ToQt(text));
 }
 
 std::string TForm9::SlotComment() {

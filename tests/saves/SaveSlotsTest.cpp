@@ -55,6 +55,26 @@ TEST_F(SaveSlotsTest, LoadPutsTheCurrentPlayerNamesBack) {
   EXPECT_EQ(s.ScriptStrings[5], "string5");
 }
 
+// The slot list reads back what the save wrote, and a short or missing part reads as empty.
+TEST_F(SaveSlotsTest, SummaryReadsTheHeaderTheSaveWrote) {
+  s.ScriptStrings[9] = "Title";
+  s.messagePage.TextGrid.chars[0][0] = 'a';
+  s.messagePage.TextGrid.chars[2].fill('z');  // a full row has no NUL
+  Bytes f = Snap();
+  std::memcpy(f.data() + kComment, "note", 5);
+  const SlotSummary summary = ReadSlotSummary(f);
+  EXPECT_EQ(summary.date, "2026/03/04 05:06:07");
+  EXPECT_EQ(summary.description, " Title");
+  EXPECT_EQ(summary.comment, "note");
+  EXPECT_EQ(ReadSlotPageText(f), (std::vector<std::string>{"a", std::string(100, 'z')}));
+
+  const SlotSummary cut = ReadSlotSummary(std::span(f).first(24));
+  EXPECT_EQ(cut.date, "2026/03/04 05:06:07");
+  EXPECT_EQ(cut.description, " Tit");
+  EXPECT_EQ(cut.comment, "");
+  EXPECT_TRUE(ReadSlotPageText(std::span(f).first(kGridChars + 1)).empty());
+}
+
 TEST_F(SaveSlotsTest, FieldsSitAtTheirOffsets) {
   SetEveryField();
   s.vars.V(0) = 0x04030201;
