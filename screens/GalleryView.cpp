@@ -7,6 +7,7 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/ScriptSounds.h"
 #include "engine/shell/Loop.h"
+#include "engine/shell/Menus.h"
 #include "platform/TextCodec.h"
 #include "screens/Gallery.h"
 #include "stage/Blend.h"

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/resources/UserSettings.h"
 #include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Host.h"
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 #include "screens/Screens.h"

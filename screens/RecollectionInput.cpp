@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/script/FixedStr.h"
+#include "engine/shell/Host.h"
 #include "engine/shell/Loop.h"
 #include "screens/Recollection.h"
 #include "stage/CanvasText.h"

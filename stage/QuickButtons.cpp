@@ -12,6 +12,7 @@
 #include "engine/script/Prompt.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/ScriptSounds.h"
+#include "engine/shell/Host.h"
 #include "engine/shell/Loop.h"
 #include "screens/Backlog.h"
 #include "screens/ConfigScreen.h"

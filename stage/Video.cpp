@@ -8,7 +8,9 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/shell/Host.h"
 #include "engine/shell/Loop.h"
+#include "engine/shell/Menus.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
 #include "stage/Stage.h"

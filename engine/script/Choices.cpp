@@ -17,6 +17,7 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/ScriptSounds.h"
 #include "engine/script/TextScan.h"
+#include "engine/shell/Host.h"
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 #include "screens/SceneTree.h"

@@ -16,6 +16,7 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/ScriptSounds.h"
 #include "engine/script/TextScan.h"
+#include "engine/shell/Host.h"
 #include "engine/shell/Loop.h"
 #include "platform/Shell.h"
 #include "screens/ConfigScreen.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/shell/Menus.h"
+#include "engine/shell/WindowBounds.h"
 #include "platform/PaintSurface.h"
 
 namespace qrl {
@@ -16,6 +16,7 @@ namespace qrl {
 class Clock;
 class MediaPlayer;
 class SoundDevice;
+struct MenuState;
 
 struct PicturePoint {
   int x = 0, y = 0;

@@ -3,20 +3,32 @@
 // close question, and the mode words and state words shared by the loop, input and screens.
 // All state starts at zero.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/shell/Host.h"
 #include "engine/shell/Modes.h"
+#include "engine/shell/WindowBounds.h"
 
 namespace qrl {
 
 class Engine;
+class Host;
+struct MenuState;
+enum class MenuItem;
 
 class Loop {
+  // Out of line, so that a change to the window's interface or the menus rebuilds only the
+  // files that use them.
+  std::unique_ptr<Host> nullWindow_;
+  std::unique_ptr<MenuState> menus_;
+
  public:
-  explicit Loop(Engine& engine) : engine_(engine) {}
+  explicit Loop(Engine& engine);
+  ~Loop();
+  Loop(const Loop&) = delete;
+  Loop& operator=(const Loop&) = delete;
 
   static constexpr int kPassFloorMs = 20;
   static constexpr int kTickMs = 55;
@@ -74,7 +86,7 @@ class Loop {
   void StartAutoMode(int32_t firstLevel);
 
   // The window the engine runs in; never null (a host that does nothing until one attaches).
-  Host* window = &nullWindow_;
+  Host* window;
   // The window attaches itself as it opens and detaches as it goes; detaching puts back the
   // host that does nothing, so the engine may outlive its window.
   void AttachHost(Host& host);
@@ -117,7 +129,7 @@ class Loop {
   // Who handled the last input event ("prompt", "choice", ...); for tracing and tests.
   const char* InputHandledBy = "";
   // The menus' and the tool bar's states, mirrored by the window.
-  MenuState Menus;
+  MenuState& Menus;
   // The window's bounds before the last EnterFullScreen.
   WindowBounds SavedWindowBounds;
 
@@ -143,7 +155,6 @@ class Loop {
   [[nodiscard]] bool BgAnimRunning() const;
 
   Engine& engine_;
-  Host nullWindow_;
 };
 
 }  // namespace qrl

@@ -9,7 +9,9 @@
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/ScriptSounds.h"
+#include "engine/shell/Host.h"
 #include "engine/shell/Loop.h"
+#include "engine/shell/Menus.h"
 #include "screens/Backlog.h"
 #include "screens/ConfigScreen.h"
 #include "screens/Gallery.h"
@@ -252,6 +254,15 @@ bool Loop::FormCloseQuery() {
   return canClose;
 }
 
+Loop::Loop(Engine& engine)
+    : nullWindow_(std::make_unique<Host>()),
+      menus_(std::make_unique<MenuState>()),
+      window(nullWindow_.get()),
+      Menus(*menus_),
+      engine_(engine) {}
+
+Loop::~Loop() = default;
+
 void Loop::AttachHost(Host& host) {
   window = &host;
   engine_.PB.SetPresenter(&host);
@@ -259,7 +270,7 @@ void Loop::AttachHost(Host& host) {
 
 void Loop::DetachHost(const Host& host) {
   if (window != &host) return;
-  window = &nullWindow_;
+  window = nullWindow_.get();
   engine_.PB.SetPresenter(nullptr);
 }
 

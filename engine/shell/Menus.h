@@ -68,9 +68,4 @@ struct MenuState {
   bool toolbarVisible = false;
 };
 
-// The window's bounds in screen pixels.
-struct WindowBounds {
-  int width = 0, height = 0, left = 0, top = 0;
-};
-
 }  // namespace qrl

@@ -1,5 +1,6 @@
 // The settings dialog's rules: what each control shows and what its change writes.
 #include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Host.h"
 #include "engine/shell/Loop.h"
 #include "screens/ConfigScreen.h"
 #include "screens/Screens.h"

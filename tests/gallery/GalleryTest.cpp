@@ -9,6 +9,7 @@
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "engine/shell/Menus.h"
 #include "platform/Files.h"
 #include "screens/Gallery.h"
 #include "screens/Screens.h"

@@ -7,6 +7,7 @@
 #include "engine/resources/Archives.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "engine/shell/Menus.h"
 #include "platform/Files.h"
 #include "stage/FrameMovie.h"
 #include "stage/Stage.h"

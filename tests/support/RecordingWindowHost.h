@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/shell/Host.h"
+#include "engine/shell/Menus.h"
 
 namespace qrl {
 

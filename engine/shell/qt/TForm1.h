@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/shell/Host.h"
+#include "engine/shell/Menus.h"
 #include "platform/FullScreenWatch.h"
 
 class QAction;

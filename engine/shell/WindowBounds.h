@@ -1,0 +1,10 @@
+#pragma once
+// The window's bounds in screen pixels, as the window reports them and full screen keeps them.
+
+namespace qrl {
+
+struct WindowBounds {
+  int width = 0, height = 0, left = 0, top = 0;
+};
+
+}  // namespace qrl
