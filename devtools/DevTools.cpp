@@ -5,6 +5,7 @@
 
 #include "devtools/ScriptSelector.h"
 #include "engine/Engine.h"
+#include "engine/resources/Archives.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"

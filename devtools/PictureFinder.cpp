@@ -6,6 +6,8 @@
 
 #include "devtools/DevTools.h"
 #include "engine/Engine.h"
+#include "engine/resources/Archives.h"
+#include "engine/resources/GameConfig.h"
 #include "platform/TextCodec.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"

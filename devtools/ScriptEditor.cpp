@@ -8,6 +8,7 @@
 #include "devtools/DevTools.h"
 #include "devtools/PictureFinder.h"
 #include "engine/Engine.h"
+#include "engine/resources/Archives.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
 #include "stage/Scene.h"

@@ -1,6 +1,9 @@
 #include "engine/Engine.h"
 
 #include "devtools/DevTools.h"
+#include "engine/resources/Archives.h"
+#include "engine/resources/GameConfig.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "screens/Screens.h"
@@ -11,7 +14,12 @@ namespace qrl {
 
 Engine::Engine(Platform& p)
     : platform(p),
-      archives(*this),
+      config_(std::make_unique<TGameConfig>()),
+      settings_(std::make_unique<TUserSettings>()),
+      archives_(std::make_unique<Archives>(*this)),
+      config(*config_),
+      settings(*settings_),
+      archives(*archives_),
       script_(std::make_unique<ScriptRuntime>(*this)),
       stage_(std::make_unique<Stage>(*this)),
       sound_(std::make_unique<Sound>(*this)),

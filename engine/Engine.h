@@ -5,12 +5,13 @@
 #include <memory>
 
 #include "engine/Platform.h"
-#include "engine/resources/Archives.h"
-#include "engine/resources/GameConfig.h"
-#include "engine/resources/UserSettings.h"
 #include "platform/PaintSurface.h"
 
 namespace qrl {
+
+struct TGameConfig;
+struct TUserSettings;
+class Archives;
 
 class ScriptRuntime;
 class Stage;
@@ -28,9 +29,16 @@ class Engine {
 
   Platform& platform;
   PaintSurface PB;
-  TGameConfig config;
-  TUserSettings settings;
-  Archives archives;
+
+ private:
+  std::unique_ptr<TGameConfig> config_;
+  std::unique_ptr<TUserSettings> settings_;
+  std::unique_ptr<Archives> archives_;
+
+ public:
+  TGameConfig& config;
+  TUserSettings& settings;
+  Archives& archives;
 
  private:
   // Made after the resources and before the references below are bound; destroyed first,

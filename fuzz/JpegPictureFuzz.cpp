@@ -1,5 +1,6 @@
 // JPEG pictures from arbitrary bytes, loaded by name as a background and as a sprite and
 // composed onto the screen.
+#include "engine/resources/Archives.h"
 #include "engine/resources/JpegLoader.h"
 #include "fuzz/support/FuzzGame.h"
 #include "stage/Scene.h"

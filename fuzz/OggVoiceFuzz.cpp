@@ -1,6 +1,7 @@
 // Ogg voices from arbitrary bytes: decoded whole, trimmed and played through the mixer.
 #include <vector>
 
+#include "engine/resources/UserSettings.h"
 #include "fuzz/support/FuzzGame.h"
 #include "stage/sound/OggVoice.h"
 #include "stage/sound/Sound.h"

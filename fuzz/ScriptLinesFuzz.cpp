@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "engine/Engine.h"
+#include "engine/resources/Archives.h"
+#include "engine/resources/GameConfig.h"
 #include "engine/script/Expressions.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"

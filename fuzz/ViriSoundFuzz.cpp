@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/resources/UserSettings.h"
 #include "fuzz/support/FuzzGame.h"
 #include "stage/sound/Sound.h"
 #include "stage/sound/SoundSource.h"

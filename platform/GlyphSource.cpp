@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/resources/GameConfig.h"
 #include "platform/TextCodec.h"
 
 namespace qrl {

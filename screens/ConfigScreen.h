@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/resources/GameConfig.h"
+#include "engine/resources/UserSettings.h"
 #include "platform/Bitmap.h"
 
 namespace qrl {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/Engine.h"
+#include "engine/resources/Archives.h"
 #include "engine/script/Commands.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"

@@ -1,6 +1,7 @@
 #include "screens/NameEntry.h"
 
 #include "engine/Engine.h"
+#include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Host.h"

@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Texts.h"
+#include "engine/resources/Archives.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Host.h"
 #include "engine/shell/Loop.h"

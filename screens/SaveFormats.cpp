@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/Engine.h"
+#include "engine/resources/Archives.h"
 #include "engine/script/Choices.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Interpreter.h"

@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Texts.h"
+#include "engine/resources/Archives.h"
 #include "engine/shell/Loop.h"
 #include "stage/Blend.h"
 #include "stage/Glyphs.h"

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/Engine.h"
+#include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/ScriptSounds.h"

@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Texts.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/Choices.h"
 #include "engine/script/ScriptRuntime.h"
 #include "screens/Recollection.h"

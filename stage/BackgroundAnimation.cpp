@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/TextScan.h"

@@ -8,8 +8,10 @@
 #include <optional>
 
 #include "engine/Engine.h"
+#include "engine/resources/Archives.h"
 #include "engine/resources/JpegLoader.h"
 #include "engine/resources/PictureDecoder.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/Expressions.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"

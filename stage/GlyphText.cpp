@@ -1,6 +1,7 @@
 #include "stage/GlyphText.h"
 
 #include "engine/Engine.h"
+#include "engine/resources/GameConfig.h"
 #include "engine/script/ScriptRuntime.h"
 #include "stage/Glyphs.h"
 #include "stage/MessagePage.h"

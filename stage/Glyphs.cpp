@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "engine/Engine.h"
+#include "engine/resources/GameConfig.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/ScriptRuntime.h"
 #include "platform/TextCodec.h"
 #include "stage/Stage.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/resources/GameConfig.h"
 #include "engine/script/ScriptRuntime.h"
 #include "stage/GlyphText.h"
 

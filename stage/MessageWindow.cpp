@@ -6,6 +6,9 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
+#include "engine/resources/Archives.h"
+#include "engine/resources/GameConfig.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/resources/GameConfig.h"
 #include "engine/script/ScriptRuntime.h"
 #include "stage/Stage.h"
 

@@ -7,6 +7,9 @@
 
 #include "engine/Engine.h"
 #include "engine/Texts.h"
+#include "engine/resources/Archives.h"
+#include "engine/resources/GameConfig.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/Prompt.h"

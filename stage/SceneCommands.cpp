@@ -1,5 +1,6 @@
 // The scene commands of the scripts: "gra "/"grb ", "bg ", "clrb" and "ovr".
 #include "engine/Engine.h"
+#include "engine/resources/Archives.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "platform/TextCodec.h"

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/resources/Archives.h"
 #include "engine/script/Expressions.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"

@@ -4,6 +4,7 @@
 
 #include "devtools/DevTools.h"
 #include "engine/Engine.h"
+#include "engine/resources/Archives.h"
 #include "engine/script/ScriptRuntime.h"
 #include "platform/TextCodec.h"
 #include "screens/Gallery.h"

@@ -3,6 +3,7 @@
 
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
+#include "engine/resources/GameConfig.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/Engine.h"
+#include "engine/resources/Archives.h"
 #include "engine/script/Expressions.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/TextScan.h"

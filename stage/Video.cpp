@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/shell/Host.h"
 #include "engine/shell/Loop.h"
 #include "engine/shell/Menus.h"

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/Engine.h"
+#include "engine/resources/Archives.h"
 #include "platform/TextCodec.h"
 
 namespace qrl {

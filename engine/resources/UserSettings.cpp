@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Texts.h"
+#include "engine/resources/GameConfig.h"
 #include "engine/script/ScriptRuntime.h"
 #include "platform/TextCodec.h"
 

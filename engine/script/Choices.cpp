@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/resources/Archives.h"
+#include "engine/resources/GameConfig.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Expressions.h"
 #include "engine/script/Interpreter.h"

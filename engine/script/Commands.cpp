@@ -11,6 +11,8 @@
 
 #include "engine/Engine.h"
 #include "engine/Texts.h"
+#include "engine/resources/Archives.h"
+#include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
 #include "engine/script/Choices.h"
 #include "engine/script/Expressions.h"

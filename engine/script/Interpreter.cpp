@@ -8,6 +8,9 @@
 #include <string_view>
 
 #include "engine/Engine.h"
+#include "engine/resources/Archives.h"
+#include "engine/resources/GameConfig.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Expressions.h"
 #include "engine/script/MessagePage.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/Engine.h"
+#include "engine/resources/GameConfig.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"

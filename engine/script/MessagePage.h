@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/resources/LayoutKeys.h"
 #include "engine/script/FixedStr.h"
 
 namespace qrl {

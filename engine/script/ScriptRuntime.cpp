@@ -3,6 +3,8 @@
 #include "engine/script/ScriptRuntime.h"
 
 #include "engine/Engine.h"
+#include "engine/resources/GameConfig.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/Choices.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Expressions.h"

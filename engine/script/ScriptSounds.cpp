@@ -2,6 +2,8 @@
 #include "engine/script/ScriptSounds.h"
 
 #include "engine/Engine.h"
+#include "engine/resources/Archives.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"

@@ -4,6 +4,8 @@
 #include "devtools/DevTools.h"
 #include "engine/Engine.h"
 #include "engine/Texts.h"
+#include "engine/resources/GameConfig.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/Choices.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"

@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Texts.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/Prompt.h"
 #include "engine/script/ScriptRuntime.h"

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/script/Choices.h"
 #include "engine/script/Commands.h"

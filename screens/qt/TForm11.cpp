@@ -15,6 +15,8 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/resources/GameConfig.h"
+#include "engine/resources/UserSettings.h"
 #include "platform/TextCodec.h"
 #include "platform/qt/DialogPlacement.h"
 #include "screens/Screens.h"

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
+#include "engine/resources/Archives.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"

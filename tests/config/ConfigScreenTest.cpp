@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/resources/Archives.h"
+#include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"

@@ -6,11 +6,13 @@
 
 #include "engine/Engine.h"
 #include "engine/Texts.h"
+#include "engine/resources/Archives.h"
 #include "engine/script/Choices.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/Prompt.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
+#include "platform/Files.h"
 #include "screens/ConfigScreen.h"
 #include "screens/Recollection.h"
 #include "screens/Screens.h"

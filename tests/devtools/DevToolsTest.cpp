@@ -6,6 +6,8 @@
 
 #include "devtools/DevTools.h"
 #include "engine/Engine.h"
+#include "engine/resources/Archives.h"
+#include "engine/resources/GameConfig.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"

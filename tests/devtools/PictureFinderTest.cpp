@@ -4,6 +4,7 @@
 
 #include "devtools/DevTools.h"
 #include "engine/Engine.h"
+#include "engine/resources/Archives.h"
 #include "platform/Files.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ArchiveWriter.h"

@@ -7,6 +7,7 @@
 
 #include "devtools/DevTools.h"
 #include "engine/Engine.h"
+#include "engine/resources/Archives.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
 #include "stage/Scene.h"

@@ -8,6 +8,7 @@
 #include "devtools/DevTools.h"
 #include "devtools/ScriptSave.h"
 #include "engine/Engine.h"
+#include "engine/resources/Archives.h"
 #include "platform/Files.h"
 #include "tests/support/TestPlatform.h"
 

@@ -3,6 +3,7 @@
 
 #include "devtools/DevTools.h"
 #include "devtools/ScriptSelector.h"
+#include "engine/resources/Archives.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "platform/Files.h"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
 #include "engine/script/ScriptRuntime.h"
 #include "platform/TextCodec.h"

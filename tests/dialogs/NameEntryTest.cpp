@@ -1,4 +1,6 @@
 // The name dialog's rules: which names are valid, what "OK" stores and when it refuses.
+#include "engine/resources/GameConfig.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/ScriptRuntime.h"
 #include "screens/NameEntry.h"
 #include "tests/dialogs/DialogFixture.h"

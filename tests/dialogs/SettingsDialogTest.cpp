@@ -1,4 +1,5 @@
 // The settings dialog's rules: what each control shows and what its change writes.
+#include "engine/resources/UserSettings.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Host.h"
 #include "engine/shell/Loop.h"

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/resources/GameConfig.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/MessagePage.h"
 #include "engine/shell/Menus.h"
 #include "screens/Screens.h"

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/resources/Archives.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "stage/Scene.h"

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/resources/Archives.h"
 #include "stage/Effects.h"
 #include "stage/Scene.h"
 #include "tests/effects/EffectsFixture.h"

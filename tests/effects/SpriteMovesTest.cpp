@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/resources/GameConfig.h"
 #include "stage/Effects.h"
 #include "stage/MessageWindow.h"
 #include "stage/Transitions.h"

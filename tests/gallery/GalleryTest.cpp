@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/resources/Archives.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"

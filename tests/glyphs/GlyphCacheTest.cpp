@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "engine/resources/UserSettings.h"
 #include "engine/script/ScriptRuntime.h"
 #include "stage/Glyphs.h"
 #include "stage/Stage.h"

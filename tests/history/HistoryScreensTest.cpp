@@ -2,6 +2,7 @@
 // the panic screen. Each gives the screen back as it was.
 #include <cstring>
 
+#include "engine/resources/GameConfig.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"

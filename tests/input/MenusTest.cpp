@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/Engine.h"
+#include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Host.h"

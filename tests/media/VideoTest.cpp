@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/resources/UserSettings.h"
 #include "engine/shell/Host.h"
 #include "engine/shell/Loop.h"
 #include "platform/Ffmpeg.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/resources/Archives.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "engine/shell/Menus.h"

@@ -9,6 +9,7 @@
 #include "devtools/ScriptEditor.h"
 #include "engine/Engine.h"
 #include "engine/Texts.h"
+#include "engine/resources/Archives.h"
 #include "engine/script/ScriptRuntime.h"
 #include "install/common/Copy.h"
 #include "install/common/ManualFileList.h"

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/resources/Archives.h"
+#include "engine/resources/GameConfig.h"
+#include "engine/resources/UserSettings.h"
 #include "tests/resources/Fixtures.h"
 #include "tools/gamedata/ImageFiles.h"
 #include "tools/gamedata/PictureEncoder.h"

@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "engine/resources/Archives.h"
 #include "engine/resources/JpegLoader.h"
 #include "tests/resources/Fixtures.h"
 #include "tools/gamedata/ImageFiles.h"

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/resources/Archives.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"

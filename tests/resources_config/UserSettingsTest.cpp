@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Texts.h"
+#include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
 #include "engine/script/Commands.h"
 #include "engine/script/ScriptRuntime.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/resources/Archives.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"

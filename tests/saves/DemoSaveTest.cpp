@@ -2,6 +2,8 @@
 // choice. Loading gives back the saved state, and the story then runs on from there.
 #include <fstream>
 
+#include "engine/resources/Archives.h"
+#include "engine/resources/GameConfig.h"
 #include "engine/script/Choices.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/resources/Archives.h"
+#include "engine/resources/GameConfig.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/Choices.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Interpreter.h"

@@ -1,4 +1,5 @@
 // "save0.dat" with its CRC, merged into memory at every sync, and "kaiso.dat".
+#include "engine/resources/GameConfig.h"
 #include "platform/Files.h"
 #include "screens/Recollection.h"
 #include "screens/SaveSlots.h"

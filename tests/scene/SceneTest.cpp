@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "devtools/DevTools.h"
+#include "engine/resources/Archives.h"
+#include "engine/resources/GameConfig.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "screens/Gallery.h"

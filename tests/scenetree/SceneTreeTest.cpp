@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/resources/Archives.h"
 #include "engine/script/Choices.h"
 #include "platform/Files.h"
 #include "screens/SceneTree.h"

@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/resources/Archives.h"
+#include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Interpreter.h"

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/resources/GameConfig.h"
 #include "engine/script/Choices.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"

@@ -1,4 +1,6 @@
 // The interpreter: what one RunScript call leaves behind for each kind of line and control.
+#include "engine/resources/Archives.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"

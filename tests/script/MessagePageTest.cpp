@@ -1,4 +1,5 @@
 // Where characters go on the page, new pages, backlog lines and the auto-mode delay.
+#include "engine/resources/GameConfig.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
 #include "engine/shell/Loop.h"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/resources/Archives.h"
+#include "engine/resources/GameConfig.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"

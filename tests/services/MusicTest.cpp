@@ -5,6 +5,8 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/resources/Archives.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/ScriptSounds.h"
 #include "stage/sound/Sound.h"

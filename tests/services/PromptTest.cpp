@@ -2,6 +2,7 @@
 // and what the screen shows afterwards.
 #include <gtest/gtest.h>
 
+#include "engine/resources/GameConfig.h"
 #include "engine/script/Prompt.h"
 #include "engine/shell/Loop.h"
 #include "stage/Stage.h"

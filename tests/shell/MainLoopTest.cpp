@@ -4,6 +4,9 @@
 #include <filesystem>
 
 #include "engine/Texts.h"
+#include "engine/resources/Archives.h"
+#include "engine/resources/GameConfig.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "engine/resources/Archives.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "stage/FramePacer.h"

@@ -5,6 +5,7 @@
 #include <functional>
 #include <tuple>
 
+#include "engine/resources/UserSettings.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "stage/Blend.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/resources/Archives.h"
 #include "engine/script/Interpreter.h"
 #include "platform/Files.h"
 #include "screens/MapControl.h"

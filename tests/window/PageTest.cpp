@@ -1,6 +1,9 @@
 // A page of the story drawn through the interpreter with the fake glyph source: the speaker's
 // plate and the characters land where the layout puts them, on the screen picture and the
 // paint box, and the window's redraw puts them back at the same pixels.
+#include "engine/resources/Archives.h"
+#include "engine/resources/GameConfig.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"

@@ -1,5 +1,7 @@
 // The quick buttons: which button the pointer hovers under each rule, what a click does, and
 // how states, pictures and the auto gauge are drawn.
+#include "engine/resources/GameConfig.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/Commands.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"

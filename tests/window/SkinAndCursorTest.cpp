@@ -1,5 +1,7 @@
 // The window skin recoloured with the player's colour, the window blended over the scene, and
 // the click-wait cursor's frames.
+#include "engine/resources/GameConfig.h"
+#include "engine/resources/UserSettings.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"

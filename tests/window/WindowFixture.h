@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/resources/Archives.h"
+#include "engine/resources/GameConfig.h"
 #include "engine/resources/PictureDecoder.h"
 #include "engine/script/ScriptRuntime.h"
 #include "platform/Files.h"

@@ -30,6 +30,7 @@
 #include "devtools/qt/TForm5.h"
 #include "devtools/qt/TForm7.h"
 #include "engine/Engine.h"
+#include "engine/resources/Archives.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"

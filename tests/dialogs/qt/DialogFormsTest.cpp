@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "engine/resources/UserSettings.h"
 #include "engine/shell/Loop.h"
 #include "screens/ConfigScreen.h"
 #include "screens/NameEntry.h"
