@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   list.OpenRecollection();
   for (const auto& [x, y] : {std::pair{60, 40}, std::pair{200, 150}, std::pair{650, 300}}) {
     list.RecollectionMouseMove(x, y);
-    list.RecollectionMouseDown(0, x, y);
+    list.RecollectionMouseDown(MouseButton::Left, x, y);
     list.RecollectionDrop(x + 400, y);
   }
   list.CloseRecollection();

@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [x, y] : {std::pair{100, 100}, std::pair{400, 300}, std::pair{700, 500}}) {
       map.MapMouseMove(x, y);
       map.MapIdleStep();
-      map.MapMouseDown(0, x, y);
+      map.MapMouseDown(MouseButton::Left, x, y);
     }
-    map.MapMouseDown(1, 0, 0);
+    map.MapMouseDown(MouseButton::Right, 0, 0);
     map.LeaveMapControl();
     e.loop.ScreenMode = ScreenMode::Story;
   }

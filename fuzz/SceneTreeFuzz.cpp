@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       tree.SceneTreeMouseMove(150, 130 + 60 * row);
       tree.SceneTreeMouseMove(550, 130 + 60 * row);
     }
-    tree.SelTreeClick(0);
+    tree.SelTreeClick(MouseButton::Left);
     e.loop.SelectMode = SelectMode::None;
   }
   tree.FreeSelTreePictures();

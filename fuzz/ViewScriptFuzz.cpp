@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [x, y] : {std::pair{30, 210}, std::pair{600, 540}, std::pair{700, 50}}) {
       gallery.GalleryMouseMove(x, y);
       gallery.GalleryHighlightStep();
-      gallery.GalleryMouseDown(0, x, y);
-      gallery.GalleryMouseDown(1, x, y);
+      gallery.GalleryMouseDown(MouseButton::Left, x, y);
+      gallery.GalleryMouseDown(MouseButton::Right, x, y);
     }
     // Back to the story, whatever the clicks opened.
     gallery.FreeGalleryImages();

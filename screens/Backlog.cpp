@@ -232,10 +232,10 @@ bool Backlog::BacklogRowAt(int x, int y, int& row) const {
 
 // ---- Pointer ----
 
-void Backlog::BacklogMouseDown(int button, int x, int y) {
+void Backlog::BacklogMouseDown(MouseButton button, int x, int y) {
   Engine& e = engine_;
   if (!BacklogShown) return;
-  if (button != 0) return CloseBacklog();
+  if (button != MouseButton::Left) return CloseBacklog();
   TBacklogView& v = BacklogView;
   const TBacklogLayout l = ClampedLayout(e.config.BacklogLayout);
   if (Inside(l.BarUp, x, y)) {

@@ -3,6 +3,7 @@
 // marker on each voice line that replays the voice.
 #include <cstdint>
 
+#include "engine/shell/Modes.h"
 #include "platform/Bitmap.h"
 #include "screens/BacklogView.h"
 
@@ -19,9 +20,8 @@ class Backlog {
 
   void OpenBacklog();
   void CloseBacklog();
-  // button: 0 left, 1 right, 2 middle.
   void BacklogMouseMove(int x, int y);
-  void BacklogMouseDown(int button, int x, int y);
+  void BacklogMouseDown(MouseButton button, int x, int y);
   void BacklogMouseUp(int x, int y);
   void ScrollBacklog(int delta);
   // The idle step: a held scroll button repeats.

@@ -33,7 +33,6 @@ constexpr int32_t kSlidePeriod = 10;
 constexpr int kRows = 600;
 constexpr uint32_t kFullScreenSettle = 100;  // ms around a full-screen switch
 constexpr int kDefaultAutoLevel = 5;
-constexpr int kRightButton = 1;
 constexpr int32_t kOffsetLimit = 8192;
 
 using Int4 = TConfigScreenLayout::Int4;
@@ -274,11 +273,12 @@ void ConfigScreen::ConfigMouseMove(int x, int y) {
   HoveredConfigCode = code;
 }
 
-void ConfigScreen::ConfigMouseDown(int button, int x, int /*y*/) {
+void ConfigScreen::ConfigMouseDown(MouseButton button, int x, int /*y*/) {
   // A layout without a close button on the screen would keep the player here: the right
   // button closes it instead.
-  const int code =
-      button == kRightButton && !CloseButtonOnScreen(layout_) ? cfg::kClose : HoveredConfigCode;
+  const int code = button == MouseButton::Right && !CloseButtonOnScreen(layout_)
+                       ? cfg::kClose
+                       : HoveredConfigCode;
   if (code == cfg::kNone) return;
   PressRegion(code, x);
   if (code == cfg::kDetail || code == cfg::kClose) return;

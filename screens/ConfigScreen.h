@@ -9,6 +9,7 @@
 
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/shell/Modes.h"
 #include "platform/Bitmap.h"
 
 namespace qrl {
@@ -62,7 +63,7 @@ class ConfigScreen {
   int32_t ConfigScreenOpen = 0;
   // The pointer, while the screen is open; any button acts.
   void ConfigMouseMove(int x, int y);
-  void ConfigMouseDown(int button, int x, int y);
+  void ConfigMouseDown(MouseButton button, int x, int y);
   void ConfigMouseUp(int x, int y);
 
   // A volume (-3000..0) for a pointer at x over bar k (0..3); the pointer is the knob's centre.

@@ -237,7 +237,7 @@ void Gallery::LeaveGallery(bool musicList) {
   e.loop.UpdateMenuState();
 }
 
-void Gallery::GalleryMouseDown(int button, int, int) {
+void Gallery::GalleryMouseDown(MouseButton button, int, int) {
   Engine& e = engine_;
   TGalleryView& v = View;
   const int i = v.HoveredItem;
@@ -245,7 +245,7 @@ void Gallery::GalleryMouseDown(int button, int, int) {
     e.platform.pump.PumpMessages();
     return;
   }
-  if (button == 1) {
+  if (button == MouseButton::Right) {
     if (v.CgViewerOpen) {
       v.HoveredItem = 0;
       v.CgViewerOpen = 0;
@@ -299,7 +299,7 @@ void Gallery::GalleryMouseDown(int button, int, int) {
     return;
   }
   if (v.CgViewerOpen) {
-    if (button == 0) {
+    if (button == MouseButton::Left) {
       (void)ShowGalleryCgs();
     } else {
       v.CgViewerOpen = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/script/FixedStr.h"
+#include "engine/shell/Modes.h"
 #include "platform/Bitmap.h"
 
 namespace qrl {
@@ -101,10 +102,10 @@ class Gallery {
   void DrawGalleryDigit(int x, int y, int digit);
   void FreeGalleryImages();
 
-  // Input and the idle step while the gallery is open. button: 0 left, 1 right, 2 middle.
+  // Input and the idle step while the gallery is open.
   int GalleryHitTest(int x, int y) const;
   void GalleryMouseMove(int x, int y);
-  void GalleryMouseDown(int button, int x, int y);
+  void GalleryMouseDown(MouseButton button, int x, int y);
   // The idle step: highlights fade back after the pointer left them.
   void GalleryHighlightStep();
   void BlendGalleryRect(int level, int x1, int y1, int x2, int y2);

@@ -49,7 +49,6 @@ constexpr int kNormalColour = 0, kLitColour = 2, kChosenColour = 4;
 constexpr int kFadeStep = 4, kFadeInterval = 10;
 constexpr int kBlinks = 5, kBlinkPeriod = 50;
 constexpr int kPickFlagBase = 482;
-constexpr int kRightButton = 1;
 
 // A whole field that is a decimal number (blanks around it allowed); nullopt otherwise.
 std::optional<int32_t> StrictNumber(std::string_view text) {
@@ -365,10 +364,10 @@ void MapControl::BlinkRow() {
   }
 }
 
-void MapControl::MapMouseDown(int button, int, int) {
+void MapControl::MapMouseDown(MouseButton button, int, int) {
   if (!MapPictures) return;
   const bool picking = MapPickState == 1 || MapPickState == 2;
-  if (button == kRightButton) {
+  if (button == MouseButton::Right) {
     if (picking && MapListOpen) {
       MapListOpen = 0;
     } else if (MapPickState == 2) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/resources/CodedPicture.h"
+#include "engine/shell/Modes.h"
 #include "platform/Bitmap.h"
 
 namespace qrl {
@@ -44,8 +45,7 @@ class MapControl {
   // ---- The map ("map") ----
   void OpenMapControl(std::string_view name);
   void MapMouseMove(int x, int y);
-  // button: 0 left, 1 right, 2 middle.
-  void MapMouseDown(int button, int x, int y);
+  void MapMouseDown(MouseButton button, int x, int y);
   void MapIdleStep();
   void RepaintMap();
   void DrawMapControl();
@@ -78,7 +78,7 @@ class MapControl {
   // ---- The status page (quick button 13) ----
   void OpenStatusScreen();
   void StatusMouseMove(int x, int y);
-  void StatusMouseDown(int button, int x, int y);
+  void StatusMouseDown(MouseButton button, int x, int y);
   // The script command "chgprm".
   void RefreshAfterParameterChange();
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/shell/Modes.h"
 #include "platform/Bitmap.h"
 #include "screens/Gallery.h"
 
@@ -57,9 +58,9 @@ class Recollection {
   void DrawRecollectionTabs();
   void DrawRecollectionGrid();
   void DrawRecollectionSlotPanel();
-  // Input. button: 0 left, 1 right, 2 middle.
+  // Input.
   void RecollectionMouseMove(int x, int y);
-  void RecollectionMouseDown(int button, int x, int y);
+  void RecollectionMouseDown(MouseButton button, int x, int y);
   void RecollectionDrop(int x, int y);
   // The tick step: the double-click window counts down.
   void TickRecollectionDoubleClick();

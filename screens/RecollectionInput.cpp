@@ -163,7 +163,7 @@ void Recollection::StartDrag(int source, std::string_view name, int originX, int
   DoubleClickTicks = 5;
 }
 
-void Recollection::RecollectionMouseDown(int button, int x, int y) {
+void Recollection::RecollectionMouseDown(MouseButton button, int x, int y) {
   if (SlideshowState != 0) {
     SlideshowState = 2;
     return;
@@ -182,11 +182,11 @@ void Recollection::RecollectionMouseDown(int button, int x, int y) {
     return;
   }
   const int32_t scene = HoveredScene();
-  if (button == 0 && DoubleClickTicks > 0 && scene != 0) {
+  if (button == MouseButton::Left && DoubleClickTicks > 0 && scene != 0) {
     PlayRecollectionScene(scene);
     return;
   }
-  if (button == 1) {
+  if (button == MouseButton::Right) {
     if (scene != 0) PlayRecollectionSlideshow(RecollectionScriptNames[static_cast<size_t>(scene)]);
     RecollectionHover = 0;
     return;

@@ -239,7 +239,7 @@ void SceneTree::CloseTree() {
   stage.SceneImage.copyFrom(stage.ScreenImage);
 }
 
-void SceneTree::SelTreeClick(int) {
+void SceneTree::SelTreeClick(MouseButton) {
   if (SelTreeTarget.empty()) return;
   Interpreter& in = engine_.script.interpreter;
   const size_t colon = SelTreeTarget.find(':');

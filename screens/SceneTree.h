@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/shell/Modes.h"
 #include "platform/Bitmap.h"
 
 namespace qrl {
@@ -37,7 +38,7 @@ class SceneTree {
   // The script command "seltree" n. A block without top entries opens nothing.
   void ShowSelTree(int32_t block);
   // The choice commit while the tree is open; the button is not used.
-  void SelTreeClick(int button);
+  void SelTreeClick(MouseButton button);
   void SceneTreeMouseMove(int x, int y);
   // The return to the title frees the tree's pictures.
   void FreeSelTreePictures();

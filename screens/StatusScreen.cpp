@@ -154,7 +154,7 @@ void MapControl::OpenStatusScreen() {
   loop.ScreenMode = ScreenMode::StatusScreen;
 }
 
-void MapControl::StatusMouseDown(int, int, int) {
+void MapControl::StatusMouseDown(MouseButton, int, int) {
   if (!StatusSavedScreen) return;
   Loop& loop = engine_.loop;
   engine_.stage.ScreenImage.copyFrom(*StatusSavedScreen);

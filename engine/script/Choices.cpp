@@ -264,7 +264,7 @@ void Choices::DrawTextChoices() {
   }
   SelectedChoice = answer;
   engine_.script.ChoiceReplayIndex() = index + 1;
-  CommitChoice(0);
+  CommitChoice(MouseButton::Left);
   // Switched back only now, so the replayed answer is not recorded a second time.
   if (engine_.script.ChoiceReplayIndex() >= count) e.loop.EndChoiceReplay();
 }
@@ -308,7 +308,7 @@ void Choices::HighlightChoice(int32_t n) {
   SelectedChoice = n;
 }
 
-void Choices::CommitChoice(int button) {
+void Choices::CommitChoice(MouseButton button) {
   Engine& e = engine_;
   Loop& loop = e.loop;
   Stage& stage = e.stage;

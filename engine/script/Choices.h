@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/script/FixedStr.h"
+#include "engine/shell/Modes.h"
 #include "platform/Bitmap.h"
 
 namespace qrl {
@@ -59,8 +60,8 @@ class Choices {
   void ClickMapMouseMove(int x, int y);
   // Shows a click map's cursor (0 the default) when it differs from the one shown.
   void ShowClickMapCursor(int32_t cursor);
-  // Input: a click while a selection is open (button 0 left, 1 right).
-  void CommitChoice(int button);
+  // Input: a click while a selection is open.
+  void CommitChoice(MouseButton button);
   void JumpToChosenOption();
   void BlinkChoice();
   void ChoiceTimerTick();

@@ -148,7 +148,7 @@ void Prompt::PromptMouseMove(int x, int y) {
   PromptAnswer = answer;
 }
 
-void Prompt::ClosePrompt(int button, bool keepScreen) {
+void Prompt::ClosePrompt(MouseButton button, bool keepScreen) {
   Engine& e = engine_;
   if (!keepScreen) {
     const bool panel = UsesPanel(e);
@@ -163,8 +163,7 @@ void Prompt::ClosePrompt(int button, bool keepScreen) {
   e.loop.SystemScreenUp = 0;
   e.loop.UpdateMenuState();
   e.stage.quickButtons.DrawQuickButtons(1);
-  constexpr int kRightButton = 2;
-  if (button != kRightButton && PromptAnswer == 1) {
+  if (button != MouseButton::Right && PromptAnswer == 1) {
     // A refused quick load tells the player itself; a missing slot changes nothing.
     if (e.loop.PromptKind == PromptKind::QuickLoad) (void)e.screens.saveSlots.LoadSlot(99, false);
     if (e.loop.PromptKind == PromptKind::ReturnToTitle) engine_.script.interpreter.ReturnToTitle();

@@ -19,8 +19,7 @@ class Prompt {
   void ShowPrompt(std::string_view text, PromptKind kind);
   void ShowBanner(std::string_view text, int holdMs);
   void PromptMouseMove(int x, int y);
-  // button: 1 left, 2 right, 3 middle, as the mouse handlers pass it.
-  void ClosePrompt(int button, bool keepScreen);
+  void ClosePrompt(MouseButton button, bool keepScreen);
   int32_t PromptAnswer = 0;
   // The prompt as drawn and the screen under it, kept while it is open; with the skinned
   // panel also the clean panel under each button with the lit button drawn on it.

@@ -44,22 +44,6 @@ constexpr int kToolbarZone = 30;  // the tool bar shows while the pointer is thi
 // Click actions a script sets in S056.
 constexpr int32_t kClickCutsWait = 56, kClickJumps = 57, kClickIgnored = 66;
 
-// The prompt and the screens number the buttons their own way.
-int PromptButton(Loop::MouseButton button) {
-  switch (button) {
-    case Loop::MouseButton::Left:
-      return 1;
-    case Loop::MouseButton::Right:
-      return 2;
-    case Loop::MouseButton::Middle:
-      return 3;
-  }
-  return 1;
-}
-int ScreenButton(Loop::MouseButton button) {
-  return PromptButton(button) - 1;
-}
-
 }  // namespace
 
 int AutoGaugeHit(const AutoGaugeGeometry& g, int x, int y) {
@@ -164,7 +148,7 @@ bool Loop::ScriptClickAction(MouseButton button) {
       if (AnimationRunning) AbortRequest = 1;
       PromptKind = PromptKind::ReturnToTitle;
       e.script.prompt.PromptAnswer = 3;
-      e.script.prompt.ClosePrompt(PromptButton(button), true);
+      e.script.prompt.ClosePrompt(button, true);
       action = 0;
       return true;
     case kClickJumps:
@@ -190,7 +174,7 @@ void Loop::PBMouseDown(MouseButton button, int x, int y) {
     return Handled("animation");
   }
   if (PromptKind != PromptKind::None) {
-    e.script.prompt.ClosePrompt(PromptButton(button), false);
+    e.script.prompt.ClosePrompt(button, false);
     return Handled("prompt");
   }
   if (e.screens.panicScreen.PanicScreenShown) {
@@ -200,7 +184,7 @@ void Loop::PBMouseDown(MouseButton button, int x, int y) {
   if (button == MouseButton::Left) PopupPending = 0;
   if (InputLocked) return Handled("locked");
   if (e.screens.configScreen.ConfigScreenOpen) {
-    e.screens.configScreen.ConfigMouseDown(ScreenButton(button), x, y);
+    e.screens.configScreen.ConfigMouseDown(button, x, y);
     return Handled("config screen");
   }
   if (WaitKind != WaitKind::PageEndKeepVoice && button == MouseButton::Left && ClickDebounce < 3 &&
@@ -210,7 +194,7 @@ void Loop::PBMouseDown(MouseButton button, int x, int y) {
     if (button == MouseButton::Right) {
       e.screens.backlog.CloseBacklog();
     } else {
-      e.screens.backlog.BacklogMouseDown(ScreenButton(button), x, y);
+      e.screens.backlog.BacklogMouseDown(button, x, y);
     }
     return Handled("backlog");
   }
@@ -221,7 +205,6 @@ void Loop::PBMouseDown(MouseButton button, int x, int y) {
 // Step 13: the screen that ScreenMode names takes the click.
 void Loop::ScreenModeClick(MouseButton button, int x, int y) {
   Screens& screens = engine_.screens;
-  const int b = ScreenButton(button);
   switch (ScreenMode) {
     case ScreenMode::WindowErased:
       screens.windowErase.RestoreErasedWindow();
@@ -230,13 +213,13 @@ void Loop::ScreenModeClick(MouseButton button, int x, int y) {
       screens.sequenceRoll.StopSequenceRoll();
       return Handled("sequence roll");
     case ScreenMode::Map:
-      screens.mapControl.MapMouseDown(b, x, y);
+      screens.mapControl.MapMouseDown(button, x, y);
       return Handled("map");
     case ScreenMode::Gallery:
-      screens.gallery.GalleryMouseDown(b, x, y);
+      screens.gallery.GalleryMouseDown(button, x, y);
       return Handled("gallery");
     case ScreenMode::Recollection:
-      screens.recollection.RecollectionMouseDown(b, x, y);
+      screens.recollection.RecollectionMouseDown(button, x, y);
       return Handled("recollection");
     case ScreenMode::PageRewind:
       if (button == MouseButton::Right) {
@@ -246,7 +229,7 @@ void Loop::ScreenModeClick(MouseButton button, int x, int y) {
       if (button == MouseButton::Left) engine_.stage.quickButtons.ClickQuickButton();
       return Handled("quick buttons");
     case ScreenMode::StatusScreen:
-      screens.mapControl.StatusMouseDown(b, x, y);
+      screens.mapControl.StatusMouseDown(button, x, y);
       return Handled("status");
     default:
       return Handled("nothing");
@@ -324,7 +307,7 @@ void Loop::StoryMouseDown(MouseButton button, int x, int y) {
   }
   if (button == MouseButton::Right) {
     if (SelectMode == SelectMode::ClickMap || SelectMode == SelectMode::SceneTree) {
-      s.choices.CommitChoice(1);
+      s.choices.CommitChoice(MouseButton::Right);
       return Handled("choice");
     }
     DoRightClickAction();
@@ -335,7 +318,7 @@ void Loop::StoryMouseDown(MouseButton button, int x, int y) {
       ResolveWait();
       Handled("wait");
     } else if (ClickDebounce == 0) {
-      s.choices.CommitChoice(0);
+      s.choices.CommitChoice(MouseButton::Left);
       if (SelectMode != SelectMode::SceneTree) e.stage.quickButtons.ClickQuickButton();
       Handled("choice");
     } else {

@@ -66,7 +66,7 @@ class Loop {
   void MenuItemClick(MenuItem item);
 
   // Input from the window, in picture coordinates (Input.cpp).
-  enum class MouseButton { Left, Right, Middle };
+  using MouseButton = qrl::MouseButton;
   // The keys the engine tells apart; every other key is Other.
   enum class Key { Other, Tab, Shift, Ctrl, Left, Right, Up, Down };
   struct Modifiers {

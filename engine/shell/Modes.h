@@ -5,6 +5,9 @@
 
 namespace qrl {
 
+// The mouse buttons the engine tells apart.
+enum class MouseButton { Left, Right, Middle };
+
 // Which screen owns input and the idle and tick steps.
 enum class ScreenMode : int32_t {
   Story = 0,         // script play

@@ -148,7 +148,7 @@ void PlayPages(FuzzEngine& f, int calls) {
     if (e.loop.SelectMode == SelectMode::TextChoice ||
         e.loop.SelectMode == SelectMode::NovelChoice) {
       s.choices.ChoiceMouseMove(s.choices.ChoiceMenuLeft + 1, s.choices.ChoiceMenuTop + 1);
-      s.choices.CommitChoice(0);
+      s.choices.CommitChoice(MouseButton::Left);
       if (e.loop.SelectMode != SelectMode::None) return;  // nothing under the pointer
     }
     if (e.loop.WaitKind != WaitKind::None) {

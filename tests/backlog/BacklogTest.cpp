@@ -214,14 +214,14 @@ TEST_F(BacklogTest, WheelAndButtonsStepAndStopAtBothEnds) {
   sc.ScrollBacklog(-120);
   EXPECT_EQ(v.ScrollOffset, 0);
 
-  sc.BacklogMouseDown(0, 710, 15);  // older button
+  sc.BacklogMouseDown(MouseButton::Left, 710, 15);  // older button
   sc.BacklogMouseUp(710, 15);
   EXPECT_EQ(v.ScrollOffset, 2);
   for (int i = 0; i < 10; ++i) sc.ScrollBacklog(120);
   EXPECT_EQ(v.ScrollOffset, 20);  // 30 lines - 10 rows
   EXPECT_EQ(KnobTop(), kTrackTop);
-  EXPECT_EQ(v.RowVoices[0], "");     // line 0 is a voice, but on the top row it is mute
-  sc.BacklogMouseDown(0, 710, 280);  // newer button
+  EXPECT_EQ(v.RowVoices[0], "");  // line 0 is a voice, but on the top row it is mute
+  sc.BacklogMouseDown(MouseButton::Left, 710, 280);  // newer button
   sc.BacklogMouseUp(710, 280);
   EXPECT_EQ(v.ScrollOffset, 18);
   EXPECT_EQ(KnobTop(), kTrackTop + kTravel - 18 * kTravel / 20);
@@ -230,11 +230,11 @@ TEST_F(BacklogTest, WheelAndButtonsStepAndStopAtBothEnds) {
 TEST_F(BacklogTest, FewerLinesThanRowsKeepLineZeroOnTop) {
   Log(4, {1});
   sc.OpenBacklog();
-  sc.BacklogMouseDown(0, 710, 15);
+  sc.BacklogMouseDown(MouseButton::Left, 710, 15);
   sc.BacklogMouseUp(710, 15);
   EXPECT_EQ(TextRows(), 3);
   EXPECT_EQ(v.RowVoices[1], "V001");
-  sc.BacklogMouseDown(0, 710, 280);
+  sc.BacklogMouseDown(MouseButton::Left, 710, 280);
   EXPECT_EQ(v.ScrollOffset, 0);
   EXPECT_EQ(v.RowVoices[1], "V001");
 }
@@ -249,12 +249,12 @@ TEST_F(BacklogTest, TheKnobTrackJumpsAndDrags) {
                  {kTrackTop + kTravel / 2, 10},
                  {kTrackTop + 211, 0}};  // below the knob's travel: capped
   for (const Case& c : presses) {
-    sc.BacklogMouseDown(0, kTrackX, c.y);
+    sc.BacklogMouseDown(MouseButton::Left, kTrackX, c.y);
     EXPECT_EQ(v.PressState, 3);
     EXPECT_EQ(v.ScrollOffset, c.offset) << c.y;
     sc.BacklogMouseUp(kTrackX, c.y);
   }
-  sc.BacklogMouseDown(0, kTrackX, kTrackTop + kTravel);
+  sc.BacklogMouseDown(MouseButton::Left, kTrackX, kTrackTop + kTravel);
   sc.BacklogMouseMove(kTrackX, 0);  // above the track: the oldest lines
   EXPECT_EQ(v.ScrollOffset, 20);
   EXPECT_EQ(KnobTop(), kTrackTop);
@@ -269,7 +269,7 @@ TEST_F(BacklogTest, TheKnobTrackJumpsAndDrags) {
 TEST_F(BacklogTest, AHeldButtonRepeatsAfterTwelvePassesThenEveryFive) {
   Log(100);
   sc.OpenBacklog();
-  sc.BacklogMouseDown(0, 710, 15);
+  sc.BacklogMouseDown(MouseButton::Left, 710, 15);
   std::vector<int> steps;
   for (int pass = 1; pass <= 30; ++pass) {
     const int before = v.ScrollOffset;
@@ -282,7 +282,7 @@ TEST_F(BacklogTest, AHeldButtonRepeatsAfterTwelvePassesThenEveryFive) {
   for (int pass = 0; pass < 30; ++pass) sc.BacklogAutoRepeatStep();
   EXPECT_EQ(v.ScrollOffset, 10);
 
-  sc.BacklogMouseDown(0, 710, 280);  // the newer button repeats the other way
+  sc.BacklogMouseDown(MouseButton::Left, 710, 280);  // the newer button repeats the other way
   for (int pass = 0; pass < 12; ++pass) sc.BacklogAutoRepeatStep();
   EXPECT_EQ(v.ScrollOffset, 6);
 }
@@ -300,9 +300,9 @@ TEST_F(BacklogTest, AVoiceMarkerLightsUnderThePointerAndReplaysItsVoice) {
   EXPECT_TRUE(Near(e.PB.picture().pixel(kWindowX + 3, markerY + 3), kMarkerLit));
   EXPECT_TRUE(Near(e.stage.ScreenImage.pixel(kWindowX + 3, markerY + 3), kMarker));
 
-  sc.BacklogMouseDown(0, kWindowX + 3, kWindowY + 5);  // the mute top row
+  sc.BacklogMouseDown(MouseButton::Left, kWindowX + 3, kWindowY + 5);  // the mute top row
   EXPECT_FALSE(VoicePlaying());
-  sc.BacklogMouseDown(0, kWindowX + 3, kWindowY + 2 * kPitch + 5);
+  sc.BacklogMouseDown(MouseButton::Left, kWindowX + 3, kWindowY + 2 * kPitch + 5);
   EXPECT_TRUE(VoicePlaying());
 }
 
@@ -338,7 +338,7 @@ TEST_F(BacklogTest, LayoutsAndCountsBeyondReasonStayInsideThePictures) {
       for (int y : {-10, 0, 3, 44, 300, 599, 700})
         for (int x : {-10, 0, 3, 705, 799, 900}) {
           sc.BacklogMouseMove(x, y);
-          sc.BacklogMouseDown(0, x, y);
+          sc.BacklogMouseDown(MouseButton::Left, x, y);
           sc.BacklogMouseMove(x, 599 - y);
           sc.BacklogAutoRepeatStep();
           sc.BacklogMouseUp(x, y);

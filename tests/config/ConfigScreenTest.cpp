@@ -112,7 +112,7 @@ struct ConfigScreenTest : ::testing::Test {
   }
   ~ConfigScreenTest() override { e.loop.DetachHost(host); }
 
-  void Click(int x, int y, int button = 0) {
+  void Click(int x, int y, MouseButton button = MouseButton::Left) {
     sc.ConfigMouseMove(x, y);
     sc.ConfigMouseDown(button, x, y);
     sc.ConfigMouseUp(x, y);
@@ -210,7 +210,7 @@ TEST_F(ConfigScreenTest, SlidesInAndOutThirtyTwoRowsAPeriodAndRestoresTheGame) {
   EXPECT_EQ(e.PB.picture().pixel(400, 599), kBase);
   sc.ConfigMouseMove(740, 560);  // lights the close button
   presents = 0;
-  sc.ConfigMouseDown(0, 740, 560);
+  sc.ConfigMouseDown(MouseButton::Left, 740, 560);
   EXPECT_EQ(presents, 18 + 1);  // h = 568 .. 8, then the game
   EXPECT_EQ(e.stage.ScreenImage.pixel(400, 300), (Bgr{1, 2, 3}));
   EXPECT_EQ(e.PB.picture().pixel(400, 300), (Bgr{1, 2, 3}));
@@ -290,18 +290,20 @@ TEST_F(ConfigScreenTest, OnlySwitchCellsAtLeftZeroAreLeftUndrawn) {
 TEST_F(ConfigScreenTest, ActionsChangeTheirSettingsWithAnyButton) {
   auto& sound = s.SoundSettings;
   sc.OpenConfig();
+  constexpr MouseButton L = MouseButton::Left, R = MouseButton::Right, M = MouseButton::Middle;
   const struct {
-    int x, y, button;
+    int x, y;
+    MouseButton button;
     int32_t* value;
     int32_t expected;
   } cases[] = {
-      {75, 15, 1, &s.FullScreenSetting, 1}, {75, 45, 2, &s.GraphicsMode, 1},
-      {75, 105, 0, &s.StopSkipAtUnread, 0}, {75, 135, 1, &s.WheelMode, 1},
-      {265, 355, 0, &s.RightClickMode, 2},  {205, 375, 0, &sound[13], 1},
-      {205, 375, 0, &sound[13], 0},         {205, 395, 0, &sound[11], 1},
-      {235, 395, 0, &sound[9], 1},          {265, 395, 0, &sound[12], 1},
-      {295, 395, 0, &sound[10], 1},         {435, 395, 0, &sound[10], 0},
-      {405, 395, 2, &sound[9], 0},          {235, 455, 0, &e.script.vars.V(202), 1},
+      {75, 15, R, &s.FullScreenSetting, 1}, {75, 45, M, &s.GraphicsMode, 1},
+      {75, 105, L, &s.StopSkipAtUnread, 0}, {75, 135, R, &s.WheelMode, 1},
+      {265, 355, L, &s.RightClickMode, 2},  {205, 375, L, &sound[13], 1},
+      {205, 375, L, &sound[13], 0},         {205, 395, L, &sound[11], 1},
+      {235, 395, L, &sound[9], 1},          {265, 395, L, &sound[12], 1},
+      {295, 395, L, &sound[10], 1},         {435, 395, L, &sound[10], 0},
+      {405, 395, M, &sound[9], 0},          {235, 455, L, &e.script.vars.V(202), 1},
   };
   for (const auto& c : cases) {
     Click(c.x, c.y, c.button);
@@ -319,7 +321,7 @@ TEST_F(ConfigScreenTest, VolumeKnobsFollowThePointerCentre) {
   for (const auto& c : cases) EXPECT_EQ(sc.SliderPosToVolume(1, c.x), c.volume) << c.x;
 
   sc.ConfigMouseMove(230, 225);
-  sc.ConfigMouseDown(0, 230, 225);
+  sc.ConfigMouseDown(MouseButton::Left, 230, 225);
   EXPECT_EQ(s.SoundSettings[1], -2250 * 5 / 2);
   sc.ConfigMouseMove(100, 0);  // dragging: anywhere on the screen
   EXPECT_EQ(s.SoundSettings[1], -7500);
@@ -344,7 +346,7 @@ TEST_F(ConfigScreenTest, AutoKnobLevelsAndTheDragThatReachesZero) {
   EXPECT_EQ(KnobLeft(305, kAutoKnob), 300);
 
   sc.ConfigMouseMove(345, 305);
-  sc.ConfigMouseDown(0, 345, 305);
+  sc.ConfigMouseDown(MouseButton::Left, 345, 305);
   EXPECT_EQ(e.script.vars.S(27), 5 - 45 / 20);
   // The far end gives 5 - 100 / 20 = 0, which the composition raises to 1.
   sc.ConfigMouseMove(500, 0);
@@ -447,7 +449,7 @@ TEST_F(ConfigScreenTest, TheLastHoveredRegionActsBeforeThePointerMoves) {
   Close();
   EXPECT_EQ(sc.HoveredConfigCode, cfg::kClose);
   sc.OpenConfig();
-  sc.ConfigMouseDown(0, 1, 1);  // no move since the last opening: still over close
+  sc.ConfigMouseDown(MouseButton::Left, 1, 1);  // no move since the last opening: still over close
   EXPECT_EQ(sc.ConfigScreenOpen, 0);
 }
 
@@ -458,24 +460,24 @@ TEST_F(ConfigScreenTest, ALayoutThatHidesOrLacksTheCloseButtonCanStillBeLeft) {
   struct Case {
     const char* name;
     void (*change)(TConfigScreenLayout&);
-    int button;
+    MouseButton button;
   };
   const Case cases[] = {
       {"covered",
        [](TConfigScreenLayout& l) {
          l.WmWin = {0, 0, 800, 600};
        },
-       0},
+       MouseButton::Left},
       {"none",
        [](TConfigScreenLayout& l) {
          l.WmWin = {0, 0, 800, 600}, l.Close = {};
        },
-       1},
+       MouseButton::Right},
       {"off the screen",
        [](TConfigScreenLayout& l) {
          l.Close = {900, 700, 950, 720};
        },
-       1},
+       MouseButton::Right},
   };
   for (const Case& c : cases) {
     TConfigScreenLayout l = Layout();
@@ -489,7 +491,7 @@ TEST_F(ConfigScreenTest, ALayoutThatHidesOrLacksTheCloseButtonCanStillBeLeft) {
   // With the close button on the screen the right button acts on the region under it.
   e.config.ConfigScreenLayout = Layout();
   sc.OpenConfig();
-  Click(75, 15, 1);
+  Click(75, 15, MouseButton::Right);
   EXPECT_EQ(sc.ConfigScreenOpen, 1);
   EXPECT_EQ(s.FullScreenSetting, 1);
 }

@@ -200,7 +200,7 @@ TEST_F(DemoPlay, QuickLoadQuestionAtTheChoiceLeavesTheOptionsWhole) {
   e.PB.picture().copyFrom(e.stage.ScreenImage);
   e.script.prompt.ShowPrompt(texts::kLoadQuestion, PromptKind::QuickLoad);
   const Bytes clean = Area(e.PB.picture(), aboveWindow);
-  e.script.prompt.ClosePrompt(2, false);
+  e.script.prompt.ClosePrompt(MouseButton::Right, false);
   e.loop.SelectMode = SelectMode::TextChoice;
   e.stage.ScreenImage = options;
   e.PB.picture().copyFrom(options);

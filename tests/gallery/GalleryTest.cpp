@@ -122,7 +122,7 @@ struct GalleryTest : ::testing::Test {
     for (int b : bits) e.script.SetCgSeen(b);
   }
   void Hover(int x, int y) { gallery.GalleryMouseMove(x, y); }
-  void Click(int x, int y, int button = 0) {
+  void Click(int x, int y, MouseButton button = MouseButton::Left) {
     Hover(x, y);
     gallery.GalleryMouseDown(button, x, y);
   }
@@ -291,11 +291,11 @@ TEST_F(GalleryTest, ViewerSkipsUnseenCgsWrapsAndScrollsTallOnes) {
   Click(20, 110);
   ASSERT_EQ(view.CgViewerOpen, 1);
   EXPECT_EQ(e.PB.picture().pixel(0, 0).b, 'B') << "CG_A is unseen";
-  gallery.GalleryMouseDown(0, 0, 0);
+  gallery.GalleryMouseDown(MouseButton::Left, 0, 0);
   EXPECT_EQ(e.PB.picture().pixel(0, 0).b, 'C');
-  gallery.GalleryMouseDown(0, 0, 0);
+  gallery.GalleryMouseDown(MouseButton::Left, 0, 0);
   EXPECT_EQ(e.PB.picture().pixel(0, 0).b, 'B') << "wraps to the first seen";
-  gallery.GalleryMouseDown(1, 0, 0);
+  gallery.GalleryMouseDown(MouseButton::Right, 0, 0);
   EXPECT_EQ(view.CgViewerOpen, 0);
 
   // A tall CG: at its bottom first, then scrolled up, then down, 20 pixels a 30 ms frame.
@@ -304,19 +304,19 @@ TEST_F(GalleryTest, ViewerSkipsUnseenCgsWrapsAndScrollsTallOnes) {
   Hover(20, 110);
   t.OnPresent([&](const Bitmap& b) { tops.push_back(b.pixel(0, 0).b * 4); });
   const uint32_t start = t.clock.tickCount();
-  gallery.GalleryMouseDown(0, 20, 110);
+  gallery.GalleryMouseDown(MouseButton::Left, 20, 110);
   EXPECT_EQ(tops, (std::vector<int>{400}));
-  gallery.GalleryMouseDown(0, 0, 0);  // CG_F
+  gallery.GalleryMouseDown(MouseButton::Left, 0, 0);  // CG_F
   tops.clear();
-  gallery.GalleryMouseDown(0, 0, 0);
+  gallery.GalleryMouseDown(MouseButton::Left, 0, 0);
   ASSERT_EQ(tops.size(), 21u);
   EXPECT_EQ(tops.front(), 400);
   EXPECT_EQ(tops[1], 380);
   EXPECT_EQ(tops.back(), 0);
   EXPECT_GE(t.clock.tickCount() - start, 20u * 30);
-  gallery.GalleryMouseDown(0, 0, 0);
+  gallery.GalleryMouseDown(MouseButton::Left, 0, 0);
   tops.clear();
-  gallery.GalleryMouseDown(0, 0, 0);
+  gallery.GalleryMouseDown(MouseButton::Left, 0, 0);
   EXPECT_EQ(tops.front(), 0);
   EXPECT_EQ(tops.back(), 400);
 }

@@ -220,12 +220,12 @@ TEST_F(RecollectionTest, SlotsFromKaisoDatAreCheckedAgainstTheListAndWrittenBack
   host.onSlotName = [&](std::string_view) { return "0123456789a" + wide; };
   rec.OpenRecollection();
   rec.RecollectionMouseMove(420, 570);
-  rec.RecollectionMouseDown(0, 420, 570);
+  rec.RecollectionMouseDown(MouseButton::Left, 420, 570);
   EXPECT_EQ(std::string(rec.RecollectionSlotNames[0].data()), "0123456789a" + wide.substr(0, 12))
       << "cut before the character it would split";
   rec.RecollectionSlotNames[2].fill('\0');
   rec.RecollectionMouseMove(72 + 44 * 2 + 5, 520);
-  rec.RecollectionMouseDown(0, 72 + 44 * 2 + 5, 520);
+  rec.RecollectionMouseDown(MouseButton::Left, 72 + 44 * 2 + 5, 520);
   EXPECT_EQ(std::string(rec.RecollectionSlotNames[2].data()), "Record Slot 3");
   e.screens.systemData.SyncSystemData(0);
   rec.RecollectionSlots = {};
@@ -240,19 +240,19 @@ TEST_F(RecollectionTest, ADoubleClickNeedsAMoveBetweenThePressesWithinFiveTicks)
   const int x = 25 + 10, y = 155 + 15 + 5;  // cell 3
   rec.RecollectionMouseMove(x, y);
   EXPECT_EQ(rec.RecollectionHover, 4);
-  rec.RecollectionMouseDown(0, x, y);
+  rec.RecollectionMouseDown(MouseButton::Left, x, y);
   EXPECT_EQ(rec.DragSource, 4);
   rec.RecollectionDrop(x, y);
-  rec.RecollectionMouseDown(0, x, y);
+  rec.RecollectionMouseDown(MouseButton::Left, x, y);
   EXPECT_EQ(e.screens.ReplayKind, 0) << "the release cleared the hover";
   rec.RecollectionDrop(x, y);
   for (int i = 0; i < 5; ++i) rec.TickRecollectionDoubleClick();
   rec.RecollectionMouseMove(x, y);
-  rec.RecollectionMouseDown(0, x, y);
+  rec.RecollectionMouseDown(MouseButton::Left, x, y);
   EXPECT_EQ(e.screens.ReplayKind, 0) << "five ticks have passed";
   rec.RecollectionDrop(x, y);
   rec.RecollectionMouseMove(x, y);
-  rec.RecollectionMouseDown(0, x, y);
+  rec.RecollectionMouseDown(MouseButton::Left, x, y);
   EXPECT_EQ(e.screens.ReplayKind, 2);
   EXPECT_EQ(in.ScriptName.view(), "k_S_A");
   EXPECT_TRUE(Shown(MenuItem::N2));
@@ -263,7 +263,7 @@ TEST_F(RecollectionTest, ASlotPlaysInOrderAndTheScreenComesBackAsItWas) {
   Open();
   SetSlot(0, {2, 3, 7});
   rec.RecollectionMouseMove(700, 560);
-  rec.RecollectionMouseDown(0, 700, 560);
+  rec.RecollectionMouseDown(MouseButton::Left, 700, 560);
   std::vector<std::string> played;
   std::vector<bool> next;
   while (e.screens.ReplayKind == 2 && played.size() < 5) {
@@ -285,7 +285,7 @@ TEST_F(RecollectionTest, ASlotPlaysInOrderAndTheScreenComesBackAsItWas) {
 
   // Ending during the second scene returns at once; an empty slot plays nothing.
   rec.RecollectionMouseMove(700, 560);
-  rec.RecollectionMouseDown(0, 700, 560);
+  rec.RecollectionMouseDown(MouseButton::Left, 700, 560);
   rec.PlayNextRecollectionScene(0);
   ASSERT_EQ(in.ScriptName.view(), "k_S_B");
   e.loop.MenuItemClick(MenuItem::N2);
@@ -293,7 +293,7 @@ TEST_F(RecollectionTest, ASlotPlaysInOrderAndTheScreenComesBackAsItWas) {
   EXPECT_EQ(e.screens.ReplayKind, 0);
   rec.CurrentRecordSlot = 1;
   rec.RecollectionMouseMove(700, 560);
-  rec.RecollectionMouseDown(0, 700, 560);
+  rec.RecollectionMouseDown(MouseButton::Left, 700, 560);
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Recollection);
 
   // A scene whose replay script is missing is not started, and one met in a queue ends the
@@ -304,7 +304,7 @@ TEST_F(RecollectionTest, ASlotPlaysInOrderAndTheScreenComesBackAsItWas) {
   rec.CurrentRecordSlot = 0;
   SetSlot(0, {2, 5, 3});  // k_S_C is missing
   rec.RecollectionMouseMove(700, 560);
-  rec.RecollectionMouseDown(0, 700, 560);
+  rec.RecollectionMouseDown(MouseButton::Left, 700, 560);
   ASSERT_EQ(in.ScriptName.view(), "k_S_A");
   RunScene();
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Recollection);
@@ -331,7 +331,7 @@ TEST_F(RecollectionTest, TheSlideshowShowsPictureLinesAndStopsOnAClick) {
   shown.clear();
   int pumps = 0;
   t.pump.hook = [&] {
-    if (++pumps == 2) rec.RecollectionMouseDown(1, 400, 300);
+    if (++pumps == 2) rec.RecollectionMouseDown(MouseButton::Right, 400, 300);
   };
   const uint32_t again = t.clock.tickCount();
   rec.PlayRecollectionSlideshow("s_a");

@@ -32,7 +32,7 @@ struct DemoSaveTest : SaveFixture {
   void Pass(int route) {
     if (e.loop.SelectMode == SelectMode::TextChoice && route != 0) {
       s.choices.ChoiceMouseMove(400, s.choices.ChoiceMenuTop + (route - 1) * 48 + 24);
-      s.choices.CommitChoice(0);
+      s.choices.CommitChoice(MouseButton::Left);
     }
     if (e.loop.WaitKind != WaitKind::None) {
       e.loop.WaitKind = WaitKind::None;

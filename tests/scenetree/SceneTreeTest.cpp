@@ -211,7 +211,7 @@ TEST_F(SceneTreeTest, ClickCallsTheSceneAtItsLabelAndItsEndComesBack) {
   tree.SceneTreeMouseMove(LeftX, RowY(0));
   tree.SceneTreeMouseMove(RightX, RowY(0));
   ASSERT_EQ(tree.SelTreeTarget, "sb:top");
-  s.choices.CommitChoice(0);
+  s.choices.CommitChoice(MouseButton::Left);
 
   EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
   EXPECT_EQ(s.interpreter.ScriptName.view(), "sb");
@@ -243,7 +243,7 @@ TEST_F(SceneTreeTest, ClicksThatCannotCallLeaveTheTreeOpen) {
     Open();
     s.interpreter.CallDepth = c.depth;
     tree.SceneTreeMouseMove(LeftX, c.hoverY);
-    s.choices.CommitChoice(0);
+    s.choices.CommitChoice(MouseButton::Left);
     EXPECT_EQ(e.loop.SelectMode, SelectMode::SceneTree) << c.what;
     EXPECT_EQ(s.interpreter.ScriptName.view(), "main") << c.what;
     EXPECT_EQ(s.interpreter.CallDepth, c.depth) << c.what;
@@ -289,7 +289,7 @@ TEST_F(SceneTreeTest, TheDemoTreeGoesBackToTheChoice) {
   tree.SceneTreeMouseMove(LeftX, RowY(0));
   tree.SceneTreeMouseMove(RightX, RowY(1));
   EXPECT_EQ(tree.SelTreeTarget, "main:room");
-  s.choices.CommitChoice(0);
+  s.choices.CommitChoice(MouseButton::Left);
   EXPECT_EQ(s.interpreter.ScriptName.view(), "main");
   EXPECT_EQ(s.interpreter.CallDepth, 1);
   for (int pass = 0; pass < 300 && s.interpreter.ScriptName != "ending"; ++pass) {
@@ -324,7 +324,7 @@ TEST_F(SceneTreeTest, EachDemoTreeTargetSetsItsSceneBeforeItsFirstPage) {
     tree.SceneTreeMouseMove(LeftX, RowY(left));
     if (right >= 0) tree.SceneTreeMouseMove(RightX, RowY(right));
     const std::string target = tree.SelTreeTarget;
-    s.choices.CommitChoice(0);
+    s.choices.CommitChoice(MouseButton::Left);
     for (int pass = 0; pass < 100 && e.loop.WaitKind == WaitKind::None; ++pass) Run();
     EXPECT_EQ(e.stage.scene.BackgroundName, scene) << target;
     EXPECT_NE(e.loop.WaitKind, WaitKind::None) << target;

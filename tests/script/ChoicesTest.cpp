@@ -57,7 +57,7 @@ TEST_F(ChoicesTest, ClickChoosesARouteAndTheRoutesJoin) {
     EXPECT_EQ(s.choices.SelectedChoice, 0);  // the mouse is elsewhere
     s.choices.ChoiceMouseMove(400, RowY(pick));
     EXPECT_EQ(s.choices.SelectedChoice, pick);
-    s.choices.CommitChoice(0);
+    s.choices.CommitChoice(MouseButton::Left);
     EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
     RunToStop();
     EXPECT_EQ(Page(), std::string(pick == 1 ? "A" : "B") + "joined") << pick;
@@ -78,7 +78,7 @@ TEST_F(ChoicesTest, ExtremeLayoutNumbersStillDrawThePageAndTheChoice) {
     RunToStop();
     ASSERT_EQ(e.loop.SelectMode, SelectMode::TextChoice) << n;
     s.choices.ChoiceMouseMove(400, s.choices.ChoiceMenuTop + 1);
-    s.choices.CommitChoice(0);
+    s.choices.CommitChoice(MouseButton::Left);
     RunToStop();
   }
 }
@@ -100,7 +100,7 @@ TEST_F(ChoicesTest, AMenuPlacedOffTheScreenIsMovedOntoIt) {
       EXPECT_GE(row.y, 0) << c.pos << "/" << c.pitch;
       EXPECT_LE(row.y + row.h, 600) << c.pos << "/" << c.pitch;
       s.choices.ChoiceMouseMove(400, row.y + row.h / 2);
-      s.choices.CommitChoice(0);
+      s.choices.CommitChoice(MouseButton::Left);
       RunToStop();
       EXPECT_EQ(Page(), std::string(pick == 1 ? "A" : "B") + "joined") << c.pos << "/" << c.pitch;
     }
@@ -122,7 +122,7 @@ TEST_F(ChoicesTest, WindowHitTestEdges) {
     EXPECT_EQ(s.choices.SelectedChoice, c.hit) << c.x << "," << c.y;
   }
   s.choices.ChoiceMouseMove(0, 0);
-  s.choices.CommitChoice(0);  // nothing under the mouse: nothing happens
+  s.choices.CommitChoice(MouseButton::Left);  // nothing under the mouse: nothing happens
   EXPECT_EQ(e.loop.SelectMode, SelectMode::TextChoice);
 }
 
@@ -135,7 +135,7 @@ TEST_F(ChoicesTest, KeysMoveThePointerAndEnterCommits) {
   e.loop.LastMouseY = s.choices.ChoiceMenuTop + 31 + row * 40;
   s.choices.ChoiceMouseMove(e.loop.LastMouseX, e.loop.LastMouseY);
   EXPECT_EQ(s.choices.SelectedChoice, 2);
-  s.choices.CommitChoice(0);  // Enter: a left click at the pointer
+  s.choices.CommitChoice(MouseButton::Left);  // Enter: a left click at the pointer
   RunToStop();
   EXPECT_EQ(Page(), "Bjoined");
 }
@@ -174,7 +174,7 @@ TEST_F(ChoicesTest, OptionBlockRules) {
   Start({"@select", "{$3", "next", "}"});
   Run();
   s.choices.ChoiceMouseMove(400, RowY(1));
-  s.choices.CommitChoice(0);
+  s.choices.CommitChoice(MouseButton::Left);
   EXPECT_EQ(NextLine(), "");
 }
 
@@ -220,7 +220,7 @@ TEST_F(ChoicesTest, NovelModeButtons) {
   EXPECT_EQ(s.choices.SelectedChoice, 0);
   s.choices.ChoiceMouseMove(201, s.choices.ChoiceOptions[2].y2 - 1);
   EXPECT_EQ(s.choices.SelectedChoice, 2);
-  s.choices.CommitChoice(0);
+  s.choices.CommitChoice(MouseButton::Left);
   EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
   EXPECT_EQ(NextLine(), "B");
 }
@@ -231,10 +231,10 @@ TEST_F(ChoicesTest, ZeroPitchAndBadNumbersStayInBounds) {
   Run();
   for (int y = 0; y < 600; y += 7) s.choices.ChoiceMouseMove(400, y);
   s.choices.SelectedChoice = 40;  // as a broken caller could leave it
-  s.choices.CommitChoice(0);
+  s.choices.CommitChoice(MouseButton::Left);
   EXPECT_EQ(e.loop.SelectMode, SelectMode::TextChoice);
   s.choices.SelectedChoice = -1;
-  s.choices.CommitChoice(0);
+  s.choices.CommitChoice(MouseButton::Left);
   s.choices.JumpToChosenOption();
   EXPECT_EQ(e.loop.SelectMode, SelectMode::TextChoice);
 }
@@ -244,7 +244,7 @@ TEST_F(ChoicesTest, RecordingAndReplay) {
     RunToStop();
     ASSERT_EQ(e.loop.SelectMode, SelectMode::TextChoice);
     s.choices.ChoiceMouseMove(400, RowY(k));
-    s.choices.CommitChoice(0);
+    s.choices.CommitChoice(MouseButton::Left);
   };
   const std::vector<std::string> three = {"@rec", "@select", "{a", "{b", "}", "@select", "{a", "{b",
                                           "}",    "@select", "{a", "{b", "}", "end"};
@@ -266,7 +266,7 @@ TEST_F(ChoicesTest, RecordingAndReplay) {
   EXPECT_EQ(s.ChoiceRecordMode(), 1);
   EXPECT_EQ(s.ChoiceRecordCount(), 2);  // the last replayed answer is not recorded twice
   s.choices.ChoiceMouseMove(400, RowY(1));
-  s.choices.CommitChoice(0);
+  s.choices.CommitChoice(MouseButton::Left);
   EXPECT_EQ(s.ChoiceRecordCount(), 3);
   EXPECT_EQ(s.choices.ChoiceRecord[2], 1);
 }
@@ -293,7 +293,7 @@ TEST_F(ChoicesTest, ReplayOutsideTheRecordHandsTheChoiceBack) {
   Start(kTwoRoutes);
   Run();
   s.choices.ChoiceMouseMove(400, RowY(1));
-  s.choices.CommitChoice(0);
+  s.choices.CommitChoice(MouseButton::Left);
   EXPECT_EQ(s.ChoiceRecordCount(), kChoiceRecordSize);
   EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
 }
@@ -351,7 +351,7 @@ TEST_F(ClickMapTest, EntriesHoverAndChoose) {
   s.choices.ClickMapMouseMove(250, 250);
   EXPECT_EQ(e.PB.picture().pixel(250, 250), (Bgr{7, 7, 7}));  // lit from the parts picture
   EXPECT_EQ(e.PB.picture().pixel(510, 510), (Bgr{7, 7, 7}));  // and its extra piece
-  s.choices.CommitChoice(1);
+  s.choices.CommitChoice(MouseButton::Right);
   EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
   EXPECT_EQ(NextLine(), "{@5");  // the next option's line, which skips to the block's end
   EXPECT_EQ(s.choices.AutoSelectTicks, 0);

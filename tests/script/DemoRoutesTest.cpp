@@ -37,7 +37,7 @@ TEST_F(DemoRoutesTest, BothRoutesJoinCallTheSceneChainToTheEndingAndBackToTheTit
       if (e.loop.SelectMode == SelectMode::TextChoice) {
         ++choices;
         s.choices.ChoiceMouseMove(400, s.choices.ChoiceMenuTop + (route - 1) * 48 + 24);
-        s.choices.CommitChoice(0);
+        s.choices.CommitChoice(MouseButton::Left);
       }
       if (e.loop.WaitKind != WaitKind::None) {  // a click ends the page
         e.loop.WaitKind = WaitKind::None;

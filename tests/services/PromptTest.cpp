@@ -68,13 +68,17 @@ TEST_F(PromptTest, OnlyYesReactsToTheMouseInTheBand) {
 
 TEST_F(PromptTest, ClosingByEachButtonActsOnlyOnALeftOrMiddleYes) {
   struct Case {
-    int button;
+    MouseButton button;
     bool hoverYes;
     bool returned;
   };
-  const Case cases[] = {{1, true, true}, {3, true, true}, {2, true, false}, {1, false, false}};
+  const Case cases[] = {{MouseButton::Left, true, true},
+                        {MouseButton::Middle, true, true},
+                        {MouseButton::Right, true, false},
+                        {MouseButton::Left, false, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "button " << c.button << " yes " << c.hoverYes);
+    SCOPED_TRACE(testing::Message()
+                 << "button " << static_cast<int>(c.button) << " yes " << c.hoverYes);
     loads.clear();
     e.loop.ScreenMode = ScreenMode::Story;
     s.prompt.ShowPrompt(kQuestion, PromptKind::ReturnToTitle);
@@ -93,7 +97,7 @@ TEST_F(PromptTest, ClosingByEachButtonActsOnlyOnALeftOrMiddleYes) {
 TEST_F(PromptTest, KeepScreenLeavesThePromptsPicture) {
   s.prompt.ShowPrompt(kQuestion, PromptKind::QuickLoad);
   s.prompt.PromptMouseMove(320, 200);
-  s.prompt.ClosePrompt(1, true);  // quick load: the loaded game repaints the screen
+  s.prompt.ClosePrompt(MouseButton::Left, true);  // quick load: the loaded game repaints the screen
   EXPECT_EQ(e.loop.PromptKind, PromptKind::None);
   EXPECT_NE(pb(10, 200), kScene);
 }
@@ -110,7 +114,7 @@ TEST_F(PromptTest, AnOpenPromptHoldsTheStoryWhileTimePasses) {
   }
   EXPECT_EQ(e.loop.PromptKind, PromptKind::QuickLoad);
   EXPECT_EQ(Position(), at);
-  s.prompt.ClosePrompt(1, false);  // a click away from はい: no load
+  s.prompt.ClosePrompt(MouseButton::Left, false);  // a click away from はい: no load
   EXPECT_EQ(e.loop.PromptKind, PromptKind::None);
 }
 
@@ -163,7 +167,7 @@ TEST_F(PanelTest, ThePanelIsDrawnAtItsPlaceAndTheButtonsLightUnderTheMouse) {
     EXPECT_EQ(pb(425, 315), m.no);
   }
   s.prompt.PromptMouseMove(420, 310);
-  s.prompt.ClosePrompt(1, false);  // no: nothing happens, the screen comes back
+  s.prompt.ClosePrompt(MouseButton::Left, false);  // no: nothing happens, the screen comes back
   EXPECT_TRUE(loads.empty());
   EXPECT_EQ(pb(305, 255), kScene);
   EXPECT_EQ(e.stage.ScreenImage.pixel(425, 315), kScene);

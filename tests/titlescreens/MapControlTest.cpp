@@ -115,7 +115,7 @@ struct MapControlTest : CommandFixture {
     const auto r = static_cast<size_t>(region);
     return {map.MapEntryTexts[r].begin(), map.MapEntryTexts[r].begin() + map.MapEntryCounts[r]};
   }
-  void Click(int button = 0) { map.MapMouseDown(button, 0, 0); }
+  void Click(MouseButton button = MouseButton::Left) { map.MapMouseDown(button, 0, 0); }
   // Opens the region's list and picks its row.
   void Pick(int x, int y, int row) {
     map.MapMouseMove(x, y);
@@ -231,20 +231,22 @@ TEST_F(MapControlTest, TheMasksAreTheOnesReadAtTheOpening) {
 TEST_F(MapControlTest, ClicksStepThroughThePicks) {
   struct Case {
     const char* what;
-    int state, listOpen, region, item, button;
+    int state, listOpen, region, item;
+    MouseButton button;
     int nextState, nextListOpen;
   };
+  constexpr MouseButton L = MouseButton::Left, R = MouseButton::Right;
   const Case cases[] = {
-      {"open the hovered region's list", 1, 0, 1, 0, 0, 1, 1},
-      {"no region, no list", 1, 0, 0, 0, 0, 1, 0},
-      {"right click closes the list", 2, 1, 1, 0, 1, 2, 0},
-      {"right click in the second pick goes back", 2, 0, 0, 0, 1, 1, 0},
-      {"right click in the first pick does nothing", 1, 0, 0, 0, 1, 1, 0},
-      {"right click in the confirmation", 3, 0, 0, 1, 1, 2, 0},
-      {"a row picked", 1, 1, 1, 2, 0, 2, 0},
-      {"a click beside the rows", 2, 1, 1, 0, 0, 2, 0},
-      {"the return button", 3, 0, 0, 2, 0, 1, 0},
-      {"beside the buttons", 3, 0, 0, 0, 0, 3, 0},
+      {"open the hovered region's list", 1, 0, 1, 0, L, 1, 1},
+      {"no region, no list", 1, 0, 0, 0, L, 1, 0},
+      {"right click closes the list", 2, 1, 1, 0, R, 2, 0},
+      {"right click in the second pick goes back", 2, 0, 0, 0, R, 1, 0},
+      {"right click in the first pick does nothing", 1, 0, 0, 0, R, 1, 0},
+      {"right click in the confirmation", 3, 0, 0, 1, R, 2, 0},
+      {"a row picked", 1, 1, 1, 2, L, 2, 0},
+      {"a click beside the rows", 2, 1, 1, 0, L, 2, 0},
+      {"the return button", 3, 0, 0, 2, L, 1, 0},
+      {"beside the buttons", 3, 0, 0, 0, L, 3, 0},
   };
   for (const Case& c : cases) {
     Open();
@@ -266,7 +268,7 @@ TEST_F(MapControlTest, ConfirmingSetsTheTwoPickFlagsAndReturnsToTheScript) {
   EXPECT_EQ(map.MapPickState, 2);
   EXPECT_EQ(s.vars.S(115), 12);
   // Back to the first pick keeps its text until the next pick overwrites it.
-  Click(1);
+  Click(MouseButton::Right);
   EXPECT_EQ(map.MapPickState, 1);
   EXPECT_EQ(map.MapPickTexts[0], "BENCH");
   Pick(kHillX, kHillY, 0);  // HILL

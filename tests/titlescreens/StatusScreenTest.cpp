@@ -79,7 +79,7 @@ struct StatusScreenTest : ::testing::Test {
   Bitmap OpenAndClose() {
     status.OpenStatusScreen();
     Bitmap page = e.PB.picture();
-    status.StatusMouseDown(0, 0, 0);
+    status.StatusMouseDown(MouseButton::Left, 0, 0);
     return page;
   }
 };
@@ -181,7 +181,7 @@ TEST_F(StatusScreenTest, RollsInAndAnyClickGoesBackToTheStory) {
   EXPECT_EQ(e.loop.SystemScreenUp, 1);
   EXPECT_EQ(e.loop.InputLocked, 0);
 
-  status.StatusMouseDown(1, 0, 0);
+  status.StatusMouseDown(MouseButton::Right, 0, 0);
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
   EXPECT_EQ(e.loop.SystemScreenUp, 0);
   EXPECT_EQ(Shown(5, 5), 's');
