@@ -60,8 +60,8 @@ int32_t& ButtonState(Engine& e, int id) {
 bool ButtonPresent(Engine& e, int id, const Button& b) {
   if (b.placement != 1 && b.placement != 2) return false;
   const int32_t alt = e.script.vars.S(SysVar::WindowPositionAlt);
-  if (id == 9 && alt != 0) return false;
-  if (id == 10 && alt == 0) return false;
+  if (id == qb::WindowDown && alt != 0) return false;
+  if (id == qb::WindowBack && alt == 0) return false;
   return true;
 }
 
@@ -238,13 +238,17 @@ int QuickButtons::QuickButtonAt(int x, int y) {
 
 bool QuickButtons::QuickButtonEnabled(int id) {
   const Loop& loop = engine_.loop;
-  if (loop.SelectMode != SelectMode::None && (id == 3 || id == 6 || id == 9 || id == 10))
+  if (loop.SelectMode != SelectMode::None &&
+      (id == qb::EraseWindow || id == qb::Backlog || id == qb::WindowDown || id == qb::WindowBack))
     return false;
-  if (loop.ScreenMode == ScreenMode::PageRewind && id != 1 && id != 7) return false;
-  if (engine_.script.AutoLevel() == 0 && (id == 11 || id == 12)) return false;
-  if (id == 1 && engine_.script.commands.TextAlreadyRead == 0 && engine_.settings.StopSkipAtUnread)
+  if (loop.ScreenMode == ScreenMode::PageRewind && id != qb::Skip && id != qb::VoiceRepeat)
     return false;
-  if ((id == 4 || id == 5) &&
+  if (engine_.script.AutoLevel() == 0 && (id == qb::AutoFaster || id == qb::AutoSlower))
+    return false;
+  if (id == qb::Skip && engine_.script.commands.TextAlreadyRead == 0 &&
+      engine_.settings.StopSkipAtUnread)
+    return false;
+  if ((id == qb::QuickSave || id == qb::QuickLoad) &&
       (engine_.screens.ReplayKind != 0 || engine_.stage.backgroundAnimation.BgAnimRunning() ||
        loop.ScreenMode != ScreenMode::Story))
     return false;
@@ -301,12 +305,16 @@ bool QuickButtons::ClickQuickButton() {
     return false;
   int32_t& hovered = HoveredQuickButton;
   if (loop.ScreenMode == ScreenMode::PageRewind) {
-    engine_.screens.pageHistory.StepPageRewind(hovered == 7 ? 1 : -1);
+    engine_.screens.pageHistory.StepPageRewind(hovered == qb::VoiceRepeat ? 1 : -1);
     return true;
   }
   const int32_t spdMax = engine_.config.layout(lv::SPD_MAX);
+  if (hovered >= qb::TitleFirst && hovered <= qb::TitleLast) {
+    engine_.screens.mapControl.TitleQuickButtonHook(hovered - qb::TitleFirst + 1);
+    return true;
+  }
   switch (hovered) {
-    case 1:
+    case qb::Skip:
       vars.S(SysVar::AutoButton) = 0;
       if (loop.Skipping) {
         vars.S(SysVar::SkipButton) = 0;
@@ -317,7 +325,7 @@ bool QuickButtons::ClickQuickButton() {
       }
       DrawQuickButtons(1);
       break;
-    case 2:
+    case qb::Auto:
       if (s.AutoLevel() != 0) {
         vars.S(SysVar::AutoButton) = 0;
         vars.S(SysVar::LastAutoLevel) = s.AutoLevel();
@@ -331,23 +339,23 @@ bool QuickButtons::ClickQuickButton() {
       DrawQuickButtons(1);
       AutoModeHook(1);
       break;
-    case 3:
+    case qb::EraseWindow:
       s.AutoLevel() = 0;
       vars.S(SysVar::AutoButton) = 0;
-      FlashQuickButton(3);
+      FlashQuickButton(qb::EraseWindow);
       engine_.screens.windowErase.EraseMessageWindow();
       break;
-    case 4:
-      FlashQuickButton(4);
+    case qb::QuickSave:
+      FlashQuickButton(qb::QuickSave);
       engine_.screens.saveSlots.QuickSave();
       DrawQuickButtons(1);
       break;
-    case 5:
-      FlashQuickButton(5);
+    case qb::QuickLoad:
+      FlashQuickButton(qb::QuickLoad);
       s.prompt.ShowPrompt(texts::kLoadQuestion, PromptKind::QuickLoad);
       DrawQuickButtons(1);
       break;
-    case 6:
+    case qb::Backlog:
       s.AutoLevel() = 0;
       vars.S(SysVar::AutoButton) = 0;
       vars.S(SysVar::BacklogButton) = 2;
@@ -355,36 +363,28 @@ bool QuickButtons::ClickQuickButton() {
       engine_.screens.backlog.OpenBacklog();
       vars.S(SysVar::BacklogButton) = 0;
       break;
-    case 7:
+    case qb::VoiceRepeat:
       s.sounds.PlayNamedSound(s.interpreter.LastVoiceName.view());
       break;
-    case 8:
+    case qb::Config:
       engine_.screens.configScreen.OpenConfig();
       return true;
-    case 9:
+    case qb::WindowDown:
       if (vars.S(SysVar::WindowPositionAlt) == 0) stage.messageWindow.ToggleWindowPosition(1);
       return true;
-    case 10:
+    case qb::WindowBack:
       if (vars.S(SysVar::WindowPositionAlt) != 0) stage.messageWindow.ToggleWindowPosition(1);
       return true;
-    case 11:
+    case qb::AutoFaster:
       if (s.AutoLevel() > 1) --s.AutoLevel();
       DrawQuickButtons(1);
       return true;
-    case 12:
+    case qb::AutoSlower:
       if (s.AutoLevel() < spdMax) ++s.AutoLevel();
       DrawQuickButtons(1);
       return true;
-    case 13:
+    case qb::Status:
       engine_.screens.mapControl.OpenStatusScreen();
-      return true;
-    case 14:
-    case 15:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-      engine_.screens.mapControl.TitleQuickButtonHook(hovered - 13);
       return true;
     default:
       return false;

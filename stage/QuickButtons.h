@@ -9,6 +9,28 @@ namespace qrl {
 
 class Engine;
 
+// The buttons' ids, by the "_config" keys that place them; 0 is none.
+namespace qb {
+enum QuickButtonId : int32_t {
+  None = 0,
+  Skip = 1,         // QB_MS
+  Auto = 2,         // QB_AT
+  EraseWindow = 3,  // QB_WC
+  QuickSave = 4,    // QB_QS
+  QuickLoad = 5,    // QB_QL
+  Backlog = 6,      // QB_BL
+  VoiceRepeat = 7,  // QB_VR
+  Config = 8,       // QB_CF
+  WindowDown = 9,   // QB_M1: the window to its other place
+  WindowBack = 10,  // QB_M2: the window back to its own place
+  AutoFaster = 11,  // QB_A+
+  AutoSlower = 12,  // QB_A-
+  Status = 13,      // QB_S1
+  TitleFirst = 14,  // QB_S2 .. QB_S7: the title hook's actions 1..6
+  TitleLast = 19,
+};
+}  // namespace qb
+
 // Button pictures, by placement (1 on the window, 2 on the screen) and state.
 enum QuickButtonState { kButtonNormal = 0, kButtonHover = 1, kButtonOn = 2 };
 
