@@ -17,6 +17,7 @@
 #include "stage/MessageWindowGeometry.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
+#include "stage/Transitions.h"
 
 namespace qrl {
 
@@ -138,7 +139,7 @@ void PageHistory::EndPageRewind() {
   s.NovelMode() = RewindSavedNovelMode;
   e.loop.ScreenMode = ScreenMode::Story;
   e.screens.saveSlots.ReloadScenePictures();
-  e.stage.scene.UpdateScreen(1);
+  e.stage.scene.UpdateScreen(effect::QuickCrossFade);
   e.loop.SystemScreenUp = 0;
   e.loop.UpdateMenuState();
 }

@@ -26,6 +26,7 @@
 #include "stage/MessageWindow.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
+#include "stage/Transitions.h"
 #include "stage/sound/Sound.h"
 
 namespace qrl {
@@ -186,7 +187,7 @@ bool SaveSlots::LoadSlot(int slot, bool quiet) {
       s.sounds.ChangeBgm(bgm);
     }
     ReloadScenePictures();
-    e.stage.scene.UpdateScreen(10);
+    e.stage.scene.UpdateScreen(effect::Columns);
 
     // The script was loaded by the check above; what loading it resets is reset here, in
     // its place after the restore.

@@ -23,6 +23,7 @@
 #include "stage/QuickButtons.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
+#include "stage/Transitions.h"
 
 namespace qrl {
 
@@ -240,7 +241,7 @@ void MessageWindow::ToggleWindowPosition(int toggle) {
   // The window now stands over another part of the scene.
   WindowBackdropValid = 0;
   engine_.stage.scene.ComposeScreen();
-  engine_.stage.scene.UpdateScreen(1);
+  engine_.stage.scene.UpdateScreen(effect::QuickCrossFade);
 }
 
 // ---- Fades ----

@@ -156,7 +156,7 @@ void Scene::ComposeScreen() {
 
 void Scene::UpdateScreen(int transition) {
   Stage& stage = engine_.stage;
-  if (transition == 0) return;
+  if (transition == effect::None) return;
   Engine& e = engine_;
   const ModeWordGuard locked(e.loop.InputLocked, 1);
   stage.PreviousScreen.copyFrom(stage.ScreenImage);
@@ -167,7 +167,7 @@ void Scene::UpdateScreen(int transition) {
     // The bare scene first, then the text backdrop over it.
     stage.ScreenImage.copyFrom(stage.SceneImage);
     stage.transitions.RunTransition(transition);
-    transition = 6;
+    transition = effect::Blinds;
     stage.PreviousScreen.copyFrom(stage.ScreenImage);
     if (sceneFirst == 1) PictureChanged = 0;
   }

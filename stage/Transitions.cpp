@@ -509,18 +509,18 @@ void Transitions::RunTransition(int32_t n) {
   const ModeWordGuard locked(loop.InputLocked, 1), running(loop.AnimationRunning, 1);
   loop.AbortRequest = 0;
   WaitCutByClick() = 0;
-  if (n < 0) n = 1;
-  if (engine_.settings.GraphicsMode != 0 || loop.Skipping != 0) n = 4;
-  if (n >= 128) {
+  if (n < 0) n = effect::QuickCrossFade;
+  if (engine_.settings.GraphicsMode != 0 || loop.Skipping != 0) n = effect::Cut;
+  if (n >= effect::TimedFadeFirst) {
     const auto [step, interval] = TimedFade(n);
     CrossFade(step, interval);
-  } else if (n <= 22) {
+  } else if (n <= effect::LastNumbered) {
     stage.framePacer.StartFramePacer();
     if (NumberedEffects(engine_).Run(n)) {
       engine_.PB.picture().copyFrom(stage.ScreenImage);
       engine_.PB.present();
       // The stepped fade is cut like the cross-fades, without telling the script.
-      if (n != 17) WaitCutByClick() = 1;
+      if (n != effect::DitheredSteps) WaitCutByClick() = 1;
     }
   }
   TransitionSpeed() = 0;

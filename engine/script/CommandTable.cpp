@@ -36,6 +36,7 @@
 #include "stage/Scene.h"
 #include "stage/SpriteObjects.h"
 #include "stage/Stage.h"
+#include "stage/Transitions.h"
 #include "stage/sound/Sound.h"
 
 namespace qrl {
@@ -432,7 +433,7 @@ struct CommandHandlers {
 
   static Step Fadein(Commands&, Engine& e, const Commands::CommandLine& a) {
     e.script.vars.S(SysVar::TransitionSpeed) = ReadNumber(a.arg);
-    e.stage.scene.UpdateScreen(3);
+    e.stage.scene.UpdateScreen(effect::CrossFadeAtSpeed);
     return Step::Continue;
   }
 

@@ -48,6 +48,7 @@
 #include "stage/Scene.h"
 #include "stage/SpriteObjects.h"
 #include "stage/Stage.h"
+#include "stage/Transitions.h"
 #include "stage/Video.h"
 #include "stage/sound/Sound.h"
 
@@ -281,7 +282,7 @@ void Commands::ModeCommand(int32_t n) {
       engine_.script.NovelMode() = 0;
       stage.quickButtons.DrawQuickButtons(0);
     }
-    stage.scene.UpdateScreen(6);
+    stage.scene.UpdateScreen(effect::Blinds);
   }
   engine_.script.interpreter.FetchNextLine = 1;
 }
