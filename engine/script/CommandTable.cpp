@@ -48,10 +48,10 @@ struct CommandHandlers {
   static Step Gra(Commands& c, Engine& e, const Commands::CommandLine& a) {
     e.stage.scene.TransitionDeferred = 0;
     e.stage.scene.ShowPicture(a.arg);
-    int32_t abort = e.loop.AbortRequest;
-    if (abort == 2) c.AskQuitAfterPicture();
-    e.loop.AbortRequest = 0;
-    return abort == 1 || abort == 2 ? Step::Return : Step::Continue;
+    const int32_t abort = e.loop.AbortRequest;
+    if (abort == AbortByClose) c.AskQuitAfterPicture();
+    e.loop.AbortRequest = NoAbort;
+    return abort == AbortByClick || abort == AbortByClose ? Step::Return : Step::Continue;
   }
 
   static Step Music(Commands&, Engine& e, const Commands::CommandLine& a) {

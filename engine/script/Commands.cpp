@@ -332,7 +332,7 @@ void Commands::Shake(std::string_view argument) {
     }
     a -= 2 * std::max(1, stage.framePacer.WaitFrame(interval));
   }
-  if (e.loop.AbortRequest == 1) e.loop.AbortRequest = 0;
+  if (e.loop.AbortRequest == AbortByClick) e.loop.AbortRequest = NoAbort;
   stage.scene.DrawShakeFrame(0, 0);
 }
 

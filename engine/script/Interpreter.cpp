@@ -485,13 +485,13 @@ Interpreter::Step Interpreter::RubyText() {
   if (window && engine_.script.messagePage.TextCursorColumn == 0 &&
       engine_.script.messagePage.TextCursorRow == 0 && !SpeakerLineActive)
     engine_.script.messagePage.TextCursorRow = 1;
-  int ofsX = values[window ? layout::kTxOfsX : layout::kTx2OfsX];
-  int ofsY = values[window ? layout::kTxOfsY : layout::kTx2OfsY];
-  int pitchX = values[window ? layout::kTxPitchX : layout::kTx2PitchX];
-  int pitchY = values[window ? layout::kTxPitchY : layout::kTx2PitchY];
-  int limit = values[window ? layout::kMojiMaxX : layout::kMojiMax2X];
-  int baseX = window ? values[layout::kMessageWindowX] : 0;
-  int baseY = window ? values[layout::kMessageWindowY] : 0;
+  int ofsX = values[window ? lv::TX_OFS_X : lv::TX2_OFS_X];
+  int ofsY = values[window ? lv::TX_OFS_Y : lv::TX2_OFS_Y];
+  int pitchX = values[window ? lv::TX_PITCH_X : lv::TX2_PITCH_X];
+  int pitchY = values[window ? lv::TX_PITCH_Y : lv::TX2_PITCH_Y];
+  int limit = values[window ? lv::MOJI_MAX_X : lv::MOJI_MAX2_X];
+  int baseX = window ? values[lv::MessageWindowPosX] : 0;
+  int baseY = window ? values[lv::MessageWindowPosY] : 0;
   int row = engine_.script.messagePage.TextCursorRow;
   int column = engine_.script.messagePage.TextCursorColumn;
   if (column == limit) {

@@ -118,7 +118,7 @@ void MessagePage::CommitBacklogLine() {
 
 void MessagePage::ComputeAutoDelay() {
   // A script may set AutoLevel to anything; keep the divisor positive and the result >= 0.
-  int32_t speedMax = std::max(0, engine_.config.LayoutValues[layout::kSpdMax]);
+  int32_t speedMax = std::max(0, engine_.config.LayoutValues[lv::SPD_MAX]);
   int32_t level = std::clamp(engine_.script.AutoLevel(), 0, speedMax);
   int32_t divisor = speedMax - level + 12;
   engine_.script.interpreter.AutoAdvanceTicks = std::max(0, CharsOnPage) / divisor + 2 * level + 2;
@@ -129,8 +129,8 @@ void MessagePage::DrawMessageChar(const char* character, int x, int y) {
   engine_.stage.messageWindow.PrepareCharGlyph(character);
   TextGridEmpty = 0;
   if (engine_.script.InWindowMode()) {
-    x += values[layout::kMessageWindowX] + values[layout::kTxOfsX];
-    y += values[layout::kMessageWindowY] + values[layout::kTxOfsY];
+    x += values[lv::MessageWindowPosX] + values[lv::TX_OFS_X];
+    y += values[lv::MessageWindowPosY] + values[lv::TX_OFS_Y];
   }
   engine_.stage.messageWindow.DrawGlyphOnScreen(x, y);
 }
@@ -143,7 +143,7 @@ void MessagePage::OutputMessageChar(const char* character, int width) {
       !engine_.script.interpreter.SpeakerLineActive)
     TextCursorRow = 1;
 
-  int limit = window ? values[layout::kMojiMaxX] : values[layout::kMojiMax2X];
+  int limit = window ? values[lv::MOJI_MAX_X] : values[lv::MOJI_MAX2_X];
   if (TextCursorColumn >= limit) {
     bool overhang = IsKinsokuChar(character) && TextCursorColumn < limit + 2;
     if (!overhang) {
@@ -164,15 +164,14 @@ void MessagePage::OutputMessageChar(const char* character, int width) {
   TextGrid.Put(TextCursorRow, TextCursorColumn + 1, character[1], color);
 
   if (!window) {
-    DrawMessageChar(character,
-                    TextCursorColumn * values[layout::kTx2PitchX] + values[layout::kTx2OfsX],
-                    TextCursorRow * values[layout::kTx2PitchY] + values[layout::kTx2OfsY]);
+    DrawMessageChar(character, TextCursorColumn * values[lv::TX2_PITCH_X] + values[lv::TX2_OFS_X],
+                    TextCursorRow * values[lv::TX2_PITCH_Y] + values[lv::TX2_OFS_Y]);
   } else {
-    int x = TextCursorColumn * values[layout::kTxPitchX];
-    int y = TextCursorRow * values[layout::kTxPitchY];
+    int x = TextCursorColumn * values[lv::TX_PITCH_X];
+    int y = TextCursorRow * values[lv::TX_PITCH_Y];
     // Rows past the window's text area stay in the grid and the backlog; drawn, they would
     // cover the window's edge and the scene below, where a new page does not clear them.
-    const bool inWindow = TextCursorRow < values[layout::kMojiMaxY];
+    const bool inWindow = TextCursorRow < values[lv::MOJI_MAX_Y];
     if (inWindow) {
       DrawMessageChar(character, x, y);
     } else {

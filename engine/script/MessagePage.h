@@ -6,19 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/resources/LayoutKeys.h"
 #include "engine/script/FixedStr.h"
 
 namespace qrl {
-
-// Indexes of the layout values the page reads (TGameConfig::LayoutValues).
-namespace layout {
-constexpr int kMessageWindowX = 51, kMessageWindowY = 52;
-constexpr int kTxOfsX = 58, kTxOfsY = 59, kTxPitchX = 60, kTxPitchY = 61, kMojiMaxX = 62,
-              kMojiMaxY = 63;
-constexpr int kTx2OfsX = 64, kTx2OfsY = 65, kTx2PitchX = 66, kTx2PitchY = 67, kMojiMax2X = 68;
-constexpr int kSpdMax = 77;
-}  // namespace layout
 
 // Two planes of 20 rows x 100 byte columns: the characters and their colour codes.
 struct TTextGrid {

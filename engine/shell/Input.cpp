@@ -145,7 +145,7 @@ bool Loop::ScriptClickAction(MouseButton button) {
       if (button == MouseButton::Right) return true;
       e.script.interpreter.WaitCounter = 0;
       e.sound.StopVoice();
-      if (AnimationRunning) AbortRequest = 1;
+      if (AnimationRunning) AbortRequest = AbortByClick;
       PromptKind = PromptKind::ReturnToTitle;
       e.script.prompt.PromptAnswer = 3;
       e.script.prompt.ClosePrompt(button, true);
@@ -170,7 +170,7 @@ void Loop::PBMouseDown(MouseButton button, int x, int y) {
   if (ScriptClickAction(button)) return;
   if (AnimationRunning) {
     if (!e.settings.VoiceThrough) e.sound.StopVoice();
-    AbortRequest = 1;
+    AbortRequest = AbortByClick;
     return Handled("animation");
   }
   if (PromptKind != PromptKind::None) {

@@ -236,7 +236,7 @@ bool Loop::FormCloseQuery() {
   // close asks.
   const bool waiting = e.stage.framePacer.CloseEndsWait();
   if (AnimationRunning || waiting) {
-    AbortRequest = 2;
+    AbortRequest = AbortByClose;
     canClose = false;
   }
   if (InputLocked || waiting) return false;
@@ -245,7 +245,7 @@ bool Loop::FormCloseQuery() {
   const DialogResult answer = e.platform.dialogs.message(
       texts::kQuitQuestion, e.config.GameTitle, DialogIcon::Question, DialogButtons::OkCancel);
   if (answer == DialogResult::Ok) {
-    AbortRequest = 1;
+    AbortRequest = AbortByClick;
     e.screens.staffRoll.StaffRollRequest(1);
   } else {
     canClose = false;

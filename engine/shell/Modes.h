@@ -5,6 +5,13 @@
 
 namespace qrl {
 
+// Why a running effect or wait is asked to stop (the loop's AbortRequest).
+enum AbortReason : int32_t {
+  NoAbort = 0,
+  AbortByClick = 1,  // also a close the player confirmed
+  AbortByClose = 2,  // a close asked for while an effect ran: the quit question follows
+};
+
 // The mouse buttons the engine tells apart.
 enum class MouseButton { Left, Right, Middle };
 

@@ -69,7 +69,7 @@ TEST_F(PageTest, DroppedBlankIsNotCounted) {
 }
 
 TEST_F(PageTest, PagesLargerThanTheGridNeverWriteOutsideIt) {
-  e.config.LayoutValues[layout::kMojiMaxX] = 300;
+  e.config.LayoutValues[lv::MOJI_MAX_X] = 300;
   Put(std::string(400, 'x'));
   EXPECT_EQ(Row(1).size(), 100u);
   EXPECT_EQ(s.messagePage.TextGrid.chars[2][0], '\0');
@@ -135,7 +135,7 @@ TEST_F(PageTest, ComputeAutoDelay) {
   for (const Case& c : cases) {
     s.messagePage.CharsOnPage = c.chars;
     s.AutoLevel() = c.level;
-    e.config.LayoutValues[layout::kSpdMax] = c.speedMax;
+    e.config.LayoutValues[lv::SPD_MAX] = c.speedMax;
     s.messagePage.ComputeAutoDelay();
     EXPECT_EQ(s.interpreter.AutoAdvanceTicks, c.ticks)
         << c.chars << " " << c.level << " " << c.speedMax;

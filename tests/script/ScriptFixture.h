@@ -28,13 +28,13 @@ struct ScriptFixture : ::testing::Test {
 
   ScriptFixture() {
     auto& v = e.config.LayoutValues;
-    v[layout::kMojiMaxX] = 10;
-    v[layout::kMojiMax2X] = 10;
-    v[layout::kTxPitchX] = 12;
-    v[layout::kTxPitchY] = 26;
-    v[layout::kTx2PitchX] = 12;
-    v[layout::kTx2PitchY] = 26;
-    v[layout::kSpdMax] = 5;
+    v[lv::MOJI_MAX_X] = 10;
+    v[lv::MOJI_MAX2_X] = 10;
+    v[lv::TX_PITCH_X] = 12;
+    v[lv::TX_PITCH_Y] = 26;
+    v[lv::TX2_PITCH_X] = 12;
+    v[lv::TX2_PITCH_Y] = 26;
+    v[lv::SPD_MAX] = 5;
     e.loop.MessageWindowShown = 1;
     e.loop.InterpreterEnabled = 1;
   }
