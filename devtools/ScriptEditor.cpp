@@ -9,6 +9,7 @@
 #include "devtools/PictureFinder.h"
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
+#include "engine/script/ScriptRuntime.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
 #include "stage/Scene.h"
@@ -266,7 +267,7 @@ void ScriptEditor::PreviewScene(Bitmap& preview) {
 void ScriptEditor::ReloadScript() {
   if (!HasSource()) return;
   const ScriptSources& sources = engine_.dev.sources;
-  (void)engine_.archives.LoadScript(
+  (void)engine_.script.LoadScript(
       sources.SourceScriptNames[static_cast<size_t>(CurrentScriptIndex)], 1);
 }
 

@@ -53,7 +53,7 @@ void ScriptSelector::Cancel() {
 bool ScriptSelector::StartScript(Engine& engine, std::string_view name) {
   ScriptRuntime& script = engine.script;
   if (name.empty() || name.size() > script.interpreter.ScriptName.kCapacity) return false;
-  if (!engine.archives.LoadScript(name, 1)) return false;
+  if (!engine.script.LoadScript(name, 1)) return false;
   script.interpreter.CallDepth = 0;
   script.interpreter.ScriptName = name;
   engine.loop.ResetRunState();

@@ -123,9 +123,9 @@ bool ScriptNameFits(std::string_view name) {
 
 // The start-up walk of a view: its SET, then every entry line of its pages.
 template <typename Use>
-void WalkViewEntries(Archives& archives, std::string_view viewName, Use use) {
-  if (!archives.LoadScript("view", 2)) return;
-  ViewReader reader(archives);
+void WalkViewEntries(Engine& e, std::string_view viewName, Use use) {
+  if (!e.script.LoadScript("view", 2)) return;
+  ViewReader reader(e.archives);
   if (!reader.Find(":" + UpperCp932(viewName))) return;
   int32_t pages = 0;
   (void)ReadBlock(reader, kNoLimit, [&](const BlockLine& l) {
@@ -147,7 +147,7 @@ void WalkViewEntries(Archives& archives, std::string_view viewName, Use use) {
 void Gallery::LoadGalleryCgNames(std::string_view viewName) {
   const bool first = UpperCp932(viewName) == "VIEW_1";
   if (first) CgNames.clear();
-  WalkViewEntries(engine_.archives, viewName, [&](const std::string& value) {
+  WalkViewEntries(engine_, viewName, [&](const std::string& value) {
     for (std::string& name : CgList(value)) CgNames.push_back(std::move(name));
   });
   if (first) FirstViewCgCount = static_cast<int32_t>(CgNames.size());
@@ -156,7 +156,7 @@ void Gallery::LoadGalleryCgNames(std::string_view viewName) {
 void Gallery::LoadGallerySceneNames(std::string_view viewName) {
   ReplaySceneNames.clear();
   ReplaySceneFlags.clear();
-  WalkViewEntries(engine_.archives, viewName, [&](const std::string& value) {
+  WalkViewEntries(engine_, viewName, [&](const std::string& value) {
     const std::string script = GetField(value, 1);
     auto flag = Strict(GetField(value, 0));
     if (!flag || !ScriptNameFits(script)) return;
@@ -371,7 +371,7 @@ struct ViewParser {
 
 void Gallery::OpenGalleryView(std::string_view name) {
   Engine& e = engine_;
-  if (!e.archives.LoadScript("view", 2)) return;
+  if (!e.script.LoadScript("view", 2)) return;
   ViewParser parser{e, View, {}, {}, 0};
   if (!parser.Parse(name, FirstViewCgCount)) return;
 

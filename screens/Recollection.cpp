@@ -61,7 +61,7 @@ void Recollection::LoadRecollectionList() {
   RecollectionDisplayNames.clear();
   RecollectionScriptNames.clear();
   RecollectionGroupCount = 0;
-  if (e.archives.LoadScript("sys_flashbak", 2)) {
+  if (e.script.LoadScript("sys_flashbak", 2)) {
     bool settings = true;
     for (uint32_t at = 0; at < e.archives.AuxScriptText.length;) {
       const std::string line = UpperCp932(e.archives.ReadAuxLine(at));

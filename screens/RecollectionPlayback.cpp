@@ -126,7 +126,7 @@ void Recollection::ReturnToRecollection() {
 void Recollection::PlayRecollectionSlideshow(std::string_view scriptName) {
   Engine& e = engine_;
   Scene& scene = e.stage.scene;
-  if (scriptName.empty() || !e.archives.LoadScript(scriptName, 2)) return;
+  if (scriptName.empty() || !e.script.LoadScript(scriptName, 2)) return;
   SlideshowLines.clear();
   for (uint32_t at = 0; at < e.archives.AuxScriptText.length;) {
     std::string line = UpperCp932(e.archives.ReadAuxLine(at));

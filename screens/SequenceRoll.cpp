@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Texts.h"
 #include "engine/resources/Archives.h"
+#include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "stage/Blend.h"
 #include "stage/Glyphs.h"
@@ -226,7 +227,7 @@ class SequenceRoll::Reader {
 
 void SequenceRoll::PlaySequenceRoll(std::string_view name) {
   Archives& archives = engine_.archives;
-  if (!archives.LoadScript(name, 2)) return;
+  if (!engine_.script.LoadScript(name, 2)) return;
   Loop& loop = engine_.loop;
   loop.SystemScreenUp = 1;
   loop.UpdateMenuState();

@@ -184,7 +184,7 @@ void StaffRoll::WaitRollMark(int n) {
 
 void StaffRoll::PlayStaffRoll(std::string_view name) {
   Archives& archives = engine_.archives;
-  if (!archives.LoadScript(name, 2)) return;
+  if (!engine_.script.LoadScript(name, 2)) return;
   Loop& loop = engine_.loop;
   Clock& clock = engine_.platform.clock;
   loop.ScreenMode = ScreenMode::Roll;

@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
+#include "engine/script/ScriptRuntime.h"
 #include "engine/script/TextScan.h"
 #include "engine/shell/Loop.h"
 #include "engine/shell/ModeGuard.h"
@@ -109,7 +110,7 @@ std::vector<Effects::TEffectStep> Effects::ReadEffectSteps(std::string_view labe
 void Effects::PlayEffectScript(std::string_view label) {
   Engine& e = engine_;
   Stage& stage = e.stage;
-  if (!e.archives.LoadScript("effect", 2)) return;
+  if (!e.script.LoadScript("effect", 2)) return;
   EffectSteps = ReadEffectSteps(label);
   if (EffectSteps.empty()) return;
   // The story waits; clicks and keys meanwhile would run menus and saves mid-command.

@@ -81,9 +81,10 @@ namespace {
 // The lines of a definition script, upper-cased, without empty and ";" lines, up to and
 // including ":END". `keep` may drop a line from the list.
 template <typename Keep>
-std::vector<std::string> ReadDefinitions(Archives& archives, std::string_view script, Keep keep) {
+std::vector<std::string> ReadDefinitions(Engine& e, std::string_view script, Keep keep) {
   std::vector<std::string> lines;
-  if (!archives.LoadScript(script, 2)) return lines;
+  if (!e.script.LoadScript(script, 2)) return lines;
+  const Archives& archives = e.archives;
   for (uint32_t at = 0; at < archives.AuxScriptText.length;) {
     std::string line = UpperCp932(archives.ReadAuxLine(at));
     if (line.empty() || line[0] == ';' || !keep(line)) continue;
@@ -96,8 +97,7 @@ std::vector<std::string> ReadDefinitions(Archives& archives, std::string_view sc
 }  // namespace
 
 void Scene::LoadSpriteSets() {
-  SpriteSetList =
-      ReadDefinitions(engine_.archives, "_sprset", [](const std::string&) { return true; });
+  SpriteSetList = ReadDefinitions(engine_, "_sprset", [](const std::string&) { return true; });
 }
 
 void Scene::LoadBackgroundSets() {
@@ -105,7 +105,7 @@ void Scene::LoadBackgroundSets() {
   // authoring aid that writes only in developer mode.
   bool render = false;
   std::vector<std::string> blocks;
-  BackgroundSetList = ReadDefinitions(engine_.archives, "_bgset", [&](const std::string& line) {
+  BackgroundSetList = ReadDefinitions(engine_, "_bgset", [&](const std::string& line) {
     if (line == "$DEBUG_OUT") {
       render = true;
       return false;

@@ -67,7 +67,8 @@ class Archives {
   void LoadDataArchiveIndex();
   void LoadArchiveIndexes();
 
-  // mode 1: the main buffer (ScriptText), mode 2: the auxiliary buffer (AuxScriptText).
+  // mode 1: the main buffer (ScriptText), mode 2: the auxiliary buffer (AuxScriptText). Only
+  // the bytes: the game's side of a load is the script runtime's LoadScript.
   [[nodiscard]] bool LoadScript(std::string_view name, int mode);
   bool LoadPicture(std::string_view name, Bitmap& bitmap);
   // The entry LoadPicture would decode, read now and left coded.

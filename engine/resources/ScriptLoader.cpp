@@ -2,15 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/Engine.h"
 #include "engine/resources/Archives.h"
-#include "engine/script/Interpreter.h"
-#include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
-#include "screens/Gallery.h"
-#include "screens/Recollection.h"
-#include "screens/Screens.h"
 
 namespace qrl {
 namespace {
@@ -24,8 +17,6 @@ void Negate(uint8_t* p, size_t n) {
 
 bool Archives::LoadScript(std::string_view name, int mode) {
   if (mode != 1 && mode != 2) return false;
-  engine_.screens.gallery.NoteReplayScene(name);
-  engine_.script.interpreter.InsertedText.clear();
 
   const std::string upper = UpperCp932(name);
   const TArchiveIndex* index = &ScriptArchive2Index;
@@ -40,7 +31,6 @@ bool Archives::LoadScript(std::string_view name, int mode) {
   const auto bytes = index->read(k);
   if (!bytes) return false;
 
-  engine_.screens.recollection.MarkRecollectionSeen(upper);
   TScriptBuffer& buffer = mode == 1 ? ScriptText : AuxScriptText;
   if (mode == 1) LoadedScriptName = std::string(name);
   auto* text = reinterpret_cast<uint8_t*>(buffer.text.data());
@@ -50,11 +40,6 @@ bool Archives::LoadScript(std::string_view name, int mode) {
   text[bytes->size()] = 0;
   buffer.length = static_cast<uint32_t>(bytes->size());
   buffer.position = 0;
-  if (mode == 1) {
-    engine_.script.interpreter.FetchNextLine = 1;
-    engine_.loop.InterpreterEnabled = 1;
-    engine_.script.vars.S(SysVar::SaveResumePosition) = 0;
-  }
   return true;
 }
 

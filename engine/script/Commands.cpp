@@ -80,7 +80,7 @@ int32_t NumberAfterComma(std::string_view text, int n, int32_t fallback) {
 
 bool Commands::LoadScriptBuffer(std::string_view name, int mode) {
   if (LoadScriptOverride) return LoadScriptOverride(name, mode);
-  return engine_.archives.LoadScript(name, mode);
+  return engine_.script.LoadScript(name, mode);
 }
 
 bool Commands::EffectCut() {

@@ -3,6 +3,7 @@
 #include "engine/script/ScriptRuntime.h"
 
 #include "engine/Engine.h"
+#include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
 #include "engine/script/Choices.h"
@@ -14,6 +15,9 @@
 #include "engine/script/ScreenEffects.h"
 #include "engine/script/ScriptSounds.h"
 #include "engine/shell/Loop.h"
+#include "platform/TextCodec.h"
+#include "screens/Gallery.h"
+#include "screens/Recollection.h"
 #include "screens/SaveSlots.h"
 #include "screens/Screens.h"
 #include "stage/Glyphs.h"
@@ -52,6 +56,20 @@ ScriptRuntime::~ScriptRuntime() {
   commands_.reset();
   interpreter_.reset();
   expressions_.reset();
+}
+
+bool ScriptRuntime::LoadScript(std::string_view name, int mode) {
+  if (mode != 1 && mode != 2) return false;
+  engine_.screens.gallery.NoteReplayScene(name);
+  interpreter.InsertedText.clear();
+  if (!engine_.archives.LoadScript(name, mode)) return false;
+  engine_.screens.recollection.MarkRecollectionSeen(UpperCp932(name));
+  if (mode == 1) {
+    interpreter.FetchNextLine = 1;
+    engine_.loop.InterpreterEnabled = 1;
+    vars.S(SysVar::SaveResumePosition) = 0;
+  }
+  return true;
 }
 
 void ScriptRuntime::ApplySettings() {

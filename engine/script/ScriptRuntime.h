@@ -67,6 +67,10 @@ class ScriptRuntime {
 
   // Puts the settings changed on the settings screens into effect.
   void ApplySettings();
+  // Loads a script into the main (mode 1) or auxiliary (mode 2) buffer, with what a load
+  // means to the game: a replay scene's flag and a recollection scene seen; the main script
+  // runs from its start.
+  [[nodiscard]] bool LoadScript(std::string_view name, int mode);
 
  private:
   // Made in this order, destroyed in the reverse.

@@ -181,7 +181,7 @@ void Loop::StartGame() {
   e.script.interpreter.CallDepth = 0;
   e.script.interpreter.ScriptName = "main";
   // Without a "main" script the interpreter stays off and the window stays empty.
-  (void)e.archives.LoadScript("main", 1);
+  (void)e.script.LoadScript("main", 1);
   e.sound.InitSound();
 }
 

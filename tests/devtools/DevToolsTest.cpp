@@ -123,7 +123,7 @@ TEST_F(DevToolsTest, ChoosingAFolderAsksUntilOneHoldsTheGameDefinition) {
 
 TEST_F(DevToolsTest, ADroppedSourceRunsTheArchiveScriptOfItsName) {
   Scripts();
-  ASSERT_TRUE(e.archives.LoadScript("main", 1));
+  ASSERT_TRUE(e.script.LoadScript("main", 1));
   e.script.interpreter.ScriptName = "MAIN";
   e.script.interpreter.CallDepth = 2;
   struct Case {
@@ -144,7 +144,7 @@ TEST_F(DevToolsTest, ADroppedSourceRunsTheArchiveScriptOfItsName) {
 
 TEST_F(DevToolsTest, TheEditorRestartsTheScriptOnlyWhenItMovedThePosition) {
   Scripts();
-  ASSERT_TRUE(e.archives.LoadScript("main", 1));
+  ASSERT_TRUE(e.script.LoadScript("main", 1));
   e.archives.ScriptText.position = 2;
   e.script.interpreter.FetchNextLine = 0;
   const int32_t tag = dev.BeginScriptEditor();

@@ -64,7 +64,7 @@ struct EffectsTest : ::testing::Test, test::EffectsEngine {
 };
 
 TEST_F(EffectsTest, DefinitionBlocksGiveTheirSteps) {
-  ASSERT_TRUE(e.archives.LoadScript("effect", 2));
+  ASSERT_TRUE(e.script.LoadScript("effect", 2));
   const TColor white = 0xFFFFFF, grey = 0xF0F0F0;
   struct Case {
     const char* label;

@@ -138,7 +138,7 @@ TEST_F(GalleryTest, StartUpListsFollowTheScriptOrderOfTheirViews) {
   EXPECT_EQ(gallery.ReplaySceneFlags, (std::vector<int32_t>{7, 8}));
 
   // Loading a replayable script sets its flag; showing a CG marks it seen.
-  ASSERT_TRUE(e.archives.LoadScript("Replay1", 1));
+  ASSERT_TRUE(e.script.LoadScript("Replay1", 1));
   EXPECT_TRUE(e.script.TestFlagE(7));
   EXPECT_FALSE(e.script.TestFlagE(8));
   stage.scene.LoadBackground("cg_d");

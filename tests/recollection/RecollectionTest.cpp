@@ -132,9 +132,9 @@ TEST_F(RecollectionTest, TheListGivesGroupsSubTabsAndScenes) {
 }
 
 TEST_F(RecollectionTest, LoadingAnOrdinaryScriptMarksItsSceneAndTheHeaderAbove) {
-  ASSERT_TRUE(e.archives.LoadScript("k_s_a", 1));
+  ASSERT_TRUE(e.script.LoadScript("k_s_a", 1));
   EXPECT_FALSE(e.script.SceneSeenBits.Test(2)) << "a replay does not mark its scene";
-  ASSERT_TRUE(e.archives.LoadScript("s_c", 1));
+  ASSERT_TRUE(e.script.LoadScript("s_c", 1));
   EXPECT_TRUE(e.script.SceneSeenBits.Test(5));
   EXPECT_FALSE(e.script.SceneSeenBits.Test(4)) << "a \"*\" alone is no header";
   EXPECT_TRUE(e.script.SceneSeenBits.Test(1));
@@ -142,7 +142,7 @@ TEST_F(RecollectionTest, LoadingAnOrdinaryScriptMarksItsSceneAndTheHeaderAbove) 
 }
 
 TEST_F(RecollectionTest, TheGridPlacesHeadersOnRowsAndShowsSeenScenes) {
-  ASSERT_TRUE(e.archives.LoadScript("s_a", 1));
+  ASSERT_TRUE(e.script.LoadScript("s_a", 1));
   rec.OpenRecollection();
   std::array<int32_t, 150> cells{};
   cells[3] = 2;  // the header takes row 0; 朝 is cell 3, 昼 cell 4 unseen; "*" takes no row
@@ -152,7 +152,7 @@ TEST_F(RecollectionTest, TheGridPlacesHeadersOnRowsAndShowsSeenScenes) {
   std::string list = ":SETTING\nLONG\n:LONG\n";
   for (int i = 0; i < 74; ++i) list += "*H" + std::to_string(i) + "\nX,S_A\n";
   Scripts(list + ":END\n");
-  ASSERT_TRUE(e.archives.LoadScript("s_a", 1));
+  ASSERT_TRUE(e.script.LoadScript("s_a", 1));
   for (int i = 1; i < 149; ++i) e.script.SceneSeenBits.Set(i);
   rec.DrawRecollectionGrid();
   EXPECT_EQ(rec.GridCellScenes[147], 50);
@@ -235,7 +235,7 @@ TEST_F(RecollectionTest, SlotsFromKaisoDatAreCheckedAgainstTheListAndWrittenBack
 }
 
 TEST_F(RecollectionTest, ADoubleClickNeedsAMoveBetweenThePressesWithinFiveTicks) {
-  ASSERT_TRUE(e.archives.LoadScript("s_a", 1));
+  ASSERT_TRUE(e.script.LoadScript("s_a", 1));
   Open();
   const int x = 25 + 10, y = 155 + 15 + 5;  // cell 3
   rec.RecollectionMouseMove(x, y);
@@ -317,7 +317,7 @@ TEST_F(RecollectionTest, ASlotPlaysInOrderAndTheScreenComesBackAsItWas) {
 
 TEST_F(RecollectionTest, TheSlideshowShowsPictureLinesAndStopsOnAClick) {
   Scripts(kList, "@grb apic\n@gra Apic,3\n@gra Sfff\ntext\n@gra Apic\n");
-  ASSERT_TRUE(e.archives.LoadScript("s_a", 1));
+  ASSERT_TRUE(e.script.LoadScript("s_a", 1));
   Open();
   std::vector<uint32_t> shown;
   const uint32_t start = t.clock.tickCount();

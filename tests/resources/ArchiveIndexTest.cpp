@@ -8,6 +8,7 @@
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/script/ScriptRuntime.h"
 #include "tests/resources/Fixtures.h"
 #include "tools/gamedata/ImageFiles.h"
 #include "tools/gamedata/PictureEncoder.h"
@@ -227,7 +228,7 @@ TEST(ArchiveIndex, GameFolderBeatsDiscAndScriptsNeverComeFromDisc) {
   t.e.archives.LoadArchiveIndexes();
   EXPECT_EQ(ReadEntry(t.e.archives.BgmArchiveIndex, "E"), Text("game"));
   EXPECT_EQ(t.e.archives.ScriptArchiveIndex.path, "");
-  EXPECT_FALSE(t.e.archives.LoadScript("main", 1));
+  EXPECT_FALSE(t.e.script.LoadScript("main", 1));
 }
 
 TEST(ArchiveIndex, UnsetDiscFolderIsNeverSearched) {

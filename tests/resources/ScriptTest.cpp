@@ -37,7 +37,7 @@ TEST(LoadScript, MainBufferStartsTheInterpreter) {
   t.e.loop.InterpreterEnabled = 0;
   t.e.script.vars.S(SysVar::SaveResumePosition) = 5;
   t.e.script.interpreter.InsertedText = "pending";
-  ASSERT_TRUE(t.e.archives.LoadScript("Main", 1));
+  ASSERT_TRUE(t.e.script.LoadScript("Main", 1));
   const TScriptBuffer& s = t.e.archives.ScriptText;
   EXPECT_EQ(s.length, 13u);
   EXPECT_EQ(std::string(s.text.data(), 13), std::string("first\0second\0", 13));
@@ -51,11 +51,11 @@ TEST(LoadScript, MainBufferStartsTheInterpreter) {
 
 TEST(LoadScript, AuxiliaryBufferLeavesTheMainScriptAlone) {
   ScriptEngine t({{"main", EncodeScript("story")}, {"_config", EncodeScript("KEY,1")}});
-  ASSERT_TRUE(t.e.archives.LoadScript("main", 1));
+  ASSERT_TRUE(t.e.script.LoadScript("main", 1));
   t.e.archives.ScriptText.position = 3;
   t.e.archives.AuxScriptText.position = 7;
   t.e.loop.InterpreterEnabled = 0;
-  ASSERT_TRUE(t.e.archives.LoadScript("_CONFIG", 2));
+  ASSERT_TRUE(t.e.script.LoadScript("_CONFIG", 2));
   EXPECT_STREQ(t.e.archives.AuxScriptText.text.data(), "KEY,1");
   EXPECT_EQ(t.e.archives.AuxScriptText.position, 0u);
   EXPECT_STREQ(t.e.archives.ScriptText.text.data(), "story");
@@ -66,15 +66,15 @@ TEST(LoadScript, AuxiliaryBufferLeavesTheMainScriptAlone) {
 
 TEST(LoadScript, NegationIsUndone) {
   ScriptEngine t({{"raw", {0x00, 0x01, 0xFF}}});
-  ASSERT_TRUE(t.e.archives.LoadScript("raw", 2));
+  ASSERT_TRUE(t.e.script.LoadScript("raw", 2));
   const auto* text = reinterpret_cast<const uint8_t*>(t.e.archives.AuxScriptText.text.data());
   EXPECT_EQ(Bytes(text, text + 3), (Bytes{0x00, 0xFF, 0x01}));
 }
 
 TEST(LoadScript, AnEmptyEntryIsAnEmptyScript) {
   ScriptEngine t({{"empty", {}}, {"main", EncodeScript("story")}});
-  ASSERT_TRUE(t.e.archives.LoadScript("main", 2));
-  ASSERT_TRUE(t.e.archives.LoadScript("empty", 2));
+  ASSERT_TRUE(t.e.script.LoadScript("main", 2));
+  ASSERT_TRUE(t.e.script.LoadScript("empty", 2));
   EXPECT_EQ(t.e.archives.AuxScriptText.length, 0u);
   EXPECT_EQ(t.e.archives.AuxScriptText.text[0], '\0');
 }
@@ -84,14 +84,14 @@ TEST(LoadScript, MissingOrBadScriptsChangeNothing) {
   const Bytes biggest(TScriptBuffer::kCapacity, 0xBF);  // 'A' negated
   const Bytes tooBig(TScriptBuffer::kCapacity + 1, 0xBF);
   ScriptEngine t({{"main", EncodeScript("story")}, {"big", tooBig}, {"full", biggest}});
-  ASSERT_TRUE(t.e.archives.LoadScript("main", 1));
-  ASSERT_TRUE(t.e.archives.LoadScript("main", 2));
+  ASSERT_TRUE(t.e.script.LoadScript("main", 1));
+  ASSERT_TRUE(t.e.script.LoadScript("main", 2));
   t.e.archives.ScriptText.position = 4;
   t.e.loop.InterpreterEnabled = 0;
   for (const char* name : {"nothing", "big"}) {
     for (const int mode : {1, 2}) {
       t.e.script.interpreter.InsertedText = "x";
-      EXPECT_FALSE(t.e.archives.LoadScript(name, mode)) << name;
+      EXPECT_FALSE(t.e.script.LoadScript(name, mode)) << name;
       EXPECT_EQ(t.e.script.interpreter.InsertedText, "") << name;
       EXPECT_STREQ(t.e.archives.ScriptText.text.data(), "story") << name;
       EXPECT_STREQ(t.e.archives.AuxScriptText.text.data(), "story") << name;
@@ -101,7 +101,7 @@ TEST(LoadScript, MissingOrBadScriptsChangeNothing) {
     }
   }
   // Exactly the buffer's size still loads, and ends in the spare NUL.
-  ASSERT_TRUE(t.e.archives.LoadScript("full", 2));
+  ASSERT_TRUE(t.e.script.LoadScript("full", 2));
   EXPECT_EQ(t.e.archives.AuxScriptText.length, TScriptBuffer::kCapacity);
   EXPECT_EQ(t.e.archives.AuxScriptText.text[TScriptBuffer::kCapacity - 1], 'A');
   EXPECT_EQ(t.e.archives.AuxScriptText.text[TScriptBuffer::kCapacity], '\0');
@@ -114,7 +114,7 @@ TEST(LoadScript, EntryPastTheFileEndIsMissing) {
   PutFile(t.platform.gameFolder, "zv_data.qrl", file);
   t.e.archives.LoadDataArchiveIndex();
   EXPECT_EQ(t.e.archives.ScriptArchiveIndex.count, 1);
-  EXPECT_FALSE(t.e.archives.LoadScript("main", 1));
+  EXPECT_FALSE(t.e.script.LoadScript("main", 1));
 }
 
 TEST(LoadScript, TruncatedScriptIndexIsEmpty) {
@@ -124,7 +124,7 @@ TEST(LoadScript, TruncatedScriptIndexIsEmpty) {
   PutFile(t.platform.gameFolder, "zv_data.qrl", file);
   t.e.archives.LoadDataArchiveIndex();
   EXPECT_EQ(t.e.archives.ScriptArchiveIndex.count, 0);
-  EXPECT_FALSE(t.e.archives.LoadScript("a", 1));
+  EXPECT_FALSE(t.e.script.LoadScript("a", 1));
 }
 
 TEST(ReadAuxLine, ReadsLineByLineAndStopsAtTheEnd) {
@@ -134,8 +134,8 @@ TEST(ReadAuxLine, ReadsLineByLineAndStopsAtTheEnd) {
                      gamedata::Negate(b);
                      return b;
                    }()}});
-  ASSERT_TRUE(t.e.archives.LoadScript("long", 2));
-  ASSERT_TRUE(t.e.archives.LoadScript("data", 2));
+  ASSERT_TRUE(t.e.script.LoadScript("long", 2));
+  ASSERT_TRUE(t.e.script.LoadScript("data", 2));
   uint32_t pos = 0;
   const struct {
     const char* line;
@@ -195,13 +195,13 @@ TEST(Pack, AuthoredFilesLoadInTheEngine) {
   t.e.archives.LoadDataArchiveIndex();
   t.e.archives.LoadArchiveIndexes();
 
-  ASSERT_TRUE(t.e.archives.LoadScript("main", 2));
+  ASSERT_TRUE(t.e.script.LoadScript("main", 2));
   uint32_t pos = 0;
   EXPECT_EQ(t.e.archives.ReadAuxLine(pos), Utf8ToCp932("こんにちは、世界。"));
   EXPECT_EQ(t.e.archives.ReadAuxLine(pos), "@bg room,3");
   EXPECT_EQ(t.e.archives.ReadAuxLine(pos), "\\");
   EXPECT_EQ(pos, t.e.archives.AuxScriptText.length);
-  ASSERT_TRUE(t.e.archives.LoadScript("RAW", 2));  // other files are stored as they are
+  ASSERT_TRUE(t.e.script.LoadScript("RAW", 2));  // other files are stored as they are
   EXPECT_EQ(t.e.archives.AuxScriptText.text[1], '\xFF');
 
   EXPECT_EQ(t.e.archives.PictureArchiveIndexes[0].nameWidth, 12);

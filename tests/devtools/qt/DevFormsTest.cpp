@@ -126,7 +126,7 @@ struct DeveloperControlsTest : ::testing::Test {
         gamedata::WriteArchive(IndexLayout::Script, {{"main", gamedata::EncodeScript(source)},
                                                      {"op_b", gamedata::EncodeScript("c\n")}}));
     e.archives.LoadDataArchiveIndex();
-    EXPECT_TRUE(e.archives.LoadScript("MAIN", 1));
+    EXPECT_TRUE(e.script.LoadScript("MAIN", 1));
     std::filesystem::create_directories(folder);
     std::string crlf;
     for (int i = 0; i < 20; ++i) crlf += "line" + std::to_string(i) + "\r\n";
