@@ -9,6 +9,7 @@
 #include "devtools/PictureFinder.h"
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
+#include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
@@ -94,6 +95,17 @@ int ScriptEditor::LineAt(int32_t position, int lineCount) const {
   return lineCount;
 }
 
+void ScriptEditor::NoteBackground(std::string_view name) {
+  EditorBackgroundName = std::string(name);
+  EditorBackgroundMark = engine_.script.interpreter.LineStart;
+}
+
+void ScriptEditor::NoteSprites(std::string_view list, int32_t count) {
+  EditorSpriteList = std::string(list);
+  EditorSpriteMark = engine_.script.interpreter.LineStart;
+  EditorSpriteCount = count;
+}
+
 void ScriptEditor::Open(int32_t tag) {
   Tag = tag;
   EditCategories = 0;
@@ -116,11 +128,10 @@ void ScriptEditor::Open(int32_t tag) {
   }
   EditorLinePositions = LinePositions(engine_.archives.ScriptText);
 
-  const Scene& scene = engine_.stage.scene;
   fields_ = {};
-  Field(ComposerSlot::Bg) = scene.EditorBackgroundName;
-  const std::string& list = scene.EditorSpriteList;
-  switch (scene.EditorSpriteCount) {
+  Field(ComposerSlot::Bg) = EditorBackgroundName;
+  const std::string& list = EditorSpriteList;
+  switch (EditorSpriteCount) {
     case 0:
       CheckComposer(ComposerSlot::Bg);
       break;
@@ -200,9 +211,7 @@ ScriptEditor::Insertion ScriptEditor::Insert(int caretLine, int lineCount) {
     EditedLine = caretLine + 1;
     return {Insertion::InsertAt, caretLine};
   }
-  const Scene& scene = engine_.stage.scene;
-  const int32_t mark =
-      checked_ == ComposerSlot::Bg ? scene.EditorBackgroundMark : scene.EditorSpriteMark;
+  const int32_t mark = checked_ == ComposerSlot::Bg ? EditorBackgroundMark : EditorSpriteMark;
   const int line = LineAt(mark, lineCount);
   EditedLine = line + 1;
   if (line >= lineCount) return {};
@@ -249,17 +258,16 @@ void ScriptEditor::PickPicture(std::string_view name) {
   if (checked_ == ComposerSlot::None) return;
   Field(checked_) = name;
   Compose();
-  Scene& scene = engine_.stage.scene;
   if (checked_ == ComposerSlot::Bg)
-    scene.EditorBackgroundName = name;
+    EditorBackgroundName = name;
   else
-    scene.EditorSpriteList = composed_.substr(5);  // the list after "@spr "
+    EditorSpriteList = composed_.substr(5);  // the list after "@spr "
 }
 
 void ScriptEditor::PreviewScene(Bitmap& preview) {
   Scene& scene = engine_.stage.scene;
-  (void)engine_.archives.LoadPicture(scene.EditorBackgroundName, scene.BackgroundLayer);
-  scene.SetSpriteList(scene.EditorSpriteList);
+  (void)engine_.archives.LoadPicture(EditorBackgroundName, scene.BackgroundLayer);
+  scene.SetSpriteList(EditorSpriteList);
   scene.ComposeScene();
   StretchDraw(preview, {0, 0, preview.width(), preview.height()}, engine_.stage.SceneImage);
 }

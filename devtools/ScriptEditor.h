@@ -98,6 +98,17 @@ class ScriptEditor {
   void Close(std::string_view folderEdit, int fontSize, int top, int left,
              const ScriptSources::AskFolder& askFolder);
 
+  // The scene commands tell the editor what they showed, at the line running now: the
+  // composer starts from the last background and sprites and replaces their lines.
+  void NoteBackground(std::string_view name);
+  void NoteSprites(std::string_view list, int32_t count);
+  void NoteSpritesCleared() { EditorSpriteCount = 0; }
+  std::string EditorBackgroundName;
+  int32_t EditorBackgroundMark = 0;
+  std::string EditorSpriteList;
+  int32_t EditorSpriteMark = 0;
+  int32_t EditorSpriteCount = 0;
+
   int32_t Tag = 0;
   int32_t EditedLine = 0;
   int32_t EditCategories = 0;

@@ -76,12 +76,6 @@ class Scene {
   int32_t SpriteCount = 0;
   std::vector<std::string> BackgroundSetList;
   uint8_t TransitionDeferred = 0;
-  // The last background and sprite commands, for the script editor.
-  std::string EditorBackgroundName;
-  int32_t EditorBackgroundMark = 0;
-  std::string EditorSpriteList;
-  int32_t EditorSpriteMark = 0;
-  int32_t EditorSpriteCount = 0;
 
  private:
   void DrawCompositeSprite(std::string_view name, int x, int y);

@@ -1,7 +1,7 @@
 // The scene commands of the scripts: "gra "/"grb ", "bg ", "clrb" and "ovr".
+#include "devtools/DevTools.h"
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
-#include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "platform/TextCodec.h"
 #include "stage/MessageWindow.h"
@@ -49,7 +49,6 @@ void Scene::ShowPicture(std::string_view arguments) {
   engine_.stage.messageWindow.WindowBackdropValid = 0;
   const PictureArguments a = ParsePictureArguments(arguments);
   if (a.name.empty()) return;
-  ScriptRuntime& script = engine_.script;
   const int n = a.transition;
   auto clearSprites = [this] {
     SpriteCount = 0;
@@ -67,10 +66,9 @@ void Scene::ShowPicture(std::string_view arguments) {
       if (!(TransitionDeferred && n <= 0)) {
         clearSprites();
         UpdateScreen(n);
-        EditorSpriteCount = 0;
+        engine_.dev.editor.NoteSpritesCleared();
       }
-      EditorBackgroundName = BackgroundName;
-      EditorBackgroundMark = script.interpreter.LineStart;
+      engine_.dev.editor.NoteBackground(BackgroundName);
       return;
     case 'B':
     case 'b': {  // character sprite, alone or on one side of a two-sprite stage
@@ -95,9 +93,7 @@ void Scene::ShowPicture(std::string_view arguments) {
         SpriteNames[1] = GetCommaField(list, 1);
       }
       SpriteListText = list;
-      EditorSpriteList = SpriteListText;
-      EditorSpriteMark = script.interpreter.LineStart;
-      EditorSpriteCount = SpriteCount;
+      engine_.dev.editor.NoteSprites(SpriteListText, SpriteCount);
       SetSpriteList(SpriteListText);
       if (!TransitionDeferred) UpdateScreen(n);
       return;
@@ -120,9 +116,8 @@ void Scene::ShowPicture(std::string_view arguments) {
 
 void Scene::ShowBackground(std::string_view arguments) {
   engine_.stage.messageWindow.WindowBackdropValid = 0;
-  EditorBackgroundName = BackgroundName;
-  EditorBackgroundMark = engine_.script.interpreter.LineStart;
-  EditorSpriteCount = 0;
+  engine_.dev.editor.NoteBackground(BackgroundName);
+  engine_.dev.editor.NoteSpritesCleared();
   const PictureArguments a = ParsePictureArguments(arguments);
   if (a.name.size() > kBackgroundNameMax) return;
   LoadBackground(a.name);

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "devtools/DevTools.h"
 #include "engine/Engine.h"
 #include "engine/Texts.h"
 #include "engine/resources/Archives.h"
@@ -108,9 +109,7 @@ struct CommandHandlers {
 
   static Step Spr(Commands&, Engine& e, const Commands::CommandLine& a) {
     e.stage.scene.UpdateScreen(e.stage.scene.SetSpriteList(a.arg));
-    e.stage.scene.EditorSpriteList = e.stage.scene.SpriteListText;
-    e.stage.scene.EditorSpriteMark = e.script.interpreter.LineStart;
-    e.stage.scene.EditorSpriteCount = e.stage.scene.SpriteCount;
+    e.dev.editor.NoteSprites(e.stage.scene.SpriteListText, e.stage.scene.SpriteCount);
     return Step::Continue;
   }
 

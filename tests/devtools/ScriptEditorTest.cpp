@@ -117,28 +117,27 @@ TEST_F(ScriptEditorTest, EditedLinesAreClassifiedByTheirFirstCharacters) {
 }
 
 TEST_F(ScriptEditorTest, TheComposerBuildsTheLineAndPicksIntoTheScene) {
-  Scene& scene = e.stage.scene;
-  scene.EditorBackgroundName = "ROOM";
-  scene.EditorSpriteList = "AYA,BEN";
-  scene.EditorSpriteCount = 2;
+  editor.EditorBackgroundName = "ROOM";
+  editor.EditorSpriteList = "AYA,BEN";
+  editor.EditorSpriteCount = 2;
   editor.Open(0);
   EXPECT_EQ(editor.Checked(), ComposerSlot::Left);
   EXPECT_EQ(editor.ComposedLine(), "@spr AYA,BEN");
 
   editor.PickPicture("CID");
-  EXPECT_EQ(scene.EditorSpriteList, "CID,BEN");
+  EXPECT_EQ(editor.EditorSpriteList, "CID,BEN");
   EXPECT_EQ(editor.ComposedLine(), "@spr CID,BEN");
   editor.CheckComposer(ComposerSlot::Three2);
   EXPECT_EQ(editor.ComposedLine(), "@spr ,,");
   editor.PickPicture("DAN");
-  EXPECT_EQ(scene.EditorSpriteList, ",DAN,");
+  EXPECT_EQ(editor.EditorSpriteList, ",DAN,");
   editor.CheckComposer(ComposerSlot::Bg);
   EXPECT_EQ(editor.ComposedLine(), "@bg ROOM");
   editor.PickPicture("HALL");
-  EXPECT_EQ(scene.EditorBackgroundName, "HALL");
+  EXPECT_EQ(editor.EditorBackgroundName, "HALL");
   EXPECT_EQ(editor.ComposedLine(), "@bg HALL");
 
-  scene.EditorSpriteCount = 7;  // a layout the composer does not know checks nothing
+  editor.EditorSpriteCount = 7;  // a layout the composer does not know checks nothing
   editor.Open(0);
   editor.PickPicture("X");
   EXPECT_EQ(editor.ComposedLine(), "@bg HALL");
@@ -146,9 +145,9 @@ TEST_F(ScriptEditorTest, TheComposerBuildsTheLineAndPicksIntoTheScene) {
 
 TEST_F(ScriptEditorTest, InsertionGoesAboveTheCaretOrReplacesTheLastSceneCommandsLine) {
   Run("main", 10);
-  e.stage.scene.EditorSpriteMark = PositionOf(6);
-  e.stage.scene.EditorBackgroundMark = PositionOf(2);
-  e.stage.scene.EditorSpriteCount = 1;
+  editor.EditorSpriteMark = PositionOf(6);
+  editor.EditorBackgroundMark = PositionOf(2);
+  editor.EditorSpriteCount = 1;
   editor.Open(0);
   using I = ScriptEditor::Insertion;
   I at = editor.Insert(4, 10);
@@ -165,7 +164,7 @@ TEST_F(ScriptEditorTest, InsertionGoesAboveTheCaretOrReplacesTheLastSceneCommand
   EXPECT_EQ(at.line, 2);
   EXPECT_EQ(editor.EditedLine, 3);
 
-  e.stage.scene.EditorBackgroundMark = 100000;  // no line reaches it: nothing changes
+  editor.EditorBackgroundMark = 100000;  // no line reaches it: nothing changes
   EXPECT_EQ(editor.Insert(10, 10).kind, I::Nothing);
   EXPECT_EQ(editor.EditedLine, 11);
 }
