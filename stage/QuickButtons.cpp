@@ -6,24 +6,14 @@
 #include <array>
 
 #include "engine/Engine.h"
-#include "engine/Texts.h"
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
 #include "engine/script/Commands.h"
-#include "engine/script/Interpreter.h"
-#include "engine/script/Prompt.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/script/ScriptSounds.h"
 #include "engine/shell/Host.h"
 #include "engine/shell/Loop.h"
-#include "screens/Backlog.h"
-#include "screens/ConfigScreen.h"
-#include "screens/MapControl.h"
-#include "screens/PageHistory.h"
-#include "screens/SaveSlots.h"
 #include "screens/Screens.h"
-#include "screens/WindowErase.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/Blend.h"
 #include "stage/MessageWindow.h"
@@ -287,110 +277,11 @@ void QuickButtons::HoverAtPointer() {
 
 void QuickButtons::AutoModeHook(int) {}
 
-// Lights a button for a moment before its action starts.
 void QuickButtons::FlashQuickButton(int id) {
   ButtonState(engine_, id) = kButtonOn;
   DrawQuickButtons(1);
   engine_.platform.clock.sleep(50);
   ButtonState(engine_, id) = kButtonNormal;
-}
-
-bool QuickButtons::ClickQuickButton() {
-  Stage& stage = engine_.stage;
-  Loop& loop = engine_.loop;
-  ScriptRuntime& s = engine_.script;
-  auto& vars = s.vars;
-  if (loop.SelectMode == SelectMode::ClickMap || loop.SelectMode == SelectMode::SceneTree ||
-      loop.ScreenMode == ScreenMode::Map)
-    return false;
-  int32_t& hovered = HoveredQuickButton;
-  if (loop.ScreenMode == ScreenMode::PageRewind) {
-    engine_.screens.pageHistory.StepPageRewind(hovered == qb::VoiceRepeat ? 1 : -1);
-    return true;
-  }
-  const int32_t spdMax = engine_.config.layout(lv::SPD_MAX);
-  if (hovered >= qb::TitleFirst && hovered <= qb::TitleLast) {
-    engine_.screens.mapControl.TitleQuickButtonHook(hovered - qb::TitleFirst + 1);
-    return true;
-  }
-  switch (hovered) {
-    case qb::Skip:
-      vars.S(SysVar::AutoButton) = 0;
-      if (loop.Skipping) {
-        vars.S(SysVar::SkipButton) = 0;
-        loop.Skipping = 0;
-      } else {
-        vars.S(SysVar::SkipButton) = 2;
-        loop.Skipping = 1;
-      }
-      DrawQuickButtons(1);
-      break;
-    case qb::Auto:
-      if (s.AutoLevel() != 0) {
-        vars.S(SysVar::AutoButton) = 0;
-        vars.S(SysVar::LastAutoLevel) = s.AutoLevel();
-        s.AutoLevel() = 0;
-      } else {
-        vars.S(SysVar::AutoButton) = 2;
-        if (vars.S(SysVar::LastAutoLevel) < 1 || vars.S(SysVar::LastAutoLevel) > spdMax)
-          vars.S(SysVar::LastAutoLevel) = 4;
-        s.AutoLevel() = vars.S(SysVar::LastAutoLevel);
-      }
-      DrawQuickButtons(1);
-      AutoModeHook(1);
-      break;
-    case qb::EraseWindow:
-      s.AutoLevel() = 0;
-      vars.S(SysVar::AutoButton) = 0;
-      FlashQuickButton(qb::EraseWindow);
-      engine_.screens.windowErase.EraseMessageWindow();
-      break;
-    case qb::QuickSave:
-      FlashQuickButton(qb::QuickSave);
-      engine_.screens.saveSlots.QuickSave();
-      DrawQuickButtons(1);
-      break;
-    case qb::QuickLoad:
-      FlashQuickButton(qb::QuickLoad);
-      s.prompt.ShowPrompt(texts::kLoadQuestion, PromptKind::QuickLoad);
-      DrawQuickButtons(1);
-      break;
-    case qb::Backlog:
-      s.AutoLevel() = 0;
-      vars.S(SysVar::AutoButton) = 0;
-      vars.S(SysVar::BacklogButton) = 2;
-      DrawQuickButtons(1);
-      engine_.screens.backlog.OpenBacklog();
-      vars.S(SysVar::BacklogButton) = 0;
-      break;
-    case qb::VoiceRepeat:
-      s.sounds.PlayNamedSound(s.interpreter.LastVoiceName.view());
-      break;
-    case qb::Config:
-      engine_.screens.configScreen.OpenConfig();
-      return true;
-    case qb::WindowDown:
-      if (vars.S(SysVar::WindowPositionAlt) == 0) stage.messageWindow.ToggleWindowPosition(1);
-      return true;
-    case qb::WindowBack:
-      if (vars.S(SysVar::WindowPositionAlt) != 0) stage.messageWindow.ToggleWindowPosition(1);
-      return true;
-    case qb::AutoFaster:
-      if (s.AutoLevel() > 1) --s.AutoLevel();
-      DrawQuickButtons(1);
-      return true;
-    case qb::AutoSlower:
-      if (s.AutoLevel() < spdMax) ++s.AutoLevel();
-      DrawQuickButtons(1);
-      return true;
-    case qb::Status:
-      engine_.screens.mapControl.OpenStatusScreen();
-      return true;
-    default:
-      return false;
-  }
-  hovered = 0;
-  return true;
 }
 
 // The quick buttons' hover is reset when the pointer leaves the paint box: whether it moved

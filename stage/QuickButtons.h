@@ -56,7 +56,8 @@ class QuickButtons {
   // for where it was when the screen opened.
   void HoverAtPointer();
   void AutoModeHook(int flag);
-  bool ClickQuickButton();
+  // Lights a button for a moment before its action starts.
+  void FlashQuickButton(int id);
   // Whether the pointer moved onto another control since the last check.
   [[nodiscard]] bool HoverControlChanged();
 
@@ -76,7 +77,6 @@ class QuickButtons {
   // The placed button under (x, y), 0 for none; whether the hover rules allow it now.
   int QuickButtonAt(int x, int y);
   [[nodiscard]] bool QuickButtonEnabled(int id);
-  void FlashQuickButton(int id);
 
   Bitmap QuickButtonWork;
   // "sys_qbtn1", "_om", "_on", then "sys_qbtn2", "_om", "_on".

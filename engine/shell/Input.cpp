@@ -226,7 +226,7 @@ void Loop::ScreenModeClick(MouseButton button, int x, int y) {
         screens.pageHistory.EndPageRewind();
         return Handled("page rewind");
       }
-      if (button == MouseButton::Left) engine_.stage.quickButtons.ClickQuickButton();
+      if (button == MouseButton::Left) ClickQuickButton();
       return Handled("quick buttons");
     case ScreenMode::StatusScreen:
       screens.mapControl.StatusMouseDown(button, x, y);
@@ -303,7 +303,7 @@ void Loop::StoryMouseDown(MouseButton button, int x, int y) {
   finishText();
   if (button == MouseButton::Left && SelectMode == SelectMode::None) {
     e.stage.quickButtons.HoverQuickButtons(x, y);
-    if (e.stage.quickButtons.ClickQuickButton()) return Handled("quick buttons");
+    if (ClickQuickButton()) return Handled("quick buttons");
   }
   if (button == MouseButton::Right) {
     if (SelectMode == SelectMode::ClickMap || SelectMode == SelectMode::SceneTree) {
@@ -319,7 +319,7 @@ void Loop::StoryMouseDown(MouseButton button, int x, int y) {
       Handled("wait");
     } else if (ClickDebounce == 0) {
       s.choices.CommitChoice(MouseButton::Left);
-      if (SelectMode != SelectMode::SceneTree) e.stage.quickButtons.ClickQuickButton();
+      if (SelectMode != SelectMode::SceneTree) ClickQuickButton();
       Handled("choice");
     } else {
       Handled("debounce");

@@ -82,6 +82,9 @@ class Loop {
   void FormKeyUp(Key key);
   void FormKeyPress(char key);
   void DoRightClickAction();
+  // A left click on the quick button under the pointer runs its action; false when none
+  // took it (QuickButtonClick.cpp).
+  bool ClickQuickButton();
   // Auto mode on at the remembered level (S027), which becomes `firstLevel` when none is kept.
   void StartAutoMode(int32_t firstLevel);
 

@@ -137,7 +137,7 @@ TEST_P(ClickCases, RunsTheHoveredButtonsAction) {
   const ClickCase& c = GetParam();
   stage.quickButtons.HoveredQuickButton = c.hovered;
   if (c.setup) c.setup(e);
-  EXPECT_EQ(stage.quickButtons.ClickQuickButton(), c.taken);
+  EXPECT_EQ(e.loop.ClickQuickButton(), c.taken);
   if (c.check) c.check(e);
   EXPECT_EQ(stage.quickButtons.HoveredQuickButton, c.hoveredAfter);
 }
@@ -219,7 +219,7 @@ TEST_F(QuickButtonsTest, FlashWaitsFiftyMilliseconds) {
   // The window-erase button: its action itself takes no time (the quick save shows a banner).
   stage.quickButtons.HoveredQuickButton = 3;
   const uint32_t start = t.clock.tickCount();
-  EXPECT_TRUE(stage.quickButtons.ClickQuickButton());
+  EXPECT_TRUE(e.loop.ClickQuickButton());
   EXPECT_EQ(t.clock.tickCount() - start, 50u);
   EXPECT_EQ(State(3), 0);
 }
