@@ -122,7 +122,7 @@ void Effects::PlayEffectScript(std::string_view label) {
   for (const Step& step : EffectSteps) {
     ShowEffectStep(step, play);
     stage.framePacer.WaitFrame(step.wait, WaitCut::Close);
-    if (e.loop.AbortRequest == 2) break;
+    if (e.loop.AbortRequest == AbortByClose) break;
   }
   stage.scene.PresentScreenImage();
 }
@@ -202,7 +202,7 @@ void Effects::PlayEfxAnim(std::string_view arguments) {
     e.PB.picture().copyFrom(stage.WorkImage);
     e.PB.present();
     i += static_cast<size_t>(stage.framePacer.WaitFrame(interval, WaitCut::Close));
-    if (e.loop.AbortRequest == 2) break;
+    if (e.loop.AbortRequest == AbortByClose) break;
   }
   stage.scene.PresentScreenImage();
 }

@@ -113,7 +113,7 @@ bool PlayFrames(Engine& e, const TFrameMovie& m, const FrameClock& fc, int32_t s
       e.script.vars.S(SysVar::MovieCutByClick) = 1;
       return true;
     }
-    if (e.loop.AbortRequest == 2) return false;
+    if (e.loop.AbortRequest == AbortByClose) return false;
   }
   return false;
 }

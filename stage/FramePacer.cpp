@@ -69,7 +69,7 @@ bool FramePacer::Wait(int64_t ms, WaitCut cut) {
 
 bool FramePacer::IsCut(WaitCut cut) const {
   const int32_t abort = engine_.loop.AbortRequest;
-  return cut == WaitCut::Abort ? abort != 0 : cut == WaitCut::Close && abort == 2;
+  return cut == WaitCut::Abort ? abort != 0 : cut == WaitCut::Close && abort == AbortByClose;
 }
 
 void FramePacer::SleepSliced(uint32_t ms, WaitCut cut) {
