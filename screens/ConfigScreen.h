@@ -35,7 +35,7 @@ enum class DraggedKnob : int32_t { None = 0, Volume1, Volume2, Volume3, Volume4,
 // The first region (in the screen's fixed order) holding the point, or cfg::kNone.
 int ConfigHitTest(const TConfigScreenLayout& layout, int x, int y);
 // Whether the close button lies at least partly on the screen, where a click can reach it.
-bool CloseButtonOnScreen(const TConfigScreenLayout& layout);
+[[nodiscard]] bool CloseButtonOnScreen(const TConfigScreenLayout& layout);
 
 // The layout as the screen uses it: coordinates kept to a range where no sum or product can
 // overflow, and the auto-speed bar dropped when its arithmetic would divide by zero (fewer

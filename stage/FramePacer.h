@@ -47,10 +47,10 @@ class FramePacer {
   // when cut short.
   bool Wait(int64_t ms, WaitCut cut);
   // True while a wait that a close of the window ends is running.
-  bool CloseEndsWait() const { return closeCutWaits_ > 0; }
+  [[nodiscard]] bool CloseEndsWait() const { return closeCutWaits_ > 0; }
 
  private:
-  bool IsCut(WaitCut cut) const;
+  [[nodiscard]] bool IsCut(WaitCut cut) const;
   void SleepSliced(uint32_t ms, WaitCut cut);
 
   Engine& engine_;

@@ -73,7 +73,7 @@ class QuickButtons {
   // The bar and the dots of the auto level over what AutoGaugeWork holds.
   void DrawGaugeMarks();
   // Whether the screen mode and the open selection let the buttons be drawn.
-  bool ButtonsDrawable() const;
+  [[nodiscard]] bool ButtonsDrawable() const;
   // The placed button under (x, y), 0 for none; whether the hover rules allow it now.
   int QuickButtonAt(int x, int y);
   [[nodiscard]] bool QuickButtonEnabled(int id);
