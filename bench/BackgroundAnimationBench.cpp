@@ -48,7 +48,7 @@ struct Bench {
       for (int x = 0; x < 800; ++x)
         s.SceneImage.setPixel(x, y, {uint8_t(x), uint8_t(y), uint8_t(x ^ y)});
     s.ScreenImage.copyFrom(s.SceneImage);
-    e.loop.MessageWindowShown = 1;
+    e.stage.messageWindow.SetWindowShown(true);
     auto& page = e.script.messagePage;
     for (int row = 1; row <= 3; ++row)
       for (int col = 0; col < 56; col += 2) {

@@ -406,7 +406,7 @@ void Gallery::StartSceneReplay(int entry) {
   if (first == 'K' || first == 'V' || first == 'F') e.stage.messageWindow.BuildWindowSkin();
   loop.ResetRunState();
   s.messagePage.ClearTextGrid();
-  loop.MessageWindowShown = 0;
+  engine_.stage.messageWindow.ForgetWindow();
   s.vars.S(SysVar::SkipButton) = 0;
   s.WindowActionsAllowed() = 1;
   s.vars.S(SysVar::DayOverlayShown) = 0;
@@ -424,7 +424,7 @@ void Gallery::ReturnFromGalleryReplay() {
   e.screens.ReplayKind = 0;
   loop.ResetRunState();
   RestoreScriptState(e, GalleryReplayReturn);
-  loop.MessageWindowShown = 0;
+  engine_.stage.messageWindow.ForgetWindow();
   s.NovelMode() = 0;
   s.vars.S(SysVar::DayOverlayShown) = 0;
   e.stage.scene.OverlayName.clear();

@@ -16,6 +16,7 @@
 #include "screens/Screens.h"
 #include "stage/Blend.h"
 #include "stage/Effects.h"
+#include "stage/MessageWindow.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "stage/sound/Sound.h"
@@ -48,7 +49,7 @@ bool Recollection::StartQueuedScene() {
   s.CallDepth = 0;
   s.ScriptName = target;
   e.loop.ResetRunState();
-  e.loop.MessageWindowShown = 0;
+  e.stage.messageWindow.ForgetWindow();
   return true;
 }
 
@@ -111,7 +112,7 @@ void Recollection::ReturnToRecollection() {
   RestoreScriptState(e, RecollectionReturn);
   e.stage.scene.OverlayName.clear();
   s.vars.S(35) = 0;
-  loop.MessageWindowShown = 0;
+  engine_.stage.messageWindow.ForgetWindow();
   loop.ScreenMode = ScreenMode::Recollection;
   RedrawScreen();
   for (MenuItem item : {MenuItem::N1, MenuItem::N2, MenuItem::N19}) loop.Menus.Show(item, false);

@@ -16,6 +16,7 @@
 #include "engine/shell/Loop.h"
 #include "screens/PageHistory.h"
 #include "screens/Screens.h"
+#include "stage/MessageWindow.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "stage/sound/Sound.h"
@@ -103,7 +104,7 @@ void WriteEngineState(Engine& e, Bytes& f) {
   v[kCallDepth] = s.interpreter.CallDepth;
   for (int i = 0; i < Interpreter::kCallStackSize; ++i)
     v[kCallStackReturns + i] = s.interpreter.CallStackReturns[static_cast<size_t>(i)];
-  v[kMessageWindowShown] = e.loop.MessageWindowShown != 0;
+  v[kMessageWindowShown] = e.stage.messageWindow.WindowShown();
   v[kTextWaitTicks] = s.interpreter.TextWaitTicks;
   v[kCharDelay] = s.interpreter.CharDelay;
   v[kWaitKind] = static_cast<int32_t>(e.loop.WaitKind);
@@ -308,7 +309,7 @@ void RestoreSlotFile(Engine& e, const Bytes& f) {
   s.interpreter.CallDepth = State(f, kCallDepth);
   for (int i = 0; i < Interpreter::kCallStackSize; ++i)
     s.interpreter.CallStackReturns[static_cast<size_t>(i)] = State(f, kCallStackReturns + i);
-  e.loop.MessageWindowShown = State(f, kMessageWindowShown) != 0;
+  e.stage.messageWindow.SetWindowShown(State(f, kMessageWindowShown) != 0);
   s.interpreter.TextWaitTicks = State(f, kTextWaitTicks);
   s.interpreter.CharDelay = State(f, kCharDelay);
   e.loop.WaitKind = static_cast<WaitKind>(State(f, kWaitKind));

@@ -158,7 +158,7 @@ bool SaveSlots::LoadSlot(int slot, bool quiet) {
   };
 
   e.sound.StopAllSounds();
-  e.loop.MessageWindowShown = 0;
+  e.stage.messageWindow.ForgetWindow();
   s.interpreter.StopSkipAndAuto(1);
   e.sound.StopSeLoop();
   if (e.loop.SelectMode == SelectMode::TextChoice) e.loop.SelectMode = SelectMode::None;

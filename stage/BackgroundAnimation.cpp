@@ -236,7 +236,7 @@ void BackgroundAnimation::PlayOnce() {
     p += pacer.WaitFrame(static_cast<int32_t>(period), WaitCut::Close);
   }
   BgAnim.frameCount = 0;
-  e.loop.MessageWindowShown = 0;
+  e.stage.messageWindow.ForgetWindow();
   e.loop.UpdateMenuState();
 }
 

@@ -98,10 +98,6 @@ void MessageWindow::BuildWindowSkin() {
 
 // ---- The window over the scene ----
 
-bool MessageWindow::WindowShown() const {
-  return engine_.loop.MessageWindowShown != 0;
-}
-
 void MessageWindow::CaptureAutoGaugeBackground(const Bitmap& screenSource) {
   const int x = engine_.config.layout(lv::SPD_OFS_X), y = engine_.config.layout(lv::SPD_OFS_Y);
   Bitmap& bg = engine_.stage.quickButtons.AutoGaugeBackground;
@@ -264,7 +260,7 @@ void MessageWindow::OpenMessageWindow() {
   Stage& stage = engine_.stage;
   if (WindowShown()) return;
   stage.PreviousScreen.copyFrom(stage.ScreenImage);
-  engine_.loop.MessageWindowShown = 1;
+  MessageWindowShown = true;
   stage.scene.ComposeScreen();
   if (!engine_.loop.Skipping) FadeWindow(stage.PreviousScreen, stage.ScreenImage);
   Show(engine_, stage.ScreenImage);
@@ -282,7 +278,7 @@ void MessageWindow::CloseMessageWindow() {
   if (!engine_.loop.Skipping) FadeWindow(stage.ScreenImage, stage.SceneImage);
   Show(engine_, stage.SceneImage);
   stage.ScreenImage.copyFrom(stage.SceneImage);
-  engine_.loop.MessageWindowShown = 0;
+  MessageWindowShown = false;
   s.messagePage.TextGridEmpty = 1;
 }
 

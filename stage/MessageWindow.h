@@ -20,8 +20,11 @@ class MessageWindow {
   void LoadNamePlates();
   void CreateWindowLayers();
   void BuildWindowSkin();
-  // The window over the scene and its position.
-  [[nodiscard]] bool WindowShown() const;
+  // Whether the window stands on the screen. A screen drawn without it (a gallery, a replay,
+  // a background animation, an overlay) forgets it; the page and the script put it back.
+  [[nodiscard]] bool WindowShown() const { return MessageWindowShown; }
+  void SetWindowShown(bool shown) { MessageWindowShown = shown; }
+  void ForgetWindow() { MessageWindowShown = false; }
   void ComposeWindowBackdrop();
   void DrawMessageWindow();
   // While a background animation runs: the frame on display as the screen picture, with what
@@ -52,6 +55,8 @@ class MessageWindow {
   void CaptureAutoGaugeBackground(const Bitmap& screenSource);
   // The day picture over the screen picture, where the story shows it.
   void DrawDayOverlayInStory();
+
+  bool MessageWindowShown = false;
 
   // The speakers' plate pictures "np01", "np02", ...
   std::vector<Bitmap> NamePlatePictures;

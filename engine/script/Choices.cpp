@@ -334,7 +334,7 @@ void Choices::CommitChoice(MouseButton button) {
       engine_.script.PartsPairLoaded() = 0;
       loop.SelectMode = SelectMode::None;
       RestoreChoiceBackground();
-      if (loop.MessageWindowShown) engine_.script.messagePage.StartNewPage();
+      if (engine_.stage.messageWindow.WindowShown()) engine_.script.messagePage.StartNewPage();
       JumpToChosenOption();
       break;
     case SelectMode::NovelChoice:

@@ -168,7 +168,7 @@ struct CommandHandlers {
   }
 
   static Step WinClose(Commands&, Engine& e, const Commands::CommandLine&) {
-    if (e.script.InWindowMode() && e.loop.MessageWindowShown)
+    if (e.script.InWindowMode() && e.stage.messageWindow.WindowShown())
       e.stage.messageWindow.CloseMessageWindow();
     return Step::Continue;
   }
@@ -311,7 +311,7 @@ struct CommandHandlers {
 
   static Step Ovr(Commands&, Engine& e, const Commands::CommandLine& a) {
     e.stage.scene.SetOverlay(a.arg);
-    e.loop.MessageWindowShown = 0;
+    e.stage.messageWindow.ForgetWindow();
     return Step::Return;
   }
 
@@ -348,7 +348,7 @@ struct CommandHandlers {
 
   static Step TwSet(Commands&, Engine& e, const Commands::CommandLine& a) {
     e.script.messagePage.ClearTextGrid();
-    e.loop.MessageWindowShown = ReadNumber(a.arg) != 0 ? 1 : 0;
+    e.stage.messageWindow.SetWindowShown(ReadNumber(a.arg) != 0);
     return Step::Continue;
   }
 

@@ -132,7 +132,7 @@ void Interpreter::StopSkip() {
   Loop& loop = engine_.loop;
   engine_.script.vars.S(SysVar::SkipButton) = 0;
   engine_.script.vars.S(SysVar::AutoButton) = 0;
-  if (loop.MessageWindowShown && loop.ScreenMode == ScreenMode::Story) {
+  if (engine_.stage.messageWindow.WindowShown() && loop.ScreenMode == ScreenMode::Story) {
     loop.Skipping = 0;
     engine_.stage.quickButtons.DrawQuickButtons(1);
   }
@@ -266,7 +266,7 @@ Interpreter::Step Interpreter::DispatchLine() {
 }
 
 Interpreter::Step Interpreter::SpeakerLine() {
-  if (!engine_.loop.MessageWindowShown && engine_.script.InWindowMode())
+  if (!engine_.stage.messageWindow.WindowShown() && engine_.script.InWindowMode())
     engine_.script.messagePage.StartNewPage();
   if (!engine_.script.InWindowMode()) {
     SpeakerLineActive = 1;

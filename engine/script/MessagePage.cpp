@@ -137,7 +137,7 @@ void MessagePage::DrawMessageChar(const char* character, int x, int y) {
 
 void MessagePage::OutputMessageChar(const char* character, int width) {
   const auto& values = engine_.config.LayoutValues;
-  if (!engine_.loop.MessageWindowShown) StartNewPage();
+  if (!engine_.stage.messageWindow.WindowShown()) StartNewPage();
   bool window = engine_.script.InWindowMode();
   if (window && TextCursorColumn == 0 && TextCursorRow == 0 &&
       !engine_.script.interpreter.SpeakerLineActive)
@@ -190,7 +190,7 @@ void MessagePage::StartNewPage() {
   engine_.script.DefaultTextColor() = kWhite;
   stage.messageWindow.SelectTextColor(0);
   if (!engine_.script.InWindowMode()) {
-    if (loop.MessageWindowShown) {
+    if (engine_.stage.messageWindow.WindowShown()) {
       stage.scene.ShowNovelBackdrop(false);
       stage.quickButtons.DrawQuickButtons(0);
       stage.messageWindow.DrawMessageWindow();
@@ -198,14 +198,14 @@ void MessagePage::StartNewPage() {
       stage.scene.ShowNovelBackdrop(true);
       stage.quickButtons.DrawQuickButtons(0);
       if (!loop.Skipping) stage.transitions.CrossFadePreset(1);
-      loop.MessageWindowShown = 1;
+      engine_.stage.messageWindow.SetWindowShown(true);
     }
     stage.scene.PresentScreenImage();
-  } else if (loop.MessageWindowShown) {
+  } else if (engine_.stage.messageWindow.WindowShown()) {
     stage.messageWindow.RestoreEmptyWindow();
     SpeakerName.clear();
   } else {
-    loop.MessageWindowShown = 1;
+    engine_.stage.messageWindow.SetWindowShown(true);
     stage.messageWindow.DrawMessageWindow();
     stage.scene.PresentScreenImage();
   }

@@ -30,6 +30,7 @@
 #include "screens/WindowErase.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/ClickWait.h"
+#include "stage/MessageWindow.h"
 #include "stage/QuickButtons.h"
 #include "stage/Stage.h"
 #include "stage/Transitions.h"
@@ -241,7 +242,8 @@ bool Loop::AutoGaugeClick(int x, int y) {
   Engine& e = engine_;
   const int tw = e.config.layout(lv::SPD_TW);
   int32_t& autoLevel = e.script.AutoLevel();
-  if (!MessageWindowShown || Skipping || autoLevel == 0 || tw < 1 || tw > 3) return false;
+  if (!engine_.stage.messageWindow.WindowShown() || Skipping || autoLevel == 0 || tw < 1 || tw > 3)
+    return false;
   AutoGaugeGeometry gauge;
   gauge.originX = e.config.layout(lv::SPD_OFS_X);
   gauge.originY = e.config.layout(lv::SPD_OFS_Y);

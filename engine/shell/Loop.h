@@ -112,7 +112,6 @@ class Loop {
   int32_t InterpreterEnabled = 0;
   int32_t QuitWithoutAsking = 0;
   int32_t SystemScreenUp = 0;
-  int32_t MessageWindowShown = 0;
 
   int32_t IdlePassCount = 0;
   int32_t TimerTicks = 0;

@@ -27,6 +27,7 @@
 #include "stage/ClickWait.h"
 #include "stage/Effects.h"
 #include "stage/FramePacer.h"
+#include "stage/MessageWindow.h"
 #include "stage/QuickButtons.h"
 #include "stage/Stage.h"
 #include "stage/Video.h"
@@ -204,7 +205,7 @@ void Loop::StoryTick() {
     s.interpreter.AutoAdvanceTicks = 1;
   }
   if (s.interpreter.AutoAdvanceTicks != 0) return;
-  if (EndsPage(WaitKind) && MessageWindowShown) s.messagePage.StartNewPage();
+  if (EndsPage(WaitKind) && engine_.stage.messageWindow.WindowShown()) s.messagePage.StartNewPage();
   WaitKind = WaitKind::None;
 }
 

@@ -148,7 +148,7 @@ void Loop::InitEngine() {
   e.stage.scene.BackgroundName.clear();
   e.stage.scene.SpriteListText.clear();
   e.stage.effects.MoveSprites("INIT");
-  MessageWindowShown = 0;
+  engine_.stage.messageWindow.ForgetWindow();
   v.S(SysVar::NovelMode) = 0;
   PromptKind = PromptKind::None;
   e.screens.backlog.BacklogShown = 0;

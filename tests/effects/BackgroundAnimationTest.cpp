@@ -20,6 +20,7 @@
 #include "stage/Glyphs.h"
 #include "stage/MessageWindow.h"
 #include "stage/QuickButtons.h"
+#include "stage/Stage.h"
 #include "tests/effects/EffectsFixture.h"
 
 namespace qrl {
@@ -134,7 +135,7 @@ struct BgAnimTest : ::testing::Test, test::EffectsEngine {
     return seen;
   }
   void ShowPage() {
-    loop.MessageWindowShown = 1;
+    e.stage.messageWindow.SetWindowShown(true);
     e.script.messagePage.TextGrid.Put(1, 0, 'A', 0);
     e.script.messagePage.TextGridEmpty = 0;
   }
@@ -341,7 +342,7 @@ TEST_F(BgAnimTest, PlayedOnceEachFrameShowsForDelayTimesThirtyMilliseconds) {
   EXPECT_EQ(shown, want);
   EXPECT_EQ(locked, (std::vector<int32_t>{1, 1, 1}));
   EXPECT_EQ(loop.InputLocked, 0);
-  EXPECT_EQ(loop.MessageWindowShown, 0);
+  EXPECT_EQ(e.stage.messageWindow.WindowShown(), 0);
   EXPECT_FALSE(anim.BgAnimRunning());
   EXPECT_EQ(s.ScreenImage.pixel(400, 100), screen);
   shown.clear();
@@ -426,7 +427,7 @@ TEST_F(BgAnimTest, EndAndReleaseLeaveOneWholePictureOnTheScreen) {
 TEST_F(BgAnimTest, EndInNovelModeDoesNotLeaveInputLocked) {
   // The new page cross-fades inside the command; the hold is put back as it was found.
   v.S(SysVar::NovelMode) = 1;
-  loop.MessageWindowShown = 0;
+  e.stage.messageWindow.ForgetWindow();
   Run("1,FA,FB");
   Run("END");
   EXPECT_EQ(loop.InputLocked, 0);

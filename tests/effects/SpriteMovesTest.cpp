@@ -7,6 +7,7 @@
 #include "engine/resources/GameConfig.h"
 #include "stage/Effects.h"
 #include "stage/MessageWindow.h"
+#include "stage/Stage.h"
 #include "stage/Transitions.h"
 #include "tests/effects/EffectsFixture.h"
 
@@ -85,7 +86,7 @@ TEST_F(SpriteMovesTest, OneSpriteWalksInThirtyMillisecondFrames) {
   EXPECT_EQ(s.ScreenImage.pixel(100, 45), s.SceneImage.pixel(100, 45));
   EXPECT_EQ(loop.InputLocked, 0);
   EXPECT_EQ(loop.AnimationRunning, 0);
-  EXPECT_EQ(loop.MessageWindowShown, 0);
+  EXPECT_EQ(e.stage.messageWindow.WindowShown(), 0);
 }
 
 TEST_F(SpriteMovesTest, LateFramesAreSkippedAndStillSpritesStay) {

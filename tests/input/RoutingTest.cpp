@@ -17,6 +17,7 @@
 #include "screens/PanicScreen.h"
 #include "screens/Screens.h"
 #include "stage/BackgroundAnimation.h"
+#include "stage/MessageWindow.h"
 #include "stage/QuickButtons.h"
 #include "stage/Stage.h"
 #include "stage/Video.h"
@@ -442,7 +443,7 @@ TEST(AutoGauge, EitherButtonSetsTheLevel) {
     lvals[lv::SPD_DOT_SIZE] = 10;
     lvals[lv::SPD_DIR] = 1;
     f.e.stage.quickButtons.AutoGaugeWork = Bitmap(100, 20);
-    f.e.loop.MessageWindowShown = 1;
+    f.e.stage.messageWindow.SetWindowShown(true);
     f.S(SysVar::AutoLevel) = 4;
     f.e.loop.PBMouseDown(button, 600 + 35, 25);  // dot 3 from the left: level 8 - 3
     EXPECT_EQ(f.handledBy(), "auto gauge");

@@ -15,6 +15,7 @@
 #include "screens/PageHistory.h"
 #include "screens/SaveFormats.h"
 #include "screens/Screens.h"
+#include "stage/MessageWindow.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "stage/sound/Sound.h"
@@ -78,7 +79,7 @@ struct SaveFixture : CommandFixture {
       s.interpreter.CallStackReturns[static_cast<size_t>(i)] = 11 * (i + 1);
       s.interpreter.CallStackNames[static_cast<size_t>(i)] = "caller" + std::to_string(i);
     }
-    e.loop.MessageWindowShown = 1;
+    e.stage.messageWindow.SetWindowShown(true);
     s.interpreter.TextWaitTicks = 7;
     s.interpreter.CharDelay = 3;
     e.loop.WaitKind = WaitKind::ClickInPage;

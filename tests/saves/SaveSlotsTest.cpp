@@ -16,6 +16,7 @@
 #include "screens/PageHistory.h"
 #include "screens/SaveSlots.h"
 #include "screens/Screens.h"
+#include "stage/MessageWindow.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "stage/sound/Sound.h"
@@ -296,7 +297,7 @@ TEST_F(SaveSlotsTest, DamagedSlotsAreRefusedWithTheStateUnchanged) {
   // The running game differs from the slot, so a partial load would show.
   s.vars.V(3) = 12345;
   e.stage.scene.BackgroundName = "now";
-  e.loop.MessageWindowShown = 1;
+  e.stage.messageWindow.SetWindowShown(true);
   e.loop.InterpreterEnabled = 1;
   for (const Case& c : cases) {
     Bytes bad = good;

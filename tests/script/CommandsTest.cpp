@@ -9,6 +9,7 @@
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
 #include "engine/shell/Loop.h"
+#include "stage/MessageWindow.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "tests/script/CommandFixture.h"
@@ -340,11 +341,11 @@ TEST_F(CommandsTest, ModeWindowAndScreenWords) {
   EXPECT_EQ(s.NovelMode(), 0);
 
   Exec("@tw_set 0");
-  EXPECT_EQ(e.loop.MessageWindowShown, 0);
+  EXPECT_EQ(e.stage.messageWindow.WindowShown(), 0);
   Exec("@tw_set 1");
-  EXPECT_EQ(e.loop.MessageWindowShown, 1);
+  EXPECT_EQ(e.stage.messageWindow.WindowShown(), 1);
   Exec("@ovr x");
-  EXPECT_EQ(e.loop.MessageWindowShown, 0);
+  EXPECT_EQ(e.stage.messageWindow.WindowShown(), 0);
 
   s.interpreter.LineStart = 1234;
   Exec("@backto");

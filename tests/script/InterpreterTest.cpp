@@ -7,6 +7,8 @@
 #include "engine/shell/Loop.h"
 #include "screens/PageHistory.h"
 #include "screens/Screens.h"
+#include "stage/MessageWindow.h"
+#include "stage/Stage.h"
 #include "tests/script/ScriptFixture.h"
 
 namespace qrl::test {
@@ -318,7 +320,7 @@ TEST_F(InterpreterTest, MalformedLinesStayInsideTheirBuffers) {
   for (int i = 0; i < 1500; ++i) kanji += J("あ");
   Load({longLine, kanji, "a" + std::string("\x82"), "end"});
   e.loop.Skipping = 1;  // run the lines without waits
-  e.loop.MessageWindowShown = 1;
+  e.stage.messageWindow.SetWindowShown(true);
   Run();
   EXPECT_EQ(std::string(s.interpreter.LineBuffer.data()), "end");
   // A lead byte before the NUL ends the line; the line after it is fetched whole.

@@ -3,6 +3,8 @@
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
 #include "engine/shell/Loop.h"
+#include "stage/MessageWindow.h"
+#include "stage/Stage.h"
 #include "tests/script/ScriptFixture.h"
 
 namespace qrl::test {
@@ -92,9 +94,9 @@ TEST_F(PageTest, StartNewPageClearsThePageAndOpensTheWindow) {
   EXPECT_TRUE(s.messagePage.SpeakerName.empty());
   EXPECT_EQ(s.DefaultTextColor(), 0xFFFFFF);
 
-  e.loop.MessageWindowShown = 0;
+  e.stage.messageWindow.ForgetWindow();
   Put("a");  // a character on a closed window opens it first
-  EXPECT_EQ(e.loop.MessageWindowShown, 1);
+  EXPECT_EQ(e.stage.messageWindow.WindowShown(), 1);
   EXPECT_EQ(Row(1), "  a");
 }
 

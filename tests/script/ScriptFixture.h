@@ -12,6 +12,8 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
+#include "stage/MessageWindow.h"
+#include "stage/Stage.h"
 #include "tests/support/TestPlatform.h"
 
 namespace qrl::test {
@@ -35,7 +37,7 @@ struct ScriptFixture : ::testing::Test {
     v[lv::TX2_PITCH_X] = 12;
     v[lv::TX2_PITCH_Y] = 26;
     v[lv::SPD_MAX] = 5;
-    e.loop.MessageWindowShown = 1;
+    e.stage.messageWindow.SetWindowShown(true);
     e.loop.InterpreterEnabled = 1;
   }
 

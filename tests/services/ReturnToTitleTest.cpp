@@ -7,6 +7,7 @@
 #include "engine/shell/Loop.h"
 #include "screens/Screens.h"
 #include "stage/Effects.h"
+#include "stage/MessageWindow.h"
 #include "stage/Stage.h"
 #include "tests/script/CommandFixture.h"
 
@@ -59,7 +60,7 @@ TEST_F(ReturnToTitleTest, PutsBackTheStateWords) {
 TEST_F(ReturnToTitleTest, AnOpenTextChoiceGivesBackItsBackground) {
   Start({J("本文")});
   e.loop.SelectMode = SelectMode::TextChoice;
-  e.loop.MessageWindowShown = 0;  // so closing the window repaints nothing over it
+  e.stage.messageWindow.ForgetWindow();  // so closing the window repaints nothing over it
   e.stage.PreviousScreen.fill({9, 9, 9});
   e.PB.picture().fill({1, 1, 1});
   s.interpreter.ReturnToTitle();

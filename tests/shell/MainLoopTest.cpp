@@ -14,6 +14,7 @@
 #include "screens/Backlog.h"
 #include "screens/Screens.h"
 #include "stage/Glyphs.h"
+#include "stage/MessageWindow.h"
 #include "stage/Stage.h"
 #include "tests/support/RecordingWindowHost.h"
 #include "tests/support/TestPlatform.h"
@@ -48,7 +49,7 @@ struct LoopFixture : ::testing::Test {
     e.config.LayoutValues[63] = 3;   // MOJI_MAX_Y
     e.config.LayoutValues[77] = 5;   // SPD_MAX
     loop.InterpreterEnabled = 1;
-    loop.MessageWindowShown = 1;
+    e.stage.messageWindow.SetWindowShown(true);
     LoadLine(e, "abc");
   }
   bool ScriptRan() const { return e.archives.ScriptText.position != 0; }

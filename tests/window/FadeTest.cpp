@@ -20,7 +20,7 @@ struct FadeTest : WindowFixture {
 };
 
 TEST_F(FadeTest, CloseBlendsThirtyTwoFramesOfTenMillisecondsToTheScene) {
-  e.loop.MessageWindowShown = 1;
+  e.stage.messageWindow.SetWindowShown(true);
   s.messagePage.TextCursorColumn = 7;
   s.messagePage.TextCursorRow = 2;
   s.messagePage.WideText = 1;
@@ -34,7 +34,7 @@ TEST_F(FadeTest, CloseBlendsThirtyTwoFramesOfTenMillisecondsToTheScene) {
   EXPECT_EQ(frames.back(), 40);
   EXPECT_EQ(Now() - start, 320u);
   EXPECT_EQ(stage.ScreenImage.pixel(0, 0), (Bgr{0, 0, 40}));
-  EXPECT_EQ(e.loop.MessageWindowShown, 0);
+  EXPECT_EQ(e.stage.messageWindow.WindowShown(), 0);
   EXPECT_EQ(s.messagePage.TextGridEmpty, 1);
   EXPECT_EQ(e.loop.AnimationRunning, 0);
   EXPECT_EQ(e.loop.InputLocked, 0);
@@ -49,7 +49,7 @@ TEST_F(FadeTest, OpenShowsTheWindowInThirtyTwoFramesAndEndsOnTheScreenPicture) {
   stage.messageWindow.OpenMessageWindow();
   EXPECT_EQ(frames.size(), 33u);
   EXPECT_EQ(Now() - start, 320u);
-  EXPECT_EQ(e.loop.MessageWindowShown, 1);
+  EXPECT_EQ(e.stage.messageWindow.WindowShown(), 1);
   EXPECT_EQ(s.messagePage.TextGridEmpty, 1);
   EXPECT_EQ(e.loop.AnimationRunning, 0);
   EXPECT_EQ(e.loop.InputLocked, 0);
@@ -73,7 +73,7 @@ class FadeCases : public FadeTest, public testing::WithParamInterface<FadeCase> 
 
 TEST_P(FadeCases, CloseShowsItsFramesAndEndsOnTheScene) {
   const FadeCase c = GetParam();
-  e.loop.MessageWindowShown = 1;
+  e.stage.messageWindow.SetWindowShown(true);
   e.loop.Skipping = c.skipping;
   t.pump.hook = [&] {
     t.clock.advance(c.lateMs);
@@ -82,7 +82,7 @@ TEST_P(FadeCases, CloseShowsItsFramesAndEndsOnTheScene) {
   stage.messageWindow.CloseMessageWindow();
   EXPECT_EQ(frames.size(), c.expectFrames);
   EXPECT_EQ(frames.back(), 40);
-  EXPECT_EQ(e.loop.MessageWindowShown, 0);
+  EXPECT_EQ(e.stage.messageWindow.WindowShown(), 0);
   EXPECT_EQ(e.loop.AnimationRunning, 0);
 }
 
@@ -95,11 +95,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, FadeCases,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FadeTest, OpeningAShownWindowAndClosingAHiddenOneChangeNoPicture) {
-  e.loop.MessageWindowShown = 1;
+  e.stage.messageWindow.SetWindowShown(true);
   stage.messageWindow.OpenMessageWindow();
   EXPECT_TRUE(frames.empty());
 
-  e.loop.MessageWindowShown = 0;
+  e.stage.messageWindow.ForgetWindow();
   s.messagePage.TextCursorRow = 3;
   stage.messageWindow.CloseMessageWindow();
   EXPECT_TRUE(frames.empty());

@@ -56,7 +56,7 @@ struct PageTest : WindowFixture {
 
 TEST_F(PageTest, TheSpeakersNameAndTheTextLandInTheWindow) {
   Play({">葵", "あい", "\\"});
-  ASSERT_EQ(e.loop.MessageWindowShown, 1);
+  ASSERT_EQ(e.stage.messageWindow.WindowShown(), 1);
   // The plate makes the speaker's colour the page's default: the words are red too.
   constexpr Bgr kRed{0, 0, 254};
   // Row 1 starts at column 2: x = 20 + 30 + 2 * 12, y = 420 + 14 + 34.
@@ -130,12 +130,12 @@ TEST_F(PageTest, NovelModeShowsTheDarkenedSceneAndOtherValuesAreTheWindow) {
     stage.SceneImage.fill(kGreen);
     stage.ScreenImage.fill(kBlack);
     s.NovelMode() = c.s160;
-    e.loop.MessageWindowShown = 1;
+    e.stage.messageWindow.SetWindowShown(true);
     stage.scene.ComposeScreen();
     EXPECT_EQ(stage.ScreenImage.pixel(5, 5), c.corner) << c.s160;
 
     // A new page with the window hidden (novel mode fades the backdrop in).
-    e.loop.MessageWindowShown = 0;
+    e.stage.messageWindow.ForgetWindow();
     s.messagePage.StartNewPage();
     EXPECT_EQ(stage.ScreenImage.pixel(5, 5), c.corner) << c.s160;
   }

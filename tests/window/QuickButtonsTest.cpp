@@ -30,7 +30,7 @@ struct QuickButtonsTest : WindowFixture {
     }
     stage.messageWindow.CreateWindowLayers();
     stage.quickButtons.LoadQuickButtons();
-    e.loop.MessageWindowShown = 1;
+    e.stage.messageWindow.SetWindowShown(true);
   }
   static int X(int id) { return kWindowX + 24 * (id - 1); }
   static constexpr int Y = kWindowY + 100;
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QuickButtonsTest, HoverDoesNothingWhileTheWindowIsHidden) {
-  e.loop.MessageWindowShown = 0;
+  e.stage.messageWindow.ForgetWindow();
   s.vars.S(SysVar::QuickSaveButton) = 2;
   stage.quickButtons.HoverQuickButtons(X(3), Y);
   EXPECT_EQ(stage.quickButtons.HoveredQuickButton, 0);

@@ -90,7 +90,7 @@ TEST_F(SkinTest, TheWindowIsTheSceneBlendedWithTheSkinAndIsCachedUntilTheSceneCh
   stage.messageWindow.ComposeWindowBackdrop();
   EXPECT_EQ(stage.messageWindow.WindowFrame.pixel(0, 0), (Bgr{0, 0, 100}));
 
-  e.loop.MessageWindowShown = 1;
+  e.stage.messageWindow.SetWindowShown(true);
   stage.messageWindow.DrawMessageWindow();
   EXPECT_EQ(stage.ScreenImage.pixel(kWindowX + 5, kWindowY + 150), (Bgr{0, 0, 100}));
 }
@@ -104,7 +104,7 @@ TEST_F(SkinTest, AWindowPartlyOffTheScreenIsClipped) {
   StartWindow();
   stage.SceneImage.fill({0, 100, 0});
   stage.messageWindow.ComposeWindowBackdrop();
-  e.loop.MessageWindowShown = 1;
+  e.stage.messageWindow.SetWindowShown(true);
   stage.messageWindow.DrawMessageWindow();
   EXPECT_EQ(stage.messageWindow.WindowFrame.pixel(0, 40), (Bgr{0, 0, 199}));
   EXPECT_EQ(stage.ScreenImage.pixel(790, 0), (Bgr{0, 0, 199}));  // the frame's row 40
