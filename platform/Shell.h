@@ -17,17 +17,17 @@ class Shell {
   virtual ~Shell() = default;
   // Starts `program` (absolute path) with `args` in `workFolder` (empty: ours) and does not
   // wait for it. False when it could not be started.
-  [[nodiscard]] virtual bool start(const std::string& program, const std::vector<std::string>& args,
-                                   const std::string& workFolder) = 0;
+  virtual bool start(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& workFolder) = 0;
   // Opens an http or https address with the desktop's handler; anything else is refused.
-  [[nodiscard]] virtual bool openUrl(std::string_view url) = 0;
+  virtual bool openUrl(std::string_view url) = 0;
 };
 
 class PosixShell final : public Shell {
  public:
-  [[nodiscard]] bool start(const std::string& program, const std::vector<std::string>& args,
-                           const std::string& workFolder) override;
-  [[nodiscard]] bool openUrl(std::string_view url) override;
+  bool start(const std::string& program, const std::vector<std::string>& args,
+             const std::string& workFolder) override;
+  bool openUrl(std::string_view url) override;
 };
 
 }  // namespace qrl

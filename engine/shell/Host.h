@@ -49,7 +49,7 @@ class Host : public Presenter {
   virtual WindowBounds Bounds() const { return {}; }
   virtual void SetBounds(const WindowBounds& /*bounds*/) {}
   virtual void SetFrameless(bool /*frameless*/) {}
-  [[nodiscard]] virtual bool SetFullScreen(bool on) { return on; }
+  virtual bool SetFullScreen(bool on) { return on; }
   // The control under the pointer, as an identity only (0: the paint box or none).
   virtual intptr_t ControlUnderPointer() const { return 0; }
   // Where the pointer is now, in the picture's pixels (outside it when off the picture); none

@@ -50,7 +50,7 @@ class TForm1 final : public QMainWindow, public Host {
   WindowBounds Bounds() const override;
   void SetBounds(const WindowBounds& bounds) override;
   void SetFrameless(bool frameless) override;
-  [[nodiscard]] bool SetFullScreen(bool on) override;
+  bool SetFullScreen(bool on) override;
   void ShowSlotDialog(int mode) override { slotDialog(mode); }
   void ShowNameDialog() override { nameDialog(); }
   void ShowSettingsDialog() override { settingsDialog(); }

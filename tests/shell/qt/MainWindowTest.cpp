@@ -89,7 +89,7 @@ TEST(MainWindow, TheToolBarSpansTheWholeWidth) {
   QWidget* bar = form.Panel1();
   EXPECT_EQ(bar->width(), 801);
   form.show();
-  (void)form.SetFullScreen(true);  // the test measures the bar, not the switch
+  form.SetFullScreen(true);
   form.PB()->resize(1280, 1024);
   EXPECT_GE(bar->width(), 1280);
 }
