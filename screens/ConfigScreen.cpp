@@ -92,7 +92,7 @@ void ConfigScreen::OpenConfig() {
   // Opening again over the open screen would keep the screen itself as the game's picture.
   if (ConfigScreenOpen) return;
   e.script.sounds.PlayNamedSound("SSE07");
-  loop.InputLocked = 1;
+  loop.inputLock.Lock();
   loop.InterpreterEnabled = 0;
   loop.SystemScreenUp = 1;
   loop.UpdateMenuState();
@@ -104,12 +104,12 @@ void ConfigScreen::OpenConfig() {
     loop.SystemScreenUp = 0;
     loop.UpdateMenuState();
     loop.InterpreterEnabled = 1;
-    loop.InputLocked = 0;
+    loop.inputLock.Unlock();
     e.stage.quickButtons.HoverAtPointer();
     return;
   }
   // The game stays paused until the screen closes.
-  loop.InputLocked = 0;
+  loop.inputLock.Unlock();
   EnterConfigScreen();
 }
 
@@ -144,9 +144,9 @@ void ConfigScreen::EnterConfigScreen() {
   ComposeConfigScreen();
 
   Loop& loop = e.loop;
-  loop.InputLocked = 1;
+  loop.inputLock.Lock();
   Slide(kSlideStep, kSlideStep);
-  loop.InputLocked = 0;
+  loop.inputLock.Unlock();
   e.stage.scene.PresentScreenImage();
 }
 
@@ -321,11 +321,11 @@ void ConfigScreen::PressRegion(int code, int x) {
       ShowSettingsDialog();
       e.script.ApplySettings();
       loop.InterpreterEnabled = 1;
-      loop.InputLocked = 0;
+      loop.inputLock.Unlock();
       break;
     case kClose:
       loop.InterpreterEnabled = 1;
-      loop.InputLocked = 0;
+      loop.inputLock.Unlock();
       CloseConfigScreen();
       break;
     case kVoiceTest:
@@ -442,7 +442,7 @@ void ConfigScreen::CloseConfigScreen() {
   Engine& e = engine_;
   Loop& loop = e.loop;
   if (!ConfigScreenOpen) return;
-  loop.InputLocked = 1;
+  loop.inputLock.Lock();
   Slide(kRows - kSlideStep, -kSlideStep);
 
   e.stage.ScreenImage = ConfigSavedScreen;
@@ -455,7 +455,7 @@ void ConfigScreen::CloseConfigScreen() {
   for (const auto& [name, value] : ConfigScreenWrites(e.settings)) WriteSetting(e, name, value);
   SwitchFullScreenIfChanged();
 
-  loop.InputLocked = 0;
+  loop.inputLock.Unlock();
   loop.SystemScreenUp = 0;
   loop.UpdateMenuState();
   ConfigOldScreen = Bitmap();

@@ -11,7 +11,6 @@
 #include "engine/script/Commands.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
-#include "engine/shell/ModeGuard.h"
 #include "platform/TextCodec.h"
 #include "stage/Blend.h"
 #include "stage/FramePacer.h"
@@ -165,7 +164,7 @@ void MapControl::OpenMapControl(std::string_view) {
   stage.PreviousScreen.copyFrom(stage.ScreenImage);
   stage.ScreenImage.copyFrom(MapPictures->BaseA);
   stage.scene.BackgroundLayer.copyFrom(stage.ScreenImage);
-  e.loop.InputLocked = 1;
+  e.loop.inputLock.Lock();
   stage.transitions.CrossFade(kFadeStep, kFadeInterval);
   stage.framePacer.StartFramePacer();
 
@@ -175,7 +174,7 @@ void MapControl::OpenMapControl(std::string_view) {
   MapListOpen = 0;
   e.loop.ScreenMode = ScreenMode::Map;
   MapPickState = 1;
-  e.loop.InputLocked = 0;
+  e.loop.inputLock.Unlock();
   MapBusy = 0;
 }
 
@@ -353,7 +352,7 @@ void MapControl::BlinkRow() {
   Stage& stage = engine_.stage;
   const ListRect& r = MapListRect;
   const int y = r.y1 + kRowHeight * (MapHoveredItem - 1), w = r.x2 - r.x1;
-  const ModeWordGuard locked(engine_.loop.InputLocked, 1);
+  const InputLock::Scope locked(engine_.loop.inputLock);
   stage.framePacer.StartFramePacer();
   for (int i = 0; i < kBlinks; ++i) {
     for (const Bitmap* look : {&stage.ScreenImage, &stage.SceneImage}) {

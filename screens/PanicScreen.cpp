@@ -43,7 +43,7 @@ void PanicScreen::ShowPanicScreen() {
   e.loop.UpdateMenuState();
   stage.scene.PresentScreenImage();
   PanicScreenShown = 1;
-  e.loop.InputLocked += 1;
+  e.loop.inputLock.Hold();
   e.sound.StopVoice();
 }
 
@@ -55,7 +55,7 @@ void PanicScreen::ClosePanicScreen() {
   e.stage.scene.PresentScreenImage();
   PanicSavedScreen = Bitmap();
   PanicScreenShown = 0;
-  if (e.loop.InputLocked > 0) e.loop.InputLocked -= 1;
+  e.loop.inputLock.Release();
   e.loop.SystemScreenUp = 0;
   e.loop.UpdateMenuState();
 }

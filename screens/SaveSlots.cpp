@@ -19,7 +19,6 @@
 #include "engine/shell/Host.h"
 #include "engine/shell/Loop.h"
 #include "engine/shell/Menus.h"
-#include "engine/shell/ModeGuard.h"
 #include "screens/SaveFormats.h"
 #include "screens/Screens.h"
 #include "screens/SystemData.h"
@@ -122,7 +121,7 @@ bool SaveSlots::SaveSlot(int slot, bool quiet, std::string_view comment) {
   // With its comment: a slot written in two steps could be left without it.
   PutComment(file, comment);
   {
-    ModeWordGuard locked(e.loop.InputLocked, 1);
+    InputLock::Scope locked(e.loop.inputLock);
     if (!quiet && slot <= kSlotsWithSound) e.script.sounds.PlayNamedSound("SSE05");
     // The old slot stays whole unless the new one was written completely.
     if (!files::WriteAtomic(SlotPath(slot), file)) {
@@ -163,7 +162,7 @@ bool SaveSlots::LoadSlot(int slot, bool quiet) {
   e.sound.StopSeLoop();
   if (e.loop.SelectMode == SelectMode::TextChoice) e.loop.SelectMode = SelectMode::None;
   {
-    ModeWordGuard locked(e.loop.InputLocked, 1);
+    InputLock::Scope locked(e.loop.inputLock);
     e.loop.InterpreterEnabled = 0;
     e.screens.systemData.SyncSystemData(0);
     s.sounds.ChangeBgm(0);

@@ -10,7 +10,6 @@
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
-#include "engine/shell/ModeGuard.h"
 #include "platform/TextCodec.h"
 #include "stage/Blend.h"
 #include "stage/FramePacer.h"
@@ -139,7 +138,7 @@ void SceneTree::ShowSelTree(int32_t n) {
   engine_.PB.picture().copyFrom(stage.ScreenImage);
   engine_.PB.present();
   engine_.loop.SelectMode = SelectMode::SceneTree;
-  engine_.loop.InputLocked = 0;
+  engine_.loop.inputLock.Unlock();
   SelTreeHover = 0;
 }
 
@@ -221,7 +220,7 @@ void SceneTree::BlinkEntry() {
   const int k = SelTreeHover - 1;
   const bool left = k < kRows;
   const Rect r = RowRect(left ? kLeftX : kRightX, left ? kLeftWidth : kRightWidth, k % kRows);
-  const ModeWordGuard locked(engine_.loop.InputLocked, 1);
+  const InputLock::Scope locked(engine_.loop.inputLock);
   stage.framePacer.StartFramePacer();
   for (int i = 0; i < kBlinks; ++i) {
     PresentRect(i % 2 == 0 ? stage.ScreenImage : stage.SceneImage, r);

@@ -143,14 +143,14 @@ void MapControl::OpenStatusScreen() {
   auto& vars = engine_.script.vars;
   loop.SystemScreenUp = 1;
   loop.UpdateMenuState();
-  loop.InputLocked = 1;
+  loop.inputLock.Lock();
   if (vars.V(100) == 0) vars.V(100) = 1;
   StatusSavedScreen = std::make_unique<Bitmap>(Stage::kLayerWidth, Stage::kLayerHeight);
   StatusSavedScreen->copyFrom(engine_.stage.ScreenImage);
   BuildStatusPage();
   RollInStatusPage();
   ShowScreen();
-  loop.InputLocked = 0;
+  loop.inputLock.Unlock();
   loop.ScreenMode = ScreenMode::StatusScreen;
 }
 
@@ -161,7 +161,7 @@ void MapControl::StatusMouseDown(MouseButton, int, int) {
   loop.SystemScreenUp = 0;
   loop.UpdateMenuState();
   ShowScreen();
-  loop.InputLocked = 0;
+  loop.inputLock.Unlock();
   loop.ScreenMode = ScreenMode::Story;
   StatusSavedScreen.reset();
   engine_.stage.quickButtons.HoverAtPointer();

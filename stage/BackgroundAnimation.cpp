@@ -12,7 +12,6 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/TextScan.h"
 #include "engine/shell/Loop.h"
-#include "engine/shell/ModeGuard.h"
 #include "platform/TextCodec.h"
 #include "stage/Blend.h"
 #include "stage/FramePacer.h"
@@ -106,7 +105,7 @@ void BackgroundAnimation::RunBgAnim(std::string_view arguments) {
   Engine& e = engine_;
   // The script waits while the animation is built; held by a guard that restores what it
   // found, so a cross-fade inside the new page cannot leave it out of step.
-  const ModeWordGuard locked(e.loop.InputLocked, 1);
+  const InputLock::Scope locked(e.loop.inputLock);
   const std::string args = UpperCp932(arguments);
   const std::string first = GetField(args, 0);
   if (first == "END") return AdoptFrame();

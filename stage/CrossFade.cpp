@@ -28,7 +28,8 @@ void Transitions::CrossFade(int step, int interval) {
   Loop& loop = engine_.loop;
   stage.framePacer.StartFramePacer();
   {
-    const ModeWordGuard locked(loop.InputLocked, 1), running(loop.AnimationRunning, 1);
+    const InputLock::Scope locked(loop.inputLock);
+    const ModeWordGuard running(loop.AnimationRunning, 1);
     loop.AbortRequest = 0;
     // sum weights the new picture.
     for (int sum = 0; sum <= 256;
@@ -69,7 +70,7 @@ void Transitions::DrawMosaic(const Bitmap& bitmap, int size) {
 
 void Transitions::SepiaFadeScene() {
   Stage& stage = engine_.stage;
-  const ModeWordGuard locked(engine_.loop.InputLocked, 1);
+  const InputLock::Scope locked(engine_.loop.inputLock);
   // The fade starts from what is on display, not from the screen before the last update.
   stage.PreviousScreen.copyFrom(stage.ScreenImage);
   Bitmap sepia = stage.SceneImage;

@@ -11,7 +11,6 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/TextScan.h"
 #include "engine/shell/Loop.h"
-#include "engine/shell/ModeGuard.h"
 #include "platform/TextCodec.h"
 #include "stage/Blend.h"
 #include "stage/FramePacer.h"
@@ -114,7 +113,7 @@ void Effects::PlayEffectScript(std::string_view label) {
   EffectSteps = ReadEffectSteps(label);
   if (EffectSteps.empty()) return;
   // The story waits; clicks and keys meanwhile would run menus and saves mid-command.
-  const ModeWordGuard locked(e.loop.InputLocked, 1);
+  const InputLock::Scope locked(e.loop.inputLock);
   // Clicks do not end an effect; a close of the window does.
   const CloseCutCommand closeCuts(e.loop.AbortRequest);
   EffectPlayback play;
@@ -182,7 +181,7 @@ void Effects::PlayEfxAnim(std::string_view arguments) {
     for (int k = 0; k < kMaxEfxFrames; ++k) frames.push_back(k);
   }
 
-  const ModeWordGuard locked(e.loop.InputLocked, 1);
+  const InputLock::Scope locked(e.loop.inputLock);
   // Clicks do not end the animation; a close of the window does.
   const CloseCutCommand closeCuts(e.loop.AbortRequest);
   // Each frame is loaded into a picture of its own, so no layer takes the frame's size.

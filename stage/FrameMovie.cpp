@@ -124,7 +124,7 @@ class MovieModes {
   explicit MovieModes(Loop& loop)
       : menus_{loop},
         screen_(loop.SystemScreenUp, 1),
-        locked_(loop.InputLocked, 1),
+        locked_(loop.inputLock),
         running_(loop.AnimationRunning, 1) {
     loop.AbortRequest = 0;
     loop.UpdateMenuState();
@@ -136,7 +136,9 @@ class MovieModes {
     Loop& loop;
     ~MenuRefresh() { loop.UpdateMenuState(); }
   } menus_;
-  ModeWordGuard screen_, locked_, running_;
+  ModeWordGuard screen_;
+  InputLock::Scope locked_;
+  ModeWordGuard running_;
 };
 
 // The smallest rectangle holding both.

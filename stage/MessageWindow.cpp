@@ -247,7 +247,8 @@ void MessageWindow::FadeWindow(const Bitmap& from, const Bitmap& to) {
   Stage& stage = engine_.stage;
   Loop& loop = engine_.loop;
   stage.framePacer.StartFramePacer();
-  const ModeWordGuard running(loop.AnimationRunning, 1), locked(loop.InputLocked, 1);
+  const ModeWordGuard running(loop.AnimationRunning, 1);
+  const InputLock::Scope locked(loop.inputLock);
   loop.AbortRequest = 0;
   for (int alpha = 0; alpha < 256; alpha += 8 * stage.framePacer.WaitFrame(10)) {
     BlendImages(to, from, stage.WorkImage, alpha);

@@ -7,7 +7,6 @@
 #include "engine/resources/Archives.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
-#include "engine/shell/ModeGuard.h"
 #include "platform/TextCodec.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/Blend.h"
@@ -158,7 +157,7 @@ void Scene::UpdateScreen(int transition) {
   Stage& stage = engine_.stage;
   if (transition == effect::None) return;
   Engine& e = engine_;
-  const ModeWordGuard locked(e.loop.InputLocked, 1);
+  const InputLock::Scope locked(e.loop.inputLock);
   stage.PreviousScreen.copyFrom(stage.ScreenImage);
   ComposeScene();
   ApplySceneFilter();

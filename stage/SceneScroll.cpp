@@ -91,7 +91,8 @@ void Scene::ScrollPicture(std::string_view arguments) {
 
   stage.framePacer.StartFramePacer();
   {
-    const ModeWordGuard locked(loop.InputLocked, 1), running(loop.AnimationRunning, 1);
+    const InputLock::Scope locked(loop.inputLock);
+    const ModeWordGuard running(loop.AnimationRunning, 1);
     loop.AbortRequest = 0;
     for (int i = 0; i < n;) {
       CopyView(e.PB.picture(), picture, x0 + i * dx, y0 + i * dy);

@@ -76,7 +76,8 @@ void Effects::MoveSprites(std::string_view arguments) {
   }
   stage.scene.SetSpriteList(names);
 
-  const ModeWordGuard running(loop.AnimationRunning, 1), locked(loop.InputLocked, 1);
+  const ModeWordGuard running(loop.AnimationRunning, 1);
+  const InputLock::Scope locked(loop.inputLock);
   // Only a click that comes while the sprites walk ends the move, not one left from an
   // effect before it.
   loop.AbortRequest = 0;

@@ -506,7 +506,8 @@ int32_t& Transitions::WaitCutByClick() {
 void Transitions::RunTransition(int32_t n) {
   Stage& stage = engine_.stage;
   Loop& loop = engine_.loop;
-  const ModeWordGuard locked(loop.InputLocked, 1), running(loop.AnimationRunning, 1);
+  const InputLock::Scope locked(loop.inputLock);
+  const ModeWordGuard running(loop.AnimationRunning, 1);
   loop.AbortRequest = 0;
   WaitCutByClick() = 0;
   if (n < 0) n = effect::QuickCrossFade;

@@ -75,14 +75,14 @@ void Video::PlayMovie(std::string_view file) {
   std::unique_ptr<MediaPlayer> player =
       e.loop.window->MakeMediaPlayer(e.platform.clock, e.platform.sound);
   if (!player->Open(*path)) {
-    e.loop.InputLocked = 0;
+    e.loop.inputLock.Unlock();
     return;
   }
   MPCD = std::move(player);
   VideoTag = kVideoStartTag;
   Panel2Visible = true;
   MPCD->Play();
-  e.loop.InputLocked = 1;
+  e.loop.inputLock.Lock();
   VideoStep();
 }
 
@@ -133,7 +133,7 @@ void Video::Panel2Click() {
   }
   MPCD.reset();
 
-  e.loop.InputLocked = 0;
+  e.loop.inputLock.Unlock();
   e.loop.SystemScreenUp = 0;
   e.loop.UpdateMenuState();
   if (wasFullScreen) e.loop.EnterFullScreen();

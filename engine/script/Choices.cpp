@@ -166,7 +166,7 @@ void Choices::ShowChoices(int32_t preselect) {
   const auto& values = e.config.LayoutValues;
   static const std::string kOpenSound = "SSE02";
   engine_.script.sounds.PlayNamedSound(kOpenSound);
-  loop.InputLocked = 1;
+  loop.inputLock.Lock();
   bool novel = engine_.script.InNovelMode();
   loop.SelectMode = novel ? SelectMode::NovelChoice : SelectMode::TextChoice;
 
@@ -187,7 +187,7 @@ void Choices::ShowChoices(int32_t preselect) {
   // A preselected option is taken at once, with nothing drawn; one the block does not have
   // opens the menu as usual.
   if (preselect >= 1 && preselect <= ChoiceCount) {
-    loop.InputLocked = 0;
+    loop.inputLock.Unlock();
     SelectedChoice = preselect;
     loop.SelectMode = SelectMode::None;
     JumpToChosenOption();
@@ -209,13 +209,13 @@ void Choices::ShowChoices(int32_t preselect) {
   } else {
     DrawTextChoices();
     if (loop.SelectMode == SelectMode::None) {  // a replayed answer closed the menu already
-      loop.InputLocked = 0;
+      loop.inputLock.Unlock();
       return;
     }
   }
   SelectedChoice = -1;
   ChoiceMouseMove(loop.LastMouseX, loop.LastMouseY);
-  loop.InputLocked = 0;
+  loop.inputLock.Unlock();
 }
 
 void Choices::DrawTextChoices() {
@@ -380,7 +380,7 @@ void Choices::JumpToChosenOption() {
 void Choices::BlinkChoice() {
   Engine& e = engine_;
   Stage& stage = e.stage;
-  e.loop.InputLocked = 1;
+  e.loop.inputLock.Lock();
   stage.framePacer.StartFramePacer();
   int frames = engine_.script.ChoiceRecordMode() == 2 ? kReplayBlinkFrames : kBlinkFrames;
   Rect r = ChoiceRect(SelectedChoice);
@@ -389,7 +389,7 @@ void Choices::BlinkChoice() {
     e.PB.present();
     stage.framePacer.WaitFrame(kBlinkPeriod);
   }
-  e.loop.InputLocked = 0;
+  e.loop.inputLock.Unlock();
 }
 
 void Choices::ChoiceTimerTick() {

@@ -289,7 +289,7 @@ void Commands::ModeCommand(int32_t n) {
 
 void Commands::SetNameCommand() {
   Loop& loop = engine_.loop;
-  loop.InputLocked = 1;
+  loop.inputLock.Lock();
   engine_.script.interpreter.StopSkipAndAuto(0);
   engine_.screens.nameEntry.ShowNameDialog();
   const auto& defaults = engine_.config.DefaultPlayerNames;
@@ -297,7 +297,7 @@ void Commands::SetNameCommand() {
   for (size_t i = 0; i < 3; ++i)
     changed = changed || engine_.script.ScriptStrings[i].view() != defaults[i];
   engine_.script.vars.S(SysVar::PlayerNamesChanged) = changed ? 1 : 0;
-  loop.InputLocked = 0;
+  loop.inputLock.Unlock();
 }
 
 // "shake [type][,count][,interval]": the picture jumps by a shrinking distance; a click ends
@@ -309,7 +309,8 @@ void Commands::Shake(std::string_view argument) {
   int32_t count = NumberAfterComma(argument, 1, 20);
   int32_t interval = std::clamp(NumberAfterComma(argument, 2, 50), 1, kMaxShakeInterval);
   // Input and the animation mark are held while the effect runs and put back as found.
-  const ModeWordGuard locked(e.loop.InputLocked, 1), running(e.loop.AnimationRunning, 1);
+  const InputLock::Scope locked(e.loop.inputLock);
+  const ModeWordGuard running(e.loop.AnimationRunning, 1);
   stage.framePacer.StartFramePacer();
   for (int32_t a = count; a > 0 && e.loop.AbortRequest == 0;) {
     int32_t signedA = (a & 2) ? a : -a;

@@ -89,7 +89,7 @@ void ScriptRuntime::ApplySettings() {
   e.settings.TextDelayOn = ReadSetting(e, "Delay", 0) == 0;
   TUserSettings& s = e.settings;
   if (s.FullScreenActive == s.FullScreenSetting) return;
-  loop.InputLocked = 1;
+  loop.inputLock.Lock();
   if (s.FullScreenActive) {
     e.platform.clock.sleep(1000);
     e.platform.pump.PumpMessages();
@@ -100,7 +100,7 @@ void ScriptRuntime::ApplySettings() {
     e.platform.clock.sleep(1000);
     e.platform.pump.PumpMessages();
   }
-  loop.InputLocked = 0;
+  loop.inputLock.Unlock();
 }
 
 }  // namespace qrl

@@ -77,7 +77,7 @@ void Loop::PBMouseMove(int x, int y) {
   LastMouseX = x;
   LastMouseY = y;
   HoverCheckPending = 1;
-  if (InputLocked || AnimationRunning) return Handled("locked");
+  if (InputLocked() || AnimationRunning) return Handled("locked");
   if (e.screens.configScreen.ConfigScreenOpen) {
     e.screens.configScreen.ConfigMouseMove(x, y);
     return Handled("config screen");
@@ -183,7 +183,7 @@ void Loop::PBMouseDown(MouseButton button, int x, int y) {
     return Handled("panic screen");
   }
   if (button == MouseButton::Left) PopupPending = 0;
-  if (InputLocked) return Handled("locked");
+  if (InputLocked()) return Handled("locked");
   if (e.screens.configScreen.ConfigScreenOpen) {
     e.screens.configScreen.ConfigMouseDown(button, x, y);
     return Handled("config screen");
@@ -369,7 +369,7 @@ void Loop::FormMouseWheel(int delta) {
     e.screens.backlog.ScrollBacklog(delta);
     return Handled("backlog");
   }
-  if (PromptKind != PromptKind::None || InputLocked || BgAnimRunning()) return Handled("ignored");
+  if (PromptKind != PromptKind::None || InputLocked() || BgAnimRunning()) return Handled("ignored");
   // Kept busy for the whole step, whatever the step throws.
   struct Busy {
     int32_t& word;
@@ -416,7 +416,7 @@ void Loop::FormKeyDown(Key key, Modifiers shift) {
   }
   if (e.stage.video.VideoInput()) return Handled("video");
   if (PromptKind != PromptKind::None || e.screens.backlog.BacklogShown || AnimationRunning ||
-      InputLocked || e.screens.configScreen.ConfigScreenOpen)
+      InputLocked() || e.screens.configScreen.ConfigScreenOpen)
     return Handled("ignored");
   if (SelectMode == SelectMode::TextChoice) {
     ChoiceKey(key);
@@ -516,7 +516,7 @@ void Loop::FormKeyUp(Key key) {
   if (key != Key::Ctrl) return Handled("nothing");
   e.script.vars.S(SysVar::SkipButton) = 0;
   Skipping = 0;
-  if (ScreenMode == ScreenMode::Story && !InputLocked) e.stage.quickButtons.DrawQuickButtons(1);
+  if (ScreenMode == ScreenMode::Story && !InputLocked()) e.stage.quickButtons.DrawQuickButtons(1);
   Handled("skip");
 }
 
@@ -539,7 +539,7 @@ void Loop::FormKeyPress(char key) {
     s.sounds.PlayNamedSound(s.interpreter.LastVoiceName.view());
     return Handled("voice");
   }
-  if (AnimationRunning || InputLocked) return Handled("ignored");
+  if (AnimationRunning || InputLocked()) return Handled("ignored");
   const int32_t permission = s.SavePermission();
   const bool story = ScreenMode == ScreenMode::Story && !BgAnimRunning();
   const bool slots = story && e.screens.ReplayKind == 0;  // as the menus: no slot during a replay

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/shell/InputLock.h"
 #include "engine/shell/Modes.h"
 #include "engine/shell/WindowBounds.h"
 
@@ -105,8 +106,11 @@ class Loop {
   // voice, 5 page end without cursor.
   qrl::WaitKind WaitKind = qrl::WaitKind::None;
 
+  // Holds on the player's clicks and keys.
+  InputLock inputLock;
+  [[nodiscard]] bool InputLocked() const { return inputLock.Locked(); }
+
   int32_t Skipping = 0;
-  int32_t InputLocked = 0;
   int32_t AnimationRunning = 0;
   int32_t AbortRequest = 0;
   int32_t InterpreterEnabled = 0;

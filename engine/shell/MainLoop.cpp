@@ -93,7 +93,7 @@ bool Loop::QuietWait() const {
   const Engine& e = engine_;
   if (ScreenMode != ScreenMode::Story || PromptKind != PromptKind::None) return false;
   if (WaitKind == WaitKind::None && SelectMode == SelectMode::None) return false;
-  if (StartPending || InputLocked || Skipping || ClickDebounce || QuitWithoutAsking) return false;
+  if (StartPending || InputLocked() || Skipping || ClickDebounce || QuitWithoutAsking) return false;
   if (e.script.vars.S(SysVar::AutoLevel) != 0) return false;
   return !e.screens.backlog.BacklogShown && !e.screens.configScreen.ConfigScreenOpen &&
          !e.stage.video.Panel2Visible && !BgAnimRunning();
@@ -109,7 +109,7 @@ void Loop::StoryPass(uint32_t passStart, int& result) {
     result = TimeLeft(e.platform.clock, passStart, kPassFloorMs);
     return;
   }
-  if (InputLocked) {
+  if (InputLocked()) {
     result = TimeLeft(e.platform.clock, passStart, kPassFloorMs);
     return;
   }
@@ -157,7 +157,7 @@ void Loop::Timer1Timer() {
     default:
       break;
   }
-  if (e.screens.backlog.BacklogShown || InputLocked || ScreenMode != ScreenMode::Story) return;
+  if (e.screens.backlog.BacklogShown || InputLocked() || ScreenMode != ScreenMode::Story) return;
   if (SelectMode != SelectMode::None && PromptKind == PromptKind::None) {
     e.script.choices.SelectionTimerStep();
     return;
@@ -193,7 +193,7 @@ void Loop::StoryTick() {
     default:
       break;
   }
-  if (WaitKind == WaitKind::None || InputLocked || ScreenMode != ScreenMode::Story) return;
+  if (WaitKind == WaitKind::None || InputLocked() || ScreenMode != ScreenMode::Story) return;
   if (s.vars.S(SysVar::AutoLevel) == 0) {
     if (WaitKind != WaitKind::PageEndNoCursor) e.stage.clickWait.AnimateClickWaitCursor();
     return;
@@ -240,7 +240,7 @@ bool Loop::FormCloseQuery() {
     AbortRequest = AbortByClose;
     canClose = false;
   }
-  if (InputLocked || waiting) return false;
+  if (InputLocked() || waiting) return false;
   InterpreterEnabled = 0;
   e.screens.staffRoll.StaffRollRequest(2);
   const DialogResult answer = e.platform.dialogs.message(

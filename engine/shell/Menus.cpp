@@ -162,7 +162,7 @@ void Loop::MenuItemClick(MenuItem item) {
       break;
     case M::N26:
     case M::SpeedButton2:
-      if (InputLocked) break;
+      if (InputLocked()) break;
       s.interpreter.StopSkipAndAuto(1);
       screens.configScreen.OpenConfig();
       break;
@@ -186,7 +186,7 @@ void Loop::MenuItemClick(MenuItem item) {
       endReplay();
       break;
     case M::SpeedButton1:
-      if (InputLocked) break;
+      if (InputLocked()) break;
       s.interpreter.StopSkipAndAuto(1);
       window->PopupExitMenu(4, 21);  // just under the tool bar
       break;

@@ -193,7 +193,7 @@ TEST_F(ConfigScreenTest, OpensOnlyWithPicturesAndNoDialogChosen) {
   EXPECT_EQ(sc.ConfigScreenOpen, 1);
   EXPECT_EQ(e.loop.InterpreterEnabled, 0);  // the game waits
   EXPECT_EQ(e.loop.SystemScreenUp, 1);
-  EXPECT_EQ(e.loop.InputLocked, 0);
+  EXPECT_EQ(e.loop.inputLock.Depth(), 0);
   sc.OpenConfig();  // again over the open screen: nothing
   EXPECT_EQ(sc.ConfigScreenOpen, 1);
   Close();

@@ -126,7 +126,7 @@ TEST_F(SettingsDialog, OpenConfigPausesShowsTheDialogAndAppliesItsChanges) {
   EXPECT_EQ(e.settings.UseConfigDialog, 1);  // the game has no settings screen pictures
   EXPECT_EQ(e.settings.TextDelayOn, 0);      // read back as the dialog closed
   EXPECT_EQ(e.loop.InterpreterEnabled, 1);
-  EXPECT_EQ(e.loop.InputLocked, 0);
+  EXPECT_EQ(e.loop.inputLock.Depth(), 0);
   EXPECT_EQ(e.loop.SystemScreenUp, 0);
   e.loop.DetachHost(window);
 }

@@ -321,7 +321,7 @@ TEST_F(BgAnimTest, WhileItRunsTheWindowsControlsAreOff) {
   s.clickWait.AnimateClickWaitCursor();
   s.quickButtons.DrawQuickButtons(0);
   EXPECT_TRUE(std::equal(pb.data(), pb.data() + pb.byteSize(), before.data()));
-  EXPECT_EQ(loop.InputLocked, 0) << "the command holds input only while it runs";
+  EXPECT_EQ(loop.inputLock.Depth(), 0) << "the command holds input only while it runs";
   Run("RELEASE");
   EXPECT_FALSE(anim.BgAnimRunning());
   EXPECT_TRUE(loop.Menus.IsEnabled(MenuItem::N22));
@@ -334,14 +334,14 @@ TEST_F(BgAnimTest, PlayedOnceEachFrameShowsForDelayTimesThirtyMilliseconds) {
   const uint32_t start = clock.tickCount();
   EachPresent([&](const Bitmap& picture) {
     shown.push_back({clock.tickCount() - start, picture.pixel(400, 100)});
-    locked.push_back(loop.InputLocked);
+    locked.push_back(loop.inputLock.Depth());
   });
   const Bgr screen = s.ScreenImage.pixel(400, 100);
   Run("2,FA,FB,>011");
   const std::vector<std::pair<uint32_t, Bgr>> want{{0, kA}, {60, kB}, {120, kB}};
   EXPECT_EQ(shown, want);
   EXPECT_EQ(locked, (std::vector<int32_t>{1, 1, 1}));
-  EXPECT_EQ(loop.InputLocked, 0);
+  EXPECT_EQ(loop.inputLock.Depth(), 0);
   EXPECT_EQ(e.stage.messageWindow.WindowShown(), 0);
   EXPECT_FALSE(anim.BgAnimRunning());
   EXPECT_EQ(s.ScreenImage.pixel(400, 100), screen);
@@ -392,7 +392,7 @@ TEST_F(BgAnimTest, EndAdoptsTheFrameOnShowUnderItsName) {
   EXPECT_EQ(s.scene.BackgroundLayer.pixel(400, 560), kB) << "without the window";
   EXPECT_EQ(s.SceneImage.pixel(400, 100), kB);
   EXPECT_EQ(s.scene.BackgroundName, "FB");
-  EXPECT_EQ(loop.InputLocked, 0);
+  EXPECT_EQ(loop.inputLock.Depth(), 0);
 
   // In OFS mode the named background comes back.
   Run("OFS,1,0,4,0");
@@ -430,10 +430,10 @@ TEST_F(BgAnimTest, EndInNovelModeDoesNotLeaveInputLocked) {
   e.stage.messageWindow.ForgetWindow();
   Run("1,FA,FB");
   Run("END");
-  EXPECT_EQ(loop.InputLocked, 0);
-  loop.InputLocked = 1;
+  EXPECT_EQ(loop.inputLock.Depth(), 0);
+  loop.inputLock.Lock();
   Run("RELEASE");
-  EXPECT_EQ(loop.InputLocked, 1);
+  EXPECT_EQ(loop.inputLock.Depth(), 1);
 }
 
 TEST_F(BgAnimTest, ReleaseKeepsOrFreesTheSlots) {

@@ -57,7 +57,7 @@ struct EffectsTest : ::testing::Test, test::EffectsEngine {
     s.SceneImage.fill(kScene);
     pb.fill({});
     EachPresent([this](const Bitmap& picture) {
-      shown.push_back({clock.tickCount() - start, picture.pixel(10, 10), loop.InputLocked});
+      shown.push_back({clock.tickCount() - start, picture.pixel(10, 10), loop.inputLock.Depth()});
     });
     start = clock.tickCount();
   }
@@ -95,7 +95,7 @@ TEST_F(EffectsTest, AFlashShowsEachStepForItsWait) {
   EXPECT_EQ(shown[2].at, 150u);
   EXPECT_EQ(shown[2].probe, kScreen);
   for (const Shown& s : shown) EXPECT_EQ(s.locked, 1) << "input is held off while it plays";
-  EXPECT_EQ(loop.InputLocked, 0);
+  EXPECT_EQ(loop.inputLock.Depth(), 0);
 }
 
 TEST_F(EffectsTest, NegativesBlendsAndShakes) {
@@ -145,7 +145,7 @@ TEST_F(EffectsTest, OverlayFramesBlendOverTheScreenInTheirOrder) {
   EXPECT_EQ(shown[1].at, 40u);
   EXPECT_EQ(shown[2].probe, kScreen);
   EXPECT_EQ(shown[0].locked, 1);
-  EXPECT_EQ(loop.InputLocked, 0);
+  EXPECT_EQ(loop.inputLock.Depth(), 0);
   EXPECT_EQ(s.ScreenImage.pixel(10, 10), kScreen);
   EXPECT_EQ(s.PreviousScreen.width(), 800);
   EXPECT_EQ(s.PreviousScreen.height(), 600);

@@ -81,7 +81,7 @@ TEST_F(LongWaitsTest, HugeWaitsSleepInSlicesAndEndOnACloseOrWhereAllowedOnAClick
       EXPECT_LE(clk.tickCount() - endingAt, FramePacer::kWaitSliceMs);
       EXPECT_GT(clk.tickCount() - start, 0u);
       EXPECT_EQ(pumps < 50, byClick || !click);
-      EXPECT_EQ(loop.InputLocked, 0);
+      EXPECT_EQ(loop.inputLock.Depth(), 0);
       EXPECT_EQ(loop.AnimationRunning, 0);
       // A close that ended a command taking no clicks goes no further.
       if (!c.clickCuts) {

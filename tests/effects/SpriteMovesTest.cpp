@@ -84,7 +84,7 @@ TEST_F(SpriteMovesTest, OneSpriteWalksInThirtyMillisecondFrames) {
   EXPECT_EQ(v.S(SysVar::SpriteLayoutY, 0), 40);
   EXPECT_EQ(s.scene.SpriteListText, "CA");
   EXPECT_EQ(s.ScreenImage.pixel(100, 45), s.SceneImage.pixel(100, 45));
-  EXPECT_EQ(loop.InputLocked, 0);
+  EXPECT_EQ(loop.inputLock.Depth(), 0);
   EXPECT_EQ(loop.AnimationRunning, 0);
   EXPECT_EQ(e.stage.messageWindow.WindowShown(), 0);
 }

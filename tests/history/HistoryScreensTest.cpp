@@ -243,17 +243,18 @@ struct PanicTest : HistoryScreensTest {
   }
   void ShowAndClose(const char* what, Bgr at0, Bgr at799) {
     stage.ScreenImage.fill({5, 6, 7});
-    e.loop.InputLocked = 2;
+    e.loop.inputLock.Lock();
+    e.loop.inputLock.Hold();
     e.screens.panicScreen.ShowPanicScreen();
     EXPECT_EQ(e.screens.panicScreen.PanicScreenShown, 1) << what;
-    EXPECT_EQ(e.loop.InputLocked, 3) << what;
+    EXPECT_EQ(e.loop.inputLock.Depth(), 3) << what;
     EXPECT_EQ(e.loop.SystemScreenUp, 1) << what;
     EXPECT_EQ(e.sound.SoundMuted, 1) << what;
     EXPECT_EQ(e.PB.picture().pixel(0, 0), at0) << what;
     EXPECT_EQ(e.PB.picture().pixel(799, 599), at799) << what;
     e.screens.panicScreen.ClosePanicScreen();
     EXPECT_EQ(e.screens.panicScreen.PanicScreenShown, 0) << what;
-    EXPECT_EQ(e.loop.InputLocked, 2) << what;
+    EXPECT_EQ(e.loop.inputLock.Depth(), 2) << what;
     EXPECT_EQ(e.loop.SystemScreenUp, 0) << what;
     EXPECT_EQ(e.sound.SoundMuted, 0) << what;
     EXPECT_EQ(e.PB.picture().pixel(400, 300), (Bgr{5, 6, 7})) << what;

@@ -131,10 +131,10 @@ TEST(MenuActions, AutoSkipAndExit) {
   EXPECT_EQ(f.e.script.vars.S(SysVar::SkipButton), 2);
   f.e.loop.MenuItemClick(M::N18);
   EXPECT_EQ(f.host.closeRequests, 1);
-  f.e.loop.InputLocked = 1;
+  f.e.loop.inputLock.Lock();
   f.e.loop.MenuItemClick(M::SpeedButton1);
   EXPECT_TRUE(f.host.exitMenus.empty());
-  f.e.loop.InputLocked = 0;
+  f.e.loop.inputLock.Unlock();
   f.e.loop.MenuItemClick(M::SpeedButton1);
   EXPECT_EQ(f.host.exitMenus.size(), 1u);
 }

@@ -83,7 +83,7 @@ TEST(InputRouting, MouseDownGoesToTheFirstOwnerInOrder) {
        "panic screen"},
       {"locked: a left click still clears the pop-up",
        [](Fixture& f) {
-         f.e.loop.InputLocked = 1;
+         f.e.loop.inputLock.Lock();
          f.e.loop.PopupPending = 1;
        },
        Button::Left, "locked", [](Fixture& f) { EXPECT_EQ(f.e.loop.PopupPending, 0); }},
@@ -168,7 +168,7 @@ TEST(InputRouting, MouseMoveByScreenAndSelection) {
     std::function<void(Fixture&)> setup;
     std::string handledBy;
   } cases[] = {
-      {[](Fixture& f) { f.e.loop.InputLocked = 1; }, "locked"},
+      {[](Fixture& f) { f.e.loop.inputLock.Lock(); }, "locked"},
       {[](Fixture& f) { f.e.screens.configScreen.ConfigScreenOpen = 1; }, "config screen"},
       {[](Fixture& f) { f.e.loop.PromptKind = PromptKind::ReturnToTitle; }, "prompt"},
       {[](Fixture& f) { f.e.screens.backlog.BacklogShown = 1; }, "backlog"},
@@ -371,7 +371,7 @@ TEST(InputRouting, CharacterKeysFollowThePermissions) {
   f.e.stage.backgroundAnimation.BgAnim.frameCount = 1;
   f.e.loop.FormKeyPress('s');
   EXPECT_EQ(f.handledBy(), "nothing");
-  f.e.loop.InputLocked = 1;
+  f.e.loop.inputLock.Lock();
   f.e.loop.FormKeyPress('c');
   EXPECT_EQ(f.handledBy(), "ignored");
 }

@@ -83,7 +83,7 @@ TEST_F(VideoTest, PlaysFromFirstToLastPictureThenGivesTheScreenBack) {
   e.stage.video.PlayMovie("op.mpg");
 
   EXPECT_EQ(e.stage.video.VideoTag, 20);
-  EXPECT_EQ(e.loop.InputLocked, 1);
+  EXPECT_EQ(e.loop.inputLock.Depth(), 1);
   EXPECT_TRUE(e.stage.video.Panel2Visible);
   ASSERT_FALSE(presented.empty());
   EXPECT_TRUE(Near(presented.front(), kRed));
@@ -96,7 +96,7 @@ TEST_F(VideoTest, PlaysFromFirstToLastPictureThenGivesTheScreenBack) {
   EXPECT_EQ(e.stage.video.VideoTag, 1);
   ASSERT_NE(e.stage.video.MPCD, nullptr);
   EXPECT_EQ(e.stage.video.MPCD->Mode(), mpStopped);
-  EXPECT_EQ(e.loop.InputLocked, 1);
+  EXPECT_EQ(e.loop.inputLock.Depth(), 1);
   const std::vector<Bgr> during = presented;
   // The script goes on meanwhile: what it draws on the screen shows once the video is down.
   e.stage.ScreenImage.fillRect({0, 0, 10, 10}, kWhite);
@@ -107,7 +107,7 @@ TEST_F(VideoTest, PlaysFromFirstToLastPictureThenGivesTheScreenBack) {
   EXPECT_EQ(e.stage.video.VideoTag, 0);
   EXPECT_FALSE(e.stage.video.Panel2Visible);
   EXPECT_EQ(e.stage.video.MPCD, nullptr);
-  EXPECT_EQ(e.loop.InputLocked, 0);
+  EXPECT_EQ(e.loop.inputLock.Depth(), 0);
   EXPECT_EQ(e.loop.SystemScreenUp, 0);
   EXPECT_EQ(e.PB.picture().pixel(400, 300), kGrey);  // the screen picture again
   EXPECT_EQ(e.PB.picture().pixel(5, 5), kWhite);
@@ -156,7 +156,7 @@ TEST_F(VideoTest, ClickStopsItOnlyAfterTheCountdown) {
   EXPECT_TRUE(e.stage.video.VideoInput());
   EXPECT_EQ(e.stage.video.VideoTag, 0);
   EXPECT_EQ(e.stage.video.MPCD, nullptr);
-  EXPECT_EQ(e.loop.InputLocked, 0);
+  EXPECT_EQ(e.loop.inputLock.Depth(), 0);
   EXPECT_EQ(e.PB.picture().pixel(400, 300), kGrey);
   EXPECT_FALSE(e.stage.video.VideoInput());  // input goes back to the game
 }
@@ -199,7 +199,7 @@ TEST_F(VideoTest, FilesThatDoNotPlayEndAtOnce) {
 
   for (const char* name : {"noise.mpg", "empty.mpg", "header.mpg", "text.mpg", "wrecked.mpg"}) {
     SCOPED_TRACE(name);
-    e.loop.InputLocked = 1;
+    e.loop.inputLock.Lock();
     const int presents = e.PB.presentCount();
     e.stage.video.PlayMovie(name);
     if (e.stage.video.VideoTag != 0) {
@@ -208,14 +208,14 @@ TEST_F(VideoTest, FilesThatDoNotPlayEndAtOnce) {
     } else {
       EXPECT_EQ(e.PB.presentCount(), presents);
     }
-    EXPECT_EQ(e.loop.InputLocked, 0);
+    EXPECT_EQ(e.loop.inputLock.Depth(), 0);
     EXPECT_EQ(e.stage.video.MPCD, nullptr);
   }
 
   // A file that is not there: nothing at all happens.
-  e.loop.InputLocked = 1;
+  e.loop.inputLock.Lock();
   e.stage.video.PlayMovie("missing.mpg");
-  EXPECT_EQ(e.loop.InputLocked, 1);
+  EXPECT_EQ(e.loop.inputLock.Depth(), 1);
   EXPECT_EQ(e.stage.video.VideoTag, 0);
 }
 
@@ -293,12 +293,12 @@ TEST_F(VideoTest, WithoutTheLibrariesNoMoviePlaysAndTheGameGoesOn) {
   NoFfmpegHost host;
   e.loop.window = &host;
   ASSERT_TRUE(gamedata::EncodeVideo(game("op.mpg"), ThreeColours(15)));
-  e.loop.InputLocked = 1;
+  e.loop.inputLock.Lock();
   const int presents = e.PB.presentCount();
   e.stage.video.PlayMovie("op.mpg");
   EXPECT_EQ(e.stage.video.VideoTag, 0);
   EXPECT_EQ(e.stage.video.MPCD, nullptr);
-  EXPECT_EQ(e.loop.InputLocked, 0);
+  EXPECT_EQ(e.loop.inputLock.Depth(), 0);
   EXPECT_EQ(e.PB.presentCount(), presents);
 }
 

@@ -85,7 +85,7 @@ TEST_F(MovieTest, FramesOnTimeAreShownAtTheirTimesAndTheLastOneStays) {
   const std::vector<Shown> want{{0, 0}, {40, 1}, {80, 2}, {120, 3}, {160, 3}};
   EXPECT_EQ(shown, want);
   EXPECT_EQ(e.stage.ScreenImage.pixel(12, 22), FrameColor(3));
-  EXPECT_EQ(e.loop.InputLocked, 0);
+  EXPECT_EQ(e.loop.inputLock.Depth(), 0);
   EXPECT_EQ(e.loop.AnimationRunning, 0);
   EXPECT_EQ(e.loop.SystemScreenUp, 0);
   EXPECT_TRUE(e.loop.Menus.IsEnabled(MenuItem::N12));
@@ -127,7 +127,7 @@ TEST_F(MovieTest, AClickCutsASkippableMovieOnly) {
     EXPECT_EQ(shown.size(), cut ? 3u : 7u);
     EXPECT_EQ(shown.back().frame, 5);
     EXPECT_EQ(e.stage.ScreenImage.pixel(12, 22), FrameColor(5));
-    EXPECT_EQ(e.loop.InputLocked, 0);
+    EXPECT_EQ(e.loop.inputLock.Depth(), 0);
   }
 }
 
@@ -194,7 +194,7 @@ TEST_F(MovieTest, HostileRecordsPlayAsMissingMovies) {
     e.stage.frameMovie.PlayScaledFrameMovie("op,0,0,1");
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(clock.tickCount(), before);
-    EXPECT_EQ(e.loop.InputLocked, 0);
+    EXPECT_EQ(e.loop.inputLock.Depth(), 0);
   }
   for (size_t cut = 0; cut < good.size(); cut += 7) {
     const Bytes truncated(good.begin(), good.begin() + static_cast<long>(cut));
@@ -207,7 +207,7 @@ TEST_F(MovieTest, AMissingNamePlaysNothingAndANameAlonePlaysAtTheOrigin) {
   Install(gamedata::WriteFrameMovie(Movie({0})));
   e.stage.frameMovie.PlayFrameMovie("nothere,0,0,1", 0);
   EXPECT_TRUE(shown.empty());
-  EXPECT_EQ(e.loop.InputLocked, 0);
+  EXPECT_EQ(e.loop.inputLock.Depth(), 0);
   watchX = watchY = 0;
   e.stage.frameMovie.PlayFrameMovie("Op", 0);  // the name is also the skippable expression
   ASSERT_FALSE(shown.empty());

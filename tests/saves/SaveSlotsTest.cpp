@@ -43,7 +43,7 @@ TEST_F(SaveSlotsTest, SaveThenLoadGivesTheSameState) {
   EXPECT_EQ(e.stage.scene.SpriteListText, std::string(40, 'A'));  // 40 bytes survive whole
   EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
   EXPECT_EQ(e.loop.Skipping, 0);
-  EXPECT_EQ(e.loop.InputLocked, 0);
+  EXPECT_EQ(e.loop.inputLock.Depth(), 0);
   EXPECT_EQ(s.vars.G(6), s.vars.V(200));
   EXPECT_EQ(s.vars.G(8), s.vars.V(202));
   EXPECT_TRUE(t.dialogs.shown.empty());
@@ -310,7 +310,7 @@ TEST_F(SaveSlotsTest, DamagedSlotsAreRefusedWithTheStateUnchanged) {
     EXPECT_EQ(Snap(), before) << c.what;
     EXPECT_EQ(e.archives.LoadedScriptName, loadedBefore) << c.what;
     EXPECT_EQ(e.loop.InterpreterEnabled, 1) << c.what;
-    EXPECT_EQ(e.loop.InputLocked, 0) << c.what;
+    EXPECT_EQ(e.loop.inputLock.Depth(), 0) << c.what;
     ASSERT_EQ(t.dialogs.shown.size(), shown + 1) << c.what;
     EXPECT_EQ(t.dialogs.shown.back().text, texts::kLoadRefused);
   }

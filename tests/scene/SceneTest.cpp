@@ -457,7 +457,7 @@ TEST_F(SceneTest, ScrollPansToTheEndAndAClickJumpsThere) {
   EXPECT_EQ(s.ScreenImage.pixel(0, 0).r, 200 % 251);  // the view at x 200
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
   EXPECT_EQ(e.loop.SystemScreenUp, 0);
-  EXPECT_EQ(e.loop.InputLocked, 0);
+  EXPECT_EQ(e.loop.inputLock.Depth(), 0);
 
   pump.hook = [&] { e.loop.AbortRequest = e.loop.AnimationRunning ? 1 : 0; };
   s.scene.ScrollPicture("WIDE 3 10 4");  // right to left, cut by a click

@@ -220,7 +220,7 @@ TEST_F(SceneTreeTest, ClickCallsTheSceneAtItsLabelAndItsEndComesBack) {
   EXPECT_EQ(s.interpreter.CallStackReturns[0], static_cast<int32_t>(afterTree));
   EXPECT_EQ(NextLine(), "in hill");
   EXPECT_EQ(Shown(10, 310), 'S');  // the scene is back
-  EXPECT_EQ(e.loop.InputLocked, 0);
+  EXPECT_EQ(e.loop.inputLock.Depth(), 0);
 
   Run();  // "in hill" waits for a click
   e.loop.WaitKind = WaitKind::None;

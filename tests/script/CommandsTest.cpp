@@ -407,11 +407,11 @@ TEST_F(CommandsTest, PictureCutByACloseRequestAsksToQuit) {
 
 TEST_F(CommandsTest, ShakeEndsAndPutsTheLocksBack) {
   for (const std::string line : {"@shake", "@shake 2,40,0", "@shake 1,-5", "@shake 9,1000000,1"}) {
-    e.loop.InputLocked = 0;
+    e.loop.inputLock.Unlock();
     e.loop.AnimationRunning = 0;
     e.loop.AbortRequest = line.find("1000000") != std::string::npos ? 1 : 0;  // a click
     EXPECT_EQ(Exec(line), 1) << line;
-    EXPECT_EQ(e.loop.InputLocked, 0);
+    EXPECT_EQ(e.loop.inputLock.Depth(), 0);
     EXPECT_EQ(e.loop.AnimationRunning, 0);
     EXPECT_EQ(e.loop.AbortRequest, 0);
   }
@@ -449,9 +449,10 @@ TEST_F(CommandsTest, MovieOpensOnlyFilesOfTheGameFolder) {
       {"", false},
   };
   for (const Case& c : cases) {
-    e.loop.InputLocked = 7;
+    e.loop.inputLock.Lock();
+    e.loop.inputLock.Hold();
     EXPECT_EQ(Exec("@movie " + c.file), 0);
-    EXPECT_EQ(e.loop.InputLocked, c.tried ? 0 : 7) << c.file;
+    EXPECT_EQ(e.loop.inputLock.Depth(), c.tried ? 0 : 2) << c.file;
   }
 }
 

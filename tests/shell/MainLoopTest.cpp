@@ -65,7 +65,7 @@ struct PassCase {
 
 const PassCase kPassCases[] = {
     {"plain", [](Engine&) {}, true, WaitKind::None},
-    {"input locked", [](Engine& e) { e.loop.InputLocked = 1; }, false, WaitKind::None},
+    {"input locked", [](Engine& e) { e.loop.inputLock.Lock(); }, false, WaitKind::None},
     {"interpreter off", [](Engine& e) { e.loop.InterpreterEnabled = 0; }, false, WaitKind::None},
     {"page wait", [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd; }, false, WaitKind::PageEnd},
     {"skipping ends a page wait",
@@ -127,7 +127,7 @@ TEST_F(LoopFixture, QuietWaitOnlyWhileWaitingForThePlayerWithNothingMoving) {
       {"click debounce",
        [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd, e.loop.ClickDebounce = 2; }, false},
       {"input locked",
-       [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd, e.loop.InputLocked = 1; }, false},
+       [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd, e.loop.inputLock.Lock(); }, false},
       {"backlog open",
        [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd, e.screens.backlog.BacklogShown = 1; },
        false},
@@ -262,7 +262,7 @@ TEST_F(LoopFixture, CloseQuestion) {
     Loop& l = fresh.e.loop;
     l.QuitWithoutAsking = c.quit;
     l.AnimationRunning = c.animation;
-    l.InputLocked = c.locked;
+    if (c.locked) l.inputLock.Lock();
     l.InterpreterEnabled = 1;
     fresh.dialogs.answers.push_back(c.answer);
     EXPECT_EQ(l.FormCloseQuery(), c.closes) << c.name;

@@ -142,7 +142,7 @@ TEST_P(EveryTransition, RunsItsFramesAtItsSpeedAndEndsOnTheNewPicture) {
   EXPECT_EQ(elapsed, static_cast<uint32_t>(x.frames * x.delay));
   EXPECT_TRUE(n == 0 ? rig.ShowsOld() : rig.ShowsNew());
   EXPECT_EQ(rig.e.stage.transitions.TransitionSpeed(), 0);
-  EXPECT_EQ(rig.e.loop.InputLocked, 0);
+  EXPECT_EQ(rig.e.loop.inputLock.Depth(), 0);
   EXPECT_EQ(rig.e.loop.AnimationRunning, 0);
   EXPECT_EQ(rig.e.stage.transitions.WaitCutByClick(), 0);
   // The band and the slanted strips turn the old layer into the new picture.
@@ -234,7 +234,7 @@ TEST(Transition, ClickCutsEveryEffectToTheNewPicture) {
     const bool tells = n > 3 && n != 17;
     EXPECT_EQ(rig.e.stage.transitions.WaitCutByClick(), tells ? 1 : 0) << n;
     EXPECT_EQ(rig.e.loop.AbortRequest, 1) << n;
-    EXPECT_EQ(rig.e.loop.InputLocked, 0) << n;
+    EXPECT_EQ(rig.e.loop.inputLock.Depth(), 0) << n;
     EXPECT_EQ(rig.e.loop.AnimationRunning, 0) << n;
   }
   Rig rig;
@@ -255,15 +255,15 @@ TEST(Transition, AnEarlierClickIsForgottenWhenATransitionStarts) {
 
 TEST(Transition, PutsBackTheModeWordsItFoundAndKeepsNovelModesScreen) {
   Rig rig;
-  rig.e.loop.InputLocked = 1;
+  rig.e.loop.inputLock.Lock();
   rig.e.loop.AnimationRunning = 1;
   rig.e.script.vars.S(SysVar::NovelMode) = 1;  // novel mode
   rig.pump.hook = [&] {
-    EXPECT_EQ(rig.e.loop.InputLocked, 1);
+    EXPECT_EQ(rig.e.loop.inputLock.Depth(), 1);
     EXPECT_EQ(rig.e.loop.AnimationRunning, 1);
   };
   rig.Run(2);
-  EXPECT_EQ(rig.e.loop.InputLocked, 1);
+  EXPECT_EQ(rig.e.loop.inputLock.Depth(), 1);
   EXPECT_EQ(rig.e.loop.AnimationRunning, 1);
   EXPECT_TRUE(Same(rig.e.stage.PreviousScreen, rig.e.stage.ScreenImage));
 }
@@ -375,7 +375,7 @@ TEST(SepiaFade, TintsTheSceneAndFadesWithoutStopping) {
   EXPECT_EQ(rig.frames, 27);  // alpha 48 .. 248, then the final picture
   EXPECT_EQ(rig.clock.tickCount() - start, 26u * 20);
   EXPECT_TRUE(rig.ShowsNew());
-  EXPECT_EQ(rig.e.loop.InputLocked, 0);
+  EXPECT_EQ(rig.e.loop.inputLock.Depth(), 0);
 }
 
 TEST(SepiaFade, StartsFromThePictureOnDisplay) {

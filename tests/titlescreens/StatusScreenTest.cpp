@@ -179,7 +179,7 @@ TEST_F(StatusScreenTest, RollsInAndAnyClickGoesBackToTheStory) {
   EXPECT_EQ(frames.back(), std::make_pair('p', 'p'));
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::StatusScreen);
   EXPECT_EQ(e.loop.SystemScreenUp, 1);
-  EXPECT_EQ(e.loop.InputLocked, 0);
+  EXPECT_EQ(e.loop.inputLock.Depth(), 0);
 
   status.StatusMouseDown(MouseButton::Right, 0, 0);
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);

@@ -37,14 +37,14 @@ TEST_F(FadeTest, CloseBlendsThirtyTwoFramesOfTenMillisecondsToTheScene) {
   EXPECT_EQ(e.stage.messageWindow.WindowShown(), 0);
   EXPECT_EQ(s.messagePage.TextGridEmpty, 1);
   EXPECT_EQ(e.loop.AnimationRunning, 0);
-  EXPECT_EQ(e.loop.InputLocked, 0);
+  EXPECT_EQ(e.loop.inputLock.Depth(), 0);
   EXPECT_EQ(s.messagePage.TextCursorColumn + s.messagePage.TextCursorRow + s.messagePage.WideText +
                 s.messagePage.TextColorCode,
             0);
 }
 
 TEST_F(FadeTest, OpenShowsTheWindowInThirtyTwoFramesAndEndsOnTheScreenPicture) {
-  e.loop.InputLocked = 0;
+  e.loop.inputLock.Unlock();
   const uint32_t start = Now();
   stage.messageWindow.OpenMessageWindow();
   EXPECT_EQ(frames.size(), 33u);
@@ -52,7 +52,7 @@ TEST_F(FadeTest, OpenShowsTheWindowInThirtyTwoFramesAndEndsOnTheScreenPicture) {
   EXPECT_EQ(e.stage.messageWindow.WindowShown(), 1);
   EXPECT_EQ(s.messagePage.TextGridEmpty, 1);
   EXPECT_EQ(e.loop.AnimationRunning, 0);
-  EXPECT_EQ(e.loop.InputLocked, 0);
+  EXPECT_EQ(e.loop.inputLock.Depth(), 0);
   EXPECT_EQ(e.PB.picture().pixel(5, 5), stage.ScreenImage.pixel(5, 5));
 }
 
