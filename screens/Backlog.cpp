@@ -108,7 +108,7 @@ void Backlog::OpenBacklog() {
   v.WindowY = l.Window[1];
   DrawBacklog();
   BacklogShown = 1;
-  e.loop.SystemScreenUp = 1;
+  e.loop.EnterSystemScreen();
   e.loop.UpdateMenuState();
   v.PressState = 0;
   v.RepeatCounter = 0;
@@ -127,7 +127,7 @@ void Backlog::CloseBacklog() {
   v.PressState = 0;
   v.RepeatCounter = 0;
   BacklogShown = 0;
-  e.loop.SystemScreenUp = 0;
+  e.loop.LeaveSystemScreen();
   e.loop.UpdateMenuState();
   e.script.vars.S(SysVar::BacklogButton) = 0;
   e.stage.quickButtons.DrawQuickButtons(1);

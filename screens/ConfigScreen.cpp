@@ -94,14 +94,14 @@ void ConfigScreen::OpenConfig() {
   e.script.sounds.PlayNamedSound("SSE07");
   loop.inputLock.Lock();
   loop.InterpreterEnabled = 0;
-  loop.SystemScreenUp = 1;
+  loop.EnterSystemScreen();
   loop.UpdateMenuState();
   const auto& pictures = e.config.ConfigScreenLayout.Gra;
   if (pictures[0].empty() || pictures[1].empty()) e.settings.UseConfigDialog = 1;
   if (e.settings.UseConfigDialog) {
     ShowSettingsDialog();
     e.script.ApplySettings();
-    loop.SystemScreenUp = 0;
+    loop.LeaveSystemScreen();
     loop.UpdateMenuState();
     loop.InterpreterEnabled = 1;
     loop.inputLock.Unlock();
@@ -456,7 +456,7 @@ void ConfigScreen::CloseConfigScreen() {
   SwitchFullScreenIfChanged();
 
   loop.inputLock.Unlock();
-  loop.SystemScreenUp = 0;
+  loop.LeaveSystemScreen();
   loop.UpdateMenuState();
   ConfigOldScreen = Bitmap();
   e.stage.scene.PresentScreenImage();

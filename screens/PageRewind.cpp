@@ -48,7 +48,7 @@ void PageHistory::StartPageRewind() {
   for (int k = 0; k < 20; ++k)
     rewindSpritePos_[static_cast<size_t>(k)] = s.vars.S(SysVar::SpriteLayoutX, k);
   rewindSpriteList_ = e.stage.scene.SpriteListText;
-  e.loop.SystemScreenUp = 1;
+  e.loop.EnterSystemScreen();
   e.loop.UpdateMenuState();
   RewindDepth = 2;
   e.loop.ScreenMode = ScreenMode::PageRewind;
@@ -140,7 +140,7 @@ void PageHistory::EndPageRewind() {
   e.loop.ScreenMode = ScreenMode::Story;
   e.screens.saveSlots.ReloadScenePictures();
   e.stage.scene.UpdateScreen(effect::QuickCrossFade);
-  e.loop.SystemScreenUp = 0;
+  e.loop.LeaveSystemScreen();
   e.loop.UpdateMenuState();
 }
 

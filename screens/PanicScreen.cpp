@@ -39,7 +39,7 @@ void PanicScreen::ShowPanicScreen() {
     if (const std::optional<Bitmap> picture = DecodeBmp(*file))
       stage.ScreenImage.copyFrom(*picture);
   }
-  e.loop.SystemScreenUp = 1;
+  e.loop.EnterSystemScreen();
   e.loop.UpdateMenuState();
   stage.scene.PresentScreenImage();
   PanicScreenShown = 1;
@@ -56,7 +56,7 @@ void PanicScreen::ClosePanicScreen() {
   PanicSavedScreen = Bitmap();
   PanicScreenShown = 0;
   e.loop.inputLock.Release();
-  e.loop.SystemScreenUp = 0;
+  e.loop.LeaveSystemScreen();
   e.loop.UpdateMenuState();
 }
 

@@ -229,7 +229,7 @@ void SequenceRoll::PlaySequenceRoll(std::string_view name) {
   Archives& archives = engine_.archives;
   if (!engine_.script.LoadScript(name, 2)) return;
   Loop& loop = engine_.loop;
-  loop.SystemScreenUp = 1;
+  loop.EnterSystemScreen();
   loop.UpdateMenuState();
   SeqSavedFont = engine_.stage.glyphs.MessageFont();
   for (Bitmap& frame : SeqFrames) frame = Bitmap(Stage::kLayerWidth, Stage::kLayerHeight);
@@ -250,7 +250,7 @@ void SequenceRoll::PlaySequenceRoll(std::string_view name) {
 
   loop.ScreenMode = ScreenMode::Story;
   SeqFadeStep = 0;  // no fade outlives the roll
-  loop.SystemScreenUp = 0;
+  loop.LeaveSystemScreen();
   loop.UpdateMenuState();
   engine_.stage.glyphs.SetMessageFont(SeqSavedFont);
   for (Bitmap& frame : SeqFrames) frame = Bitmap();

@@ -141,7 +141,7 @@ void MapControl::RollInStatusPage() {
 void MapControl::OpenStatusScreen() {
   Loop& loop = engine_.loop;
   auto& vars = engine_.script.vars;
-  loop.SystemScreenUp = 1;
+  loop.EnterSystemScreen();
   loop.UpdateMenuState();
   loop.inputLock.Lock();
   if (vars.V(100) == 0) vars.V(100) = 1;
@@ -158,7 +158,7 @@ void MapControl::StatusMouseDown(MouseButton, int, int) {
   if (!StatusSavedScreen) return;
   Loop& loop = engine_.loop;
   engine_.stage.ScreenImage.copyFrom(*StatusSavedScreen);
-  loop.SystemScreenUp = 0;
+  loop.LeaveSystemScreen();
   loop.UpdateMenuState();
   ShowScreen();
   loop.inputLock.Unlock();

@@ -13,7 +13,7 @@ namespace qrl {
 void WindowErase::EraseMessageWindow() {
   Engine& e = engine_;
   if (e.script.vars.S(SysVar::WindowActionsAllowed) == 0) return;
-  e.loop.SystemScreenUp = 1;
+  e.loop.EnterSystemScreen();
   e.loop.UpdateMenuState();
   SystemScreenImage = e.stage.ScreenImage;
   e.loop.ScreenMode = ScreenMode::WindowErased;
@@ -34,7 +34,7 @@ void WindowErase::RestoreErasedWindow() {
   e.PB.present();
   SystemScreenImage = Bitmap();
   e.loop.ScreenMode = ScreenMode::Story;
-  e.loop.SystemScreenUp = 0;
+  e.loop.LeaveSystemScreen();
   e.stage.quickButtons.DrawQuickButtons(1);
   e.loop.UpdateMenuState();
 }

@@ -259,7 +259,7 @@ void BackgroundAnimation::ShowFrameOnDisplay() {
     case ScreenMode::Story:
       // A system screen over the game (backlog, panic screen) or an open selection keeps the
       // paint box and the screen picture it drew.
-      if (e.loop.SystemScreenUp || e.loop.SelectMode != SelectMode::None) break;
+      if (e.loop.SystemScreenUp() || e.loop.SelectMode != SelectMode::None) break;
       // The frame is the screen picture, so that a repaint or a screen that closes shows it.
       e.stage.messageWindow.ShowAnimationFrame(*frame);
       e.stage.scene.PresentScreenImage();

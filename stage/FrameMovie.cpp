@@ -122,10 +122,7 @@ bool PlayFrames(Engine& e, const TFrameMovie& m, const FrameClock& fc, int32_t s
 class MovieModes {
  public:
   explicit MovieModes(Loop& loop)
-      : menus_{loop},
-        screen_(loop.SystemScreenUp, 1),
-        locked_(loop.inputLock),
-        running_(loop.AnimationRunning, 1) {
+      : menus_{loop}, screen_(loop), locked_(loop.inputLock), running_(loop.AnimationRunning, 1) {
     loop.AbortRequest = 0;
     loop.UpdateMenuState();
   }
@@ -136,7 +133,7 @@ class MovieModes {
     Loop& loop;
     ~MenuRefresh() { loop.UpdateMenuState(); }
   } menus_;
-  ModeWordGuard screen_;
+  Loop::SystemScreenScope screen_;
   InputLock::Scope locked_;
   ModeWordGuard running_;
 };

@@ -50,7 +50,7 @@ void Scene::ScrollPicture(std::string_view arguments) {
   Stage& stage = engine_.stage;
   Engine& e = engine_;
   Loop& loop = e.loop;
-  loop.SystemScreenUp = 1;
+  loop.EnterSystemScreen();
   loop.UpdateMenuState();
   const auto fields = SplitFields(arguments);
   const std::string name = fields.empty() ? std::string() : std::string(fields[0]);
@@ -63,7 +63,7 @@ void Scene::ScrollPicture(std::string_view arguments) {
   }
   Bitmap picture;
   if (direction < 0 || direction > 3 || !e.archives.LoadPicture(name, picture)) {
-    loop.SystemScreenUp = 0;
+    loop.LeaveSystemScreen();
     loop.UpdateMenuState();
     return;
   }
@@ -105,7 +105,7 @@ void Scene::ScrollPicture(std::string_view arguments) {
   loop.ScreenMode = ScreenMode::Story;
   CopyView(stage.ScreenImage, picture, x0 + n * dx, y0 + n * dy);
   PresentScreenImage();
-  loop.SystemScreenUp = 0;
+  loop.LeaveSystemScreen();
   loop.UpdateMenuState();
   stage.quickButtons.DrawQuickButtons(2);
 }

@@ -66,7 +66,7 @@ void Effects::TickManpu() {
   TManpuState& m = Manpu;
   // The symbol belongs to the story's screen: it never paints over a system screen.
   const Loop& loop = engine_.loop;
-  if (!m.active || loop.ScreenMode != ScreenMode::Story || loop.SystemScreenUp) return;
+  if (!m.active || loop.ScreenMode != ScreenMode::Story || loop.SystemScreenUp()) return;
   const int32_t ticks = engine_.loop.TimerTicks;
   const Bitmap* shown = nullptr;
   if (m.mode == ManpuMode::Once) shown = &m.without;

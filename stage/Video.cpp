@@ -134,7 +134,7 @@ void Video::Panel2Click() {
   MPCD.reset();
 
   e.loop.inputLock.Unlock();
-  e.loop.SystemScreenUp = 0;
+  e.loop.LeaveSystemScreen();
   e.loop.UpdateMenuState();
   if (wasFullScreen) e.loop.EnterFullScreen();
 }

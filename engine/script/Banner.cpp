@@ -33,7 +33,7 @@ void Prompt::ShowBanner(std::string_view text, int holdMs) {
   Engine& e = engine_;
   Stage& stage = e.stage;
   Bitmap& pb = e.PB.picture();
-  e.loop.SystemScreenUp = 1;
+  e.loop.EnterSystemScreen();
   e.loop.UpdateMenuState();
 
   Bitmap band(kWidth, kHeight), saved(kWidth, kHeight), tint(kWidth, kHeight);
@@ -70,7 +70,7 @@ void Prompt::ShowBanner(std::string_view text, int holdMs) {
 
   pb.copyFrom(saved, 0, kTop);
   e.PB.present();
-  e.loop.SystemScreenUp = 0;
+  e.loop.LeaveSystemScreen();
   e.loop.UpdateMenuState();
 }
 

@@ -77,7 +77,7 @@ void Prompt::ShowPrompt(std::string_view text, PromptKind kind) {
   Engine& e = engine_;
   Stage& stage = e.stage;
   Bitmap& pb = e.PB.picture();
-  e.loop.SystemScreenUp = 1;
+  e.loop.EnterSystemScreen();
   e.loop.UpdateMenuState();
   // An open menu goes while the question is asked, so their texts never meet.
   e.script.choices.HideChoices();
@@ -160,7 +160,7 @@ void Prompt::ClosePrompt(MouseButton button, bool keepScreen) {
     e.script.choices.ShowChoicesAgain();
   }
   PromptImage = PromptRestoreImage = PromptYesLit = PromptNoLit = {};
-  e.loop.SystemScreenUp = 0;
+  e.loop.LeaveSystemScreen();
   e.loop.UpdateMenuState();
   e.stage.quickButtons.DrawQuickButtons(1);
   if (button != MouseButton::Right && PromptAnswer == 1) {

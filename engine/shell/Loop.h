@@ -110,12 +110,31 @@ class Loop {
   InputLock inputLock;
   [[nodiscard]] bool InputLocked() const { return inputLock.Locked(); }
 
+  // Whether one of the engine's own screens (the backlog, a prompt, the config screen, ...)
+  // stands over the game; the menus, the symbols and the background animation keep still.
+  [[nodiscard]] bool SystemScreenUp() const { return systemScreenUp_; }
+  void EnterSystemScreen() { systemScreenUp_ = true; }
+  void LeaveSystemScreen() { systemScreenUp_ = false; }
+  // Up for the length of a scope; what was found is put back as it ends.
+  class SystemScreenScope {
+   public:
+    explicit SystemScreenScope(Loop& loop) : loop_(loop), saved_(loop.systemScreenUp_) {
+      loop_.systemScreenUp_ = true;
+    }
+    ~SystemScreenScope() { loop_.systemScreenUp_ = saved_; }
+    SystemScreenScope(const SystemScreenScope&) = delete;
+    SystemScreenScope& operator=(const SystemScreenScope&) = delete;
+
+   private:
+    Loop& loop_;
+    bool saved_;
+  };
+
   int32_t Skipping = 0;
   int32_t AnimationRunning = 0;
   int32_t AbortRequest = 0;
   int32_t InterpreterEnabled = 0;
   int32_t QuitWithoutAsking = 0;
-  int32_t SystemScreenUp = 0;
 
   int32_t IdlePassCount = 0;
   int32_t TimerTicks = 0;
@@ -140,6 +159,8 @@ class Loop {
   WindowBounds SavedWindowBounds;
 
  private:
+  bool systemScreenUp_ = false;
+
   void ClearFlagsAndVariables();
   // Starts the installer when the engine's own folder holds it.
   [[nodiscard]] bool HandOffToSetup();

@@ -41,7 +41,7 @@ void EnableAll(MenuState& menus, std::initializer_list<M> items, bool on) {
 void Loop::UpdateMenuState() {
   Engine& e = engine_;
   MenuState& m = Menus;
-  if (SystemScreenUp) {
+  if (SystemScreenUp()) {
     EnableAll(m, {M::N12, M::N22, M::N26, M::N21, M::N20, M::N5, M::N8, M::N9, M::N10, M::N13},
               false);
     EnableAll(m, kSpeedButtons, false);

@@ -1,5 +1,5 @@
 #pragma once
-// Sets a mode word (AnimationRunning, SystemScreenUp, ...) for the length of a scope and puts
+// Sets a mode word (AnimationRunning, ...) for the length of a scope and puts
 // back the value it found, so nested effects can neither leave it stuck nor clear it early.
 #include <cstdint>
 

@@ -147,7 +147,7 @@ TEST_F(BacklogTest, OpensOverTheDarkenedSceneAndClosesToTheScreenAsItWas) {
   e.script.vars.S(SysVar::BacklogButton) = 2;
   sc.OpenBacklog();
   EXPECT_EQ(sc.BacklogShown, 1);
-  EXPECT_EQ(e.loop.SystemScreenUp, 1);
+  EXPECT_TRUE(e.loop.SystemScreenUp());
   EXPECT_NE(e.sound.Channel(kSeChannel), nullptr);
   EXPECT_EQ(e.stage.ScreenImage.pixel(10, 10), (Bgr{kDark, kDark, kDark}));
   EXPECT_EQ(TextRows(), 3);
@@ -156,7 +156,7 @@ TEST_F(BacklogTest, OpensOverTheDarkenedSceneAndClosesToTheScreenAsItWas) {
 
   sc.CloseBacklog();
   EXPECT_EQ(sc.BacklogShown, 0);
-  EXPECT_EQ(e.loop.SystemScreenUp, 0);
+  EXPECT_FALSE(e.loop.SystemScreenUp());
   EXPECT_EQ(e.script.vars.S(SysVar::BacklogButton), 0);
   EXPECT_TRUE(Same(e.stage.ScreenImage, before));
   EXPECT_TRUE(Same(e.PB.picture(), before));

@@ -192,14 +192,14 @@ TEST_F(ConfigScreenTest, OpensOnlyWithPicturesAndNoDialogChosen) {
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(sc.ConfigScreenOpen, 1);
   EXPECT_EQ(e.loop.InterpreterEnabled, 0);  // the game waits
-  EXPECT_EQ(e.loop.SystemScreenUp, 1);
+  EXPECT_TRUE(e.loop.SystemScreenUp());
   EXPECT_EQ(e.loop.inputLock.Depth(), 0);
   sc.OpenConfig();  // again over the open screen: nothing
   EXPECT_EQ(sc.ConfigScreenOpen, 1);
   Close();
   EXPECT_EQ(sc.ConfigScreenOpen, 0);
   EXPECT_EQ(e.loop.InterpreterEnabled, 1);
-  EXPECT_EQ(e.loop.SystemScreenUp, 0);
+  EXPECT_FALSE(e.loop.SystemScreenUp());
 }
 
 TEST_F(ConfigScreenTest, SlidesInAndOutThirtyTwoRowsAPeriodAndRestoresTheGame) {
@@ -517,7 +517,7 @@ TEST_F(ConfigScreenTest, TheDetailButtonClosesTheScreenForTheDialog) {
   Click(705, 505);
   EXPECT_EQ(dialogsWhileOpen, 0);
   EXPECT_EQ(e.loop.InterpreterEnabled, 1);
-  EXPECT_EQ(e.loop.SystemScreenUp, 0);
+  EXPECT_FALSE(e.loop.SystemScreenUp());
 }
 
 TEST_F(ConfigScreenTest, LayoutsThatWouldDivideByZeroLeaveTheirBarsInert) {

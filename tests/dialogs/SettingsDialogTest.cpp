@@ -127,7 +127,7 @@ TEST_F(SettingsDialog, OpenConfigPausesShowsTheDialogAndAppliesItsChanges) {
   EXPECT_EQ(e.settings.TextDelayOn, 0);      // read back as the dialog closed
   EXPECT_EQ(e.loop.InterpreterEnabled, 1);
   EXPECT_EQ(e.loop.inputLock.Depth(), 0);
-  EXPECT_EQ(e.loop.SystemScreenUp, 0);
+  EXPECT_FALSE(e.loop.SystemScreenUp());
   e.loop.DetachHost(window);
 }
 

@@ -190,9 +190,9 @@ TEST_F(BgAnimTest, FramesStepEveryDelayPassesAndADelayAloneChangesTheSpeed) {
   EXPECT_EQ(Steps(1), ".") << "other screens: the frame advances but nothing is shown";
   EXPECT_EQ(anim.BgAnim.position, 1);
   loop.ScreenMode = ScreenMode::Story;
-  loop.SystemScreenUp = 1;  // the backlog or the panic screen over the game
+  loop.EnterSystemScreen();  // the backlog or the panic screen over the game
   EXPECT_EQ(Steps(1), ".") << "nor over a system screen";
-  loop.SystemScreenUp = 0;
+  loop.LeaveSystemScreen();
   loop.SelectMode = SelectMode::TextChoice;
   EXPECT_EQ(Steps(1), ".") << "nor over the choices";
 }

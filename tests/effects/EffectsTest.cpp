@@ -197,7 +197,10 @@ TEST_F(EffectsTest, ASymbolNeverPaintsOverASystemScreen) {
                                                     {ScreenMode::Story, 1}};  // the backlog
   for (const auto& [mode, systemScreen] : screens) {
     loop.ScreenMode = mode;
-    loop.SystemScreenUp = systemScreen;
+    if (systemScreen)
+      loop.EnterSystemScreen();
+    else
+      loop.LeaveSystemScreen();
     for (int32_t tick = 0; tick <= 8; ++tick) {
       loop.TimerTicks = tick;
       pb.setPixel(101, 51, kWhite);

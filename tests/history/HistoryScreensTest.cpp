@@ -62,7 +62,7 @@ TEST_F(HistoryScreensTest, EraseShowsTheSceneAndRestoreGivesTheScreenBack) {
   s.vars.S(SysVar::WindowActionsAllowed) = 1;
   e.screens.windowErase.EraseMessageWindow();
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::WindowErased);
-  EXPECT_EQ(e.loop.SystemScreenUp, 1);
+  EXPECT_TRUE(e.loop.SystemScreenUp());
   EXPECT_EQ(e.PB.picture().pixel(400, 500), (Bgr{9, 8, 7}));
   // A repaint while erased shows the scene too.
   e.PB.picture().fill({0, 0, 0});
@@ -71,7 +71,7 @@ TEST_F(HistoryScreensTest, EraseShowsTheSceneAndRestoreGivesTheScreenBack) {
 
   e.screens.windowErase.RestoreErasedWindow();
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
-  EXPECT_EQ(e.loop.SystemScreenUp, 0);
+  EXPECT_FALSE(e.loop.SystemScreenUp());
   EXPECT_EQ(e.PB.picture().pixel(400, 500), (Bgr{1, 2, 3}));
   EXPECT_TRUE(e.screens.windowErase.SystemScreenImage.empty());
 }
@@ -194,7 +194,7 @@ TEST_F(HistoryScreensTest, TheEndGivesBackThePresent) {
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::PageRewind);
   e.screens.pageHistory.StepPageRewind(-1);
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story) << "a step forward to depth 1 ends the rewind";
-  EXPECT_EQ(e.loop.SystemScreenUp, 0);
+  EXPECT_FALSE(e.loop.SystemScreenUp());
   EXPECT_EQ(s.DefaultTextColor(), 0xFFFFFF);
   EXPECT_EQ(s.vars.S(SysVar::SpriteLayoutX), 123) << "sprites as they were before the rewind";
   EXPECT_EQ(stage.scene.BackgroundName, PageBackground(7));
@@ -248,14 +248,14 @@ struct PanicTest : HistoryScreensTest {
     e.screens.panicScreen.ShowPanicScreen();
     EXPECT_EQ(e.screens.panicScreen.PanicScreenShown, 1) << what;
     EXPECT_EQ(e.loop.inputLock.Depth(), 3) << what;
-    EXPECT_EQ(e.loop.SystemScreenUp, 1) << what;
+    EXPECT_TRUE(e.loop.SystemScreenUp()) << what;
     EXPECT_EQ(e.sound.SoundMuted, 1) << what;
     EXPECT_EQ(e.PB.picture().pixel(0, 0), at0) << what;
     EXPECT_EQ(e.PB.picture().pixel(799, 599), at799) << what;
     e.screens.panicScreen.ClosePanicScreen();
     EXPECT_EQ(e.screens.panicScreen.PanicScreenShown, 0) << what;
     EXPECT_EQ(e.loop.inputLock.Depth(), 2) << what;
-    EXPECT_EQ(e.loop.SystemScreenUp, 0) << what;
+    EXPECT_FALSE(e.loop.SystemScreenUp()) << what;
     EXPECT_EQ(e.sound.SoundMuted, 0) << what;
     EXPECT_EQ(e.PB.picture().pixel(400, 300), (Bgr{5, 6, 7})) << what;
     EXPECT_EQ(stage.ScreenImage.pixel(0, 0), (Bgr{5, 6, 7})) << what;

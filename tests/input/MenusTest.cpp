@@ -78,7 +78,7 @@ TEST(MenuState, EnableStatesPerStateWord) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fixture f;
-    f.e.loop.SystemScreenUp = c.systemScreenUp;
+    if (c.systemScreenUp) f.e.loop.EnterSystemScreen();
     f.e.script.SavePermission() = c.permission;
     f.e.script.WindowActionsAllowed() = c.windowActions;
     f.e.stage.backgroundAnimation.BgAnim.frameCount = c.bgAnim ? 1 : 0;
@@ -96,10 +96,10 @@ TEST(MenuState, UnknownPermissionLeavesTheItemsAndScreensComeBack) {
   f.e.loop.UpdateMenuState();
   EXPECT_FALSE(f.host.menus.IsEnabled(M::N21));
   EXPECT_TRUE(f.host.menus.IsEnabled(M::N20));
-  f.e.loop.SystemScreenUp = 1;
+  f.e.loop.EnterSystemScreen();
   f.e.loop.UpdateMenuState();
   EXPECT_TRUE(f.host.menus.IsEnabled(M::N4));  // the log stays
-  f.e.loop.SystemScreenUp = 0;
+  f.e.loop.LeaveSystemScreen();
   f.e.script.SavePermission() = 0;
   f.e.loop.UpdateMenuState();
   EXPECT_TRUE(Disabled(f.host.menus).empty());

@@ -91,7 +91,7 @@ TEST_F(VideoTest, PlaysFromFirstToLastPictureThenGivesTheScreenBack) {
   EXPECT_TRUE(Near(e.PB.picture().pixel(799, 599), kRed));
 
   // The end of play waits for the countdown: 19 ticks, and the 20th ends it.
-  e.loop.SystemScreenUp = 1;
+  e.loop.EnterSystemScreen();
   for (int i = 0; i < 19; ++i) EXPECT_TRUE(Tick());
   EXPECT_EQ(e.stage.video.VideoTag, 1);
   ASSERT_NE(e.stage.video.MPCD, nullptr);
@@ -108,7 +108,7 @@ TEST_F(VideoTest, PlaysFromFirstToLastPictureThenGivesTheScreenBack) {
   EXPECT_FALSE(e.stage.video.Panel2Visible);
   EXPECT_EQ(e.stage.video.MPCD, nullptr);
   EXPECT_EQ(e.loop.inputLock.Depth(), 0);
-  EXPECT_EQ(e.loop.SystemScreenUp, 0);
+  EXPECT_FALSE(e.loop.SystemScreenUp());
   EXPECT_EQ(e.PB.picture().pixel(400, 300), kGrey);  // the screen picture again
   EXPECT_EQ(e.PB.picture().pixel(5, 5), kWhite);
   EXPECT_EQ(presented.back(), kGrey);

@@ -232,7 +232,7 @@ TEST_F(RollsTest, SequenceRollPicturesFadeAndDarken) {
     Sequence(c.script);
     EXPECT_EQ(clock.tickCount() - start, c.ms);
     EXPECT_EQ(stage.ScreenImage.pixel(400, 300), c.shown);
-    EXPECT_EQ(e.loop.SystemScreenUp, 0);
+    EXPECT_FALSE(e.loop.SystemScreenUp());
     EXPECT_TRUE(e.screens.sequenceRoll.SeqFrames[0].empty());
   }
 }
@@ -285,7 +285,7 @@ TEST_F(RollsTest, SequenceRollSkipsBadLinesAndStaysInsideItsFrames) {
   EXPECT_EQ(stage.ScreenImage.pixel(10, 10), kPicture) << "a negative fade shows at once";
   // A missing script does nothing.
   e.screens.sequenceRoll.PlaySequenceRoll("absent");
-  EXPECT_EQ(e.loop.SystemScreenUp, 0);
+  EXPECT_FALSE(e.loop.SystemScreenUp());
 }
 
 }  // namespace

@@ -456,7 +456,7 @@ TEST_F(SceneTest, ScrollPansToTheEndAndAClickJumpsThere) {
   EXPECT_GE(e.PB.presentCount() - before, 100);
   EXPECT_EQ(s.ScreenImage.pixel(0, 0).r, 200 % 251);  // the view at x 200
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
-  EXPECT_EQ(e.loop.SystemScreenUp, 0);
+  EXPECT_FALSE(e.loop.SystemScreenUp());
   EXPECT_EQ(e.loop.inputLock.Depth(), 0);
 
   pump.hook = [&] { e.loop.AbortRequest = e.loop.AnimationRunning ? 1 : 0; };

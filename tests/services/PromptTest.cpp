@@ -33,7 +33,7 @@ struct PromptTest : CommandFixture {
 TEST_F(PromptTest, TheBandDarkensTheScreenAndShowsTheQuestion) {
   s.prompt.ShowPrompt(kQuestion, PromptKind::ReturnToTitle);
   EXPECT_EQ(e.loop.PromptKind, PromptKind::ReturnToTitle);
-  EXPECT_EQ(e.loop.SystemScreenUp, 1);
+  EXPECT_TRUE(e.loop.SystemScreenUp());
   EXPECT_EQ(s.prompt.PromptAnswer, 0);
   EXPECT_EQ(pb(10, 149), kScene);                        // above the band
   EXPECT_EQ(pb(10, 150).b, 200 * 255 >> 8);              // its first row keeps 255/256
@@ -86,7 +86,7 @@ TEST_F(PromptTest, ClosingByEachButtonActsOnlyOnALeftOrMiddleYes) {
     if (c.hoverYes) s.prompt.PromptMouseMove(320, 200);
     s.prompt.ClosePrompt(c.button, false);
     EXPECT_EQ(e.loop.PromptKind, PromptKind::None);
-    EXPECT_EQ(e.loop.SystemScreenUp, 0);
+    EXPECT_FALSE(e.loop.SystemScreenUp());
     EXPECT_EQ(!loads.empty(), c.returned);
     EXPECT_EQ(e.loop.ScreenMode, c.returned ? ScreenMode::Story : ScreenMode::WindowErased);
     EXPECT_EQ(pb(10, 200), kScene);  // the screen under the band is back

@@ -178,12 +178,12 @@ TEST_F(StatusScreenTest, RollsInAndAnyClickGoesBackToTheStory) {
   EXPECT_EQ(frames.front(), std::make_pair('p', 's'));  // the page comes down from the top
   EXPECT_EQ(frames.back(), std::make_pair('p', 'p'));
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::StatusScreen);
-  EXPECT_EQ(e.loop.SystemScreenUp, 1);
+  EXPECT_TRUE(e.loop.SystemScreenUp());
   EXPECT_EQ(e.loop.inputLock.Depth(), 0);
 
   status.StatusMouseDown(MouseButton::Right, 0, 0);
   EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
-  EXPECT_EQ(e.loop.SystemScreenUp, 0);
+  EXPECT_FALSE(e.loop.SystemScreenUp());
   EXPECT_EQ(Shown(5, 5), 's');
   EXPECT_EQ(Look(stage.ScreenImage.pixel(5, 5)), 's');
 }
