@@ -3,7 +3,6 @@
 
 #include "engine/Engine.h"
 #include "engine/shell/Loop.h"
-#include "engine/shell/ModeGuard.h"
 #include "stage/Blend.h"
 #include "stage/FramePacer.h"
 #include "stage/MessageWindow.h"
@@ -29,7 +28,7 @@ void Transitions::CrossFade(int step, int interval) {
   stage.framePacer.StartFramePacer();
   {
     const InputLock::Scope locked(loop.inputLock);
-    const ModeWordGuard running(loop.AnimationRunning, 1);
+    const Loop::AnimationScope running(loop);
     loop.AbortRequest = 0;
     // sum weights the new picture.
     for (int sum = 0; sum <= 256;

@@ -15,7 +15,6 @@
 #include "engine/script/Expressions.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
-#include "engine/shell/ModeGuard.h"
 #include "stage/FramePacer.h"
 #include "stage/Stage.h"
 #include "stage/sound/Sound.h"
@@ -122,7 +121,7 @@ bool PlayFrames(Engine& e, const TFrameMovie& m, const FrameClock& fc, int32_t s
 class MovieModes {
  public:
   explicit MovieModes(Loop& loop)
-      : menus_{loop}, screen_(loop), locked_(loop.inputLock), running_(loop.AnimationRunning, 1) {
+      : menus_{loop}, screen_(loop), locked_(loop.inputLock), running_(loop) {
     loop.AbortRequest = 0;
     loop.UpdateMenuState();
   }
@@ -135,7 +134,7 @@ class MovieModes {
   } menus_;
   Loop::SystemScreenScope screen_;
   InputLock::Scope locked_;
-  ModeWordGuard running_;
+  Loop::AnimationScope running_;
 };
 
 // The smallest rectangle holding both.

@@ -12,7 +12,6 @@
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
-#include "engine/shell/ModeGuard.h"
 #include "screens/MapControl.h"
 #include "screens/Screens.h"
 #include "stage/BackgroundAnimation.h"
@@ -247,7 +246,7 @@ void MessageWindow::FadeWindow(const Bitmap& from, const Bitmap& to) {
   Stage& stage = engine_.stage;
   Loop& loop = engine_.loop;
   stage.framePacer.StartFramePacer();
-  const ModeWordGuard running(loop.AnimationRunning, 1);
+  const Loop::AnimationScope running(loop);
   const InputLock::Scope locked(loop.inputLock);
   loop.AbortRequest = 0;
   for (int alpha = 0; alpha < 256; alpha += 8 * stage.framePacer.WaitFrame(10)) {

@@ -173,7 +173,7 @@ void QuickButtons::DrawQuickButtons(int target) {
 
 bool QuickButtons::ButtonsDrawable() const {
   const Loop& loop = engine_.loop;
-  return !loop.AnimationRunning &&
+  return !loop.AnimationRunning() &&
          (loop.ScreenMode == ScreenMode::Story || loop.ScreenMode == ScreenMode::PageRewind) &&
          loop.SelectMode != SelectMode::SceneTree;
 }

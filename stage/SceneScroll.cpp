@@ -6,7 +6,6 @@
 #include "engine/resources/Archives.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
-#include "engine/shell/ModeGuard.h"
 #include "platform/TextCodec.h"
 #include "screens/Gallery.h"
 #include "screens/Screens.h"
@@ -92,7 +91,7 @@ void Scene::ScrollPicture(std::string_view arguments) {
   stage.framePacer.StartFramePacer();
   {
     const InputLock::Scope locked(loop.inputLock);
-    const ModeWordGuard running(loop.AnimationRunning, 1);
+    const Loop::AnimationScope running(loop);
     loop.AbortRequest = 0;
     for (int i = 0; i < n;) {
       CopyView(e.PB.picture(), picture, x0 + i * dx, y0 + i * dy);

@@ -9,7 +9,6 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/TextScan.h"
 #include "engine/shell/Loop.h"
-#include "engine/shell/ModeGuard.h"
 #include "stage/Effects.h"
 #include "stage/FramePacer.h"
 #include "stage/MessageWindow.h"
@@ -76,7 +75,7 @@ void Effects::MoveSprites(std::string_view arguments) {
   }
   stage.scene.SetSpriteList(names);
 
-  const ModeWordGuard running(loop.AnimationRunning, 1);
+  const Loop::AnimationScope running(loop);
   const InputLock::Scope locked(loop.inputLock);
   // Only a click that comes while the sprites walk ends the move, not one left from an
   // effect before it.

@@ -12,7 +12,6 @@
 #include "engine/resources/UserSettings.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
-#include "engine/shell/ModeGuard.h"
 #include "stage/Blend.h"
 #include "stage/FramePacer.h"
 #include "stage/Pixels.h"
@@ -507,7 +506,7 @@ void Transitions::RunTransition(int32_t n) {
   Stage& stage = engine_.stage;
   Loop& loop = engine_.loop;
   const InputLock::Scope locked(loop.inputLock);
-  const ModeWordGuard running(loop.AnimationRunning, 1);
+  const Loop::AnimationScope running(loop);
   loop.AbortRequest = 0;
   WaitCutByClick() = 0;
   if (n < 0) n = effect::QuickCrossFade;

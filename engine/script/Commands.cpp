@@ -24,7 +24,6 @@
 #include "engine/script/ScriptSounds.h"
 #include "engine/script/TextScan.h"
 #include "engine/shell/Loop.h"
-#include "engine/shell/ModeGuard.h"
 #include "platform/Files.h"
 #include "platform/Shell.h"
 #include "platform/TextCodec.h"
@@ -310,7 +309,7 @@ void Commands::Shake(std::string_view argument) {
   int32_t interval = std::clamp(NumberAfterComma(argument, 2, 50), 1, kMaxShakeInterval);
   // Input and the animation mark are held while the effect runs and put back as found.
   const InputLock::Scope locked(e.loop.inputLock);
-  const ModeWordGuard running(e.loop.AnimationRunning, 1);
+  const Loop::AnimationScope running(e.loop);
   stage.framePacer.StartFramePacer();
   for (int32_t a = count; a > 0 && e.loop.AbortRequest == 0;) {
     int32_t signedA = (a & 2) ? a : -a;

@@ -77,7 +77,7 @@ void Loop::PBMouseMove(int x, int y) {
   LastMouseX = x;
   LastMouseY = y;
   HoverCheckPending = 1;
-  if (InputLocked() || AnimationRunning) return Handled("locked");
+  if (InputLocked() || AnimationRunning()) return Handled("locked");
   if (e.screens.configScreen.ConfigScreenOpen) {
     e.screens.configScreen.ConfigMouseMove(x, y);
     return Handled("config screen");
@@ -146,7 +146,7 @@ bool Loop::ScriptClickAction(MouseButton button) {
       if (button == MouseButton::Right) return true;
       e.script.interpreter.WaitCounter = 0;
       e.sound.StopVoice();
-      if (AnimationRunning) AbortRequest = AbortByClick;
+      if (AnimationRunning()) AbortRequest = AbortByClick;
       PromptKind = PromptKind::ReturnToTitle;
       e.script.prompt.PromptAnswer = 3;
       e.script.prompt.ClosePrompt(button, true);
@@ -169,7 +169,7 @@ void Loop::PBMouseDown(MouseButton button, int x, int y) {
   Engine& e = engine_;
   if (e.stage.video.VideoInput()) return Handled("video");
   if (ScriptClickAction(button)) return;
-  if (AnimationRunning) {
+  if (AnimationRunning()) {
     if (!e.settings.VoiceThrough) e.sound.StopVoice();
     AbortRequest = AbortByClick;
     return Handled("animation");
@@ -415,7 +415,7 @@ void Loop::FormKeyDown(Key key, Modifiers shift) {
     return Handled("full screen");
   }
   if (e.stage.video.VideoInput()) return Handled("video");
-  if (PromptKind != PromptKind::None || e.screens.backlog.BacklogShown || AnimationRunning ||
+  if (PromptKind != PromptKind::None || e.screens.backlog.BacklogShown || AnimationRunning() ||
       InputLocked() || e.screens.configScreen.ConfigScreenOpen)
     return Handled("ignored");
   if (SelectMode == SelectMode::TextChoice) {
@@ -539,7 +539,7 @@ void Loop::FormKeyPress(char key) {
     s.sounds.PlayNamedSound(s.interpreter.LastVoiceName.view());
     return Handled("voice");
   }
-  if (AnimationRunning || InputLocked()) return Handled("ignored");
+  if (AnimationRunning() || InputLocked()) return Handled("ignored");
   const int32_t permission = s.SavePermission();
   const bool story = ScreenMode == ScreenMode::Story && !BgAnimRunning();
   const bool slots = story && e.screens.ReplayKind == 0;  // as the menus: no slot during a replay

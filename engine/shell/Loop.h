@@ -130,8 +130,29 @@ class Loop {
     bool saved_;
   };
 
+  // Whether a blocking effect (a transition, a shake, a movie, ...) is running: input only
+  // asks it to end early.
+  [[nodiscard]] bool AnimationRunning() const { return animationRunning_; }
+  void BeginAnimation() { animationRunning_ = true; }
+  // Also clears a mark left by an effect that never returned (a new game starts).
+  void EndAnimation() { animationRunning_ = false; }
+  // Running for the length of a scope; what was found is put back as it ends, so nested
+  // effects can neither leave the mark stuck nor clear it early.
+  class AnimationScope {
+   public:
+    explicit AnimationScope(Loop& loop) : loop_(loop), saved_(loop.animationRunning_) {
+      loop_.animationRunning_ = true;
+    }
+    ~AnimationScope() { loop_.animationRunning_ = saved_; }
+    AnimationScope(const AnimationScope&) = delete;
+    AnimationScope& operator=(const AnimationScope&) = delete;
+
+   private:
+    Loop& loop_;
+    bool saved_;
+  };
+
   int32_t Skipping = 0;
-  int32_t AnimationRunning = 0;
   int32_t AbortRequest = 0;
   int32_t InterpreterEnabled = 0;
   int32_t QuitWithoutAsking = 0;
@@ -160,6 +181,7 @@ class Loop {
 
  private:
   bool systemScreenUp_ = false;
+  bool animationRunning_ = false;
 
   void ClearFlagsAndVariables();
   // Starts the installer when the engine's own folder holds it.

@@ -236,7 +236,7 @@ bool Loop::FormCloseQuery() {
   // A close during an animation, or during any wait a close ends, ends that first; the next
   // close asks.
   const bool waiting = e.stage.framePacer.CloseEndsWait();
-  if (AnimationRunning || waiting) {
+  if (AnimationRunning() || waiting) {
     AbortRequest = AbortByClose;
     canClose = false;
   }

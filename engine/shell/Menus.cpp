@@ -99,7 +99,7 @@ void Loop::MenuItemClick(MenuItem item) {
     screens.saveSlots.OpenSaveLoadDialog(save);
   };
   const auto endReplay = [&] {
-    if (AnimationRunning) return;
+    if (AnimationRunning()) return;
     e.sound.StopVoice();
     e.sound.StopSeLoop();
     if (screens.ReplayKind == 1) screens.gallery.ReturnFromGalleryReplay();
@@ -150,11 +150,11 @@ void Loop::MenuItemClick(MenuItem item) {
       break;
     case M::N20:
     case M::SpeedButton4:
-      if (!AnimationRunning) openSaveLoad(0);
+      if (!AnimationRunning()) openSaveLoad(0);
       break;
     case M::N21:
     case M::SpeedButton3:
-      if (!AnimationRunning) openSaveLoad(1);
+      if (!AnimationRunning()) openSaveLoad(1);
       break;
     case M::N13:
       screens.configScreen.OpenConfig();

@@ -155,7 +155,7 @@ void Loop::InitEngine() {
   v.S(SysVar::ChoiceRecordMode) = v.S(SysVar::ChoiceRecordCount) = v.S(SysVar::ChoiceReplayIndex) =
       0;
   e.screens.pageHistory.PageHistoryCount = 0;
-  AnimationRunning = 0;
+  EndAnimation();
   AbortRequest = 0;
   for (auto& entry : e.script.ScriptStrings) entry.clear();
   for (int i = 0; i < 3; ++i)

@@ -82,7 +82,7 @@ TEST_F(LongWaitsTest, HugeWaitsSleepInSlicesAndEndOnACloseOrWhereAllowedOnAClick
       EXPECT_GT(clk.tickCount() - start, 0u);
       EXPECT_EQ(pumps < 50, byClick || !click);
       EXPECT_EQ(loop.inputLock.Depth(), 0);
-      EXPECT_EQ(loop.AnimationRunning, 0);
+      EXPECT_FALSE(loop.AnimationRunning());
       // A close that ended a command taking no clicks goes no further.
       if (!c.clickCuts) {
         EXPECT_EQ(loop.AbortRequest, 0);

@@ -85,7 +85,7 @@ TEST_F(SpriteMovesTest, OneSpriteWalksInThirtyMillisecondFrames) {
   EXPECT_EQ(s.scene.SpriteListText, "CA");
   EXPECT_EQ(s.ScreenImage.pixel(100, 45), s.SceneImage.pixel(100, 45));
   EXPECT_EQ(loop.inputLock.Depth(), 0);
-  EXPECT_EQ(loop.AnimationRunning, 0);
+  EXPECT_FALSE(loop.AnimationRunning());
   EXPECT_EQ(e.stage.messageWindow.WindowShown(), 0);
 }
 
@@ -119,7 +119,7 @@ TEST_F(SpriteMovesTest, AClickEndsTheMoveAtItsTarget) {
 TEST_F(SpriteMovesTest, AClickThatCutAFadeLeavesTheNextMoveWhole) {
   bool clicked = false;
   pump.hook = [&] {
-    if (clicked || !loop.AnimationRunning) return;
+    if (clicked || !loop.AnimationRunning()) return;
     clicked = true;
     loop.PBMouseDown(Loop::MouseButton::Left, 10, 10);
   };

@@ -59,7 +59,7 @@ TEST(InputRouting, MouseDownGoesToTheFirstOwnerInOrder) {
        [](Fixture& f) {
          f.S(SysVar::ClickAction) = 56;
          f.e.script.interpreter.WaitCounter = -1;
-         f.e.loop.AnimationRunning = 1;
+         f.e.loop.BeginAnimation();
        },
        Button::Left, "click action",
        [](Fixture& f) {
@@ -71,7 +71,7 @@ TEST(InputRouting, MouseDownGoesToTheFirstOwnerInOrder) {
        "click action", [](Fixture& f) { EXPECT_EQ(f.S(SysVar::ClickAction), 0); }},
       {"ignore stays", [](Fixture& f) { f.S(SysVar::ClickAction) = 66; }, Button::Left,
        "click action", [](Fixture& f) { EXPECT_EQ(f.S(SysVar::ClickAction), 66); }},
-      {"animation", [](Fixture& f) { f.e.loop.AnimationRunning = 1; }, Button::Left, "animation",
+      {"animation", [](Fixture& f) { f.e.loop.BeginAnimation(); }, Button::Left, "animation",
        [](Fixture& f) { EXPECT_EQ(f.e.loop.AbortRequest, 1); }},
       {"prompt before panic",
        [](Fixture& f) {

@@ -86,7 +86,7 @@ TEST_F(MovieTest, FramesOnTimeAreShownAtTheirTimesAndTheLastOneStays) {
   EXPECT_EQ(shown, want);
   EXPECT_EQ(e.stage.ScreenImage.pixel(12, 22), FrameColor(3));
   EXPECT_EQ(e.loop.inputLock.Depth(), 0);
-  EXPECT_EQ(e.loop.AnimationRunning, 0);
+  EXPECT_FALSE(e.loop.AnimationRunning());
   EXPECT_FALSE(e.loop.SystemScreenUp());
   EXPECT_TRUE(e.loop.Menus.IsEnabled(MenuItem::N12));
 }

@@ -459,7 +459,7 @@ TEST_F(SceneTest, ScrollPansToTheEndAndAClickJumpsThere) {
   EXPECT_FALSE(e.loop.SystemScreenUp());
   EXPECT_EQ(e.loop.inputLock.Depth(), 0);
 
-  pump.hook = [&] { e.loop.AbortRequest = e.loop.AnimationRunning ? 1 : 0; };
+  pump.hook = [&] { e.loop.AbortRequest = e.loop.AnimationRunning() ? 1 : 0; };
   s.scene.ScrollPicture("WIDE 3 10 4");  // right to left, cut by a click
   pump.hook = nullptr;
   EXPECT_EQ(s.ScreenImage.pixel(0, 0).r, 0);

@@ -392,7 +392,7 @@ TEST_F(CommandsTest, PictureCutByACloseRequestAsksToQuit) {
     e.loop.QuitWithoutAsking = 0;
     // The click or close request arrives while the picture's transition runs.
     t.pump.hook = [&] {
-      if (e.loop.AnimationRunning) e.loop.AbortRequest = c.abort;
+      if (e.loop.AnimationRunning()) e.loop.AbortRequest = c.abort;
     };
     EXPECT_EQ(Exec("@gra A01,3"), c.result);
     EXPECT_EQ(e.loop.AbortRequest, 0);
@@ -408,11 +408,11 @@ TEST_F(CommandsTest, PictureCutByACloseRequestAsksToQuit) {
 TEST_F(CommandsTest, ShakeEndsAndPutsTheLocksBack) {
   for (const std::string line : {"@shake", "@shake 2,40,0", "@shake 1,-5", "@shake 9,1000000,1"}) {
     e.loop.inputLock.Unlock();
-    e.loop.AnimationRunning = 0;
+    e.loop.EndAnimation();
     e.loop.AbortRequest = line.find("1000000") != std::string::npos ? 1 : 0;  // a click
     EXPECT_EQ(Exec(line), 1) << line;
     EXPECT_EQ(e.loop.inputLock.Depth(), 0);
-    EXPECT_EQ(e.loop.AnimationRunning, 0);
+    EXPECT_FALSE(e.loop.AnimationRunning());
     EXPECT_EQ(e.loop.AbortRequest, 0);
   }
 }

@@ -261,7 +261,7 @@ TEST_F(LoopFixture, CloseQuestion) {
     TestEngine fresh;
     Loop& l = fresh.e.loop;
     l.QuitWithoutAsking = c.quit;
-    l.AnimationRunning = c.animation;
+    if (c.animation) l.BeginAnimation();
     if (c.locked) l.inputLock.Lock();
     l.InterpreterEnabled = 1;
     fresh.dialogs.answers.push_back(c.answer);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/shell/ModeGuard.h"
+#include "engine/shell/Loop.h"
 #include "stage/FramePacer.h"
 #include "stage/Pixels.h"
 #include "stage/Stage.h"
@@ -60,17 +60,18 @@ TEST(FramePacer, DarkenImageRestartsThePacer) {
   EXPECT_EQ(stage.framePacer.FramePacerBase, t.clock.tickCount());
 }
 
-TEST(ModeWordGuard, PutsBackTheValueItFound) {
-  int32_t word = 0;
+TEST(AnimationScope, PutsBackTheValueItFound) {
+  test::TestEngine t;
+  Loop& loop = t.e.loop;
   {
-    const ModeWordGuard outer(word, 1);
+    const Loop::AnimationScope outer(loop);
     {
-      const ModeWordGuard inner(word, 1);
-      EXPECT_EQ(word, 1);
+      const Loop::AnimationScope inner(loop);
+      EXPECT_TRUE(loop.AnimationRunning());
     }
-    EXPECT_EQ(word, 1);  // the inner effect does not release the outer one
+    EXPECT_TRUE(loop.AnimationRunning());  // the inner effect does not release the outer one
   }
-  EXPECT_EQ(word, 0);
+  EXPECT_FALSE(loop.AnimationRunning());
 }
 
 }  // namespace

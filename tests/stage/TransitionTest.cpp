@@ -143,7 +143,7 @@ TEST_P(EveryTransition, RunsItsFramesAtItsSpeedAndEndsOnTheNewPicture) {
   EXPECT_TRUE(n == 0 ? rig.ShowsOld() : rig.ShowsNew());
   EXPECT_EQ(rig.e.stage.transitions.TransitionSpeed(), 0);
   EXPECT_EQ(rig.e.loop.inputLock.Depth(), 0);
-  EXPECT_EQ(rig.e.loop.AnimationRunning, 0);
+  EXPECT_FALSE(rig.e.loop.AnimationRunning());
   EXPECT_EQ(rig.e.stage.transitions.WaitCutByClick(), 0);
   // The band and the slanted strips turn the old layer into the new picture.
   if (n == 15 || n == 16) {
@@ -235,7 +235,7 @@ TEST(Transition, ClickCutsEveryEffectToTheNewPicture) {
     EXPECT_EQ(rig.e.stage.transitions.WaitCutByClick(), tells ? 1 : 0) << n;
     EXPECT_EQ(rig.e.loop.AbortRequest, 1) << n;
     EXPECT_EQ(rig.e.loop.inputLock.Depth(), 0) << n;
-    EXPECT_EQ(rig.e.loop.AnimationRunning, 0) << n;
+    EXPECT_FALSE(rig.e.loop.AnimationRunning()) << n;
   }
   Rig rig;
   rig.ClickOnPump(2);
@@ -256,15 +256,15 @@ TEST(Transition, AnEarlierClickIsForgottenWhenATransitionStarts) {
 TEST(Transition, PutsBackTheModeWordsItFoundAndKeepsNovelModesScreen) {
   Rig rig;
   rig.e.loop.inputLock.Lock();
-  rig.e.loop.AnimationRunning = 1;
+  rig.e.loop.BeginAnimation();
   rig.e.script.vars.S(SysVar::NovelMode) = 1;  // novel mode
   rig.pump.hook = [&] {
     EXPECT_EQ(rig.e.loop.inputLock.Depth(), 1);
-    EXPECT_EQ(rig.e.loop.AnimationRunning, 1);
+    EXPECT_TRUE(rig.e.loop.AnimationRunning());
   };
   rig.Run(2);
   EXPECT_EQ(rig.e.loop.inputLock.Depth(), 1);
-  EXPECT_EQ(rig.e.loop.AnimationRunning, 1);
+  EXPECT_TRUE(rig.e.loop.AnimationRunning());
   EXPECT_TRUE(Same(rig.e.stage.PreviousScreen, rig.e.stage.ScreenImage));
 }
 

@@ -36,7 +36,7 @@ TEST_F(FadeTest, CloseBlendsThirtyTwoFramesOfTenMillisecondsToTheScene) {
   EXPECT_EQ(stage.ScreenImage.pixel(0, 0), (Bgr{0, 0, 40}));
   EXPECT_EQ(e.stage.messageWindow.WindowShown(), 0);
   EXPECT_EQ(s.messagePage.TextGridEmpty, 1);
-  EXPECT_EQ(e.loop.AnimationRunning, 0);
+  EXPECT_FALSE(e.loop.AnimationRunning());
   EXPECT_EQ(e.loop.inputLock.Depth(), 0);
   EXPECT_EQ(s.messagePage.TextCursorColumn + s.messagePage.TextCursorRow + s.messagePage.WideText +
                 s.messagePage.TextColorCode,
@@ -51,7 +51,7 @@ TEST_F(FadeTest, OpenShowsTheWindowInThirtyTwoFramesAndEndsOnTheScreenPicture) {
   EXPECT_EQ(Now() - start, 320u);
   EXPECT_EQ(e.stage.messageWindow.WindowShown(), 1);
   EXPECT_EQ(s.messagePage.TextGridEmpty, 1);
-  EXPECT_EQ(e.loop.AnimationRunning, 0);
+  EXPECT_FALSE(e.loop.AnimationRunning());
   EXPECT_EQ(e.loop.inputLock.Depth(), 0);
   EXPECT_EQ(e.PB.picture().pixel(5, 5), stage.ScreenImage.pixel(5, 5));
 }
@@ -83,7 +83,7 @@ TEST_P(FadeCases, CloseShowsItsFramesAndEndsOnTheScene) {
   EXPECT_EQ(frames.size(), c.expectFrames);
   EXPECT_EQ(frames.back(), 40);
   EXPECT_EQ(e.stage.messageWindow.WindowShown(), 0);
-  EXPECT_EQ(e.loop.AnimationRunning, 0);
+  EXPECT_FALSE(e.loop.AnimationRunning());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FadeCases,
