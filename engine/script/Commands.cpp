@@ -374,7 +374,7 @@ void Commands::AskQuitAfterPicture() {
   e.stage.PreviousScreen.copyFrom(e.PB.picture());
   if (e.platform.dialogs.message(texts::kQuitQuestion, texts::kConfirmCaption, DialogIcon::Question,
                                  DialogButtons::OkCancel) == DialogResult::Ok)
-    e.loop.QuitWithoutAsking = 1;
+    e.loop.DecideToQuit();
   e.PB.picture().copyFrom(e.stage.PreviousScreen);
   e.PB.present();
   e.loop.InterpreterEnabled = 1;

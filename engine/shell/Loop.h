@@ -152,10 +152,15 @@ class Loop {
     bool saved_;
   };
 
+  // Whether the game has decided to end (the player agreed, or its data is missing): the
+  // close asks nothing more and the story stops running.
+  [[nodiscard]] bool QuitWithoutAsking() const { return quitWithoutAsking_; }
+  void DecideToQuit() { quitWithoutAsking_ = true; }
+  void ForgetQuitDecision() { quitWithoutAsking_ = false; }
+
   int32_t Skipping = 0;
   int32_t AbortRequest = 0;
   int32_t InterpreterEnabled = 0;
-  int32_t QuitWithoutAsking = 0;
 
   int32_t IdlePassCount = 0;
   int32_t TimerTicks = 0;
@@ -182,6 +187,7 @@ class Loop {
  private:
   bool systemScreenUp_ = false;
   bool animationRunning_ = false;
+  bool quitWithoutAsking_ = false;
 
   void ClearFlagsAndVariables();
   // Starts the installer when the engine's own folder holds it.

@@ -93,7 +93,8 @@ bool Loop::QuietWait() const {
   const Engine& e = engine_;
   if (ScreenMode != ScreenMode::Story || PromptKind != PromptKind::None) return false;
   if (WaitKind == WaitKind::None && SelectMode == SelectMode::None) return false;
-  if (StartPending || InputLocked() || Skipping || ClickDebounce || QuitWithoutAsking) return false;
+  if (StartPending || InputLocked() || Skipping || ClickDebounce || QuitWithoutAsking())
+    return false;
   if (e.script.vars.S(SysVar::AutoLevel) != 0) return false;
   return !e.screens.backlog.BacklogShown && !e.screens.configScreen.ConfigScreenOpen &&
          !e.stage.video.Panel2Visible && !BgAnimRunning();
@@ -114,7 +115,7 @@ void Loop::StoryPass(uint32_t passStart, int& result) {
     return;
   }
   e.platform.random.rand();  // the generator advances once a pass
-  if (QuitWithoutAsking) window->RequestClose();
+  if (QuitWithoutAsking()) window->RequestClose();
   if (Skipping != 0) {
     if (EndsPage(WaitKind)) s.messagePage.StartNewPage();
     WaitKind = WaitKind::None;
@@ -230,7 +231,7 @@ void Loop::PBPaint() {
 
 bool Loop::FormCloseQuery() {
   Engine& e = engine_;
-  if (QuitWithoutAsking) return true;
+  if (QuitWithoutAsking()) return true;
   e.screens.systemData.SyncSystemData(0);
   bool canClose = true;
   // A close during an animation, or during any wait a close ends, ends that first; the next

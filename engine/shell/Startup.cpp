@@ -31,9 +31,9 @@
 namespace qrl {
 
 void Loop::FormCreate(const std::vector<std::string>& /*args*/) {
-  QuitWithoutAsking = 0;
+  ForgetQuitDecision();
   if (HandOffToSetup()) {
-    QuitWithoutAsking = 1;
+    DecideToQuit();
     window->RequestClose();
   }
   InitEngine();
@@ -95,7 +95,7 @@ void Loop::InitEngine() {
   if (!files::Exists(files::Resolve(folder, "zv_data.qrl"))) {
     e.platform.dialogs.message(texts::kGameDataMissing, texts::kErrorCaption, DialogIcon::Error,
                                DialogButtons::Ok);
-    QuitWithoutAsking = 1;
+    DecideToQuit();
   }
   e.archives.LoadDataArchiveIndex();
   e.dev.CreateAliasLists();
@@ -112,7 +112,7 @@ void Loop::InitEngine() {
   if (e.archives.PictureArchiveIndexes[0].path.empty()) {
     e.platform.dialogs.message(texts::kGameDataMissing, texts::kErrorCaption, DialogIcon::Error,
                                DialogButtons::Ok);
-    QuitWithoutAsking = 1;
+    DecideToQuit();
   }
   e.stage.messageWindow.LoadNamePlates();
   e.stage.messageWindow.CreateWindowLayers();
@@ -127,7 +127,7 @@ void Loop::InitEngine() {
   ResetRunState();
   ClearFlagsAndVariables();
   v.S(SysVar::ClearCount) = e.settings.ClearCount;
-  if (!QuitWithoutAsking) {
+  if (!QuitWithoutAsking()) {
     e.screens.systemData.LoadRecollectionFile();
     e.screens.systemData.SyncSystemData(1);
   }
@@ -170,7 +170,7 @@ void Loop::InitEngine() {
 
 void Loop::StartGame() {
   Engine& e = engine_;
-  if (QuitWithoutAsking) {
+  if (QuitWithoutAsking()) {
     window->RequestClose();
     return;
   }

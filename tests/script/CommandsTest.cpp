@@ -389,14 +389,14 @@ TEST_F(CommandsTest, PictureCutByACloseRequestAsksToQuit) {
   for (const Case& c : cases) {
     t.dialogs.shown.clear();
     t.dialogs.answers = {c.answer};
-    e.loop.QuitWithoutAsking = 0;
+    e.loop.ForgetQuitDecision();
     // The click or close request arrives while the picture's transition runs.
     t.pump.hook = [&] {
       if (e.loop.AnimationRunning()) e.loop.AbortRequest = c.abort;
     };
     EXPECT_EQ(Exec("@gra A01,3"), c.result);
     EXPECT_EQ(e.loop.AbortRequest, 0);
-    EXPECT_EQ(e.loop.QuitWithoutAsking, c.quit);
+    EXPECT_EQ(e.loop.QuitWithoutAsking(), c.quit != 0);
     EXPECT_EQ(static_cast<int>(t.dialogs.shown.size()), c.dialogs);
     EXPECT_EQ(e.loop.InterpreterEnabled, 1);
   }

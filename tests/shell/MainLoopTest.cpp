@@ -193,7 +193,7 @@ TEST_F(LoopFixture, EveryStoryPassDrawsOneRandomNumber) {
 }
 
 TEST_F(LoopFixture, QuitWithoutAskingClosesFromEveryStoryPass) {
-  loop.QuitWithoutAsking = 1;
+  loop.DecideToQuit();
   loop.AppIdle();
   loop.AppIdle();
   EXPECT_EQ(window.closeRequests, 2);
@@ -260,7 +260,7 @@ TEST_F(LoopFixture, CloseQuestion) {
   for (const Case& c : cases) {
     TestEngine fresh;
     Loop& l = fresh.e.loop;
-    l.QuitWithoutAsking = c.quit;
+    if (c.quit) l.DecideToQuit();
     if (c.animation) l.BeginAnimation();
     if (c.locked) l.inputLock.Lock();
     l.InterpreterEnabled = 1;
@@ -302,7 +302,7 @@ TEST_F(StartupFixture, MissingGameDataIsReportedAndTheWindowClosesWithoutAsking)
   ASSERT_EQ(t.dialogs.shown.size(), 2u);  // the script archive, then the picture archive
   EXPECT_EQ(t.dialogs.shown[0].text, texts::kGameDataMissing);
   EXPECT_EQ(t.dialogs.shown[0].caption, "Error!");
-  EXPECT_EQ(e.loop.QuitWithoutAsking, 1);
+  EXPECT_TRUE(e.loop.QuitWithoutAsking());
   e.loop.AppIdle();  // the first pass starts the game, which closes at once
   EXPECT_EQ(window.closeRequests, 1);
   EXPECT_TRUE(e.loop.FormCloseQuery());
@@ -313,7 +313,7 @@ TEST_F(StartupFixture, MissingPictureArchiveAloneIsReported) {
   PutScripts();
   e.loop.FormCreate({});
   ASSERT_EQ(t.dialogs.shown.size(), 1u);
-  EXPECT_EQ(e.loop.QuitWithoutAsking, 1);
+  EXPECT_TRUE(e.loop.QuitWithoutAsking());
 }
 
 TEST_F(StartupFixture, StartUpThenTheFirstPassLoadsMain) {
@@ -384,7 +384,7 @@ TEST_F(StartupFixture, AnInstallerInTheWorkingFolderIsNotStarted) {
   e.loop.FormCreate({});
   std::filesystem::current_path(before);
   EXPECT_TRUE(t.shell.started.empty());
-  EXPECT_EQ(e.loop.QuitWithoutAsking, 0);
+  EXPECT_FALSE(e.loop.QuitWithoutAsking());
 }
 
 TEST_F(StartupFixture, AnInstallerInTheEnginesFolderIsStartedAndTheEngineCloses) {
@@ -394,7 +394,7 @@ TEST_F(StartupFixture, AnInstallerInTheEnginesFolderIsStartedAndTheEngineCloses)
   e.loop.FormCreate({});
   ASSERT_EQ(t.shell.started.size(), 1u);
   EXPECT_EQ(t.shell.started[0].program, files::Join(t.platform.gameFolder, "SETUP"));
-  EXPECT_EQ(e.loop.QuitWithoutAsking, 1);
+  EXPECT_TRUE(e.loop.QuitWithoutAsking());
   EXPECT_EQ(window.closeRequests, 1);
   EXPECT_EQ(e.loop.StartPending, 1);  // start-up still ran once
 }

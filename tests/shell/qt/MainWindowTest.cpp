@@ -32,7 +32,7 @@ TEST(MainWindow, ShowsThePaintBoxAndClosesWhenTheGameDataIsMissing) {
   TForm1 form(t.e, pump);
   form.FormCreate({});
   EXPECT_EQ(form.PB()->size(), QSize(800, 600));
-  EXPECT_EQ(t.e.loop.QuitWithoutAsking, 1);
+  EXPECT_TRUE(t.e.loop.QuitWithoutAsking());
   form.show();
   EXPECT_TRUE(PumpUntil([&] { return !form.isVisible(); }));
   EXPECT_EQ(t.dialogs.shown.size(), 2u);  // the two start-up errors, no quit question
