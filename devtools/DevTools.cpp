@@ -43,7 +43,7 @@ void DevTools::RefreshWatchList() {
 }
 
 int32_t DevTools::BeginScriptEditor() {
-  engine_.loop.InterpreterEnabled = 0;
+  engine_.loop.PauseInterpreter();
   return static_cast<int32_t>(engine_.archives.ScriptText.position);
 }
 
@@ -54,7 +54,7 @@ void DevTools::EndScriptEditor(int32_t tag) {
     engine_.script.interpreter.FetchNextLine = 1;
     script.position = static_cast<uint32_t>(std::clamp<int64_t>(tag, 0, script.length));
   }
-  engine_.loop.InterpreterEnabled = 1;
+  engine_.loop.ResumeInterpreter();
 }
 
 void DevTools::CheckBox3Click(bool checked) {

@@ -93,7 +93,7 @@ void ConfigScreen::OpenConfig() {
   if (ConfigScreenOpen) return;
   e.script.sounds.PlayNamedSound("SSE07");
   loop.inputLock.Lock();
-  loop.InterpreterEnabled = 0;
+  loop.PauseInterpreter();
   loop.EnterSystemScreen();
   loop.UpdateMenuState();
   const auto& pictures = e.config.ConfigScreenLayout.Gra;
@@ -103,7 +103,7 @@ void ConfigScreen::OpenConfig() {
     e.script.ApplySettings();
     loop.LeaveSystemScreen();
     loop.UpdateMenuState();
-    loop.InterpreterEnabled = 1;
+    loop.ResumeInterpreter();
     loop.inputLock.Unlock();
     e.stage.quickButtons.HoverAtPointer();
     return;
@@ -320,11 +320,11 @@ void ConfigScreen::PressRegion(int code, int x) {
       CloseConfigScreen();
       ShowSettingsDialog();
       e.script.ApplySettings();
-      loop.InterpreterEnabled = 1;
+      loop.ResumeInterpreter();
       loop.inputLock.Unlock();
       break;
     case kClose:
-      loop.InterpreterEnabled = 1;
+      loop.ResumeInterpreter();
       loop.inputLock.Unlock();
       CloseConfigScreen();
       break;

@@ -116,7 +116,7 @@ void WriteEngineState(Engine& e, Bytes& f) {
   v[kTextColorCode] = s.messagePage.TextColorCode;
   v[kBacklogLineCount] = s.messagePage.BacklogText.LineCount;
   v[kBacklogWritePos] = s.messagePage.BacklogText.WritePos;
-  v[kInterpreterEnabled] = e.loop.InterpreterEnabled != 0;
+  v[kInterpreterEnabled] = e.loop.InterpreterEnabled() ? 1 : 0;  // read by StoredInterpreterEnabled
   v[kFetchNextLine] = s.interpreter.FetchNextLine != 0;
   v[kLineStart] = s.interpreter.LineStart;
   v[kResumePosition] = ResumePosition(e);
@@ -290,6 +290,10 @@ std::string CheckSlotFile(Engine& /*engine*/, const Bytes& f) {
       if (!HasNul(f.data() + t.at + t.size * i, t.size)) return "unterminated text";
   if (GetText(f.data() + kNames + kNameLoadedScript, kNameSize).empty()) return "no script";
   return {};
+}
+
+bool StoredInterpreterEnabled(const Bytes& file) {
+  return State(file, kInterpreterEnabled) != 0;
 }
 
 void RestoreSlotFile(Engine& e, const Bytes& f) {

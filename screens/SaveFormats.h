@@ -99,6 +99,9 @@ Bytes BuildSlotFile(Engine& engine, const TimeOfDay& now);
 std::string CheckSlotFile(Engine& engine, const Bytes& file);
 // Restores the blocks of a checked slot file into the engine (the load's data steps).
 void RestoreSlotFile(Engine& engine, const Bytes& file);
+// Whether the story ran when the slot was saved; the load puts it back after the script is
+// reloaded, so it is read apart from the blocks above.
+[[nodiscard]] bool StoredInterpreterEnabled(const Bytes& file);
 
 // What the slot list shows of a slot, read from the first kHeaderSize bytes of its file; a
 // field past the end of a short file is empty.

@@ -48,7 +48,9 @@ struct ScriptBackup {
   TScriptBuffer buffer;
   std::string loadedName, insertedText;
   size_t insertedCursor;
-  int32_t fetchNextLine, interpreterEnabled, s010;
+  int32_t fetchNextLine;
+  bool interpreterEnabled;
+  int32_t s010;
 
   explicit ScriptBackup(Engine& e)
       : buffer(e.archives.ScriptText),
@@ -56,7 +58,7 @@ struct ScriptBackup {
         insertedText(e.script.interpreter.InsertedText),
         insertedCursor(e.script.interpreter.InsertedTextCursor),
         fetchNextLine(e.script.interpreter.FetchNextLine),
-        interpreterEnabled(e.loop.InterpreterEnabled),
+        interpreterEnabled(e.loop.InterpreterEnabled()),
         s010(e.script.vars.S(SysVar::SaveResumePosition)) {}
   void Restore(Engine& e) {
     e.archives.ScriptText = std::move(buffer);
@@ -64,7 +66,7 @@ struct ScriptBackup {
     e.script.interpreter.InsertedText = insertedText;
     e.script.interpreter.InsertedTextCursor = insertedCursor;
     e.script.interpreter.FetchNextLine = fetchNextLine;
-    e.loop.InterpreterEnabled = interpreterEnabled;
+    e.loop.RestoreInterpreterEnabled(interpreterEnabled);
     e.script.vars.S(SysVar::SaveResumePosition) = s010;
   }
 };
@@ -163,7 +165,7 @@ bool SaveSlots::LoadSlot(int slot, bool quiet) {
   if (e.loop.SelectMode == SelectMode::TextChoice) e.loop.SelectMode = SelectMode::None;
   {
     InputLock::Scope locked(e.loop.inputLock);
-    e.loop.InterpreterEnabled = 0;
+    e.loop.PauseInterpreter();
     e.screens.systemData.SyncSystemData(0);
     s.sounds.ChangeBgm(0);
     const int32_t bgmBefore = s.vars.S(SysVar::BgmPlaying);
@@ -195,7 +197,7 @@ bool SaveSlots::LoadSlot(int slot, bool quiet) {
     s.interpreter.InsertedText.clear();
     s.interpreter.InsertedTextCursor = 0;
     s.interpreter.FetchNextLine = state(savefmt::kFetchNextLine) != 0;
-    e.loop.InterpreterEnabled = state(savefmt::kInterpreterEnabled) != 0;
+    e.loop.RestoreInterpreterEnabled(savefmt::StoredInterpreterEnabled(f));
 
     s.commands.TextAlreadyRead = s.ReadMarks.Test(s.vars.S(SysVar::ReadMarkNumber)) ? 1 : 0;
     if (!s.commands.TextAlreadyRead) e.loop.Skipping = 0;
@@ -235,12 +237,12 @@ bool SaveSlots::WriteSlotComment(int slot, std::string_view comment) {
 
 void SaveSlots::OpenSaveLoadDialog(int save) {
   Engine& e = engine_;
-  e.loop.InterpreterEnabled = 0;
+  e.loop.PauseInterpreter();
   const ActiveForm before = e.sound.activeForm;
   e.sound.activeForm = ActiveForm::SaveLoad;
   e.loop.window->ShowSlotDialog(save ? 1 : 0);
   e.sound.activeForm = before;
-  e.loop.InterpreterEnabled = 1;
+  e.loop.ResumeInterpreter();
 }
 
 }  // namespace qrl

@@ -58,7 +58,7 @@ void Scene::DrawPartsRect(std::string_view arguments) {
 
 void Scene::DrawPictureDirect(std::string_view arguments) {
   Engine& e = engine_;
-  e.loop.InterpreterEnabled = 0;
+  e.loop.PauseInterpreter();
   const uint32_t start = e.platform.clock.tickCount();
   size_t at = std::min(arguments.find(','), arguments.size());
   const std::string_view name = arguments.substr(0, std::min<size_t>(at, 32));
@@ -76,7 +76,7 @@ void Scene::DrawPictureDirect(std::string_view arguments) {
   const CloseCutCommand closeCuts(e.loop.AbortRequest);
   const uint32_t passed = e.platform.clock.tickCount() - start;
   e.stage.framePacer.Wait(int64_t{values[0]} - passed, WaitCut::Close);
-  e.loop.InterpreterEnabled = 1;
+  e.loop.ResumeInterpreter();
 }
 
 }  // namespace qrl

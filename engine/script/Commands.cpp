@@ -370,14 +370,14 @@ void Commands::CaseJump(const char*, std::string_view argument) {
 
 void Commands::AskQuitAfterPicture() {
   Engine& e = engine_;
-  e.loop.InterpreterEnabled = 0;
+  e.loop.PauseInterpreter();
   e.stage.PreviousScreen.copyFrom(e.PB.picture());
   if (e.platform.dialogs.message(texts::kQuitQuestion, texts::kConfirmCaption, DialogIcon::Question,
                                  DialogButtons::OkCancel) == DialogResult::Ok)
     e.loop.DecideToQuit();
   e.PB.picture().copyFrom(e.stage.PreviousScreen);
   e.PB.present();
-  e.loop.InterpreterEnabled = 1;
+  e.loop.ResumeInterpreter();
 }
 
 // The video's file is checked where it is opened: only a file inside the game folder plays.

@@ -66,7 +66,7 @@ bool ScriptRuntime::LoadScript(std::string_view name, int mode) {
   engine_.screens.recollection.MarkRecollectionSeen(UpperCp932(name));
   if (mode == 1) {
     interpreter.FetchNextLine = 1;
-    engine_.loop.InterpreterEnabled = 1;
+    engine_.loop.ResumeInterpreter();
     vars.S(SysVar::SaveResumePosition) = 0;
   }
   return true;

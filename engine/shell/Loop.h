@@ -158,9 +158,16 @@ class Loop {
   void DecideToQuit() { quitWithoutAsking_ = true; }
   void ForgetQuitDecision() { quitWithoutAsking_ = false; }
 
+  // Whether the idle pass runs the script; paused while a dialog, a screen or a wait of its
+  // own holds the story. Each resume frees the story at once, however many paused it.
+  [[nodiscard]] bool InterpreterEnabled() const { return interpreterEnabled_; }
+  void PauseInterpreter() { interpreterEnabled_ = false; }
+  void ResumeInterpreter() { interpreterEnabled_ = true; }
+  // Puts back a state kept aside (a save, a script swapped out for a moment).
+  void RestoreInterpreterEnabled(bool enabled) { interpreterEnabled_ = enabled; }
+
   int32_t Skipping = 0;
   int32_t AbortRequest = 0;
-  int32_t InterpreterEnabled = 0;
 
   int32_t IdlePassCount = 0;
   int32_t TimerTicks = 0;
@@ -188,6 +195,7 @@ class Loop {
   bool systemScreenUp_ = false;
   bool animationRunning_ = false;
   bool quitWithoutAsking_ = false;
+  bool interpreterEnabled_ = false;
 
   void ClearFlagsAndVariables();
   // Starts the installer when the engine's own folder holds it.

@@ -128,7 +128,7 @@ void Loop::StoryPass(uint32_t passStart, int& result) {
       --s.interpreter.WaitCounter;  // a negative count waits for a click
     return;
   }
-  if (InterpreterEnabled == 1) s.interpreter.RunScript();
+  if (InterpreterEnabled()) s.interpreter.RunScript();
   if (const int32_t autoLevel = s.vars.S(SysVar::AutoLevel); autoLevel != 0) {
     result = TimeLeft(e.platform.clock, passStart, AutoPaceMs(autoLevel));
   }
@@ -242,7 +242,7 @@ bool Loop::FormCloseQuery() {
     canClose = false;
   }
   if (InputLocked() || waiting) return false;
-  InterpreterEnabled = 0;
+  PauseInterpreter();
   e.screens.staffRoll.StaffRollRequest(2);
   const DialogResult answer = e.platform.dialogs.message(
       texts::kQuitQuestion, e.config.GameTitle, DialogIcon::Question, DialogButtons::OkCancel);
@@ -254,7 +254,7 @@ bool Loop::FormCloseQuery() {
   }
   e.screens.staffRoll.StaffRollRequest(3);
   PBPaint();
-  InterpreterEnabled = 1;
+  ResumeInterpreter();
   return canClose;
 }
 

@@ -187,18 +187,18 @@ TEST_F(ConfigScreenTest, OpensOnlyWithPicturesAndNoDialogChosen) {
   EXPECT_EQ(sc.ConfigScreenOpen, 0);
 
   s.UseConfigDialog = 0;
-  e.loop.InterpreterEnabled = 1;
+  e.loop.ResumeInterpreter();
   sc.OpenConfig();
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(sc.ConfigScreenOpen, 1);
-  EXPECT_EQ(e.loop.InterpreterEnabled, 0);  // the game waits
+  EXPECT_FALSE(e.loop.InterpreterEnabled());  // the game waits
   EXPECT_TRUE(e.loop.SystemScreenUp());
   EXPECT_EQ(e.loop.inputLock.Depth(), 0);
   sc.OpenConfig();  // again over the open screen: nothing
   EXPECT_EQ(sc.ConfigScreenOpen, 1);
   Close();
   EXPECT_EQ(sc.ConfigScreenOpen, 0);
-  EXPECT_EQ(e.loop.InterpreterEnabled, 1);
+  EXPECT_TRUE(e.loop.InterpreterEnabled());
   EXPECT_FALSE(e.loop.SystemScreenUp());
 }
 
@@ -516,7 +516,7 @@ TEST_F(ConfigScreenTest, TheDetailButtonClosesTheScreenForTheDialog) {
   sc.OpenConfig();
   Click(705, 505);
   EXPECT_EQ(dialogsWhileOpen, 0);
-  EXPECT_EQ(e.loop.InterpreterEnabled, 1);
+  EXPECT_TRUE(e.loop.InterpreterEnabled());
   EXPECT_FALSE(e.loop.SystemScreenUp());
 }
 

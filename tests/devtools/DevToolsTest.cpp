@@ -149,10 +149,10 @@ TEST_F(DevToolsTest, TheEditorRestartsTheScriptOnlyWhenItMovedThePosition) {
   e.script.interpreter.FetchNextLine = 0;
   const int32_t tag = dev.BeginScriptEditor();
   EXPECT_EQ(tag, 2);
-  EXPECT_EQ(e.loop.InterpreterEnabled, 0);
+  EXPECT_FALSE(e.loop.InterpreterEnabled());
   dev.EndScriptEditor(tag);
   EXPECT_EQ(e.script.interpreter.FetchNextLine, 0);
-  EXPECT_EQ(e.loop.InterpreterEnabled, 1);
+  EXPECT_TRUE(e.loop.InterpreterEnabled());
 
   dev.EndScriptEditor(0);
   EXPECT_EQ(e.archives.ScriptText.position, 0u);

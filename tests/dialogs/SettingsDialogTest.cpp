@@ -108,7 +108,7 @@ struct FakeSettingsWindow : Host {
   explicit FakeSettingsWindow(Engine& engine) : e(engine) {}
   void ShowSettingsDialog() override {
     ++shown;
-    interpreterWhileShown = e.loop.InterpreterEnabled;
+    interpreterWhileShown = e.loop.InterpreterEnabled() ? 1 : 0;
     formWhileShown = e.sound.activeForm;
     SettingControlChanged(e, SettingControl::TextSpeed, 1);
   }
@@ -118,14 +118,14 @@ TEST_F(SettingsDialog, OpenConfigPausesShowsTheDialogAndAppliesItsChanges) {
   FakeSettingsWindow window(e);
   e.loop.AttachHost(window);
   e.settings.TextDelayOn = 1;
-  e.loop.InterpreterEnabled = 1;
+  e.loop.ResumeInterpreter();
   e.screens.configScreen.OpenConfig();
   EXPECT_EQ(window.shown, 1);
   EXPECT_EQ(window.interpreterWhileShown, 0);
   EXPECT_EQ(window.formWhileShown, ActiveForm::Settings);
   EXPECT_EQ(e.settings.UseConfigDialog, 1);  // the game has no settings screen pictures
   EXPECT_EQ(e.settings.TextDelayOn, 0);      // read back as the dialog closed
-  EXPECT_EQ(e.loop.InterpreterEnabled, 1);
+  EXPECT_TRUE(e.loop.InterpreterEnabled());
   EXPECT_EQ(e.loop.inputLock.Depth(), 0);
   EXPECT_FALSE(e.loop.SystemScreenUp());
   e.loop.DetachHost(window);

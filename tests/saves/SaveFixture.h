@@ -91,7 +91,7 @@ struct SaveFixture : CommandFixture {
     s.messagePage.BacklogText.Append("first line");
     s.messagePage.BacklogText.Commit();
     s.messagePage.BacklogText.Append(J("いま"));
-    e.loop.InterpreterEnabled = 1;
+    e.loop.ResumeInterpreter();
     s.interpreter.FetchNextLine = 0;
     s.interpreter.LineStart = static_cast<int32_t>(After(40));
     e.archives.ScriptText.position = After(41);

@@ -298,7 +298,7 @@ TEST_F(SaveSlotsTest, DamagedSlotsAreRefusedWithTheStateUnchanged) {
   s.vars.V(3) = 12345;
   e.stage.scene.BackgroundName = "now";
   e.stage.messageWindow.SetWindowShown(true);
-  e.loop.InterpreterEnabled = 1;
+  e.loop.ResumeInterpreter();
   for (const Case& c : cases) {
     Bytes bad = good;
     c.damage(bad);
@@ -309,7 +309,7 @@ TEST_F(SaveSlotsTest, DamagedSlotsAreRefusedWithTheStateUnchanged) {
     EXPECT_FALSE(e.screens.saveSlots.LoadSlot(8, false)) << c.what;
     EXPECT_EQ(Snap(), before) << c.what;
     EXPECT_EQ(e.archives.LoadedScriptName, loadedBefore) << c.what;
-    EXPECT_EQ(e.loop.InterpreterEnabled, 1) << c.what;
+    EXPECT_TRUE(e.loop.InterpreterEnabled()) << c.what;
     EXPECT_EQ(e.loop.inputLock.Depth(), 0) << c.what;
     ASSERT_EQ(t.dialogs.shown.size(), shown + 1) << c.what;
     EXPECT_EQ(t.dialogs.shown.back().text, texts::kLoadRefused);

@@ -430,7 +430,7 @@ TEST_F(SceneTest, DirectShowsAPictureForItsTime) {
   EXPECT_GE(clock.tickCount() - start, 500u);
   EXPECT_EQ(e.PB.picture().pixel(10, 20), kRed);
   EXPECT_EQ(e.PB.picture().pixel(30, 20), kWhite);  // the mask half is drawn as it is
-  EXPECT_EQ(e.loop.InterpreterEnabled, 1);
+  EXPECT_TRUE(e.loop.InterpreterEnabled());
 }
 
 // A time below zero shows the picture without waiting (it would otherwise read as ~49 days).
@@ -441,7 +441,7 @@ TEST_F(SceneTest, DirectWithANegativeTimeDoesNotWait) {
     s.scene.DrawPictureDirect(arguments);
     EXPECT_LT(clock.tickCount() - start, 100u) << arguments;
     EXPECT_EQ(e.PB.picture().pixel(10, 20), kRed) << arguments;
-    EXPECT_EQ(e.loop.InterpreterEnabled, 1) << arguments;
+    EXPECT_TRUE(e.loop.InterpreterEnabled()) << arguments;
   }
 }
 

@@ -37,7 +37,7 @@ struct CommandFixture : ScriptFixture {
       if (mode == 1) {
         e.archives.LoadedScriptName = std::string(name);
         s.interpreter.FetchNextLine = 1;
-        e.loop.InterpreterEnabled = 1;
+        e.loop.ResumeInterpreter();
         s.vars.S(SysVar::SaveResumePosition) = 0;
       }
       return true;

@@ -398,7 +398,7 @@ TEST_F(CommandsTest, PictureCutByACloseRequestAsksToQuit) {
     EXPECT_EQ(e.loop.AbortRequest, 0);
     EXPECT_EQ(e.loop.QuitWithoutAsking(), c.quit != 0);
     EXPECT_EQ(static_cast<int>(t.dialogs.shown.size()), c.dialogs);
-    EXPECT_EQ(e.loop.InterpreterEnabled, 1);
+    EXPECT_TRUE(e.loop.InterpreterEnabled());
   }
   t.pump.hook = nullptr;
   EXPECT_EQ(t.dialogs.shown[0].text, J("ゲームを終了しますか？"));

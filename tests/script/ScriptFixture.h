@@ -38,7 +38,7 @@ struct ScriptFixture : ::testing::Test {
     v[lv::TX2_PITCH_Y] = 26;
     v[lv::SPD_MAX] = 5;
     e.stage.messageWindow.SetWindowShown(true);
-    e.loop.InterpreterEnabled = 1;
+    e.loop.ResumeInterpreter();
   }
 
   // Lines of CP932 text, each ended by a NUL, as the script loader leaves them.

@@ -48,7 +48,7 @@ struct LoopFixture : ::testing::Test {
     e.config.LayoutValues[62] = 20;  // MOJI_MAX_X
     e.config.LayoutValues[63] = 3;   // MOJI_MAX_Y
     e.config.LayoutValues[77] = 5;   // SPD_MAX
-    loop.InterpreterEnabled = 1;
+    loop.ResumeInterpreter();
     e.stage.messageWindow.SetWindowShown(true);
     LoadLine(e, "abc");
   }
@@ -66,7 +66,7 @@ struct PassCase {
 const PassCase kPassCases[] = {
     {"plain", [](Engine&) {}, true, WaitKind::None},
     {"input locked", [](Engine& e) { e.loop.inputLock.Lock(); }, false, WaitKind::None},
-    {"interpreter off", [](Engine& e) { e.loop.InterpreterEnabled = 0; }, false, WaitKind::None},
+    {"interpreter off", [](Engine& e) { e.loop.PauseInterpreter(); }, false, WaitKind::None},
     {"page wait", [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd; }, false, WaitKind::PageEnd},
     {"skipping ends a page wait",
      [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd, e.loop.Skipping = 1; }, true,
@@ -95,7 +95,7 @@ TEST_F(LoopFixture, IdlePassStepsByState) {
     f.loop.window = &window;
     f.config.LayoutValues[62] = 20;
     f.config.LayoutValues[63] = 3;
-    f.loop.InterpreterEnabled = 1;
+    f.loop.ResumeInterpreter();
     LoadLine(f, "abc");
     c.setup(f);
     f.loop.AppIdle();
@@ -153,7 +153,7 @@ TEST_F(LoopFixture, SkippingStartsANewPageOnlyForPageWaits) {
     e.script.messagePage.TextCursorRow = 2;
     loop.Skipping = 1;
     loop.WaitKind = kind;
-    loop.InterpreterEnabled = 0;
+    loop.PauseInterpreter();
     loop.AppIdle();
     EXPECT_EQ(loop.WaitKind, WaitKind::None);
     EXPECT_EQ(e.script.messagePage.TextCursorRow, kind == WaitKind::ClickInPage ? 2 : 0)
@@ -186,7 +186,7 @@ TEST_F(LoopFixture, PassLengthFloorAndAutoPace) {
 
 TEST_F(LoopFixture, EveryStoryPassDrawsOneRandomNumber) {
   Random copy = t.random;
-  loop.InterpreterEnabled = 0;
+  loop.PauseInterpreter();
   loop.AppIdle();
   copy.rand();
   EXPECT_EQ(t.random.rand(), copy.rand());
@@ -263,7 +263,7 @@ TEST_F(LoopFixture, CloseQuestion) {
     if (c.quit) l.DecideToQuit();
     if (c.animation) l.BeginAnimation();
     if (c.locked) l.inputLock.Lock();
-    l.InterpreterEnabled = 1;
+    l.ResumeInterpreter();
     fresh.dialogs.answers.push_back(c.answer);
     EXPECT_EQ(l.FormCloseQuery(), c.closes) << c.name;
     EXPECT_EQ(fresh.dialogs.shown.empty(), !c.asks) << c.name;
@@ -271,7 +271,7 @@ TEST_F(LoopFixture, CloseQuestion) {
       EXPECT_EQ(fresh.dialogs.shown[0].text, texts::kQuitQuestion) << c.name;
     }
     EXPECT_EQ(l.AbortRequest, c.abortAfter) << c.name;
-    EXPECT_EQ(l.InterpreterEnabled, 1) << c.name;
+    EXPECT_TRUE(l.InterpreterEnabled()) << c.name;
   }
 }
 
@@ -326,11 +326,11 @@ TEST_F(StartupFixture, StartUpThenTheFirstPassLoadsMain) {
   EXPECT_EQ(e.script.vars.S(SysVar::SavePermission), 3);
   EXPECT_EQ(e.script.vars.S(SysVar::OverlayX), 550);
   EXPECT_EQ(e.script.vars.S(SysVar::DefaultTextColor), 0xFFFFFF);
-  EXPECT_EQ(e.loop.InterpreterEnabled, 0);
+  EXPECT_FALSE(e.loop.InterpreterEnabled());
   e.loop.AppIdle();
   EXPECT_EQ(e.loop.StartPending, 0);
   EXPECT_EQ(e.archives.LoadedScriptName, "main");
-  EXPECT_EQ(e.loop.InterpreterEnabled, 1);
+  EXPECT_TRUE(e.loop.InterpreterEnabled());
   e.loop.AppIdle();
   EXPECT_NE(e.archives.ScriptText.position, 0u);  // the interpreter ran from the next pass
 }

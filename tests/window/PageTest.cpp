@@ -25,7 +25,7 @@ struct PageTest : WindowFixture {
     speakers.names[1] = Utf8ToCp932("葵");
     speakers.colors[1] = 0x0000FF;  // red
     speakers.defined[1] = 1;
-    e.loop.InterpreterEnabled = 1;
+    e.loop.ResumeInterpreter();
   }
 
   void Play(const std::vector<std::string>& utf8Lines) {

@@ -144,7 +144,7 @@ TEST_F(DeveloperControlsTest, ScriptEditorOpensOnTheSourceAndRestartsTenLinesEar
   QTimer::singleShot(0, &form3, [&] {
     shown = form3.Memo1->toPlainText();
     memo = form3.Memo1->size();
-    EXPECT_EQ(e.loop.InterpreterEnabled, 0);
+    EXPECT_FALSE(e.loop.InterpreterEnabled());
     form3.Button3->click();
   });
   controls.Button1->click();
@@ -154,7 +154,7 @@ TEST_F(DeveloperControlsTest, ScriptEditorOpensOnTheSourceAndRestartsTenLinesEar
   EXPECT_GE(memo.height(), 233);
   EXPECT_EQ(e.archives.ScriptText.position, 3u * 6);
   EXPECT_EQ(e.script.interpreter.FetchNextLine, 1);
-  EXPECT_EQ(e.loop.InterpreterEnabled, 1);
+  EXPECT_TRUE(e.loop.InterpreterEnabled());
 
   controls.CheckBox3->click();  // "編集有効" off: no editor
   EXPECT_FALSE(controls.Button1->isEnabled());

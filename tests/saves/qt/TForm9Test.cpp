@@ -51,13 +51,13 @@ TEST_F(TForm9Test, SaveIntoASlotAndLoadItBack) {
   bool stayedOpen = false;
   Open(1, [&] {
     rows = form.ListView1->rowCount();
-    EXPECT_EQ(e.loop.InterpreterEnabled, 0);
+    EXPECT_FALSE(e.loop.InterpreterEnabled());
     Select(5);
     form.Edit1->setText(QString::fromUtf8("はじまりの朝"));
     form.Button1Click();
   });
   EXPECT_EQ(rows, 98);
-  EXPECT_EQ(e.loop.InterpreterEnabled, 1);
+  EXPECT_TRUE(e.loop.InterpreterEnabled());
   const Bytes file = *files::ReadAll(SlotFile(5), files::kAnySize);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data() + 96)), J("はじまりの朝"));
 

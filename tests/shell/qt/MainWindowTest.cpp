@@ -76,7 +76,7 @@ TEST(MainWindow, CancelKeepsTheWindowOpen) {
   t.dialogs.answers.push_back(DialogResult::Cancel);
   EXPECT_FALSE(form.close());
   EXPECT_TRUE(form.isVisible());
-  EXPECT_EQ(t.e.loop.InterpreterEnabled, 1);
+  EXPECT_TRUE(t.e.loop.InterpreterEnabled());
   t.dialogs.answers.push_back(DialogResult::Ok);
   EXPECT_TRUE(form.close());
 }
