@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   script.length = static_cast<uint32_t>(n);
   script.position = 0;
   engine.script.interpreter.FetchNextLine = 1;
-  engine.loop.Skipping = 1;  // run through page waits without clicks
+  engine.loop.SkippingOn();  // run through page waits without clicks
   for (int call = 0; call < 2000 && script.position < script.length; ++call) {
     engine.loop.WaitKind = WaitKind::None;
     engine.script.interpreter.TextWaitTicks = 0;

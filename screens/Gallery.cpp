@@ -429,7 +429,7 @@ void Gallery::ReturnFromGalleryReplay() {
   s.vars.S(SysVar::DayOverlayShown) = 0;
   e.stage.scene.OverlayName.clear();
   s.vars.S(SysVar::OverlayShown) = 0;
-  loop.Skipping = 0;
+  loop.SkippingOff();
   e.sound.StopSeLoop();
   s.sounds.ChangeBgm(View.ViewMusic);
   s.WindowActionsAllowed() = 0;

@@ -200,7 +200,7 @@ void Recollection::DrawRecollectionTabs() {
   }
   e.script.AutoLevel() = 0;
   e.script.vars.S(60) = 0;
-  e.loop.Skipping = 0;
+  e.loop.SkippingOff();
 }
 
 void Recollection::DrawRecollectionGrid() {

@@ -308,7 +308,7 @@ void RestoreSlotFile(Engine& e, const Bytes& f) {
   std::memcpy(s.FlagBitsT.bytes().data(), f.data() + kFlagsT, s.FlagBitsT.bytes().size());
   s.AutoLevel() = 0;
   v.S(SysVar::SkipButton) = 0;
-  e.loop.Skipping = 0;
+  e.loop.SkippingOff();
 
   s.interpreter.CallDepth = State(f, kCallDepth);
   for (int i = 0; i < Interpreter::kCallStackSize; ++i)

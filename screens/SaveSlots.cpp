@@ -200,7 +200,7 @@ bool SaveSlots::LoadSlot(int slot, bool quiet) {
     e.loop.RestoreInterpreterEnabled(savefmt::StoredInterpreterEnabled(f));
 
     s.commands.TextAlreadyRead = s.ReadMarks.Test(s.vars.S(SysVar::ReadMarkNumber)) ? 1 : 0;
-    if (!s.commands.TextAlreadyRead) e.loop.Skipping = 0;
+    if (!s.commands.TextAlreadyRead) e.loop.SkippingOff();
     const std::string loopSe = e.sound.LoopSeName;
     if (!loopSe.empty() && LoopSeAllowed(e, loopSe)) e.sound.PlayVoiceOrSe(loopSe);
   }

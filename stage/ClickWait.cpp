@@ -37,7 +37,7 @@ void ClickWait::ClickWaitPosition(int& x, int& y) {
 
 void ClickWait::AnimateClickWaitCursor() {
   Stage& stage = engine_.stage;
-  if (engine_.loop.Skipping || stage.backgroundAnimation.BgAnimRunning()) return;
+  if (engine_.loop.Skipping() || stage.backgroundAnimation.BgAnimRunning()) return;
   // The old frame is taken off the picture only; the present below shows both at once, so a
   // tick that leaves the same frame in the same place paints nothing.
   Rect erased{};

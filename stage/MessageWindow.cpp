@@ -262,7 +262,7 @@ void MessageWindow::OpenMessageWindow() {
   stage.PreviousScreen.copyFrom(stage.ScreenImage);
   MessageWindowShown = true;
   stage.scene.ComposeScreen();
-  if (!engine_.loop.Skipping) FadeWindow(stage.PreviousScreen, stage.ScreenImage);
+  if (!engine_.loop.Skipping()) FadeWindow(stage.PreviousScreen, stage.ScreenImage);
   Show(engine_, stage.ScreenImage);
   engine_.script.messagePage.TextGridEmpty = 1;
 }
@@ -275,7 +275,7 @@ void MessageWindow::CloseMessageWindow() {
   s.messagePage.WideText = 0;
   s.messagePage.TextColorCode = 0;
   if (!WindowShown()) return;
-  if (!engine_.loop.Skipping) FadeWindow(stage.ScreenImage, stage.SceneImage);
+  if (!engine_.loop.Skipping()) FadeWindow(stage.ScreenImage, stage.SceneImage);
   Show(engine_, stage.SceneImage);
   stage.ScreenImage.copyFrom(stage.SceneImage);
   MessageWindowShown = false;

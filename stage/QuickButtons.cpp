@@ -138,7 +138,7 @@ void QuickButtons::DrawQuickButtons(int target) {
   }
   DrawAutoGauge(target);
   if (autoLevel != 0) vars.S(SysVar::AutoButton) = 2;
-  if (engine_.loop.Skipping && vars.S(SysVar::SkipButton) == 0) vars.S(SysVar::SkipButton) = 2;
+  if (engine_.loop.Skipping() && vars.S(SysVar::SkipButton) == 0) vars.S(SysVar::SkipButton) = 2;
   const bool shown = stage.messageWindow.WindowShown(), novel = NovelMode(engine_);
   for (int id = 1; id <= kButtons; ++id) {
     const Button b = ButtonOf(engine_, id);

@@ -79,7 +79,7 @@ int Scene::SetSpriteList(std::string_view listText) {
     // The list is kept in a field of fixed width (saves, page history): refuse a longer one.
     if (text.size() > kSpriteListTextMax) return 0;
   }
-  if (loop.Skipping == 0 && engine_.script.AutoLevel() != 1) ++SpriteChangeCount;
+  if (!loop.Skipping() && engine_.script.AutoLevel() != 1) ++SpriteChangeCount;
   engine_.stage.messageWindow.WindowBackdropValid = 0;
   SpriteNames = names;
   SpriteCount = count;

@@ -510,7 +510,7 @@ void Transitions::RunTransition(int32_t n) {
   loop.AbortRequest = 0;
   WaitCutByClick() = 0;
   if (n < 0) n = effect::QuickCrossFade;
-  if (engine_.settings.GraphicsMode != 0 || loop.Skipping != 0) n = effect::Cut;
+  if (engine_.settings.GraphicsMode != 0 || loop.Skipping()) n = effect::Cut;
   if (n >= effect::TimedFadeFirst) {
     const auto [step, interval] = TimedFade(n);
     CrossFade(step, interval);

@@ -212,7 +212,7 @@ struct CommandHandlers {
   }
 
   static Step Sleep(Commands&, Engine& e, const Commands::CommandLine& a) {
-    if (e.loop.Skipping || e.script.AutoLevel() != 0) return Step::Continue;
+    if (e.loop.Skipping() || e.script.AutoLevel() != 0) return Step::Continue;
     int32_t passes = ReadNumber(a.arg) / 30;
     // Nothing to count down (or a count that would never end): wait for a click.
     e.script.interpreter.WaitCounter = passes > 0 ? passes : -1;

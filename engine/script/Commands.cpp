@@ -83,7 +83,7 @@ bool Commands::LoadScriptBuffer(std::string_view name, int mode) {
 }
 
 bool Commands::EffectCut() {
-  return engine_.loop.Skipping && engine_.settings.EffectCutOnSkip;
+  return engine_.loop.Skipping() && engine_.settings.EffectCutOnSkip;
 }
 
 // ---- Calls, chains and returns ----
@@ -234,7 +234,7 @@ void Commands::ReadMark(int32_t n) {
   engine_.script.ReadMarks.Set(n);
   if (engine_.settings.StopSkipAtUnread) {
     TextAlreadyRead = 0;
-    engine_.loop.Skipping = 0;
+    engine_.loop.SkippingOff();
     engine_.script.vars.S(SysVar::SkipButton) = 0;
     engine_.stage.quickButtons.DrawQuickButtons(1);
   }

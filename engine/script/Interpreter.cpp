@@ -133,10 +133,10 @@ void Interpreter::StopSkip() {
   engine_.script.vars.S(SysVar::SkipButton) = 0;
   engine_.script.vars.S(SysVar::AutoButton) = 0;
   if (engine_.stage.messageWindow.WindowShown() && loop.ScreenMode == ScreenMode::Story) {
-    loop.Skipping = 0;
+    loop.SkippingOff();
     engine_.stage.quickButtons.DrawQuickButtons(1);
   }
-  loop.Skipping = 0;
+  loop.SkippingOff();
 }
 
 void Interpreter::StopSkipAndAuto(int force) {
@@ -224,7 +224,7 @@ Interpreter::Step Interpreter::DispatchLine() {
       case '}':
         return Step::Continue;
       case '=': {
-        if (engine_.loop.Skipping) return Step::Continue;
+        if (engine_.loop.Skipping()) return Step::Continue;
         engine_.loop.WaitKind = WaitKind::ClickInPage;
         engine_.script.messagePage.ComputeAutoDelay();
         FetchNextLine = 1;
@@ -324,7 +324,7 @@ bool Interpreter::OutputMessage() {
         LineReadIndex += 1 + (n != 0 ? digits : 0);
         if (n == 0) n = 10;
         // While skipping there is no pause and no yield.
-        if (loop.Skipping) continue;
+        if (loop.Skipping()) continue;
         TextWaitTicks = n;
         return true;
       }
@@ -344,7 +344,7 @@ bool Interpreter::OutputMessage() {
       }
       if (c == '\0') {
         EndOfLine();
-        return !loop.Skipping;
+        return !loop.Skipping();
       }
       if (c == kSjisLead && U(p[1]) == kPageEndMark) {
         PageEnd(WaitKind::PageEnd, false);
@@ -397,7 +397,7 @@ bool Interpreter::OutputMessage() {
 // After a character: true when the character delay makes the call return.
 bool Interpreter::PaceCharacter() {
   Loop& loop = engine_.loop;
-  if (SpeakerLineActive || CharDelay <= 0 || FinishTextNow || loop.Skipping) return false;
+  if (SpeakerLineActive || CharDelay <= 0 || FinishTextNow || loop.Skipping()) return false;
   if (!engine_.settings.TextDelayOn && engine_.script.AutoLevel() == 0) return false;
   TextWaitTicks = CharDelay == 1 ? 0 : CharDelay - 1;
   return true;
@@ -447,9 +447,9 @@ Interpreter::Step Interpreter::InTextTag() {
     engine_.script.messagePage.TextColorCode = std::clamp(ReadNumber(arg), 0, 7);
     stage.messageWindow.SelectTextColor(engine_.script.messagePage.TextColorCode);
   } else if (name == "wait") {
-    if (!engine_.loop.Skipping) TextWaitTicks = std::max(0, ReadNumber(arg));
+    if (!engine_.loop.Skipping()) TextWaitTicks = std::max(0, ReadNumber(arg));
     bool closed = skipToClose();
-    if (engine_.loop.Skipping) return closed ? Step::Output : Step::Continue;
+    if (engine_.loop.Skipping()) return closed ? Step::Output : Step::Continue;
     return Step::Return;
   } else if (name == "cv ") {
     FixedStr<30> voice(arg);

@@ -197,7 +197,7 @@ void MessagePage::StartNewPage() {
     } else {
       stage.scene.ShowNovelBackdrop(true);
       stage.quickButtons.DrawQuickButtons(0);
-      if (!loop.Skipping) stage.transitions.CrossFadePreset(1);
+      if (!loop.Skipping()) stage.transitions.CrossFadePreset(1);
       engine_.stage.messageWindow.SetWindowShown(true);
     }
     stage.scene.PresentScreenImage();

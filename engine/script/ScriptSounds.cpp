@@ -27,7 +27,7 @@ bool InAny(const TArchiveIndex (&indexes)[N], const std::string& name) {
 }  // namespace
 
 void ScriptSounds::PlayNamedSound(std::string_view name) {
-  if (engine_.loop.Skipping) return;
+  if (engine_.loop.Skipping()) return;
   engine_.sound.PlayVoiceOrSe(name);
 }
 

@@ -117,7 +117,7 @@ void Loop::PBMouseMove(int x, int y) {
   }
   switch (SelectMode) {
     case SelectMode::None:
-      if (Skipping) return Handled("nothing");
+      if (Skipping()) return Handled("nothing");
       e.stage.quickButtons.HoverQuickButtons(x, y);
       return Handled("quick buttons");
     case SelectMode::TextChoice:
@@ -242,7 +242,8 @@ bool Loop::AutoGaugeClick(int x, int y) {
   Engine& e = engine_;
   const int tw = e.config.layout(lv::SPD_TW);
   int32_t& autoLevel = e.script.AutoLevel();
-  if (!engine_.stage.messageWindow.WindowShown() || Skipping || autoLevel == 0 || tw < 1 || tw > 3)
+  if (!engine_.stage.messageWindow.WindowShown() || Skipping() || autoLevel == 0 || tw < 1 ||
+      tw > 3)
     return false;
   AutoGaugeGeometry gauge;
   gauge.originX = e.config.layout(lv::SPD_OFS_X);
@@ -298,7 +299,7 @@ void Loop::StoryMouseDown(MouseButton button, int x, int y) {
     e.stage.transitions.WaitCutByClick() = 1;
     return Handled("sleep wait");
   }
-  if (Skipping && SelectMode == SelectMode::None) {
+  if (Skipping() && SelectMode == SelectMode::None) {
     s.interpreter.StopSkip();
     return Handled("stop skip");
   }
@@ -467,7 +468,7 @@ void Loop::StoryKeyDown(Key key) {
       DoRightClickAction();
       return;
     case Key::Shift: {
-      Skipping = 0;
+      SkippingOff();
       int32_t& last = s.vars.S(SysVar::LastAutoLevel);
       if (last == 0) last = 4;
       s.AutoLevel() = s.AutoLevel() != 0 ? 0 : last;
@@ -475,7 +476,7 @@ void Loop::StoryKeyDown(Key key) {
       return Handled("auto");
     }
     case Key::Ctrl:
-      if (Skipping) {
+      if (Skipping()) {
         s.interpreter.StopSkip();
         return Handled("stop skip");
       }
@@ -499,7 +500,7 @@ void Loop::StartSkipping() {
   e.sound.StopVoice();
   e.script.vars.S(SysVar::SkipButton) = 2;
   e.stage.quickButtons.DrawQuickButtons(1);
-  Skipping = 1;
+  SkippingOn();
 }
 
 void Loop::FormKeyUp(Key key) {
@@ -515,7 +516,7 @@ void Loop::FormKeyUp(Key key) {
   }
   if (key != Key::Ctrl) return Handled("nothing");
   e.script.vars.S(SysVar::SkipButton) = 0;
-  Skipping = 0;
+  SkippingOff();
   if (ScreenMode == ScreenMode::Story && !InputLocked()) e.stage.quickButtons.DrawQuickButtons(1);
   Handled("skip");
 }

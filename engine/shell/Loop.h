@@ -166,7 +166,12 @@ class Loop {
   // Puts back a state kept aside (a save, a script swapped out for a moment).
   void RestoreInterpreterEnabled(bool enabled) { interpreterEnabled_ = enabled; }
 
-  int32_t Skipping = 0;
+  // Whether the story skips: waits and effects are passed over. The quick buttons and the
+  // skip button word are kept by the callers, as each way of starting and stopping differs.
+  [[nodiscard]] bool Skipping() const { return skipping_; }
+  void SkippingOn() { skipping_ = true; }
+  void SkippingOff() { skipping_ = false; }
+
   int32_t AbortRequest = 0;
 
   int32_t IdlePassCount = 0;
@@ -196,6 +201,7 @@ class Loop {
   bool animationRunning_ = false;
   bool quitWithoutAsking_ = false;
   bool interpreterEnabled_ = false;
+  bool skipping_ = false;
 
   void ClearFlagsAndVariables();
   // Starts the installer when the engine's own folder holds it.

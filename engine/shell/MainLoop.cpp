@@ -93,7 +93,7 @@ bool Loop::QuietWait() const {
   const Engine& e = engine_;
   if (ScreenMode != ScreenMode::Story || PromptKind != PromptKind::None) return false;
   if (WaitKind == WaitKind::None && SelectMode == SelectMode::None) return false;
-  if (StartPending || InputLocked() || Skipping || ClickDebounce || QuitWithoutAsking())
+  if (StartPending || InputLocked() || Skipping() || ClickDebounce || QuitWithoutAsking())
     return false;
   if (e.script.vars.S(SysVar::AutoLevel) != 0) return false;
   return !e.screens.backlog.BacklogShown && !e.screens.configScreen.ConfigScreenOpen &&
@@ -116,7 +116,7 @@ void Loop::StoryPass(uint32_t passStart, int& result) {
   }
   e.platform.random.rand();  // the generator advances once a pass
   if (QuitWithoutAsking()) window->RequestClose();
-  if (Skipping != 0) {
+  if (Skipping()) {
     if (EndsPage(WaitKind)) s.messagePage.StartNewPage();
     WaitKind = WaitKind::None;
   }

@@ -42,12 +42,12 @@ bool Loop::ClickQuickButton() {
   switch (hovered) {
     case qb::Skip:
       vars.S(SysVar::AutoButton) = 0;
-      if (Skipping) {
+      if (Skipping()) {
         vars.S(SysVar::SkipButton) = 0;
-        Skipping = 0;
+        SkippingOff();
       } else {
         vars.S(SysVar::SkipButton) = 2;
-        Skipping = 1;
+        SkippingOn();
       }
       buttons.DrawQuickButtons(1);
       break;

@@ -127,7 +127,7 @@ TEST(MenuActions, AutoSkipAndExit) {
   f.e.loop.MenuItemClick(M::SM01);
   EXPECT_EQ(f.e.script.AutoLevel(), 4);
   f.e.loop.MenuItemClick(M::N23);
-  EXPECT_EQ(f.e.loop.Skipping, 1);
+  EXPECT_TRUE(f.e.loop.Skipping());
   EXPECT_EQ(f.e.script.vars.S(SysVar::SkipButton), 2);
   f.e.loop.MenuItemClick(M::N18);
   EXPECT_EQ(f.host.closeRequests, 1);

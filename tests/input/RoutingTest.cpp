@@ -121,12 +121,12 @@ TEST(InputRouting, MouseDownGoesToTheFirstOwnerInOrder) {
        }},
       {"first click while skipping only stops it",
        [](Fixture& f) {
-         f.e.loop.Skipping = 1;
+         f.e.loop.SkippingOn();
          f.e.loop.WaitKind = WaitKind::ClickInPage;
        },
        Button::Left, "stop skip",
        [](Fixture& f) {
-         EXPECT_EQ(f.e.loop.Skipping, 0);
+         EXPECT_FALSE(f.e.loop.Skipping());
          EXPECT_EQ(f.e.loop.WaitKind, WaitKind::ClickInPage);
        }},
       {"click wait resolved", [](Fixture& f) { f.e.loop.WaitKind = WaitKind::ClickInPage; },
@@ -175,7 +175,7 @@ TEST(InputRouting, MouseMoveByScreenAndSelection) {
       {[](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::Recollection; }, "recollection"},
       {[](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::WindowErased; }, "nothing"},
       {[](Fixture&) {}, "quick buttons"},
-      {[](Fixture& f) { f.e.loop.Skipping = 1; }, "nothing"},
+      {[](Fixture& f) { f.e.loop.SkippingOn(); }, "nothing"},
       {[](Fixture& f) { f.e.loop.SelectMode = SelectMode::NovelChoice; }, "choice"},
       {[](Fixture& f) { f.e.loop.SelectMode = SelectMode::ClickMap; }, "click map"},
       {[](Fixture& f) { f.e.loop.SelectMode = SelectMode::SceneTree; }, "scene tree"},
@@ -252,7 +252,7 @@ TEST(InputRouting, RightClickActionBySetting) {
       {1, "erase window", [](Fixture& f) { EXPECT_EQ(f.e.loop.PopupPending, 0); }},
       {2, "skip",
        [](Fixture& f) {
-         EXPECT_EQ(f.e.loop.Skipping, 1);
+         EXPECT_TRUE(f.e.loop.Skipping());
          EXPECT_EQ(f.S(SysVar::SkipButton), 2);
        }},
       {3, "auto",
@@ -330,10 +330,10 @@ TEST(InputRouting, KeysLeaveTheYesNoPromptAlone) {
 TEST(InputRouting, ShiftAndCtrlAndTheirSwap) {
   Fixture f;
   f.e.loop.FormKeyDown(Key::Ctrl, {});
-  EXPECT_EQ(f.e.loop.Skipping, 1);
+  EXPECT_TRUE(f.e.loop.Skipping());
   EXPECT_EQ(f.S(SysVar::SkipButton), 2);
   f.e.loop.FormKeyUp(Key::Ctrl);
-  EXPECT_EQ(f.e.loop.Skipping, 0);
+  EXPECT_FALSE(f.e.loop.Skipping());
   EXPECT_EQ(f.S(SysVar::SkipButton), 0);
   f.e.loop.FormKeyDown(Key::Shift, {});
   EXPECT_EQ(f.S(SysVar::AutoLevel), 4);
@@ -343,9 +343,9 @@ TEST(InputRouting, ShiftAndCtrlAndTheirSwap) {
   Fixture g;
   g.e.settings.CtrlShiftSwap = 1;
   g.e.loop.FormKeyDown(Key::Shift, {});
-  EXPECT_EQ(g.e.loop.Skipping, 1);
+  EXPECT_TRUE(g.e.loop.Skipping());
   g.e.loop.FormKeyUp(Key::Shift);
-  EXPECT_EQ(g.e.loop.Skipping, 0);
+  EXPECT_FALSE(g.e.loop.Skipping());
   g.e.loop.FormKeyDown(Key::Ctrl, {});
   EXPECT_EQ(g.S(SysVar::AutoLevel), 4);
 }

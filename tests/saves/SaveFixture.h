@@ -144,7 +144,7 @@ struct SaveFixture : CommandFixture {
     s.messagePage.TextCursorColumn = s.messagePage.TextCursorRow = 0;
     e.archives.ScriptText.position = 0;
     e.loop.SelectMode = SelectMode::TextChoice;
-    e.loop.Skipping = 1;
+    e.loop.SkippingOn();
   }
 };
 

@@ -42,7 +42,7 @@ TEST_F(SaveSlotsTest, SaveThenLoadGivesTheSameState) {
   EXPECT_EQ(SnapState(), before);
   EXPECT_EQ(e.stage.scene.SpriteListText, std::string(40, 'A'));  // 40 bytes survive whole
   EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
-  EXPECT_EQ(e.loop.Skipping, 0);
+  EXPECT_FALSE(e.loop.Skipping());
   EXPECT_EQ(e.loop.inputLock.Depth(), 0);
   EXPECT_EQ(s.vars.G(6), s.vars.V(200));
   EXPECT_EQ(s.vars.G(8), s.vars.V(202));

@@ -219,7 +219,10 @@ TEST_F(CommandsTest, WaitsAndPauses) {
   for (const Case& c : cases) {
     s.interpreter.WaitCounter = 0;
     s.interpreter.VoiceWait = 0;
-    e.loop.Skipping = c.skipping;
+    if (c.skipping)
+      e.loop.SkippingOn();
+    else
+      e.loop.SkippingOff();
     s.AutoLevel() = c.autoLevel;
     e.loop.AudioPresent = static_cast<uint8_t>(c.audio);
     EXPECT_EQ(Exec(c.line), c.result) << c.line;
@@ -253,21 +256,21 @@ TEST_F(CommandsTest, StringsAndTitle) {
 
 TEST_F(CommandsTest, ReadMarksAndSkipStop) {
   e.settings.StopSkipAtUnread = 1;
-  e.loop.Skipping = 1;
+  e.loop.SkippingOn();
   Exec("@mark 12");
   EXPECT_TRUE(s.ReadMarks.Test(12));
   EXPECT_EQ(s.commands.TextAlreadyRead, 0);
-  EXPECT_EQ(e.loop.Skipping, 0);
+  EXPECT_FALSE(e.loop.Skipping());
 
-  e.loop.Skipping = 1;
+  e.loop.SkippingOn();
   Exec("@mark 12");
   EXPECT_EQ(s.commands.TextAlreadyRead, 1);
-  EXPECT_EQ(e.loop.Skipping, 1);
+  EXPECT_TRUE(e.loop.Skipping());
 
   e.settings.StopSkipAtUnread = 0;
   Exec("@mark 80000");
   EXPECT_TRUE(s.ReadMarks.Test(80000));
-  EXPECT_EQ(e.loop.Skipping, 1);
+  EXPECT_TRUE(e.loop.Skipping());
   Exec("@mark 80001");
   Exec("@mark -1");
   EXPECT_FALSE(s.ReadMarks.Test(80001));

@@ -265,7 +265,7 @@ TEST_F(InterpreterTest, UnmatchedBlockEndsTheScript) {
 }
 
 TEST_F(InterpreterTest, SkippingRunsToThePageEndInOneCall) {
-  e.loop.Skipping = 1;
+  e.loop.SkippingOn();
   Load({"a%5", "b[wait 9]", "=", "c", "\\", "d"});
   Run();
   EXPECT_EQ(e.loop.WaitKind, WaitKind::PageEnd);
@@ -319,7 +319,7 @@ TEST_F(InterpreterTest, MalformedLinesStayInsideTheirBuffers) {
   std::string kanji;
   for (int i = 0; i < 1500; ++i) kanji += J("あ");
   Load({longLine, kanji, "a" + std::string("\x82"), "end"});
-  e.loop.Skipping = 1;  // run the lines without waits
+  e.loop.SkippingOn();  // run the lines without waits
   e.stage.messageWindow.SetWindowShown(true);
   Run();
   EXPECT_EQ(std::string(s.interpreter.LineBuffer.data()), "end");

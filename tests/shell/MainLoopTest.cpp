@@ -69,10 +69,10 @@ const PassCase kPassCases[] = {
     {"interpreter off", [](Engine& e) { e.loop.PauseInterpreter(); }, false, WaitKind::None},
     {"page wait", [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd; }, false, WaitKind::PageEnd},
     {"skipping ends a page wait",
-     [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd, e.loop.Skipping = 1; }, true,
+     [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd, e.loop.SkippingOn(); }, true,
      WaitKind::None},
     {"skipping drops a click wait",
-     [](Engine& e) { e.loop.WaitKind = WaitKind::ClickInPage, e.loop.Skipping = 1; }, true,
+     [](Engine& e) { e.loop.WaitKind = WaitKind::ClickInPage, e.loop.SkippingOn(); }, true,
      WaitKind::None},
     {"selection open", [](Engine& e) { e.loop.SelectMode = SelectMode::TextChoice; }, false,
      WaitKind::None},
@@ -117,7 +117,7 @@ TEST_F(LoopFixture, QuietWaitOnlyWhileWaitingForThePlayerWithNothingMoving) {
       {"page wait", clickWait, true},
       {"click in page", [](Engine& e) { e.loop.WaitKind = WaitKind::ClickInPage; }, true},
       {"choice open", [](Engine& e) { e.loop.SelectMode = SelectMode::TextChoice; }, true},
-      {"skipping", [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd, e.loop.Skipping = 1; },
+      {"skipping", [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd, e.loop.SkippingOn(); },
        false},
       {"auto mode",
        [](Engine& e) {
@@ -151,7 +151,7 @@ TEST_F(LoopFixture, SkippingStartsANewPageOnlyForPageWaits) {
   for (WaitKind kind : {WaitKind::PageEnd, WaitKind::ClickInPage, WaitKind::PageEndKeepVoice,
                         WaitKind::PageEndNoCursor}) {
     e.script.messagePage.TextCursorRow = 2;
-    loop.Skipping = 1;
+    loop.SkippingOn();
     loop.WaitKind = kind;
     loop.PauseInterpreter();
     loop.AppIdle();

@@ -214,7 +214,10 @@ TEST(Transition, NumbersOutsideTheEffectsAndTheModesThatCut) {
   for (const Case& c : cases) {
     Rig rig;
     rig.e.settings.GraphicsMode = c.graphicsMode;
-    rig.e.loop.Skipping = c.skipping;
+    if (c.skipping)
+      rig.e.loop.SkippingOn();
+    else
+      rig.e.loop.SkippingOff();
     EXPECT_EQ(rig.Run(c.n), c.ms) << c.n;
     EXPECT_EQ(rig.frames, c.frames) << c.n;
     EXPECT_TRUE(c.frames == 0 ? rig.ShowsOld() : rig.ShowsNew()) << c.n;

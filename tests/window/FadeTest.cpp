@@ -74,7 +74,10 @@ class FadeCases : public FadeTest, public testing::WithParamInterface<FadeCase> 
 TEST_P(FadeCases, CloseShowsItsFramesAndEndsOnTheScene) {
   const FadeCase c = GetParam();
   e.stage.messageWindow.SetWindowShown(true);
-  e.loop.Skipping = c.skipping;
+  if (c.skipping)
+    e.loop.SkippingOn();
+  else
+    e.loop.SkippingOff();
   t.pump.hook = [&] {
     t.clock.advance(c.lateMs);
     if (t.pump.pumps == c.clickAtPump) e.loop.AbortRequest = 1;

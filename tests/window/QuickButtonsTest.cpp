@@ -148,16 +148,16 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"none_is_not_taken", 0, nullptr, false, nullptr, 0},
         ClickCase{"click_map_open_is_not_taken", 1,
                   [](Engine& e) { e.loop.SelectMode = SelectMode::ClickMap; }, false,
-                  [](Engine& e) { EXPECT_EQ(e.loop.Skipping, 0); }, 1},
+                  [](Engine& e) { EXPECT_FALSE(e.loop.Skipping()); }, 1},
         ClickCase{"skip_starts", 1, nullptr, true,
                   [](Engine& e) {
-                    EXPECT_EQ(e.loop.Skipping, 1);
+                    EXPECT_TRUE(e.loop.Skipping());
                     EXPECT_EQ(e.script.vars.S(SysVar::SkipButton), 2);
                   },
                   0},
-        ClickCase{"skip_stops", 1, [](Engine& e) { e.loop.Skipping = 1; }, true,
+        ClickCase{"skip_stops", 1, [](Engine& e) { e.loop.SkippingOn(); }, true,
                   [](Engine& e) {
-                    EXPECT_EQ(e.loop.Skipping, 0);
+                    EXPECT_FALSE(e.loop.Skipping());
                     EXPECT_EQ(e.script.vars.S(SysVar::SkipButton), 0);
                   },
                   0},

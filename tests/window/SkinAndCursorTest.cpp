@@ -151,7 +151,7 @@ TEST_F(CursorTest, FramesRunByTheTimingAndWrap) {
   EXPECT_EQ(Frame(), -1);
   EXPECT_EQ(stage.clickWait.ClickWaitErased, 1);
 
-  e.loop.Skipping = 1;
+  e.loop.SkippingOn();
   stage.clickWait.AnimateClickWaitCursor();
   EXPECT_EQ(Frame(), -1);
 }

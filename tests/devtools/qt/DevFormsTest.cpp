@@ -317,7 +317,7 @@ TEST_F(DeveloperControlsTest, DeveloperModeShowsTheControlsOnTheMainWindowAndTak
   press(controls->Edit1, Qt::Key_Space, Qt::NoModifier, " ");
   EXPECT_EQ(controls->Edit1->text(), "sV ");
   EXPECT_EQ(e.script.AutoLevel(), 0);
-  EXPECT_EQ(e.loop.Skipping, 0);
+  EXPECT_FALSE(e.loop.Skipping());
   form1.PB()->setFocus();
   press(form1.PB(), Qt::Key_Shift, Qt::ShiftModifier);
   EXPECT_NE(e.script.AutoLevel(), 0);
