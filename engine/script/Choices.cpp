@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -427,9 +428,13 @@ void Choices::HideChoices() {
 void Choices::ShowChoicesAgain() {
   if (!MenuHidden) return;
   MenuHidden = false;
-  Engine& e = engine_;
-  e.stage.ScreenImage.copyFrom(HiddenMenuScreen);
+  Bitmap menu = std::move(HiddenMenuScreen);
   HiddenMenuScreen = {};
+  Engine& e = engine_;
+  // A menu answered or closed while the prompt was up is not drawn back.
+  const SelectMode mode = e.loop.SelectMode;
+  if (mode != SelectMode::TextChoice && mode != SelectMode::NovelChoice) return;
+  e.stage.ScreenImage.copyFrom(menu);
   e.PB.picture().copyFrom(e.stage.ScreenImage);
   e.PB.present();
   SelectedChoice = -1;  // none is lit: the move lights the option under the pointer afresh

@@ -45,6 +45,27 @@ TEST_F(PromptTest, TheBandDarkensTheScreenAndShowsTheQuestion) {
   EXPECT_EQ(label(390, 194), kYellow);  // いいえ
 }
 
+// An open menu leaves the screen while the prompt is up and comes back after it, unless it was
+// answered meanwhile: then the screen keeps the scene it went back to.
+TEST_F(PromptTest, AMenuComesBackAfterThePromptOnlyWhileItIsOpen) {
+  constexpr Bgr kMenu{10, 20, 30};
+  for (const bool answered : {false, true}) {
+    SCOPED_TRACE(answered ? "answered" : "open");
+    e.loop.SelectMode = SelectMode::TextChoice;
+    e.stage.PreviousScreen.fill(kScene);
+    e.stage.ScreenImage.fill(kMenu);
+    e.PB.picture().fill(kMenu);
+    s.prompt.ShowPrompt(kQuestion, PromptKind::ReturnToTitle);
+    EXPECT_EQ(pb(10, 10), kScene);
+    if (answered) e.loop.SelectMode = SelectMode::None;
+    s.prompt.ClosePrompt(MouseButton::Right, false);
+    const Bgr expected = answered ? kScene : kMenu;
+    EXPECT_EQ(e.stage.ScreenImage.pixel(10, 10), expected);
+    EXPECT_EQ(e.stage.ScreenImage.pixel(10, 200), expected);
+    EXPECT_EQ(pb(10, 200), expected);
+  }
+}
+
 TEST_F(PromptTest, OnlyYesReactsToTheMouseInTheBand) {
   s.prompt.ShowPrompt(kQuestion, PromptKind::ReturnToTitle);
   struct Move {
