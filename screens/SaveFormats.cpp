@@ -78,7 +78,7 @@ void WriteHeader(Engine& e, Bytes& f, const TimeOfDay& t) {
                 t.hour, t.minute, t.second, e.script.ScriptStrings[9].c_str());
   std::string description(text);
   if (e.loop.ScreenMode == ScreenMode::Map) description += "(Map)";
-  // Bytes 94 and 95 stay 0; the comment is written by the slot dialog.
+  // Bytes 94 and 95 stay 0; SaveSlot puts the comment in after them.
   PutText(f.data() + kHeader, 95, description);
 }
 
