@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -98,6 +99,9 @@ class MapControl {
   Bitmap DayPicture;
 
  private:
+  // The day DayPicture was read for; none until it is read.
+  std::optional<int32_t> dayPictureDay_;
+
   [[nodiscard]] bool ReadMapEntries(int32_t map);
   void LoadMapPictures(int32_t map);
   void RebuildStrip();

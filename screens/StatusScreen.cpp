@@ -55,14 +55,19 @@ void MapControl::LoadStatusImages() {
     StatusImages.Ranks[i] =
         archives.ReadCodedPicture(Numbered("st_rank%d", static_cast<int>(i) + 1));
   DayPicture = Bitmap();
+  dayPictureDay_.reset();
 }
 
 void MapControl::DrawDayOverlay() {
   auto& vars = engine_.script.vars;
   if (vars.S(4) == 0 || engine_.screens.ReplayKind != 0) return;
-  // A day without a picture shows nothing, not the last day's.
-  DayPicture = Bitmap();
-  engine_.archives.LoadPicture(Numbered("day%02d", vars.S(110)), DayPicture);
+  // Read once a day: the overlay goes over every frame of a background animation.
+  if (dayPictureDay_ != vars.S(110)) {
+    // A day without a picture shows nothing, not the last day's.
+    DayPicture = Bitmap();
+    engine_.archives.LoadPicture(Numbered("day%02d", vars.S(110)), DayPicture);
+    dayPictureDay_ = vars.S(110);
+  }
   DrawSpriteLowerMask(engine_.stage.ScreenImage, kDayX, kDayY, DayPicture);
 }
 
