@@ -15,6 +15,8 @@ extern "C" {
 #include <memory>
 #include <string>
 
+#include "platform/SharedObject.h"
+
 namespace qrl::ff {
 
 // Every FFmpeg function the player calls, by library.
@@ -77,14 +79,9 @@ class Library {
   const Api& api() const { return api_; }
 
  private:
-  struct Close {
-    void operator()(void* handle) const;
-  };
-  using Handle = std::unique_ptr<void, Close>;
-
   Library() = default;
 
-  std::array<Handle, 5> handles_;
+  std::array<SharedObjectHandle, 5> handles_;
   Api api_{};
 };
 
