@@ -15,7 +15,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "engine/resources/GameConfig.h"
 #include "platform/TextCodec.h"
 
 namespace qrl {
