@@ -6,7 +6,6 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/Files.h"
 #include "platform/TextCodec.h"
 
 namespace qrl {
@@ -36,18 +36,16 @@ struct FcPatternDeleter {
 // when asked; a mapped file would keep every page ever touched resident, with its neighbours.
 class FontFile {
  public:
-  explicit FontFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    const off_t size = fd_ < 0 ? -1 : ::lseek(fd_, 0, SEEK_END);
-    if (size <= 0) return;
-    stream_.size = static_cast<unsigned long>(size);
-    stream_.descriptor.value = fd_;
+  // The font configuration may name anything; only a regular file is read, and opening never
+  // waits on a FIFO.
+  explicit FontFile(const std::string& path) : file_(files::OpenForReading(path)) {
+    if (!file_ || file_.size() == 0) return;
+    stream_.size = static_cast<unsigned long>(file_.size());
+    stream_.descriptor.value = file_.fd();
     stream_.read = Read;
   }
   FontFile(const FontFile&) = delete;
   FontFile& operator=(const FontFile&) = delete;
-  ~FontFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
   bool ok() const { return stream_.read != nullptr; }
   FT_Stream stream() { return &stream_; }
 
@@ -66,7 +64,7 @@ class FontFile {
     return done;
   }
 
-  int fd_;
+  files::FileHandle file_;
   FT_StreamRec stream_{};
 };
 
