@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 #include "devtools/DevTools.h"
 #include "engine/Engine.h"
@@ -172,7 +174,11 @@ ScriptSave::Result ScriptSave::Save(const std::vector<std::string>& editorLines)
   fs::rename(staged, path, ec);
   if (ec) return Result::WriteFailed;
 
-  std::vector<std::string> log = ReadTextLines(logPath).value_or(std::vector<std::string>{});
+  // A log that is there but cannot be read (too large) is left as it is, not replaced by the
+  // one new line.
+  std::optional<std::vector<std::string>> read = ReadTextLines(logPath, files::Links::Refuse);
+  if (!read && files::Exists(logPath)) return Result::Saved;
+  std::vector<std::string> log = std::move(read).value_or(std::vector<std::string>{});
   std::string name = sources.SourceScriptNames[index];
   if (name.size() < kLogNameWidth) name.resize(kLogNameWidth, ' ');
   log.insert(log.begin(), name + ": " + BuildHistoryLine());

@@ -124,6 +124,18 @@ TEST_F(ScriptSaveTest, AFailedWriteMovesNoFile) {
   EXPECT_FALSE(fs::exists(folder + "/_EDITLOG.TXT"));
 }
 
+TEST_F(ScriptSaveTest, AnEditLogTooLargeToReadIsLeftWholeAndTheScriptStillSaves) {
+  Open("MAIN.S", "old\r\n");
+  const std::string log = folder + "/_EDITLOG.TXT";
+  ASSERT_TRUE(files::WriteAtomic(log, Bytes{'l'}));
+  const uintmax_t size = uintmax_t{17} << 20;  // sparse: past the reader's limit, costing nothing
+  fs::resize_file(log, size);
+  save.Show({});
+  EXPECT_EQ(save.Save({"new"}), ScriptSave::Result::Saved);
+  EXPECT_EQ(Read(folder + "/MAIN.S").substr(0, 5), "new\r\n");
+  EXPECT_EQ(fs::file_size(log), size);
+}
+
 TEST_F(ScriptSaveTest, SourcesOutsideTheFolderOrBehindLinksAreNeverWritten) {
   const std::string outside = t.dir.file("outside.S");
   ASSERT_TRUE(files::WriteAtomic(outside, Bytes{'x'}));
