@@ -193,23 +193,23 @@ bool WriteAtomic(const std::string& path, const uint8_t* data, size_t size) {
 }
 
 AtomicFileWriter::AtomicFileWriter(std::string path)
-    : path_(std::move(path)), temp_(TempNameFor(path_, ::getpid())), fd_(CreateTemp(temp_)) {}
+    : path_(std::move(path)), temp_(TempNameFor(path_, ::getpid())), file_(CreateTemp(temp_), 0) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
-  if (fd_ < 0) return;
-  ::close(fd_);
-  ::unlink(temp_.c_str());
+  // Uncommitted: the handle closes the file, and the temporary name goes.
+  if (file_) ::unlink(temp_.c_str());
 }
 
 bool AtomicFileWriter::Append(const uint8_t* data, size_t size) {
-  if (fd_ < 0 || failed_ || !WriteFully(fd_, data, size)) failed_ = true;
+  if (!file_ || failed_ || !WriteFully(file_.fd(), data, size)) failed_ = true;
   return !failed_;
 }
 
 bool AtomicFileWriter::WriteAt(uint64_t offset, const uint8_t* data, size_t size) {
-  if (fd_ < 0) failed_ = true;
+  if (!file_) failed_ = true;
   for (size_t done = 0; !failed_ && done < size;) {
-    const ssize_t n = ::pwrite(fd_, data + done, size - done, static_cast<off_t>(offset + done));
+    const ssize_t n =
+        ::pwrite(file_.fd(), data + done, size - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0)
       failed_ = true;
@@ -220,11 +220,10 @@ bool AtomicFileWriter::WriteAt(uint64_t offset, const uint8_t* data, size_t size
 }
 
 bool AtomicFileWriter::Commit() {
-  if (fd_ < 0) return false;
-  const bool written = !failed_ && ::fsync(fd_) == 0;
+  if (!file_) return false;
+  const bool written = !failed_ && ::fsync(file_.fd()) == 0;
   // A failed close can report a write the disk did not take.
-  const bool closed = ::close(fd_) == 0;
-  fd_ = -1;
+  const bool closed = ::close(file_.release()) == 0;
   if (!written || !closed || ::rename(temp_.c_str(), path_.c_str()) != 0) {
     ::unlink(temp_.c_str());
     return false;

@@ -93,7 +93,7 @@ class AtomicFileWriter {
  private:
   std::string path_;
   std::string temp_;
-  int fd_ = -1;
+  FileHandle file_;
   bool failed_ = false;
 };
 
