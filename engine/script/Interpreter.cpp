@@ -18,6 +18,7 @@
 #include "engine/script/ScriptSounds.h"
 #include "engine/script/TextScan.h"
 #include "engine/shell/Loop.h"
+#include "platform/Clock.h"
 #include "screens/PageHistory.h"
 #include "screens/Screens.h"
 #include "stage/CanvasText.h"
@@ -36,6 +37,11 @@ constexpr unsigned char kNewPageMark = 0xA4;  // ▽
 constexpr unsigned char kClickMark = 0xAC;    // 〓
 constexpr unsigned char kDollarMark = 0x90;   // ＄
 constexpr int kMaxRedispatch = 16;
+// A script that never waits (a loop of jumps) would hold the pass, and the window with it,
+// for good: after this many lines or milliseconds the call gives the window its turn, and
+// the next pass goes on from the next line. A script that ends runs far below both.
+constexpr int kLinesPerCall = 100000;
+constexpr uint32_t kMsPerCall = 50;
 
 unsigned char U(char c) {
   return static_cast<unsigned char>(c);
@@ -149,13 +155,16 @@ void Interpreter::StopSkipAndAuto(int force) {
 // ---- The line loop ----
 
 void Interpreter::RunScript() {
+  Clock& clock = engine_.platform.clock;
+  const uint32_t start = clock.tickCount();
   int traceSteps = 1;
-  for (;;) {
+  for (int lines = 0;; ++lines) {
     if (TraceMode && --traceSteps < 0) {
       FetchNextLine = 1;
       WaitCounter = -1;
       return;
     }
+    if (lines > 0 && (lines >= kLinesPerCall || clock.tickCount() - start >= kMsPerCall)) return;
     Step step = FetchNextLine == 0 ? Step::Output : FetchAndDispatch();
     if (step == Step::Return) return;
     if (step == Step::Output && OutputMessage()) return;

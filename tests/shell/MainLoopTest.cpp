@@ -241,6 +241,38 @@ TEST_F(LoopFixture, AutoModeEndsAPageWaitAfterItsCountdown) {
   EXPECT_EQ(e.script.messagePage.TextCursorRow, 2);
 }
 
+// A script that never waits gives the window its turn: a pass returns once the script has run
+// its share of time or lines, the next pass goes on from there, and a close between passes
+// asks and may end the game.
+TEST_F(LoopFixture, AScriptThatNeverWaitsReturnsFromEachPass) {
+  using namespace std::string_literals;
+  const struct {
+    const char* name;
+    uint32_t msPerLine;  // the fake clock moves only when it is read
+    int32_t rounds;
+  } cases[] = {{"time", 1, 20000}, {"lines", 0, 200000}};
+  for (const auto& c : cases) {
+    TestEngine fresh;
+    Engine& f = fresh.e;
+    f.loop.window = &window;
+    f.loop.ResumeInterpreter();
+    const std::string rounds = std::to_string(c.rounds);
+    LoadLine(f, ":loop\0!V001=V001+1\0@if (V001<"s + rounds + ") @go loop"s);
+    fresh.clock.stepPerRead = c.msPerLine;
+    f.loop.AppIdle();
+    const int32_t first = f.script.vars.V(1);
+    EXPECT_GT(first, 1) << c.name;
+    EXPECT_LT(first, c.rounds) << c.name;
+
+    fresh.dialogs.answers.push_back(DialogResult::Ok);
+    EXPECT_TRUE(f.loop.FormCloseQuery()) << c.name;
+    EXPECT_EQ(fresh.dialogs.shown.size(), 1u) << c.name;
+
+    for (int pass = 0; pass < 5000 && f.script.vars.V(1) < c.rounds; ++pass) f.loop.AppIdle();
+    EXPECT_EQ(f.script.vars.V(1), c.rounds) << c.name;
+  }
+}
+
 TEST_F(LoopFixture, CloseQuestion) {
   struct Case {
     const char* name;

@@ -24,7 +24,9 @@ namespace qrl {
 class FakeClock final : public Clock {
  public:
   explicit FakeClock(uint32_t start = 1000) : ticks_(start) {}
-  uint32_t tickCount() override { return ticks_; }
+  // Time passes only when a test says so, or by `stepPerRead` at each reading (work that
+  // takes time however it is done).
+  uint32_t tickCount() override { return ticks_ += stepPerRead; }
   void sleep(uint32_t ms) override {
     ticks_ += ms;
     ++sleeps_;
@@ -36,6 +38,7 @@ class FakeClock final : public Clock {
   void advance(uint32_t ms) { ticks_ += ms; }
   int sleepCalls() const { return sleeps_; }
   uint32_t longestSleep() const { return longest_; }
+  uint32_t stepPerRead = 0;
   TimeOfDay timeOfDay{2026, 1, 1, 12, 0, 0, 4};
   int64_t epoch = 1767268800;
 
