@@ -13,6 +13,7 @@
 #include "engine/resources/UserSettings.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Interpreter.h"
+#include "engine/script/MessagePage.h"
 #include "engine/script/Prompt.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/ScriptSounds.h"
@@ -173,6 +174,9 @@ bool SaveSlots::LoadSlot(int slot, bool quiet) {
     if (!quiet) s.prompt.ShowBanner(texts::kLoading, 300);
 
     savefmt::RestoreSlotFile(e, f);
+    // The colour in use is the loaded page's: the one selected now belongs to the page the
+    // load replaced (a speaker's, say), and an empty page would go on in it.
+    e.stage.messageWindow.SelectTextColor(s.messagePage.TextColorCode);
     bool namesChanged = false;
     for (size_t i = 0; i < 3; ++i) {
       s.ScriptStrings[i] = std::string_view(e.settings.PlayerNames[i]).substr(0, 63);

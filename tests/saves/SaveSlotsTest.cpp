@@ -16,6 +16,7 @@
 #include "screens/PageHistory.h"
 #include "screens/SaveSlots.h"
 #include "screens/Screens.h"
+#include "stage/Glyphs.h"
 #include "stage/MessageWindow.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
@@ -47,6 +48,23 @@ TEST_F(SaveSlotsTest, SaveThenLoadGivesTheSameState) {
   EXPECT_EQ(s.vars.G(6), s.vars.V(200));
   EXPECT_EQ(s.vars.G(8), s.vars.V(202));
   EXPECT_TRUE(t.dialogs.shown.empty());
+}
+
+// The colour text is drawn in is the loaded page's, not the one a speaker left selected before
+// the load: a narration page saved in the default colour goes on in it.
+TEST_F(SaveSlotsTest, LoadSelectsTheTextColourOfTheLoadedPage) {
+  InitGlyphRenderer(e);
+  s.DefaultTextColor() = 0xFFFFFF;
+  s.messagePage.TextColorCode = 0;
+  ASSERT_TRUE(e.screens.saveSlots.SaveSlot(1, true));
+
+  s.DefaultTextColor() = 0x3366CC;  // a speaker's name plate
+  SelectTextColor(e, 0);
+  ASSERT_EQ(e.stage.glyphs.SelectedTextColor, 0x3366CCu);
+  ASSERT_TRUE(e.screens.saveSlots.LoadSlot(1, true));
+  EXPECT_EQ(s.DefaultTextColor(), 0xFFFFFF);
+  EXPECT_EQ(e.stage.glyphs.SelectedTextColor, 0xFFFFFFu);
+  EXPECT_EQ(e.stage.glyphs.TextColorCell.pixel(0, 0), (Bgr{255, 255, 255}));
 }
 
 TEST_F(SaveSlotsTest, LoadPutsTheCurrentPlayerNamesBack) {
