@@ -38,6 +38,7 @@
 #include "stage/SpriteObjects.h"
 #include "stage/Stage.h"
 #include "stage/Transitions.h"
+#include "stage/Video.h"
 #include "stage/sound/Sound.h"
 
 namespace qrl {
@@ -188,9 +189,11 @@ struct CommandHandlers {
     return Step::Continue;
   }
 
-  static Step Movie(Commands& c, Engine&, const Commands::CommandLine& a) {
+  // The story waits at a video that plays: what follows runs once it is down, so a save made
+  // meanwhile holds this page, and a dialog open when it ends holds the story there.
+  static Step Movie(Commands& c, Engine& e, const Commands::CommandLine& a) {
     c.PlayMovie(a.arg);
-    return Step::Continue;
+    return e.stage.video.Panel2Visible ? Step::Return : Step::Continue;
   }
 
   static Step Mark(Commands& c, Engine&, const Commands::CommandLine& a) {

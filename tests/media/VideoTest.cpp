@@ -8,14 +8,20 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/resources/Archives.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/script/Interpreter.h"
+#include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Host.h"
 #include "engine/shell/Loop.h"
 #include "platform/Ffmpeg.h"
 #include "platform/Files.h"
 #include "platform/MediaPlayer.h"
+#include "screens/SaveSlots.h"
+#include "screens/Screens.h"
 #include "stage/Stage.h"
 #include "stage/Video.h"
+#include "tests/support/RecordingWindowHost.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/VideoEncoder.h"
 
@@ -113,6 +119,38 @@ TEST_F(VideoTest, PlaysFromFirstToLastPictureThenGivesTheScreenBack) {
   EXPECT_EQ(e.PB.picture().pixel(5, 5), kWhite);
   EXPECT_EQ(presented.back(), kGrey);
   EXPECT_FALSE(Tick());  // the tick goes on past the video step again
+}
+
+// The story waits at a video: the lines after it run once it is down. The save dialog opened
+// meanwhile holds the story while it is open, also when the video ends under it.
+TEST_F(VideoTest, TheStoryWaitsAtTheVideoAndUnderTheSaveDialog) {
+  ASSERT_TRUE(gamedata::EncodeVideo(game("op.mpg"), ThreeColours(15)));
+  const std::string_view movieLine = "@movie op.mpg";
+  const std::string lines =
+      std::string(movieLine) + '\0' + "@go after" + '\0' + ":after" + '\0' + "!V001=1" + '\0';
+  TScriptBuffer& script = e.archives.ScriptText;
+  std::copy(lines.begin(), lines.end(), script.text.begin());
+  script.length = static_cast<uint32_t>(lines.size());
+  script.position = 0;
+  e.script.interpreter.FetchNextLine = 1;
+  RecordingWindowHost host;
+  e.loop.window = &host;
+  e.loop.ResumeInterpreter();
+
+  e.loop.AppIdle();
+  EXPECT_TRUE(e.stage.video.Panel2Visible);
+  EXPECT_EQ(script.position, movieLine.size() + 1);
+  EXPECT_EQ(e.script.vars.V(1), 0);
+
+  host.onSlotDialog = [&](int) {
+    EXPECT_GT(TicksUntilEnd(), 0);
+    for (int pass = 0; pass < 5; ++pass) e.loop.AppIdle();
+    EXPECT_EQ(script.position, movieLine.size() + 1);
+    EXPECT_EQ(e.script.vars.V(1), 0);
+  };
+  e.screens.saveSlots.OpenSaveLoadDialog(1);
+  e.loop.AppIdle();
+  EXPECT_EQ(e.script.vars.V(1), 1);
 }
 
 TEST_F(VideoTest, PicturesKeepToTheClock) {
