@@ -6,6 +6,10 @@
 
 namespace qrl {
 
+// The lock the game holds for as long as it runs; its uninstaller looks at it to tell whether
+// the game is running.
+inline constexpr const char* kGameInstanceLock = "DUVEREDUZEDI";
+
 class InstanceGuard {
  public:
   // `folder` empty: the runtime folder described above.
@@ -16,9 +20,12 @@ class InstanceGuard {
 
   // False when another process holds the lock or the lock file could not be made.
   [[nodiscard]] bool acquired() const { return fd_ >= 0; }
+  // True when another process holds the lock (not when the lock file could not be made).
+  [[nodiscard]] bool heldElsewhere() const { return heldElsewhere_; }
 
  private:
   int fd_ = -1;
+  bool heldElsewhere_ = false;
 };
 
 }  // namespace qrl

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   // takes memory only where it is drawn on, and a freed picture goes back to the system.
   // Left to itself the allocator raises this limit after the first such block is freed.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-  InstanceGuard mutex("DUVEREDUZEDI");
+  InstanceGuard mutex(kGameInstanceLock);
   if (!mutex.acquired()) return 1;
 
   std::vector<std::string> args(argv + 1, argv + argc);
