@@ -23,6 +23,9 @@ class InstallUi {
   virtual void setCaption(const std::string&) {}
   // Called after chunks 0, 8, 16, ...
   virtual void reportCopyProgress() {}
+  // The install is over (the abort question or the completion message follows): the window
+  // puts back its controls as they are between installs.
+  virtual void restoreControls() {}
 };
 
 inline constexpr size_t kCopyChunk = 4 * 1024 * 1024;

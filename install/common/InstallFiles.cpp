@@ -21,14 +21,6 @@ constexpr ComponentArchive kCore[] = {
     {"zv_data.qrl", true}, {"qrl", true},       {"unplace.dat", true}, {"readme.txt", true},
     {"viewer", true},      {"icon.png", false}, {"panic.bmp", false}};
 
-constexpr std::string_view kAbortNames[] = {
-    "qrl",         "unplace",       "readme.txt",  "viewer",      "icon.png",    "panic.bmp",
-    "zv_data.qrl", "zv_data2.qrl",  "zv_gra.qrl",  "zv_bgm.qrl",  "zv_banm.qrl", "zv_gdt.qrl",
-    "zv_gjp.qrl",  "zv_gra2.qrl",   "zv_gra3.qrl", "zv_se0.qrl",  "zv_se1.qrl",  "zv_se2.qrl",
-    "zv_wav1.qrl", "zv_wav2.qrl",   "zv_wav3.qrl", "zv_wav4.qrl", "zv_ogg1.qrl", "zv_ogg2.qrl",
-    "zv_ogg3.qrl", "zv_anim.qrl",   "ed.mpg",      "save0.dat",   "kaiso.dat",   "ogg.dll",
-    "vorbis.dll",  "vorbisfile.dll"};
-
 constexpr std::string_view kProgramNames[] = {"qrl",    "unplace",  "readme.txt",
                                               "viewer", "icon.png", "panic.bmp"};
 
@@ -53,9 +45,6 @@ std::span<const ComponentGroup> ComponentArchives() {
 }
 std::span<const ComponentArchive> CoreFiles() {
   return kCore;
-}
-std::span<const std::string_view> AbortCleanupNames() {
-  return kAbortNames;
 }
 std::span<const std::string_view> RemovalProgramNames() {
   return kProgramNames;

@@ -1,6 +1,6 @@
 #pragma once
 // What an installation consists of: the archives of each component, the core files, and the
-// names the abort clean-up and the two removal procedures delete.
+// names the two removal procedures delete.
 #include <array>
 #include <span>
 #include <string_view>
@@ -26,9 +26,6 @@ std::span<const ComponentGroup> ComponentArchives();
 // game's icon stand in for what a desktop of the original gave (a text editor, the program's
 // own icon).
 std::span<const ComponentArchive> CoreFiles();
-
-// Names the abort clean-up deletes in the target, in order.
-std::span<const std::string_view> AbortCleanupNames();
 
 // Removal list rows (see Removal.h).
 std::span<const std::string_view> RemovalProgramNames();              // row 1

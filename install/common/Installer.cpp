@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "install/common/InstallFiles.h"
-#include "install/common/ManualFileList.h"
+#include "install/common/Removal.h"
 #include "install/common/Shortcuts.h"
 #include "install/common/Texts.h"
 #include "platform/Files.h"
@@ -34,20 +36,32 @@ bool SourceExists(const SetupState& state, std::string_view name) {
   return files::FileSize(files::Resolve(state.SourceDir, name)).has_value();
 }
 
-bool CopyAll(SetupState& state, FileCopier& copier, const std::string& targetFolder) {
+// `copied` gathers each name whose copy began, so that an abort takes back only those.
+bool CopyAll(SetupState& state, FileCopier& copier, const std::string& targetFolder,
+             std::vector<std::string>& copied) {
+  const auto copy = [&](const ComponentArchive& file) {
+    if (!file.always && !SourceExists(state, file.name)) return true;
+    copied.emplace_back(file.name);
+    return Copy(state, copier, targetFolder, file.name);
+  };
   const auto groups = ComponentArchives();
   for (size_t g = 0; g < groups.size(); ++g) {
     if (!state.Components[g]) continue;
     for (const ComponentArchive& a : groups[g].archives) {
-      if (!a.always && !SourceExists(state, a.name)) continue;
-      if (!Copy(state, copier, targetFolder, a.name)) return false;
+      if (!copy(a)) return false;
     }
   }
   for (const ComponentArchive& f : CoreFiles()) {
-    if (!f.always && !SourceExists(state, f.name)) continue;
-    if (!Copy(state, copier, targetFolder, f.name)) return false;
+    if (!copy(f)) return false;
   }
   return true;
+}
+
+// The folder `target` really is, with a trailing "/".
+std::string RealFolder(const std::string& target) {
+  std::unique_ptr<char, decltype(&free)> real(::realpath(target.c_str(), nullptr), &free);
+  const std::string folder = real ? std::string(real.get()) : target;
+  return folder.back() == '/' ? folder : folder + "/";
 }
 
 // A target the window may offer: absolute, of a sane length, without control characters.
@@ -65,15 +79,28 @@ bool AskYesNo(Dialogs& dialogs, std::string_view pattern, const std::string& tar
                      DialogButtons::YesNo) == DialogResult::Yes;
 }
 
+// An aborted re-install that took files from the known installation leaves no game there:
+// nothing may still point at it.
+void ForgetInstallation(SetupState& state, SetupEnv& env, const ProductSetting& product) {
+  env.store.eraseValue(kProductRegistryKey, product.ProductId, "GameDir");
+  env.store.eraseValue(kProductRegistryKey, product.ProductId, "INSTALL_SAVE");
+  RemoveProductShortcuts(env.applications, product, true);
+  state.InstallDir.clear();
+}
+
 InstallOutcome Failed(SetupState& state, SetupEnv& env, InstallUi& ui,
-                      const std::string& targetFolder) {
+                      const std::string& targetFolder, const std::vector<std::string>& copied,
+                      const ProductSetting& product) {
   if (!state.CopyAbortRequested) return InstallOutcome::Failed;
   state.IsInstalled = false;
   ui.setProgress(0);
+  ui.restoreControls();
   if (texts::Show(env.dialogs, texts::kInstallAborted, texts::kAbort, DialogIcon::Information,
-                  DialogButtons::OkCancel) == DialogResult::Ok) {
-    AbortCleanup(state.SourceDir, targetFolder);
+                  DialogButtons::OkCancel) != DialogResult::Ok) {
+    return InstallOutcome::Aborted;
   }
+  const bool known = !state.InstallDir.empty() && SameFolder(state.InstallDir, targetFolder);
+  if (AbortCleanup(targetFolder, copied) > 0 && known) ForgetInstallation(state, env, product);
   return InstallOutcome::Aborted;
 }
 
@@ -107,7 +134,7 @@ InstallOutcome InstallGame(SetupState& state, SetupEnv& env, InstallUi& ui,
       return InstallOutcome::CreateFailed;
     }
   }
-  const std::string targetFolder = target.back() == '/' ? target : target + "/";
+  const std::string targetFolder = RealFolder(target);
   ::mkdir(files::Join(targetFolder, "save").c_str(), 0755);
   ui.setProgress(0);
   const int progressMax =
@@ -115,8 +142,9 @@ InstallOutcome InstallGame(SetupState& state, SetupEnv& env, InstallUi& ui,
   ui.setProgressMax(progressMax);
 
   FileCopier ownCopier(env.dialogs, ui, state.CopyAbortRequested);
-  if (!CopyAll(state, copier ? *copier : ownCopier, targetFolder)) {
-    return Failed(state, env, ui, targetFolder);
+  std::vector<std::string> copied;
+  if (!CopyAll(state, copier ? *copier : ownCopier, targetFolder, copied)) {
+    return Failed(state, env, ui, targetFolder, copied, product);
   }
   // The uninstaller gets its working name; an older one makes way first.
   const std::string uninstaller = files::Join(targetFolder, kUninstaller);
@@ -133,22 +161,23 @@ InstallOutcome InstallGame(SetupState& state, SetupEnv& env, InstallUi& ui,
                         files::Join(state.InstallDir, "save/"));
   CreateProductShortcuts(env.applications, state.InstallDir, product);
 
+  state.IsInstalled = true;
+  ui.restoreControls();
   ui.setProgress(progressMax);
   texts::Show(env.dialogs, texts::kInstallDone, texts::kOk, DialogIcon::Information);
   ui.setProgress(0);
-  state.IsInstalled = true;
   return InstallOutcome::Completed;
 }
 
-void AbortCleanup(const std::string& sourceFolder, const std::string& targetFolder) {
-  for (const std::string_view name : AbortCleanupNames()) {
+int AbortCleanup(const std::string& targetFolder, const std::vector<std::string>& copied) {
+  int deleted = 0;
+  for (const std::string& name : copied) {
     const std::string path = files::Join(targetFolder, name);
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(path.c_str());
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::unlink(path.c_str()) == 0)
+      ++deleted;
   }
-  // A copy that stopped half-way leaves the uninstaller under its disc name.
-  ::unlink(files::Join(targetFolder, kUninstallerOnDisc).c_str());
-  ApplyManualFileList(sourceFolder, targetFolder);
+  return deleted;
 }
 
 bool StartGame(const SetupState& state, Shell& shell) {

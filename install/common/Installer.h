@@ -2,6 +2,7 @@
 // The install procedure of the installer and the setup state it shares with the window.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "install/common/Copy.h"
 #include "install/common/ProductSetting.h"
@@ -39,15 +40,18 @@ std::string DefaultTarget(const std::string& base, const ProductSetting& product
 enum class InstallOutcome { Declined, CreateFailed, Completed, Failed, Aborted };
 
 // Installs into `target` (a folder path without trailing "/"). `pathMode`: the target was
-// chosen in the folder browser, so a folder that cannot be made is reported at once. The known
-// installation (InstallDir, "GameDir") changes only when the install completes.
+// chosen in the folder browser, so a folder that cannot be made is reported at once. The files
+// go to the folder `target` really is (a link is resolved once, before the first copy), and
+// that folder is what the install records. The known installation (InstallDir, "GameDir")
+// changes only when the install completes, or is forgotten when an aborted re-install into it
+// takes its files away.
 InstallOutcome InstallGame(SetupState& state, SetupEnv& env, InstallUi& ui,
                            const std::string& target, bool pathMode, const ProductSetting& product,
                            FileCopier* copier = nullptr);
 
-// Deletes what an aborted install may have copied into `targetFolder`; removes no folder but
-// the manual's.
-void AbortCleanup(const std::string& sourceFolder, const std::string& targetFolder);
+// Deletes from `targetFolder` the files an aborted install copied there (`copied`, names as on
+// the disc); nothing else, so the player's saves and any folder stay. Returns how many went.
+int AbortCleanup(const std::string& targetFolder, const std::vector<std::string>& copied);
 
 // Starts the installed game in its own folder.
 [[nodiscard]] bool StartGame(const SetupState& state, Shell& shell);

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <vector>
 
 #include "install/common/InstallFiles.h"
@@ -108,19 +110,8 @@ void RemoveSaveFolder(const std::string& folder) {
   ::rmdir(save.c_str());
 }
 
-void RemoveShortcuts(const std::string& applications, const ProductSetting& product,
-                     bool withManual) {
-  const std::string folder = ProductMenuFolder(applications, product);
-  const Remover remover(folder, {});
-  remover.deleteFile(MainShortcutFile(product));
-  remover.deleteFile(ReadmeShortcutFile());
-  if (withManual) remover.deleteFile(ManualShortcutFile());
-  remover.deleteFile(UninstallShortcutFile());
-  ::rmdir(folder.c_str());
-  ::rmdir(BrandMenuFolder(applications).c_str());
-}
-
-void RemoveFolders(const RemovalRequest& r, const std::string& folder) {
+void RemoveFolders(const RemovalRequest& r, const std::string& folder,
+                   const ProductSetting& product) {
   const bool unplace = r.variant == RemovalVariant::Unplace;
   const Remover remover(folder, r.selfProgram);
   remover.deleteFiles(RemovalProgramNames());
@@ -133,20 +124,81 @@ void RemoveFolders(const RemovalRequest& r, const std::string& folder) {
     RemoveSaveFolder(folder);
     ::rmdir(folder.c_str());
   }
-  // The parent is the folder that holds the installation, never more than its own name away.
   if (!unplace) ::rmdir(folder.c_str());
+  // The parent is the folder an install made to hold the product's folder; a folder of another
+  // name (the real folder behind a link) lies in a folder of the player's.
+  if (LastName(folder) != product.ProductTitle) return;
   const std::string parent = folder.substr(0, folder.rfind('/'));
   if (!parent.empty()) ::rmdir(parent.c_str());
 }
 
+bool IsFile(const std::string& path, const std::optional<struct stat>& self) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  return !self || st.st_dev != self->st_dev || st.st_ino != self->st_ino;
+}
+
+// The installed files, and unless kept the saves, that are still in `folder`; never our own
+// running program, which stays by design.
+std::vector<std::string> LeftFiles(const std::string& folder, const RemovalRequest& r) {
+  std::optional<struct stat> self;
+  struct stat st {};
+  if (!r.selfProgram.empty() && ::stat(r.selfProgram.c_str(), &st) == 0) self = st;
+  std::vector<std::string> left;
+  const auto check = [&](std::string_view name) {
+    const std::string path = files::Resolve(folder, name);
+    if (IsFile(path, self)) left.push_back(path.substr(path.rfind('/') + 1));
+  };
+  for (const auto names : {RemovalProgramNames(), RemovalArchiveNames(true), RemovalLibraryNames()})
+    for (const std::string_view n : names) check(n);
+  check(kUninstallerOnDisc);
+  if (r.keepSaves) return left;
+  for (const std::string_view n : RemovalSaveNames()) check(n);
+  const std::string save = files::Resolve(folder, "save");
+  if (::lstat(save.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return left;
+  for (int slot = 1; slot <= 99; ++slot) {
+    char name[32];
+    std::snprintf(name, sizeof name, "save%02d.dat", slot);
+    const std::string path = files::Resolve(save, name);
+    if (IsFile(path, self)) left.push_back("save/" + path.substr(path.rfind('/') + 1));
+  }
+  return left;
+}
+
+std::string RealPath(const std::string& path) {
+  std::unique_ptr<char, decltype(&free)> real(::realpath(path.c_str(), nullptr), &free);
+  return real ? std::string(real.get()) : path;
+}
+
+bool HoldsFile(const std::string& folder, std::string_view name) {
+  struct stat st {};
+  return ::lstat(files::Resolve(folder, name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
-bool IsInstallationFolder(const std::string& folder, const ProductSetting& product) {
+bool IsInstallationFolder(const std::string& folder, const ProductSetting& product,
+                          const std::string& recorded) {
   const std::string f = WithoutTrailingSlash(folder);
   if (f.size() < 2 || f.front() != '/') return false;
   struct stat st {};
   if (::lstat(f.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  return LastName(f) == product.ProductTitle;
+  if (LastName(f) == product.ProductTitle) return true;
+  return !recorded.empty() && SameFolder(recorded, f) && HoldsFile(f, kGameProgram) &&
+         HoldsFile(f, kUninstaller);
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+  struct stat sa {
+  }, sb{};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && S_ISDIR(sa.st_mode) &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool TellGameRunning(const InstanceGuard& game, Dialogs& dialogs) {
+  if (!game.heldElsewhere()) return false;
+  texts::Show(dialogs, texts::kGameRunning, texts::kConfirm, DialogIcon::Warning);
+  return true;
 }
 
 bool ConfirmRemoval(Dialogs& dialogs, const ProductSetting& product) {
@@ -157,32 +209,61 @@ bool ConfirmRemoval(Dialogs& dialogs, const ProductSetting& product) {
                      DialogButtons::OkCancel) == DialogResult::Ok;
 }
 
-void RemoveInstallation(const RemovalRequest& request, const ProductSetting& product,
-                        SettingsStore& store) {
-  if (IsInstallationFolder(request.folder, product)) {
-    RemoveFolders(request, WithoutTrailingSlash(request.folder));
+RemovalResult RemoveInstallation(const RemovalRequest& request, const ProductSetting& product,
+                                 SettingsStore& store) {
+  const std::string folder = WithoutTrailingSlash(request.folder);
+  const std::string recorded =
+      store.readString(kProductRegistryKey, product.ProductId, "GameDir", "");
+  // The section and the menu entries are those of the last install: another folder's, when
+  // "GameDir" names another folder that is still there.
+  const bool ours =
+      recorded.empty() || !files::IsDirectory(recorded) || SameFolder(recorded, folder);
+  if (IsInstallationFolder(folder, product, recorded)) RemoveFolders(request, folder, product);
+  if (ours) {
+    store.eraseSection(kProductRegistryKey, product.ProductId);
+    RemoveProductShortcuts(request.applications, product, request.variant == RemovalVariant::Setup);
   }
-  store.eraseSection(kProductRegistryKey, product.ProductId);
-  RemoveShortcuts(request.applications, product, request.variant == RemovalVariant::Setup);
+  return {RealPath(folder), LeftFiles(folder, request)};
 }
 
-void ReportRemovalDone(Dialogs& dialogs) {
-  texts::Show(dialogs, texts::kRemoveDone, texts::kOk, DialogIcon::Information);
+void ReportRemoval(Dialogs& dialogs, const RemovalResult& result) {
+  if (result.left.empty()) {
+    texts::Show(dialogs, texts::kRemoveDone, texts::kOk, DialogIcon::Information);
+    return;
+  }
+  // A few names say enough; the folder says where to look for the rest.
+  constexpr size_t kShown = 8;
+  std::string text = std::string(texts::kRemoveLeft) + result.folder + "\n";
+  for (size_t i = 0; i < result.left.size() && i < kShown; ++i)
+    text += "  " + result.left[i] + "\n";
+  if (result.left.size() > kShown)
+    text +=
+        "  " + texts::Format(texts::kRemoveLeftMore, std::to_string(result.left.size() - kShown));
+  texts::Show(dialogs, text, texts::kError, DialogIcon::Warning);
 }
 
 bool StartFullUninstall(const Mounts& mounts, SettingsStore& store, Shell& shell,
                         const ProductSetting& product) {
-  for (const std::string& disc : mounts.discFolders()) {
-    if (::access(disc.c_str(), R_OK | X_OK) != 0) continue;
-    const auto data = files::FileSize(files::Resolve(disc, "zv_data.qrl"));
-    if (!data) continue;
+  const auto start = [&](const std::string& disc) {
     const std::string root = WithoutTrailingSlash(disc);
     store.writeString(kProductRegistryKey, product.ProductId, "CDDir",
                       root == "/" ? root : root + "/");
-    shell.start(files::Resolve(root, kSetupProgram), {}, root);
+    std::ignore = shell.start(files::Resolve(root, kSetupProgram), {}, root);
+  };
+  for (const std::string& disc : mounts.discFolders()) {
+    if (::access(disc.c_str(), R_OK | X_OK) != 0) continue;
+    if (!files::FileSize(files::Resolve(disc, "zv_data.qrl"))) continue;
+    start(disc);
     return true;
   }
-  return false;
+  // A disc copied to a folder, or one the desktop mounted as a plain folder: the one the game
+  // was installed from, when it still holds the game's data and the installer.
+  const std::string recorded =
+      store.readString(kProductRegistryKey, product.ProductId, "CDDir", "");
+  if (recorded.empty() || recorded.front() != '/' || !files::IsDirectory(recorded)) return false;
+  if (!HoldsFile(recorded, "zv_data.qrl") || !HoldsFile(recorded, kSetupProgram)) return false;
+  start(recorded);
+  return true;
 }
 
 bool ExplainNoDisc(Dialogs& dialogs, const ProductSetting& product) {

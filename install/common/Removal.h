@@ -2,9 +2,11 @@
 // Removing an installation: the variant behind the installer's uninstall button and the one
 // of the uninstaller's simple mode, plus the full mode that hands over to the disc's installer.
 #include <string>
+#include <vector>
 
 #include "install/common/ProductSetting.h"
 #include "platform/Dialogs.h"
+#include "platform/InstanceGuard.h"
 #include "platform/Mounts.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
@@ -22,24 +24,46 @@ struct RemovalRequest {
   std::string selfProgram;   // our own executable, never deleted while it runs
 };
 
-// True for a folder an install could have made: an absolute, existing folder (not a link)
-// whose last name is ProductTitle. Only such a folder, its contents and its parent are ever
-// touched, whatever the settings or the current folder say.
-[[nodiscard]] bool IsInstallationFolder(const std::string& folder, const ProductSetting& product);
+// True for a folder an install could have made: an absolute, existing folder (not a link, not
+// the root) whose last name is ProductTitle, or the folder recorded as the installation
+// (`recorded`, "GameDir") when it holds the game and the uninstaller: an install through a
+// linked folder records the folder it really wrote, whatever its name. Only such a folder,
+// its contents and (when named ProductTitle) its parent are ever touched, whatever the
+// settings or the current folder say.
+[[nodiscard]] bool IsInstallationFolder(const std::string& folder, const ProductSetting& product,
+                                        const std::string& recorded = {});
+
+// True when `a` and `b` name the same existing folder.
+[[nodiscard]] bool SameFolder(const std::string& a, const std::string& b);
+
+// Before a removal: when the game runs (another process holds `game`, its instance lock), tells
+// the player to quit it first and returns true. The caller keeps holding the lock while it
+// removes, so the game cannot start meanwhile.
+[[nodiscard]] bool TellGameRunning(const InstanceGuard& game, Dialogs& dialogs);
 
 // The question before a removal; true when answered OK.
 [[nodiscard]] bool ConfirmRemoval(Dialogs& dialogs, const ProductSetting& product);
 
+struct RemovalResult {
+  std::string folder;             // where the installation's files lie
+  std::vector<std::string> left;  // installed files (and, unless kept, saves) still there
+};
+
 // Deletes the installation's files and folders (when `folder` passes IsInstallationFolder),
-// its settings section and its Start-menu entries. Failures are passed over, as every removal
-// of a file that is missing or a folder that is not empty is.
-void RemoveInstallation(const RemovalRequest& request, const ProductSetting& product,
-                        SettingsStore& store);
+// and the settings section and Start-menu entries when they belong to it (the section's
+// "GameDir" names this folder, no folder at all, or one that is gone). Failures are passed
+// over, as every removal of a file that is missing or a folder that is not empty is; what is
+// left is in the result.
+[[nodiscard]] RemovalResult RemoveInstallation(const RemovalRequest& request,
+                                               const ProductSetting& product, SettingsStore& store);
 
-void ReportRemovalDone(Dialogs& dialogs);
+// "Done" when nothing was left, else which files were left and where.
+void ReportRemoval(Dialogs& dialogs, const RemovalResult& result);
 
-// The uninstaller's full mode: the first mounted disc that holds "zv_data.qrl" is recorded as
-// "CDDir" and its installer is started there. False when no disc qualifies.
+// The uninstaller's full mode: the first mounted disc that holds "zv_data.qrl", else the folder
+// the game was installed from ("CDDir") when it holds the disc's files ("zv_data.qrl" and the
+// installer), is recorded as "CDDir" and its installer is started there. False when none
+// qualifies.
 [[nodiscard]] bool StartFullUninstall(const Mounts& mounts, SettingsStore& store, Shell& shell,
                                       const ProductSetting& product);
 

@@ -1,5 +1,8 @@
 #include "install/common/Shortcuts.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <tuple>
@@ -112,6 +115,21 @@ void CreateProductShortcuts(const std::string& applications, const std::string& 
   std::ignore = CreateShortcut(files::Join(folder, UninstallShortcutFile()),
                                texts::kUninstallShortcut, comment(texts::kUninstallShortcut),
                                {files::Join(installFolder, kUninstaller)}, installFolder, icon);
+}
+
+void RemoveProductShortcuts(const std::string& applications, const ProductSetting& product,
+                            bool withManual) {
+  const std::string folder = ProductMenuFolder(applications, product);
+  std::vector<std::string> names = {MainShortcutFile(product), ReadmeShortcutFile()};
+  if (withManual) names.push_back(ManualShortcutFile());
+  names.push_back(UninstallShortcutFile());
+  for (const std::string& name : names) {
+    const std::string path = files::Resolve(folder, name);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(path.c_str());
+  }
+  ::rmdir(folder.c_str());
+  ::rmdir(BrandMenuFolder(applications).c_str());
 }
 
 }  // namespace qrl

@@ -30,6 +30,11 @@ std::string DesktopString(std::string_view value);
 void CreateProductShortcuts(const std::string& applications, const std::string& installFolder,
                             const ProductSetting& product);
 
+// Deletes the entries of the product (with the manual's when `withManual`), then its menu
+// folder and the brand's when they are empty.
+void RemoveProductShortcuts(const std::string& applications, const ProductSetting& product,
+                            bool withManual);
+
 // File names of the entries (the original's ".lnk" names with ".desktop").
 std::string MainShortcutFile(const ProductSetting& product);
 std::string ReadmeShortcutFile();

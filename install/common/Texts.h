@@ -38,6 +38,12 @@ inline constexpr std::string_view kRemoveQuestionHead = "アンインストー�
 inline constexpr std::string_view kRemoveQuestionTail =
     "』に関するファイルが消えます。\n続行しますか？";
 inline constexpr std::string_view kRemoveDone = "アンインストール完了しました。";
+// When installed files are still there after a removal: the folder and the names follow.
+inline constexpr std::string_view kRemoveLeft =
+    "アンインストールを完了できませんでした。\n次のフォルダにファイルが残っています。\n\n";
+inline constexpr std::string_view kRemoveLeftMore = "ほか %s 個";
+inline constexpr std::string_view kGameRunning =
+    "ゲームが起動しています。\nゲームを終了してから、もう一度アンインストールしてください。";
 inline constexpr std::string_view kNoDiscHead =
     "このプログラムを終了させてから、光学ドライブ(CD/DVD)に、\n";
 inline constexpr std::string_view kNoDiscTail =

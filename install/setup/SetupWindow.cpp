@@ -341,6 +341,9 @@ void TForm1::Button2Click() {
 }
 
 void TForm1::Button3Click() {
+  // Held until the removal is over: a game started meanwhile would write into the folder.
+  const InstanceGuard game(kGameInstanceLock, services_.lockFolder);
+  if (TellGameRunning(game, services_.dialogs)) return;
   if (!ConfirmRemoval(services_.dialogs, product_)) return;
   Button2->setEnabled(false);
   Button3->setEnabled(false);
@@ -351,8 +354,7 @@ void TForm1::Button3Click() {
   request.keepSaves = CheckBox7->isChecked();
   request.applications = services_.applications;
   request.selfProgram = services_.selfProgram;
-  RemoveInstallation(request, product_, services_.store);
-  ReportRemovalDone(services_.dialogs);
+  ReportRemoval(services_.dialogs, RemoveInstallation(request, product_, services_.store));
   close();
 }
 
@@ -381,6 +383,11 @@ void TForm1::processEvents() {
 }
 void TForm1::setCaption(const std::string& caption) {
   setWindowTitle(Q(caption));
+}
+void TForm1::restoreControls() {
+  installing_ = false;
+  RestoreSetupControls();
+  UpdateInstallButton();
 }
 
 }  // namespace qrl::setup

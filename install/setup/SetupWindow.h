@@ -32,6 +32,7 @@ struct SetupServices {
   std::string sourceDir;     // the disc: the folder this program lies in
   std::string homeFolder;    // first and default base folder of the target
   std::string selfProgram;
+  std::string lockFolder;  // where the game's instance lock lies; empty: the usual place
 };
 
 class TForm1 : public QWidget, private InstallUi {
@@ -98,6 +99,7 @@ class TForm1 : public QWidget, private InstallUi {
   void stepProgress() override;
   void processEvents() override;
   void setCaption(const std::string& caption) override;
+  void restoreControls() override;
 
   SetupServices services_;
   ProductSetting product_;

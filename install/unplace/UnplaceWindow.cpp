@@ -92,6 +92,9 @@ void TForm1::Button1Click() {
     }
     return;
   }
+  // Held until the removal is over: a game started meanwhile would write into the folder.
+  const InstanceGuard game(kGameInstanceLock, services_.lockFolder);
+  if (TellGameRunning(game, services_.dialogs)) return;
   if (!ConfirmRemoval(services_.dialogs, product_)) return;
   Button1->setEnabled(false);
   Button2->setEnabled(false);
@@ -102,8 +105,7 @@ void TForm1::Button1Click() {
   request.keepSaves = CheckBox1->isChecked();
   request.applications = services_.applications;
   request.selfProgram = services_.selfProgram;
-  RemoveInstallation(request, product_, services_.store);
-  ReportRemovalDone(services_.dialogs);
+  ReportRemoval(services_.dialogs, RemoveInstallation(request, product_, services_.store));
   close();
 }
 

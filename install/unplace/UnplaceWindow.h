@@ -24,6 +24,7 @@ struct UnplaceServices {
   std::string applications;  // Start-menu stand-in
   std::string uninstallDir;  // the installation: the folder this program lies in
   std::string selfProgram;
+  std::string lockFolder;  // where the game's instance lock lies; empty: the usual place
 };
 
 class TForm1 : public QWidget {

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "install/common/ManualFileList.h"
 #include "install/common/Removal.h"
@@ -109,6 +110,27 @@ TEST(FullUninstall, WithoutADiscItExplains) {
   EXPECT_TRUE(ExplainNoDisc(f.dialogs, f.product));
   EXPECT_FALSE(ExplainNoDisc(f.dialogs, f.product));
   EXPECT_EQ(f.dialogs.shown[0].buttons, DialogButtons::OkCancel);
+}
+
+// A disc that is a folder (a copy, or one the desktop mounted elsewhere): the folder the game
+// was installed from qualifies when it holds the game's data and the installer.
+TEST(FullUninstall, AcceptsTheFolderTheGameWasInstalledFrom) {
+  InstallFixture f;
+  Mounts mounts(f.dir.file("no-table"));
+  RecordingShell shell;
+  std::ignore = f.NewState();  // the installer's start records its folder
+  EXPECT_FALSE(StartFullUninstall(mounts, f.store, shell, f.product));  // no installer there
+  WriteFile(f.disc + "/setup", "installer");
+  ASSERT_TRUE(StartFullUninstall(mounts, f.store, shell, f.product));
+  ASSERT_EQ(shell.started.size(), 1u);
+  EXPECT_EQ(shell.started[0].program, f.disc + "/setup");
+  EXPECT_EQ(shell.started[0].workFolder, f.disc);
+  EXPECT_EQ(f.storeValue("CDDir"), f.disc + "/");
+  // A relative or missing folder never qualifies.
+  for (const std::string& bad : {std::string("disc"), f.dir.file("gone")}) {
+    f.store.writeString(kProductRegistryKey, f.product.ProductId, "CDDir", bad);
+    EXPECT_FALSE(StartFullUninstall(mounts, f.store, shell, f.product)) << bad;
+  }
 }
 
 TEST(HandOff, StartsOnlyALauncherInTheRecordedFolder) {

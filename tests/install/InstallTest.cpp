@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
+#include <tuple>
 
 #include "install/common/Removal.h"
 #include "install/common/Shortcuts.h"
@@ -121,11 +123,11 @@ class AbortingCopier : public FileCopier {
   bool& abort_;
 };
 
-TEST_F(InstallTest, AbortedCopyCleansUpButKeepsFolders) {
+// An abort takes back only what this run copied: what was in the folder before stays.
+TEST_F(InstallTest, AbortedCopyDeletesOnlyWhatItCopied) {
   store.writeString(kProductRegistryKey, product.ProductId, "GameDir", "/old/place/");
   state = NewState();
   WriteFile(target + "/manual/index.html", "m");
-  WriteFile(target + "/manual/img/a.png", "p");
   WriteFile(target + "/save0.dat", "s");
   WriteFile(target + "/other.txt", "not ours");
   AbortingCopier copier(dialogs, ui, state.CopyAbortRequested);
@@ -134,14 +136,43 @@ TEST_F(InstallTest, AbortedCopyCleansUpButKeepsFolders) {
   EXPECT_EQ(dialogs.shown.back().text, Utf8ToCp932(texts::kInstallAborted));
   EXPECT_FALSE(Exists(target + "/zv_bgm.qrl"));  // the half copy is gone
   EXPECT_FALSE(Exists(target + "/zv_gra.qrl"));  // never copied
-  EXPECT_FALSE(Exists(target + "/save0.dat"));
-  EXPECT_FALSE(Exists(target + "/manual"));
+  EXPECT_EQ(ReadText(target + "/save0.dat"), "s");
+  EXPECT_TRUE(Exists(target + "/manual/index.html"));
   EXPECT_TRUE(Exists(target + "/save"));
   EXPECT_EQ(ReadText(target + "/other.txt"), "not ours");
   EXPECT_FALSE(state.IsInstalled);
+  // The known installation is another folder, untouched: it stays known.
   EXPECT_EQ(state.InstallDir, "/old/place/");
   EXPECT_EQ(storeValue("GameDir"), "/old/place/");
   EXPECT_FALSE(Exists(menuFolder()));
+}
+
+// Aborting a re-install over the played game: the player's saves stay, the files this run
+// replaced go, and nothing points at the game that is no longer whole.
+TEST_F(InstallTest, AbortedReinstallKeepsTheSavesAndForgetsTheBrokenGame) {
+  ASSERT_EQ(Install(), InstallOutcome::Completed);
+  const std::string f = target + "/";
+  WriteFile(f + "save0.dat", "flags");
+  WriteFile(f + "kaiso.dat", "playlists");
+  WriteFile(f + "save/save01.dat", "slot");
+  store.writeString(kProductRegistryKey, product.ProductId, "FontName", "IPAGothic");
+  ASSERT_TRUE(Exists(menuFolder()));
+
+  state = NewState();
+  AbortingCopier copier(dialogs, ui, state.CopyAbortRequested);
+  EXPECT_EQ(Install(&copier), InstallOutcome::Aborted);
+
+  EXPECT_EQ(ReadText(f + "save0.dat"), "flags");
+  EXPECT_EQ(ReadText(f + "kaiso.dat"), "playlists");
+  EXPECT_EQ(ReadText(f + "save/save01.dat"), "slot");
+  EXPECT_FALSE(Exists(f + "zv_bgm.qrl"));  // replaced by this run, then taken back
+  EXPECT_TRUE(Exists(f + "qrl"));          // not reached by this run
+  EXPECT_EQ(storeValue("GameDir"), "<none>");
+  EXPECT_EQ(storeValue("INSTALL_SAVE"), "<none>");
+  EXPECT_EQ(storeValue("FontName"), "IPAGothic");  // the player's settings stay
+  EXPECT_FALSE(Exists(menuFolder()));
+  EXPECT_FALSE(state.IsInstalled);
+  EXPECT_EQ(state.InstallDir, "");
 }
 
 TEST_F(InstallTest, AbortAnsweredCancelKeepsTheCopies) {
@@ -188,7 +219,9 @@ TEST_P(RemovalTest, RemovesWhatTheProceduresSay) {
   // The running uninstaller is the installed one.
   if (c.variant == RemovalVariant::Unplace) r.selfProgram = f + "unplace";
   ASSERT_TRUE(ConfirmRemoval(dialogs, product));
-  RemoveInstallation(r, product, store);
+  const RemovalResult result = RemoveInstallation(r, product, store);
+  // The running uninstaller and kept saves are meant to stay: nothing else is left.
+  EXPECT_TRUE(result.left.empty()) << result.left.front();
 
   for (const char* name : {"qrl", "readme.txt", "viewer", "icon.png", "ed.mpg", "zv_bgm.qrl",
                            "zv_gra.qrl", "zv_data.qrl", "manual"}) {
@@ -233,7 +266,7 @@ TEST_F(InstallTest, RemovalNeverDeletesThroughALink) {
         std::filesystem::create_symlink(elsewhere + "/save02.dat", save + "/save02.dat");
       }
       RemovalRequest r{variant, target + "/", disc, false, apps, {}};
-      RemoveInstallation(r, product, store);
+      EXPECT_TRUE(RemoveInstallation(r, product, store).left.empty());
       for (const char* name : {"save01.dat", "save02.dat", "save99.dat"})
         EXPECT_EQ(ReadText(elsewhere + "/" + name), name);
       EXPECT_FALSE(Exists(save));
@@ -245,7 +278,7 @@ TEST_F(InstallTest, RemovalNeverDeletesThroughALink) {
 TEST_F(InstallTest, EmptyBrandFolderGoesWithTheLastInstallation) {
   ASSERT_EQ(Install(), InstallOutcome::Completed);
   RemovalRequest r{RemovalVariant::Setup, target + "/", disc, false, apps, {}};
-  RemoveInstallation(r, product, store);
+  EXPECT_TRUE(RemoveInstallation(r, product, store).left.empty());
   EXPECT_FALSE(Exists(target));
   EXPECT_FALSE(Exists(home + brand));
   EXPECT_TRUE(Exists(home));
@@ -261,7 +294,7 @@ TEST_F(InstallTest, FolderNotNamedAfterTheProductIsLeftAlone) {
   for (const std::string& folder : {home + "/", home, std::string("/"),
                                     std::string("relative/") + std::string(product.ProductTitle)}) {
     RemovalRequest r{RemovalVariant::Unplace, folder, home, false, apps, {}};
-    RemoveInstallation(r, product, store);
+    std::ignore = RemoveInstallation(r, product, store);
   }
   EXPECT_TRUE(Exists(home + "/readme.txt"));
   EXPECT_TRUE(Exists(home + "/save0.dat"));
@@ -269,6 +302,92 @@ TEST_F(InstallTest, FolderNotNamedAfterTheProductIsLeftAlone) {
   EXPECT_TRUE(Exists(target + "/qrl"));
   EXPECT_FALSE(IsInstallationFolder(home, product));
   EXPECT_TRUE(IsInstallationFolder(target + "/", product));
+}
+
+// The product's folder is a link to a folder of another name: the install records the folder
+// it really wrote, and either uninstaller removes the files there, never the player's link or
+// the folder that holds the real one.
+TEST_F(InstallTest, InstallThroughALinkedFolderIsRemovedWhereItWasWritten) {
+  const std::string real = home + "/games/demo copy";
+  std::filesystem::create_directories(real);
+  std::filesystem::create_directories(home + brand);
+  std::filesystem::create_directory_symlink(real, target);
+  for (const RemovalVariant variant : {RemovalVariant::Setup, RemovalVariant::Unplace}) {
+    SCOPED_TRACE(variant == RemovalVariant::Setup ? "setup" : "unplace");
+    std::filesystem::create_directories(real);
+    ASSERT_EQ(Install(), InstallOutcome::Completed);
+    EXPECT_EQ(storeValue("GameDir"), real + "/");
+    EXPECT_NE(ReadText(menuFolder() + "/" + UninstallShortcutFile()).find(real + "/unplace"),
+              std::string::npos);
+
+    // The installed uninstaller runs from the real folder; setup removes what "GameDir" names.
+    const bool unplace = variant == RemovalVariant::Unplace;
+    RemovalRequest r{variant,
+                     state.InstallDir,
+                     unplace ? real : disc,
+                     false,
+                     apps,
+                     unplace ? real + "/unplace" : std::string()};
+    const RemovalResult result = RemoveInstallation(r, product, store);
+    EXPECT_TRUE(result.left.empty()) << result.left.front();
+    for (const char* name : {"qrl", "zv_bgm.qrl", "zv_data.qrl", "readme.txt", "save"})
+      EXPECT_FALSE(Exists(real + "/" + name)) << name;
+    EXPECT_EQ(Exists(real), unplace);  // the running uninstaller keeps its folder
+    EXPECT_TRUE(std::filesystem::is_symlink(target));
+    EXPECT_TRUE(Exists(home + "/games"));
+    EXPECT_EQ(storeValue("GameDir"), "<none>");
+    EXPECT_FALSE(Exists(menuFolder()));
+  }
+}
+
+// A copy of the installed folder elsewhere is no installation: its uninstaller removes nothing
+// there, leaves the real installation's settings and menu entries, and says what is left.
+TEST_F(InstallTest, ACopyElsewhereIsLeftAndSaidSo) {
+  ASSERT_EQ(Install(), InstallOutcome::Completed);
+  const std::string copy = home + "/backup";
+  std::filesystem::copy(target, copy, std::filesystem::copy_options::recursive);
+  WriteFile(copy + "/save0.dat", "s");
+  RemovalRequest r{RemovalVariant::Unplace, copy + "/", copy, false, apps, copy + "/unplace"};
+  const RemovalResult result = RemoveInstallation(r, product, store);
+  EXPECT_EQ(result.folder, copy);
+  for (const char* name : {"qrl", "zv_data.qrl", "save0.dat"}) {
+    EXPECT_TRUE(Exists(copy + "/" + name));
+    EXPECT_NE(std::find(result.left.begin(), result.left.end(), name), result.left.end()) << name;
+  }
+  EXPECT_EQ(std::find(result.left.begin(), result.left.end(), "unplace"), result.left.end());
+  EXPECT_EQ(storeValue("GameDir"), target + "/");
+  EXPECT_TRUE(Exists(menuFolder() + "/" + MainShortcutFile(product)));
+
+  ReportRemoval(dialogs, result);
+  const std::string text = Cp932ToUtf8(dialogs.shown.back().text);
+  EXPECT_EQ(text.rfind(texts::kRemoveLeft, 0), 0u) << text;
+  EXPECT_NE(text.find(copy + "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  zv_data.qrl\n"), std::string::npos) << text;
+  ReportRemoval(dialogs, {copy, {}});
+  EXPECT_EQ(dialogs.shown.back().text, Utf8ToCp932(texts::kRemoveDone));
+}
+
+// Installed twice, then the first copy removed: the settings section and the menu entries are
+// the second copy's and stay; its own uninstaller takes them later.
+TEST_F(InstallTest, RemovingAnOldCopyKeepsTheCurrentOnesEntries) {
+  ASSERT_EQ(Install(), InstallOutcome::Completed);
+  const std::string second = home + "/other/" + std::string(product.ProductTitle);
+  SetupEnv env{store, dialogs, apps};
+  ASSERT_EQ(InstallGame(state, env, ui, second, true, product), InstallOutcome::Completed);
+
+  for (const RemovalVariant variant : {RemovalVariant::Unplace, RemovalVariant::Setup}) {
+    RemovalRequest r{variant, target + "/", target, false, apps, target + "/unplace"};
+    EXPECT_TRUE(RemoveInstallation(r, product, store).left.empty());
+  }
+  EXPECT_FALSE(Exists(target + "/qrl"));
+  EXPECT_EQ(storeValue("GameDir"), second + "/");
+  EXPECT_NE(ReadText(menuFolder() + "/" + MainShortcutFile(product)).find(second + "/qrl"),
+            std::string::npos);
+
+  RemovalRequest r{RemovalVariant::Unplace, second + "/", second, false, apps, second + "/unplace"};
+  EXPECT_TRUE(RemoveInstallation(r, product, store).left.empty());
+  EXPECT_EQ(storeValue("GameDir"), "<none>");
+  EXPECT_FALSE(Exists(menuFolder()));
 }
 
 // The installer describes the demo game: the engine reads "CDDir" in the section the game

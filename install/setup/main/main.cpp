@@ -21,9 +21,15 @@ int main(int argc, char** argv) {
   qrl::PosixShell shell;
   const qrl::Mounts mounts;
   const char* home = std::getenv("HOME");
-  qrl::setup::TForm1 form({store, dialogs, shell, mounts, qrl::ApplicationsFolder(),
-                           qrl::files::ProgramFolder(), home && *home == '/' ? home : "/",
-                           qrl::SelfProgramPath()});
+  qrl::setup::TForm1 form({store,
+                           dialogs,
+                           shell,
+                           mounts,
+                           qrl::ApplicationsFolder(),
+                           qrl::files::ProgramFolder(),
+                           home && *home == '/' ? home : "/",
+                           qrl::SelfProgramPath(),
+                           {}});
   dialogs.setParent(&form);
   form.show();
   return app.exec();

@@ -16,8 +16,14 @@ int main(int argc, char** argv) {
   qrl::QtDialogs dialogs;
   qrl::PosixShell shell;
   const qrl::Mounts mounts;
-  qrl::unplace::TForm1 form({store, dialogs, shell, mounts, qrl::ApplicationsFolder(),
-                             qrl::files::ProgramFolder(), qrl::SelfProgramPath()});
+  qrl::unplace::TForm1 form({store,
+                             dialogs,
+                             shell,
+                             mounts,
+                             qrl::ApplicationsFolder(),
+                             qrl::files::ProgramFolder(),
+                             qrl::SelfProgramPath(),
+                             {}});
   dialogs.setParent(&form);
   form.show();
   return app.exec();

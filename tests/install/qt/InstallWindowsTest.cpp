@@ -4,11 +4,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
 
 #include "install/common/Texts.h"
 #include "install/common/qt/ReadmeViewer.h"
 #include "install/setup/SetupWindow.h"
 #include "install/unplace/UnplaceWindow.h"
+#include "platform/InstanceGuard.h"
 #include "platform/TextCodec.h"
 #include "tests/install/InstallFixture.h"
 #include "tests/support/Fakes.h"
@@ -16,21 +20,43 @@
 namespace qrl::test {
 namespace {
 
+// The scripted answers, with a look at the windows each time a dialog shows.
+class ObservedDialogs final : public Dialogs {
+ public:
+  explicit ObservedDialogs(ScriptedDialogs& inner) : inner_(inner) {}
+  DialogResult message(std::string_view text, std::string_view caption, DialogIcon icon,
+                       DialogButtons buttons) override {
+    if (onShow) onShow(Cp932ToUtf8(text));
+    return inner_.message(text, caption, icon, buttons);
+  }
+  std::function<void(const std::string&)> onShow;
+
+ private:
+  ScriptedDialogs& inner_;
+};
+
 struct WindowsTest : InstallFixture, testing::Test {
   RecordingShell shell;
   Mounts mounts{dir.file("no-table")};
+  ObservedDialogs observed{dialogs};
+  std::string lockFolder = dir.file("run");
+
+  WindowsTest() { std::filesystem::create_directories(lockFolder); }
 
   std::unique_ptr<setup::TForm1> NewSetup() {
-    auto form = std::make_unique<setup::TForm1>(
-        setup::SetupServices{store, dialogs, shell, mounts, apps, disc, home, "/proc/self/exe"});
+    auto form = std::make_unique<setup::TForm1>(setup::SetupServices{
+        store, observed, shell, mounts, apps, disc, home, "/proc/self/exe", lockFolder});
     form->show();
     return form;
   }
   std::unique_ptr<unplace::TForm1> NewUnplace(const std::string& folder) {
-    auto form = std::make_unique<unplace::TForm1>(
-        unplace::UnplaceServices{store, dialogs, shell, mounts, apps, folder, folder + "/unplace"});
+    auto form = std::make_unique<unplace::TForm1>(unplace::UnplaceServices{
+        store, observed, shell, mounts, apps, folder, folder + "/unplace", lockFolder});
     form->show();
     return form;
+  }
+  std::string lastText() const {
+    return dialogs.shown.empty() ? std::string() : Cp932ToUtf8(dialogs.shown.back().text);
   }
 };
 
@@ -90,6 +116,79 @@ TEST_F(WindowsTest, InstallThenUninstallThroughTheWindows) {
   EXPECT_EQ(storeValue("GameDir"), "<none>");
   EXPECT_FALSE(Exists(menuFolder()));
   EXPECT_EQ(dialogs.shown.back().text, Utf8ToCp932(texts::kRemoveDone));
+}
+
+// The controls as the window shows them behind each dialog.
+struct ControlsSeen {
+  std::string text, button1;
+  bool closeEnabled, startEnabled;
+};
+
+// The completion message and the abort question come after the install button reads
+// "インストール開始" again and the controls are back.
+TEST_F(WindowsTest, InstallEndsWithItsControlsRestoredBeforeTheLastMessage) {
+  auto s = NewSetup();
+  std::vector<ControlsSeen> seen;
+  observed.onShow = [&](const std::string& text) {
+    seen.push_back(
+        {text, s->Button1->text().toStdString(), s->Button5->isEnabled(), s->Button2->isEnabled()});
+  };
+  s->Button1->click();
+  ASSERT_EQ(lastText(), texts::kInstallDone);
+  EXPECT_EQ(seen.back().button1, texts::kStartInstall);
+  EXPECT_TRUE(seen.back().closeEnabled);
+  EXPECT_TRUE(seen.back().startEnabled);
+
+  // Again over the played game, with an archive large enough to be copied in chunks, between
+  // which "中断" is pressed.
+  WriteFile(target + "/save0.dat", "flags");
+  WriteFile(disc + "/zv_bgm.qrl", std::string(9 << 20, 'b'));
+  QTimer::singleShot(0, s.get(), [&] { s->Button1->click(); });
+  s->Button1->click();
+  ASSERT_EQ(lastText(), texts::kInstallAborted);
+  EXPECT_EQ(seen.back().button1, texts::kStartInstall);
+  EXPECT_TRUE(seen.back().closeEnabled);
+  EXPECT_FALSE(seen.back().startEnabled);
+
+  // The copies are taken back, the saves stay, and nothing offers the broken game any more.
+  EXPECT_FALSE(Exists(target + "/zv_bgm.qrl"));
+  EXPECT_EQ(ReadText(target + "/save0.dat"), "flags");
+  EXPECT_FALSE(s->Button2->isEnabled());
+  EXPECT_FALSE(NewSetup()->Button2->isEnabled());
+  EXPECT_FALSE(Exists(menuFolder()));
+}
+
+// While the game runs (it holds its instance lock) neither uninstaller removes anything: each
+// asks the player to quit it first. While one removes, the game cannot start.
+TEST_F(WindowsTest, UninstallWaitsUntilTheGameHasQuit) {
+  NewSetup()->Button1->click();
+  ASSERT_TRUE(Exists(target + "/qrl"));
+  auto game = std::make_unique<InstanceGuard>(kGameInstanceLock, lockFolder);
+  ASSERT_TRUE(game->acquired());
+
+  auto s = NewSetup();
+  s->Button3->click();
+  EXPECT_EQ(lastText(), texts::kGameRunning);
+  EXPECT_TRUE(s->isVisible());
+  auto u = NewUnplace(target);
+  const size_t shown = dialogs.shown.size();
+  u->Button1->click();
+  EXPECT_EQ(dialogs.shown.size(), shown + 1);  // no removal question
+  EXPECT_EQ(lastText(), texts::kGameRunning);
+  EXPECT_TRUE(u->isVisible());
+  EXPECT_TRUE(Exists(target + "/qrl"));
+  EXPECT_EQ(storeValue("GameDir"), target + "/");
+
+  game.reset();
+  bool gameCouldStart = true;
+  observed.onShow = [&](const std::string&) {
+    gameCouldStart = InstanceGuard(kGameInstanceLock, lockFolder).acquired();
+  };
+  u->Button1->click();
+  EXPECT_FALSE(gameCouldStart);
+  EXPECT_FALSE(Exists(target + "/qrl"));
+  EXPECT_EQ(lastText(), texts::kRemoveDone);
+  EXPECT_FALSE(u->isVisible());
 }
 
 TEST_F(WindowsTest, FullModeWithoutDiscStaysOpenOnCancel) {
