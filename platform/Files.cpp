@@ -185,6 +185,16 @@ int CreateTemp(const std::string& temp) {
   return fd;
 }
 
+// Whether the file at `path` may be replaced: there is none, or it is one this process may
+// write. A file with no write bit at all was made read-only by its owner, and that holds for
+// root too, whom the permission check always lets through.
+bool MayReplace(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT;
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 }  // namespace
 
 bool WriteAtomic(const std::string& path, const uint8_t* data, size_t size) {
@@ -224,7 +234,8 @@ bool AtomicFileWriter::Commit() {
   const bool written = !failed_ && ::fsync(file_.fd()) == 0;
   // A failed close can report a write the disk did not take.
   const bool closed = ::close(file_.release()) == 0;
-  if (!written || !closed || ::rename(temp_.c_str(), path_.c_str()) != 0) {
+  // The rename needs only the folder's permission: it would go around a file's own.
+  if (!written || !closed || !MayReplace(path_) || ::rename(temp_.c_str(), path_.c_str()) != 0) {
     ::unlink(temp_.c_str());
     return false;
   }

@@ -9,6 +9,7 @@
 #include "platform/Random.h"
 #include "platform/TextCodec.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Unprivileged.h"
 
 namespace qrl {
 namespace {
@@ -96,6 +97,62 @@ TEST(Files, WriteAtomicNeverWritesThroughAPlantedTemporaryName) {
   EXPECT_FALSE(std::filesystem::is_symlink(slot));
   EXPECT_EQ(*files::ReadAll(slot, 100), (Bytes{1, 2, 3}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("save")), {}), 1);
+}
+
+mode_t Mode(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A file without any write bit is read-only whoever writes, root included (the tests run as
+// root, whom the permission check always lets through).
+TEST(Files, WriteAtomicNeverReplacesAFileWithoutAWriteBit) {
+  test::TempDir dir;
+  const std::string path = dir.file("save02.dat");
+  const struct {
+    mode_t mode;
+    bool replaced;
+  } cases[] = {{0644, true}, {0600, true}, {0200, true}, {0444, false}, {0400, false}, {0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    std::filesystem::remove(path);
+    std::ofstream(path) << "old";
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    EXPECT_EQ(files::WriteAtomic(path, Bytes{'n', 'e', 'w'}), c.replaced);
+    if (!c.replaced) {
+      EXPECT_EQ(Mode(path), c.mode);
+    }
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    EXPECT_EQ(*files::ReadAll(path, 100),
+              c.replaced ? (Bytes{'n', 'e', 'w'}) : (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  }
+}
+
+// As an ordinary user in a folder of its own: its own file made read-only and a file of
+// another user stay, though the folder would let a rename replace them.
+TEST(Files, WriteAtomicNeverReplacesAFileTheUserMayNotWrite) {
+  if (!test::CanDropPrivileges()) GTEST_SKIP() << "needs root to act as another user";
+  test::TempDir dir;
+  const std::string folder = dir.file("game");
+  test::GiveToNobody(dir.path(), folder);
+  const std::string own = folder + "/save02.dat", others = folder + "/save03.dat";
+  const std::string fresh = folder + "/save04.dat";
+  std::ofstream(own) << "old";
+  std::ofstream(others) << "old";
+  ASSERT_EQ(::chown(own.c_str(), test::kNobody, test::kNobody), 0);
+  ASSERT_EQ(::chmod(own.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(others.c_str(), 0644), 0);
+
+  const int replaced = test::RunAsNobody([&] {
+    return (files::WriteAtomic(own, Bytes{1}) ? 1 : 0) |
+           (files::WriteAtomic(others, Bytes{1}) ? 2 : 0) |
+           (files::WriteAtomic(fresh, Bytes{1}) ? 4 : 0);
+  });
+  EXPECT_EQ(replaced, 4);  // only the new file is written
+  EXPECT_EQ(*files::ReadAll(own, 100), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(*files::ReadAll(others, 100), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(Mode(own), 0444u);
 }
 
 TEST(Files, StaleTemporaryFilesOfDeadWritersAreRemoved) {

@@ -2,6 +2,7 @@
 // checks that refuse a damaged slot without touching the game.
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -366,6 +367,20 @@ TEST_F(SaveSlotsTest, AnInterruptedWriteLeavesTheOldSlot) {
   EXPECT_EQ(t.dialogs.shown.back().text, texts::kSaveFailed);
   for (const auto& entry : std::filesystem::directory_iterator(e.platform.gameFolder + "/save"))
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
+}
+
+// A slot the player made read-only is refused as a full disk is, and stays as it was.
+TEST_F(SaveSlotsTest, AReadOnlySlotIsNotReplaced) {
+  SetEveryField();
+  ASSERT_TRUE(e.screens.saveSlots.SaveSlot(2, true));
+  const Bytes old = *files::ReadAll(SlotFile(2), files::kAnySize);
+  ASSERT_EQ(::chmod(SlotFile(2).c_str(), 0444), 0);
+  s.vars.V(1) = 999;
+  EXPECT_FALSE(e.screens.saveSlots.SaveSlot(2, true));
+  EXPECT_FALSE(e.screens.saveSlots.WriteSlotComment(2, "new comment"));
+  EXPECT_EQ(*files::ReadAll(SlotFile(2), files::kAnySize), old);
+  ASSERT_FALSE(t.dialogs.shown.empty());
+  EXPECT_EQ(t.dialogs.shown.back().text, texts::kSaveFailed);
 }
 
 TEST_F(SaveSlotsTest, CommentsAreCutOnACharacterWithin30Bytes) {
