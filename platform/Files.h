@@ -52,6 +52,8 @@ enum class Links { Follow, Refuse };
 [[nodiscard]] FileHandle OpenForReading(const std::string& path, Links links = Links::Follow);
 
 [[nodiscard]] bool Exists(const std::string& path);
+// True when anything at all is at `path`: a file, a folder, a device, a link even to nothing.
+[[nodiscard]] bool Present(const std::string& path);
 [[nodiscard]] bool IsDirectory(const std::string& path);
 [[nodiscard]] std::optional<uint64_t> FileSize(const std::string& path);
 

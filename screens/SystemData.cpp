@@ -63,15 +63,19 @@ void SystemData::SyncSystemData(int fromFile) {
   const std::string systemPath = files::Resolve(folder, "save0.dat");
   auto blocks = SystemBlocks(s);
 
-  const std::optional<Bytes> file = files::ReadHead(systemPath, kSystemDataSize);
-  if (SystemFileValid(file)) {
-    const uint8_t* in = file->data();
-    for (const SystemBlock& b : blocks) {
-      for (size_t i = 0; i < b.size; ++i) b.bytes[i] |= in[i];
-      in += b.size;
+  // A kept file is not read again: memory is all this run knows of what the player has seen.
+  if (!systemFileKept_) {
+    const std::optional<Bytes> file = files::ReadHead(systemPath, kSystemDataSize);
+    systemFileKept_ = !file && files::Present(systemPath);
+    if (SystemFileValid(file)) {
+      const uint8_t* in = file->data();
+      for (const SystemBlock& b : blocks) {
+        for (size_t i = 0; i < b.size; ++i) b.bytes[i] |= in[i];
+        in += b.size;
+      }
+    } else {
+      s.ReadMarks.ClearAll();
     }
-  } else {
-    s.ReadMarks.ClearAll();
   }
   uint8_t* changeCount = s.CgSeenBits.bytes().data() + s.CgSeenBits.bytes().size() - 4;
   if (fromFile)
@@ -88,18 +92,23 @@ void SystemData::SyncSystemData(int fromFile) {
   }
   out.resize(kSystemDataSize);
   savefmt::WriteI32(out.data() + kSystemDataSize - 4, static_cast<int32_t>(reg));
-  bool written = files::WriteAtomicIfChanged(systemPath, out);
+  bool written = !systemFileKept_ && files::WriteAtomicIfChanged(systemPath, out);
 
   for (int i = 0; i < 10; ++i) {
     char name[8];
     std::snprintf(name, sizeof name, "GV%02d", i);
     WriteSetting(e, name, s.vars.G(i));
   }
-  written = files::WriteAtomicIfChanged(files::Resolve(folder, "kaiso.dat"),
+  written = !recollectionFileKept_ &&
+            files::WriteAtomicIfChanged(files::Resolve(folder, "kaiso.dat"),
                                         RecollectionBytes(e.screens.recollection)) &&
             written;
+  NoteWritten(written);
+}
+
+void SystemData::NoteWritten(bool written) {
   // Said once when writing starts to fail, not at every sync while it keeps failing.
-  if (!written && !systemDataWriteFailed_) ReportWriteFailure(e);
+  if (!written && !systemDataWriteFailed_) ReportWriteFailure(engine_);
   systemDataWriteFailed_ = !written;
 }
 
@@ -107,13 +116,17 @@ void SystemData::LoadRecollectionFile() {
   Engine& e = engine_;
   const std::string path = files::Resolve(e.platform.gameFolder, "kaiso.dat");
   Recollection& list = e.screens.recollection;
-  if (!files::Exists(path)) {
+  if (!files::Present(path)) {
     list.RecollectionSlots = {};
     list.RecollectionSlotNames = {};
-    if (!files::WriteAtomic(path, RecollectionBytes(e.screens.recollection))) ReportWriteFailure(e);
+    NoteWritten(files::WriteAtomic(path, RecollectionBytes(e.screens.recollection)));
   }
   const std::optional<Bytes> file = files::ReadHead(path, savefmt::kRecollectionSize);
-  if (!file) return;
+  if (!file) {
+    // Playlists that cannot be read are not empty ones: the file stays for the player.
+    recollectionFileKept_ = files::Present(path);
+    return;
+  }
   // A shorter file fills the arrays from its start.
   const Bytes& f = *file;
   for (size_t i = 0; i < 500 && 4 * i + 4 <= f.size(); ++i)

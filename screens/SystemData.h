@@ -1,6 +1,8 @@
 #pragma once
 // "save0.dat" (what the player has seen in any game, with its CRC) and "kaiso.dat" (the
-// recollection playlists): merged into memory and written back whole at every sync.
+// recollection playlists): merged into memory and written back whole at every sync. A file
+// that is there but cannot be read is never written over in that run: its data may be what
+// the player keeps, which memory does not hold.
 namespace qrl {
 
 class Engine;
@@ -17,8 +19,14 @@ class SystemData {
   void ClearSaveBlock();
 
  private:
+  // Says once that writing failed, when it starts to fail.
+  void NoteWritten(bool written);
+
   Engine& engine_;
   bool systemDataWriteFailed_ = false;
+  // Found there but unreadable: left as they are until the program ends.
+  bool systemFileKept_ = false;
+  bool recollectionFileKept_ = false;
 };
 
 }  // namespace qrl

@@ -1,4 +1,9 @@
 // "save0.dat" with its CRC, merged into memory at every sync, and "kaiso.dat".
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "engine/Texts.h"
 #include "engine/resources/GameConfig.h"
 #include "platform/Files.h"
 #include "screens/Recollection.h"
@@ -8,6 +13,9 @@
 #include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "tests/saves/SaveFixture.h"
+#include "tests/support/HostileFiles.h"
+#include "tests/support/TestPlatform.h"
+#include "tests/support/Unprivileged.h"
 
 namespace qrl::test {
 namespace {
@@ -128,6 +136,80 @@ TEST_F(SystemDataTest, RecollectionFileIsMadeWhenMissingAndReadBack) {
   e.screens.systemData.LoadRecollectionFile();
   EXPECT_EQ(std::string(e.screens.recollection.RecollectionSlotNames[9].data()),
             std::string(63, 'N'));
+}
+
+namespace fs = std::filesystem;
+
+// Start-up's reads and the syncs of a run that saves twice and quits.
+void PlayARun(Engine& e) {
+  e.screens.systemData.LoadRecollectionFile();
+  e.screens.systemData.SyncSystemData(1);
+  e.script.ReadMarks.Set(4);
+  e.screens.systemData.SyncSystemData(0);
+  e.screens.systemData.SyncSystemData(0);
+}
+
+size_t WriteFailuresTold(const TestEngine& t) {
+  return static_cast<size_t>(
+      std::count_if(t.dialogs.shown.begin(), t.dialogs.shown.end(),
+                    [](const auto& d) { return d.text == texts::kSystemDataWriteFailed; }));
+}
+
+// Something that is there but cannot be read is not a missing file: it stays as it was for the
+// whole run, memory plays on without it, the other file is written as usual, and the player
+// is told once.
+TEST(SystemDataKept, AnEntryThatCannotBeReadIsLeftForTheWholeRun) {
+  for (const char* name : {"save0.dat", "kaiso.dat"}) {
+    for (const int kind : {0, 1, 2, 3, 4}) {
+      TestEngine t;
+      const std::string path = t.e.platform.gameFolder + "/" + name;
+      HostileFiles hostile(t.dir.file("elsewhere"));
+      if (kind < 4)
+        hostile.Plant(kHostileKinds[kind], path);
+      else
+        fs::create_symlink(t.dir.file("unmounted/save"), path);  // a link to nothing now
+      SCOPED_TRACE(std::string(name) + ", " +
+                   (kind < 4 ? std::string(KindName(kHostileKinds[kind])) : "dangling link"));
+      const fs::file_type before = fs::symlink_status(path).type();
+
+      EXPECT_TRUE(hostile.RunsWithoutWaiting([&] { PlayARun(t.e); }));
+      EXPECT_EQ(fs::symlink_status(path).type(), before);
+      EXPECT_TRUE(t.e.script.ReadMarks.Test(4));  // not cleared again at every sync
+      const std::string other = std::string(name) == "kaiso.dat" ? "save0.dat" : "kaiso.dat";
+      EXPECT_TRUE(files::FileSize(t.e.platform.gameFolder + "/" + other));
+      EXPECT_EQ(WriteFailuresTold(t), 1u);
+    }
+  }
+}
+
+// A player's files made unreadable to the player (mode 000, or write-only): the permission
+// case as an ordinary user, in a game folder of the user's own that would let a rename through.
+TEST(SystemDataKept, FilesThePlayerMayNotReadAreLeftAlone) {
+  if (!CanDropPrivileges()) GTEST_SKIP() << "needs root to act as another user";
+  for (const mode_t mode : {0000, 0200}) {
+    SCOPED_TRACE(mode);
+    TestEngine t;
+    const std::string folder = t.e.platform.gameFolder;
+    GiveToNobody(t.dir.path(), folder);
+    t.e.script.FlagBitsE.Set(7);
+    t.e.screens.recollection.RecollectionSlots[0][0] = 2;
+    t.e.screens.systemData.SyncSystemData(0);
+    const Bytes system = *files::ReadAll(folder + "/save0.dat", files::kAnySize);
+    const Bytes playlists = *files::ReadAll(folder + "/kaiso.dat", files::kAnySize);
+    for (const char* name : {"/save0.dat", "/kaiso.dat"}) {
+      ASSERT_EQ(::chown((folder + name).c_str(), kNobody, kNobody), 0);
+      ASSERT_EQ(::chmod((folder + name).c_str(), mode), 0);
+    }
+    TestEngine fresh;  // the next start of the game, as the player
+    fresh.platform.gameFolder = folder;
+    const int told = RunAsNobody([&] {
+      PlayARun(fresh.e);
+      return static_cast<int>(WriteFailuresTold(fresh));
+    });
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(*files::ReadAll(folder + "/save0.dat", files::kAnySize), system);
+    EXPECT_EQ(*files::ReadAll(folder + "/kaiso.dat", files::kAnySize), playlists);
+  }
 }
 
 }  // namespace
