@@ -10,6 +10,9 @@ namespace qrl {
 namespace {
 
 constexpr uint64_t kScriptNameWidth = 56;
+// No game's index comes near this; a larger one (a huge or sparse file read as an archive)
+// is refused rather than read.
+constexpr uint64_t kMaxIndexSize = uint64_t{16} << 20;
 
 uint32_t ReadU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -37,7 +40,7 @@ std::optional<RecordShape> ReadShape(std::span<const uint8_t> head, uint64_t fil
   }
   // Count and width are below 2^32 each, so the product cannot overflow 64 bits.
   if (shape.count > INT32_MAX || shape.nameWidth > INT32_MAX) return std::nullopt;
-  if (shape.indexSize() > fileSize) return std::nullopt;
+  if (shape.indexSize() > fileSize || shape.indexSize() > kMaxIndexSize) return std::nullopt;
   return shape;
 }
 
@@ -86,7 +89,12 @@ std::optional<TArchiveIndex> ReadArchiveIndex(const std::string& path, IndexLayo
   const auto bytes = files::ReadRange(path, 0, shape->indexSize());
   if (!bytes) return std::nullopt;
   auto index = ParseArchiveIndex(*bytes, *fileSize, layout);
-  if (index) index->path = path;
+  if (!index) return std::nullopt;
+  index->path = path;
+  for (int k = 0; k < index->count; ++k) {
+    const auto i = static_cast<size_t>(k);
+    if (uint64_t{index->offsets[i]} + index->sizes[i] > *fileSize) index->damaged = true;
+  }
   return index;
 }
 

@@ -38,7 +38,13 @@ TArchiveIndex LoadIndex(const std::string& path, IndexLayout layout) {
   if (index) return std::move(*index);
   TArchiveIndex empty;
   empty.path = path;
+  empty.damaged = true;
   return empty;
+}
+
+std::string FileName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -47,6 +53,26 @@ void Archives::LoadDataArchiveIndex() {
   // Scripts are never taken from the disc.
   ScriptArchiveIndex = LoadIndex(FindArchive(engine_, "zv_data.qrl", false), IndexLayout::Script);
   ScriptArchive2Index = LoadIndex(FindArchive(engine_, "zv_data2.qrl", false), IndexLayout::Script);
+}
+
+bool Archives::ScriptArchiveReadable() const {
+  // An archive without a single script is no game's: a file of zeros reads as one.
+  const TArchiveIndex& index = ScriptArchiveIndex;
+  return !index.path.empty() && !index.damaged && index.count > 0;
+}
+
+std::vector<std::string> Archives::DamagedArchiveNames() const {
+  std::vector<const TArchiveIndex*> all = {&ScriptArchiveIndex, &ScriptArchive2Index};
+  for (const auto& i : PictureArchiveIndexes) all.push_back(&i);
+  all.push_back(&JpegPictureIndex);
+  for (const auto& i : WavArchiveIndexes) all.push_back(&i);
+  for (const auto& i : SeArchiveIndexes) all.push_back(&i);
+  for (const auto& i : OggVoiceIndexes) all.push_back(&i);
+  all.insert(all.end(), {&BgmArchiveIndex, &AnimArchiveIndex, &AnimArchive2Index});
+  std::vector<std::string> names;
+  for (const TArchiveIndex* index : all)
+    if (index->damaged) names.push_back(FileName(index->path));
+  return names;
 }
 
 void Archives::LoadArchiveIndexes() {

@@ -25,6 +25,9 @@ struct TArchiveIndex {
   int nameWidth = 0;
   int count = 0;
   std::string path;  // "" when the archive was found nowhere
+  // Found, but its index could not be read, or it names data beyond the end of the file (an
+  // archive cut short): what it holds is missing in part or whole.
+  bool damaged = false;
 
   // The entry number of an upper-cased name, or -1.
   int find(std::string_view upperName) const;
@@ -44,7 +47,8 @@ IndexLayout LayoutForArchiveName(std::string_view fileName);
 // `head`. nullopt when the index is truncated or its count or width does not fit the file.
 [[nodiscard]] std::optional<TArchiveIndex> ParseArchiveIndex(std::span<const uint8_t> head,
                                                              uint64_t fileSize, IndexLayout layout);
-// Reads the index of an archive file; nullopt when it cannot be opened or is malformed.
+// Reads the index of an archive file; nullopt when it cannot be opened or is malformed. An
+// index whose entries reach past the file's end is read, marked damaged.
 [[nodiscard]] std::optional<TArchiveIndex> ReadArchiveIndex(const std::string& path,
                                                             IndexLayout layout);
 
@@ -66,6 +70,10 @@ class Archives {
 
   void LoadDataArchiveIndex();
   void LoadArchiveIndexes();
+  // True when the main script archive was found and read whole, with entries in it.
+  [[nodiscard]] bool ScriptArchiveReadable() const;
+  // The file names of the archives found but damaged, in the order they were read.
+  [[nodiscard]] std::vector<std::string> DamagedArchiveNames() const;
 
   // mode 1: the main buffer (ScriptText), mode 2: the auxiliary buffer (AuxScriptText). Only
   // the bytes: the game's side of a load is the script runtime's LoadScript.

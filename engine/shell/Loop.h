@@ -206,6 +206,8 @@ class Loop {
   void ClearFlagsAndVariables();
   // Starts the installer when the engine's own folder holds it.
   [[nodiscard]] bool HandOffToSetup();
+  // Names, in one message, the archives that are there but could not be read.
+  void TellDamagedArchives();
   void StoryPass(uint32_t passStart, int& result);
   void StoryTick();
   void BackgroundAnimationStep();

@@ -81,6 +81,15 @@ bool Loop::HandOffToSetup() {
   return engine_.platform.shell.start(path, {}, folder);
 }
 
+void Loop::TellDamagedArchives() {
+  const std::vector<std::string> names = engine_.archives.DamagedArchiveNames();
+  if (names.empty()) return;
+  std::string text(texts::kArchivesUnreadable);
+  for (const std::string& name : names) text += "\n" + name;
+  engine_.platform.dialogs.message(text, texts::kErrorCaption, DialogIcon::Error,
+                                   DialogButtons::Ok);
+}
+
 void Loop::InitEngine() {
   Engine& e = engine_;
   auto& v = e.script.vars;
@@ -92,12 +101,14 @@ void Loop::InitEngine() {
   SeedRandom();
   for (int n = 0; n < 200; ++n) v.S(n) = 0;
   AudioPresent = e.platform.sound.available() ? 1 : 0;
-  if (!files::Exists(files::Resolve(folder, "zv_data.qrl"))) {
+  // A script archive that cannot be read is as good as none: the game ends before anything
+  // (the playlists, the settings) is checked or written against scripts that did not load.
+  e.archives.LoadDataArchiveIndex();
+  if (!e.archives.ScriptArchiveReadable()) {
     e.platform.dialogs.message(texts::kGameDataMissing, texts::kErrorCaption, DialogIcon::Error,
                                DialogButtons::Ok);
     DecideToQuit();
   }
-  e.archives.LoadDataArchiveIndex();
   e.dev.CreateAliasLists();
   ParseConfigScript(e);
   ReadCdFolderSetting(e);
@@ -109,11 +120,13 @@ void Loop::InitEngine() {
   e.stage.scene.CreateLayers();
   e.PB.picture().fill({});
   e.archives.LoadArchiveIndexes();
-  if (e.archives.PictureArchiveIndexes[0].path.empty()) {
+  const TArchiveIndex& firstPictures = e.archives.PictureArchiveIndexes[0];
+  if (firstPictures.path.empty() || firstPictures.damaged) {
     e.platform.dialogs.message(texts::kGameDataMissing, texts::kErrorCaption, DialogIcon::Error,
                                DialogButtons::Ok);
     DecideToQuit();
   }
+  if (!QuitWithoutAsking()) TellDamagedArchives();
   e.stage.messageWindow.LoadNamePlates();
   e.stage.messageWindow.CreateWindowLayers();
   e.stage.messageWindow.BuildWindowSkin();

@@ -1,7 +1,9 @@
 // The idle pass, the tick and the close question on the fake clock.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/Texts.h"
 #include "engine/resources/Archives.h"
@@ -16,6 +18,7 @@
 #include "stage/Glyphs.h"
 #include "stage/MessageWindow.h"
 #include "stage/Stage.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/RecordingWindowHost.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ArchiveWriter.h"
@@ -25,6 +28,7 @@
 namespace qrl {
 namespace {
 
+using test::HostileFiles;
 using test::TestEngine;
 
 // A main script of one text line, loaded as the script loader leaves it.
@@ -308,11 +312,11 @@ TEST_F(LoopFixture, CloseQuestion) {
 }
 
 // Start-up over a game folder.
-struct StartupFixture : ::testing::Test {
+struct StartupGame {
   TestEngine t;
   Engine& e = t.e;
   RecordingWindowHost window;
-  StartupFixture() { e.loop.window = &window; }
+  StartupGame() { e.loop.window = &window; }
 
   void PutScripts(const std::string& moreConfig = "") {
     const std::string title = Utf8ToCp932("テスト");
@@ -328,6 +332,8 @@ struct StartupFixture : ::testing::Test {
                         gamedata::WriteArchive(IndexLayout::Resource, pictures));
   }
 };
+
+struct StartupFixture : ::testing::Test, StartupGame {};
 
 TEST_F(StartupFixture, MissingGameDataIsReportedAndTheWindowClosesWithoutAsking) {
   e.loop.FormCreate({});
@@ -346,6 +352,100 @@ TEST_F(StartupFixture, MissingPictureArchiveAloneIsReported) {
   e.loop.FormCreate({});
   ASSERT_EQ(t.dialogs.shown.size(), 1u);
   EXPECT_TRUE(e.loop.QuitWithoutAsking());
+}
+
+// Damages an archive file of the game folder in one way.
+struct Damage {
+  const char* what;
+  std::function<void(const std::string& path, const Bytes& good)> apply;
+};
+
+void WriteSparse(const std::string& path, const Bytes& head, uint64_t size) {
+  gamedata::WriteFile(path, head);
+  std::filesystem::resize_file(path, size);
+}
+
+const Damage kDamages[] = {
+    {"empty", [](const std::string& p, const Bytes&) { gamedata::WriteFile(p, {}); }},
+    {"cut in half",
+     [](const std::string& p, const Bytes& good) {
+       gamedata::WriteFile(p,
+                           Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2)));
+     }},
+    {"FIFO", [](const std::string& p, const Bytes&) { ::mkfifo(p.c_str(), 0600); }},
+    {"folder", [](const std::string& p, const Bytes&) { std::filesystem::create_directory(p); }},
+    {"link to /dev/zero",
+     [](const std::string& p, const Bytes&) { std::filesystem::create_symlink("/dev/zero", p); }},
+    {"2 GB of zeros", [](const std::string& p, const Bytes&) { WriteSparse(p, {}, 2ull << 30); }},
+    {"0x7fffffff entries",
+     [](const std::string& p, const Bytes& good) {
+       Bytes b = good;
+       b[0] = b[1] = b[2] = 0xFF;
+       b[3] = b[4] = 0x7F;  // the count, and a resource index's name width
+       gamedata::WriteFile(p, b);
+     }},
+    {"an index of 64 MB",
+     [](const std::string& p, const Bytes&) {
+       WriteSparse(p, {0, 0, 16, 0, 56, 0, 0, 0}, 65u << 20);
+     }},
+};
+
+// An archive that is there but cannot be read ends the game as a missing one does, at once and
+// without waiting, and nothing is checked or written against it: the playlists and the
+// settings stay as they were.
+TEST(DamagedGameData, AnUnreadableScriptOrFirstPictureArchiveEndsTheGameWritingNothing) {
+  for (const char* archive : {"zv_data.qrl", "zv_gra.qrl"}) {
+    for (const Damage& damage : kDamages) {
+      // A picture archive may hold no picture; a game's scripts cannot be none.
+      if (std::string(archive) == "zv_gra.qrl" && std::string(damage.what) == "2 GB of zeros")
+        continue;
+      SCOPED_TRACE(std::string(archive) + ", " + damage.what);
+      StartupGame f;
+      f.PutScripts();
+      f.PutPictures({{"sys_tw", gamedata::EncodePicture(Bitmap(4, 4))}});
+      const std::string path = files::Join(f.t.platform.gameFolder, archive);
+      const Bytes good = *files::ReadAll(path, files::kAnySize);
+      std::filesystem::remove(path);
+      damage.apply(path, good);
+      const std::string kaiso = files::Join(f.t.platform.gameFolder, "kaiso.dat");
+      Bytes playlists(2640, 0);
+      playlists[0] = 2;
+      playlists[2000] = 'T';
+      gamedata::WriteFile(kaiso, playlists);
+
+      HostileFiles watch(f.t.dir.file("elsewhere"));
+      EXPECT_TRUE(watch.RunsWithoutWaiting([&] {
+        f.e.loop.FormCreate({});
+        f.e.loop.AppIdle();
+        EXPECT_TRUE(f.e.loop.FormCloseQuery());
+      }));
+      ASSERT_EQ(f.t.dialogs.shown.size(), 1u);
+      EXPECT_EQ(f.t.dialogs.shown[0].text, texts::kGameDataMissing);
+      EXPECT_EQ(f.window.closeRequests, 1);
+      EXPECT_EQ(*files::ReadAll(kaiso, files::kAnySize), playlists);
+      EXPECT_FALSE(std::filesystem::exists(f.t.platform.store.path()));
+    }
+  }
+}
+
+// Other archives that cannot be read: the game goes on without what they hold, and the player
+// is told once which files they are.
+TEST_F(StartupFixture, OtherUnreadableArchivesAreNamedOnceAndTheGameGoesOn) {
+  PutScripts();
+  PutPictures();
+  const std::string& folder = t.platform.gameFolder;
+  const Bytes sounds = gamedata::WriteArchive(IndexLayout::Resource, {{"SE01", Bytes(1000, 1)}});
+  gamedata::WriteFile(files::Join(folder, "zv_bgm.qrl"), Bytes(sounds.begin(), sounds.end() - 10));
+  std::filesystem::create_directory(files::Join(folder, "zv_se0.qrl"));
+  gamedata::WriteFile(files::Join(folder, "zv_wav1.qrl"), sounds);  // a sound archive read whole
+  e.loop.FormCreate({});
+  ASSERT_EQ(t.dialogs.shown.size(), 1u);
+  EXPECT_EQ(t.dialogs.shown[0].text,
+            std::string(texts::kArchivesUnreadable) + "\nzv_se0.qrl\nzv_bgm.qrl");
+  EXPECT_FALSE(e.loop.QuitWithoutAsking());
+  e.loop.AppIdle();
+  EXPECT_EQ(e.archives.LoadedScriptName, "main");
+  EXPECT_EQ(window.closeRequests, 0);
 }
 
 TEST_F(StartupFixture, StartUpThenTheFirstPassLoadsMain) {
