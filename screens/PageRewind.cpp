@@ -88,7 +88,7 @@ void PageHistory::ShowHistoryPage(int slot) {
   stage.scene.LoadBackground(background);
   stage.scene.SetSpriteList(sprites);
   stage.scene.ComposeScene();
-  stage.messageWindow.WindowBackdropValid = 0;
+  stage.messageWindow.InvalidateBackdrop();
   s.NovelMode() = h.HistoryNovelMode[n];
 
   if (window::NovelMode(e)) {

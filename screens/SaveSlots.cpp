@@ -184,7 +184,7 @@ bool SaveSlots::LoadSlot(int slot, bool quiet) {
     }
     s.vars.S(SysVar::PlayerNamesChanged) = namesChanged ? 1 : 0;
     e.stage.messageWindow.ToggleWindowPosition(0);
-    e.stage.messageWindow.WindowBackdropValid = 0;
+    e.stage.messageWindow.InvalidateBackdrop();
     e.screens.systemData.SyncSystemData(0);
     const int32_t bgm = s.vars.S(SysVar::BgmPlaying);
     if (bgm != bgmBefore) {
@@ -224,7 +224,7 @@ void SaveSlots::ReloadScenePictures() {
     e.stage.scene.LoadBackground(e.stage.scene.BackgroundName);
   if (e.script.vars.S(SysVar::OverlayShown) != 0)
     e.archives.LoadPicture(e.stage.scene.OverlayName, e.stage.scene.OverlayImage);
-  e.stage.messageWindow.WindowBackdropValid = 0;
+  e.stage.messageWindow.InvalidateBackdrop();
   e.stage.scene.SetSpriteList(e.stage.scene.SpriteListText);
 }
 

@@ -290,7 +290,7 @@ void BackgroundAnimation::AdoptFrame() {
   Engine& e = engine_;
   Stage& stage = e.stage;
   Scene& scene = stage.scene;
-  stage.messageWindow.WindowBackdropValid = 0;
+  stage.messageWindow.InvalidateBackdrop();
   BgAnim.frameCount = 0;
   if (BgAnimOffsetMode) {
     scene.LoadBackground(scene.BackgroundName);
@@ -326,7 +326,7 @@ void BackgroundAnimation::Release() {
     BgAnim.loadedSlots = 0;
   }
   // Back to the scene under the animation, window and all.
-  e.stage.messageWindow.WindowBackdropValid = 0;
+  e.stage.messageWindow.InvalidateBackdrop();
   e.stage.scene.ComposeScreen();
   e.stage.scene.PresentScreenImage();
   e.script.messagePage.StartNewPage();

@@ -151,7 +151,13 @@ void MessageWindow::ComposeWindowBackdrop() {
     default:
       break;
   }
-  WindowBackdropValid = 1;
+  // Kept for the next pages only when it was drawn whole: the buttons draw nothing while an
+  // animation or a screen holds them back, and a cache without them would lose them for good.
+  if (stage.quickButtons.CanDrawButtons()) {
+    WindowBackdropValid = 1;
+  } else {
+    InvalidateBackdrop();
+  }
 }
 
 void MessageWindow::DrawMessageWindow() {
@@ -194,6 +200,9 @@ void MessageWindow::RestoreEmptyWindow() {
   const Bitmap* shown = animation.FrameOnShow();
   // Every frame gets its own empty window; the screen then shows the frame on display.
   if (shown) animation.PutWindowAreasIn();
+  // A window composed while its buttons were held back (inside an effect) is not the page's
+  // empty window: compose it whole first.
+  if (!shown && !BackdropValid()) ComposeWindowBackdrop();
   auto restore = [&](const Bitmap& empty, int sx, int sy, int dx, int dy, int w, int h) {
     stage.ScreenImage.copyFrom(empty, dx, dy, sx, sy, w, h);
     engine_.PB.picture().copyFrom(empty, dx, dy, sx, sy, w, h);
@@ -234,7 +243,7 @@ void MessageWindow::ToggleWindowPosition(int toggle) {
   alt = 1 - alt;
   applyY();
   // The window now stands over another part of the scene.
-  WindowBackdropValid = 0;
+  InvalidateBackdrop();
   engine_.stage.scene.ComposeScreen();
   engine_.stage.scene.UpdateScreen(effect::QuickCrossFade);
 }

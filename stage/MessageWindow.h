@@ -41,7 +41,11 @@ class MessageWindow {
   void DrawGlyphOnScreen(int x, int y);
   void DrawNamePlate(std::string_view name);
 
-  uint8_t WindowBackdropValid = 0;
+  // The cached window backdrop no longer matches the screen (the scene, a sprite, the layout
+  // or a setting changed); the next compose blends the window again.
+  void InvalidateBackdrop() { WindowBackdropValid = 0; }
+  [[nodiscard]] bool BackdropValid() const { return WindowBackdropValid != 0; }
+
   // Upper half the window's colour, lower half its opacity.
   Bitmap WindowSkin;
   // The window over the scene, and its copy reused while the backdrop stays valid.
@@ -57,6 +61,8 @@ class MessageWindow {
   void DrawDayOverlayInStory();
 
   bool MessageWindowShown = false;
+  // WindowFrameCache holds the whole window (skin, buttons, gauge) over the current scene.
+  uint8_t WindowBackdropValid = 0;
 
   // The speakers' plate pictures "np01", "np02", ...
   std::vector<Bitmap> NamePlatePictures;

@@ -126,9 +126,13 @@ void QuickButtons::DrawAutoGauge(int target) {
   }
 }
 
+bool QuickButtons::CanDrawButtons() const {
+  return ButtonsDrawable() && !engine_.stage.backgroundAnimation.BgAnimRunning();
+}
+
 void QuickButtons::DrawQuickButtons(int target) {
   Stage& stage = engine_.stage;
-  if (!ButtonsDrawable() || stage.backgroundAnimation.BgAnimRunning()) return;
+  if (!CanDrawButtons()) return;
   auto& vars = engine_.script.vars;
   const int32_t autoLevel = engine_.script.AutoLevel();
   if (autoLevel != 0) {

@@ -43,6 +43,9 @@ class QuickButtons {
   void LoadQuickButtons();
   void LoadAutoGauge();
   void DrawQuickButtons(int state);
+  // Whether DrawQuickButtons draws now: not while an animation, a screen other than the story
+  // or the scene tree holds the buttons back, nor while a background animation runs.
+  [[nodiscard]] bool CanDrawButtons() const;
   // Where a button or the gauge stands: on the window or on the screen.
   enum Placement { kOnWindow = 1, kOnScreen = 2 };
   // The buttons and the gauge of one placement blended over what `target` holds at their

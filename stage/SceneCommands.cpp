@@ -46,7 +46,7 @@ PictureArguments ParsePictureArguments(std::string_view text) {
 }  // namespace
 
 void Scene::ShowPicture(std::string_view arguments) {
-  engine_.stage.messageWindow.WindowBackdropValid = 0;
+  engine_.stage.messageWindow.InvalidateBackdrop();
   const PictureArguments a = ParsePictureArguments(arguments);
   if (a.name.empty()) return;
   const int n = a.transition;
@@ -115,7 +115,7 @@ void Scene::ShowPicture(std::string_view arguments) {
 }
 
 void Scene::ShowBackground(std::string_view arguments) {
-  engine_.stage.messageWindow.WindowBackdropValid = 0;
+  engine_.stage.messageWindow.InvalidateBackdrop();
   engine_.dev.editor.NoteBackground(BackgroundName);
   engine_.dev.editor.NoteSpritesCleared();
   const PictureArguments a = ParsePictureArguments(arguments);
@@ -132,7 +132,7 @@ void Scene::ShowBackground(std::string_view arguments) {
 }
 
 void Scene::ClearSprites(std::string_view arguments) {
-  engine_.stage.messageWindow.WindowBackdropValid = 0;
+  engine_.stage.messageWindow.InvalidateBackdrop();
   const char last = arguments.empty() ? '\0' : arguments.back();
   if (last == 'L' || last == 'l' || last == 'R' || last == 'r') {
     // One side only: the stage keeps its count and cache, the emptied side is skipped.

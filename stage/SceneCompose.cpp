@@ -90,7 +90,7 @@ void Scene::ComposeScene() {
   }
 
   if (overlayAllowed && v.S(SysVar::OverlayAfterSprites) == 1) DrawOverlay();
-  stage.messageWindow.WindowBackdropValid = 0;
+  stage.messageWindow.InvalidateBackdrop();
 }
 
 void Scene::DrawOverlay() {
@@ -143,7 +143,7 @@ void Scene::ComposeScreen() {
   Stage& stage = engine_.stage;
   stage.effects.StopManpu();
   if (engine_.script.InNovelMode()) {
-    stage.messageWindow.WindowBackdropValid = 0;
+    stage.messageWindow.InvalidateBackdrop();
   } else if (stage.backgroundAnimation.BgAnimRunning()) {
     stage.backgroundAnimation.PutCleanWindowAreasBack();
   } else {

@@ -80,7 +80,7 @@ int Scene::SetSpriteList(std::string_view listText) {
     if (text.size() > kSpriteListTextMax) return 0;
   }
   if (!loop.Skipping() && engine_.script.AutoLevel() != 1) ++SpriteChangeCount;
-  engine_.stage.messageWindow.WindowBackdropValid = 0;
+  engine_.stage.messageWindow.InvalidateBackdrop();
   SpriteNames = names;
   SpriteCount = count;
   SpriteListText = text;

@@ -48,7 +48,7 @@ void Effects::MoveSprites(std::string_view arguments) {
   Loop& loop = e.loop;
   Expressions& x = e.script.expressions;
   const int tokens = x.SplitArguments(arguments);
-  stage.messageWindow.WindowBackdropValid = 0;
+  stage.messageWindow.InvalidateBackdrop();
   if (tokens == 0) return;
   if (tokens == 1) {
     if (!EqualNoCase(x.ArgTokens[0].view(), "INIT")) return;

@@ -269,7 +269,7 @@ void Commands::RecordCommand() {
 
 void Commands::ModeCommand(int32_t n) {
   Stage& stage = engine_.stage;
-  stage.messageWindow.WindowBackdropValid = 0;
+  stage.messageWindow.InvalidateBackdrop();
   engine_.script.DefaultTextColor() = 0xFFFFFF;
   stage.messageWindow.SelectTextColor(0);
   if (engine_.script.NovelMode() != n) {

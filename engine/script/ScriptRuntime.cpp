@@ -78,7 +78,7 @@ void ScriptRuntime::ApplySettings() {
   if (e.screens.FontRedrawPending) {
     e.screens.FontRedrawPending = 0;
     e.stage.messageWindow.BuildWindowSkin();
-    e.stage.messageWindow.WindowBackdropValid = 0;
+    e.stage.messageWindow.InvalidateBackdrop();
     e.stage.messageWindow.ComposeWindowBackdrop();
     ResetGlyphCache(e);  // takes face and weight of the settings
     if (loop.ScreenMode == ScreenMode::Story && loop.SelectMode == SelectMode::None) {

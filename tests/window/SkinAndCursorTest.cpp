@@ -81,12 +81,12 @@ TEST_F(SkinTest, TheWindowIsTheSceneBlendedWithTheSkinAndIsCachedUntilTheSceneCh
   EXPECT_EQ(stage.messageWindow.WindowFrame.pixel(0, 0), (Bgr{0, 49, 100}));
   EXPECT_EQ(stage.quickButtons.QuickButtonBase.pixel(kWindowX, kWindowY), (Bgr{0, 49, 100}));
   EXPECT_EQ(stage.quickButtons.QuickButtonBase.pixel(0, 0), (Bgr{0, 100, 0}));
-  EXPECT_EQ(stage.messageWindow.WindowBackdropValid, 1);
+  EXPECT_TRUE(stage.messageWindow.BackdropValid());
 
   stage.SceneImage.fill({0, 0, 0});  // no change is seen while the cache is valid
   stage.messageWindow.ComposeWindowBackdrop();
   EXPECT_EQ(stage.messageWindow.WindowFrame.pixel(0, 0), (Bgr{0, 49, 100}));
-  stage.messageWindow.WindowBackdropValid = 0;
+  stage.messageWindow.InvalidateBackdrop();
   stage.messageWindow.ComposeWindowBackdrop();
   EXPECT_EQ(stage.messageWindow.WindowFrame.pixel(0, 0), (Bgr{0, 0, 100}));
 

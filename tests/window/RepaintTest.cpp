@@ -1,0 +1,148 @@
+// A small game played through the engine's start-up, idle passes and input: after each
+// picture command the screen keeps its window and buttons, and a repaint (the window mapped
+// again, a dialog closing) shows what was on the screen before it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/resources/Archives.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
+#include "platform/Files.h"
+#include "stage/BackgroundAnimation.h"
+#include "stage/MessageWindow.h"
+#include "stage/Stage.h"
+#include "tests/support/RecordingWindowHost.h"
+#include "tests/support/TestPlatform.h"
+#include "tools/gamedata/ArchiveWriter.h"
+#include "tools/gamedata/FrameMovieWriter.h"
+#include "tools/gamedata/PictureEncoder.h"
+#include "tools/gamedata/ScriptCodec.h"
+
+namespace qrl::test {
+namespace {
+
+constexpr Bgr kOld{90, 90, 90}, kA{200, 0, 0}, kB{0, 200, 0}, kC{0, 0, 200};
+constexpr Bgr kButton{10, 20, 30}, kSprite{0, 0, 255}, kDirect{0, 120, 250}, kMovie{30, 160, 90};
+// The window at (20, 420), 760 x 160; the skip button inside it at (700, 130).
+constexpr int kButtonX = 725, kButtonY = 555;
+
+Bitmap Solid(int w, int h, Bgr c) {
+  Bitmap b(w, h);
+  b.fill(c);
+  return b;
+}
+// A picture over its opaque mask in the lower half.
+Bitmap LowerMasked(int w, int h, Bgr c) {
+  Bitmap b(w, 2 * h);
+  b.fill({255, 255, 255});
+  b.fillRect({0, 0, w, h}, c);
+  return b;
+}
+Bitmap RightMasked(int w, int h, Bgr c) {
+  Bitmap b(2 * w, h);
+  b.fill({255, 255, 255});
+  b.fillRect({0, 0, w, h}, c);
+  return b;
+}
+Bgr Opaque(Bgr c) {
+  auto full = [](uint8_t v) { return static_cast<uint8_t>(v * 255 >> 8); };
+  return {full(c.b), full(c.g), full(c.r)};
+}
+
+struct Repaint : ::testing::Test {
+  TestEngine t;
+  Engine& e = t.e;
+  RecordingWindowHost window;
+
+  // Builds the game around `script` as "main" and starts it.
+  void Play(const std::string& script) {
+    const std::string config =
+        "TITLE:t\nTXW_OFS_X:20\nTXW_OFS_Y:420\nTXW_SIZE_X:760\nTXW_SIZE_Y:160\n"
+        "TX_OFS_X:30\nTX_OFS_Y:14\nTX_PITCH_X:12\nTX_PITCH_Y:34\nMOJI_MAX_X:54\nMOJI_MAX_Y:3\n"
+        "FONT_SIZE:22\nTACHI_TYPE:1\nZVD_ANIM:1\nQB_MS:1,20,10,700,130,0,0\nEND\n";
+    const std::string folder = t.platform.gameFolder;
+    gamedata::WriteFile(files::Join(folder, "zv_data.qrl"),
+                        gamedata::WriteArchive(IndexLayout::Script,
+                                               {{"_config", gamedata::EncodeScript(config)},
+                                                {"main", gamedata::EncodeScript(script)}}));
+    Bitmap skin(760, 320);
+    skin.fillRect({0, 0, 760, 160}, {40, 40, 40});
+    skin.fillRect({0, 160, 760, 160}, {128, 128, 128});
+    std::vector<gamedata::ArchiveEntry> pictures;
+    auto add = [&](const char* name, const Bitmap& b) {
+      pictures.push_back({name, gamedata::EncodePicture(b)});
+    };
+    add("sys_tw", skin);
+    add("sys_qbtn1", LowerMasked(20, 10, kButton));
+    add("old", Solid(800, 600, kOld));
+    add("fa", Solid(800, 600, kA));
+    add("fb", Solid(800, 600, kB));
+    add("fc", Solid(800, 600, kC));
+    add("spr", RightMasked(60, 200, kSprite));
+    add("dir", Solid(200, 100, kDirect));
+    gamedata::WriteFile(files::Join(folder, "zv_gra.qrl"),
+                        gamedata::WriteArchive(IndexLayout::Resource, pictures));
+    gamedata::MovieRecord movie;
+    movie.period = 100;
+    movie.width = 400;
+    movie.height = 300;
+    for (int k = 0; k < 3; ++k)
+      movie.frames.push_back({0, 0, 0, gamedata::EncodePicture(Solid(400, 300, kMovie))});
+    gamedata::WriteFile(
+        files::Join(folder, "zv_anim.qrl"),
+        gamedata::WriteArchive(IndexLayout::Resource, {{"mv", WriteFrameMovie(movie)}}));
+    e.loop.window = &window;
+    e.loop.FormCreate({});
+  }
+  void Pass(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      t.clock.advance(20);
+      e.loop.AppIdle();
+      if (i % 3 == 0) e.loop.Timer1Timer();
+    }
+  }
+  // Passes until the page waits for a click.
+  void ToPageEnd(int limit = 400) {
+    for (int i = 0; i < limit && e.loop.WaitKind == WaitKind::None; ++i) Pass();
+  }
+  void Click(int x = 400, int y = 300) {
+    e.loop.PBMouseDown(Loop::MouseButton::Left, x, y);
+    e.loop.PBMouseUp(Loop::MouseButton::Left, x, y);
+    Pass(8);
+  }
+  Bgr At(int x, int y) const { return e.PB.picture().pixel(x, y); }
+  bool ButtonShown() const { return At(kButtonX, kButtonY) == Opaque(kButton); }
+  // Where a repaint differs from the screen before it ("" when it does not).
+  std::string RepaintDiffers() {
+    const Bitmap before = e.PB.picture();
+    e.PB.picture().fill({1, 2, 3});
+    e.loop.PBPaint();
+    const Bitmap& after = e.PB.picture();
+    for (int y = 0; y < after.height(); ++y)
+      for (int x = 0; x < after.width(); ++x)
+        if (!(after.pixel(x, y) == before.pixel(x, y)))
+          return "first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return "";
+  }
+};
+
+// The move ends inside its animation, where the buttons cannot be drawn: the window it leaves
+// is not kept for the pages after it.
+TEST_F(Repaint, TheButtonsStayOnEveryPageAfterASpriteMove) {
+  Play("@bg old,4\nいち。\n\\\n@sprmv spr,100,0,6\nに。\n\\\nさん。\n\\\nよん。\n\\\n");
+  ToPageEnd();
+  ASSERT_TRUE(ButtonShown());
+  for (const char* page : {"に", "さん", "よん"}) {
+    Click();
+    ToPageEnd();
+    EXPECT_TRUE(ButtonShown()) << page;
+    EXPECT_EQ(RepaintDiffers(), "") << page;
+    EXPECT_TRUE(ButtonShown()) << page;
+  }
+  EXPECT_EQ(e.script.vars.S(SysVar::SpriteLayoutX, 0), 100);
+}
+
+}  // namespace
+}  // namespace qrl::test
