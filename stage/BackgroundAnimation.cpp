@@ -228,14 +228,22 @@ void BackgroundAnimation::PlayOnce() {
   // Clicks do not end it; a close of the window does.
   const CloseCutCommand closeCuts(e.loop.AbortRequest);
   pacer.StartFramePacer();
+  const Bitmap* last = nullptr;
   for (int32_t p = 0; p < BgAnim.orderLength && e.loop.AbortRequest != 2;) {
-    e.PB.picture().copyFrom(
-        BgAnim.frames[static_cast<size_t>(BgAnim.order[static_cast<size_t>(p)])]);
+    last = &BgAnim.frames[static_cast<size_t>(BgAnim.order[static_cast<size_t>(p)])];
+    e.PB.picture().copyFrom(*last);
     e.PB.present();
     p += pacer.WaitFrame(static_cast<int32_t>(period), WaitCut::Close);
   }
   BgAnim.frameCount = 0;
   e.stage.messageWindow.ForgetWindow();
+  // The last frame stays on the screen: a repaint shows it, and the window the next text
+  // opens stands over it rather than over the scene from before the animation.
+  if (last) {
+    e.stage.SceneImage.copyFrom(*last);
+    e.stage.ScreenImage.copyFrom(*last);
+    e.stage.messageWindow.InvalidateBackdrop();
+  }
   e.loop.UpdateMenuState();
 }
 

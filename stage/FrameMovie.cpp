@@ -203,12 +203,15 @@ void FrameMovie::PlayScaledFrameMovie(std::string_view arguments) {
     MovieModes modes(e.loop);
     Bitmap frame(m.width, m.height), enlarged(2 * m.width, 2 * m.height);
     e.settings.AnimQuality = 1;
-    engine_.stage.ScreenImage.fill({255, 255, 255});
+    // Each frame goes into the screen picture too, so that a repaint during the movie and the
+    // text after it show the frame on the screen, not a blank picture.
+    Bitmap& screen = engine_.stage.ScreenImage;
     const auto draw = [&](int i) {
       if (!DecodeFrame(*run, i)) return false;
       const bool patch = m.kind[i] == FrameKind::Patch;
       frame.copyFrom(run->picture, patch ? m.x[i] : 0, patch ? m.y[i] : 0);
       ScaleFrameDouble(frame, enlarged);
+      screen.copyFrom(enlarged, a.x, a.y);
       e.PB.picture().copyFrom(enlarged, a.x, a.y);
       e.PB.present();
       return true;

@@ -284,9 +284,20 @@ void MessageWindow::CloseMessageWindow() {
   s.messagePage.WideText = 0;
   s.messagePage.TextColorCode = 0;
   if (!WindowShown()) return;
-  if (!engine_.loop.Skipping()) FadeWindow(stage.ScreenImage, stage.SceneImage);
-  Show(engine_, stage.SceneImage);
-  stage.ScreenImage.copyFrom(stage.SceneImage);
+  if (const Bitmap* frame = stage.backgroundAnimation.FrameOnShow()) {
+    // A running animation goes on without the window: its frames get their clean window
+    // areas back, and the screen goes to the frame on show, not to the scene it covers.
+    stage.PreviousScreen.copyFrom(stage.ScreenImage);
+    MessageWindowShown = false;
+    stage.backgroundAnimation.PutCleanWindowAreasBack();
+    ShowAnimationFrame(*frame);
+    if (!engine_.loop.Skipping()) FadeWindow(stage.PreviousScreen, stage.ScreenImage);
+    Show(engine_, stage.ScreenImage);
+  } else {
+    if (!engine_.loop.Skipping()) FadeWindow(stage.ScreenImage, stage.SceneImage);
+    Show(engine_, stage.SceneImage);
+    stage.ScreenImage.copyFrom(stage.SceneImage);
+  }
   MessageWindowShown = false;
   s.messagePage.TextGridEmpty = 1;
 }

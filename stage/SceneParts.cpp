@@ -70,6 +70,9 @@ void Scene::DrawPictureDirect(std::string_view arguments) {
     at = std::min(arguments.find(',', at), arguments.size());
   }
   e.archives.LoadPicture(name, PartsImage);
+  // Into the screen picture as well, so that a repaint during the wait or after it shows
+  // the picture that is on the screen; the next screen update replaces it.
+  e.stage.ScreenImage.copyFrom(PartsImage, values[1], values[2]);
   e.PB.picture().copyFrom(PartsImage, values[1], values[2]);
   e.PB.present();
   // Input and paints go on while the picture shows; a close of the window ends the wait.

@@ -9,6 +9,7 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/TextScan.h"
 #include "engine/shell/Loop.h"
+#include "stage/BackgroundAnimation.h"
 #include "stage/Effects.h"
 #include "stage/FramePacer.h"
 #include "stage/MessageWindow.h"
@@ -75,6 +76,7 @@ void Effects::MoveSprites(std::string_view arguments) {
   }
   stage.scene.SetSpriteList(names);
 
+  const bool covered = stage.backgroundAnimation.BgAnimRunning();
   const Loop::AnimationScope running(loop);
   const InputLock::Scope locked(loop.inputLock);
   // Only a click that comes while the sprites walk ends the move, not one left from an
@@ -98,13 +100,17 @@ void Effects::MoveSprites(std::string_view arguments) {
       SpriteLayoutY(m.slot) = on ? Between(m.startY, m.targetY, t, m.duration) : m.targetY;
     }
     stage.scene.ComposeScene();
-    e.PB.picture().copyFrom(stage.SceneImage);
-    e.PB.present();
+    // A running background animation covers the scene: the sprites walk under it unseen, as
+    // a sprite set there stays unseen, and the screen keeps showing the animation.
+    if (!covered) {
+      e.PB.picture().copyFrom(stage.SceneImage);
+      e.PB.present();
+    }
     if (!moving) break;
     t += stage.framePacer.WaitFrame(kMoveFrameMs);
   }
   stage.messageWindow.ComposeWindowBackdrop();
-  stage.ScreenImage.copyFrom(stage.SceneImage);
+  if (!covered) stage.ScreenImage.copyFrom(stage.SceneImage);
 }
 
 }  // namespace qrl

@@ -141,17 +141,20 @@ bool Loop::ScriptClickAction(MouseButton button) {
   Engine& e = engine_;
   int32_t& action = e.script.vars.S(SysVar::ClickAction);
   switch (action) {
-    case kClickCutsWait:
+    case kClickCutsWait: {
       Handled("click action");
       if (button == MouseButton::Right) return true;
       e.script.interpreter.WaitCounter = 0;
       e.sound.StopVoice();
       if (AnimationRunning()) AbortRequest = AbortByClick;
+      // An open question takes its band along; with none open the screen stays as it is.
+      const bool keepScreen = PromptKind == PromptKind::None;
       PromptKind = PromptKind::ReturnToTitle;
       e.script.prompt.PromptAnswer = 3;
-      e.script.prompt.ClosePrompt(button, true);
+      e.script.prompt.ClosePrompt(button, keepScreen);
       action = 0;
       return true;
+    }
     case kClickJumps:
       Handled("click action");
       e.script.interpreter.GotoLabel(e.script.ScriptStrings[8].view());

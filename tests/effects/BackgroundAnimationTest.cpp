@@ -336,7 +336,6 @@ TEST_F(BgAnimTest, PlayedOnceEachFrameShowsForDelayTimesThirtyMilliseconds) {
     shown.push_back({clock.tickCount() - start, picture.pixel(400, 100)});
     locked.push_back(loop.inputLock.Depth());
   });
-  const Bgr screen = s.ScreenImage.pixel(400, 100);
   Run("2,FA,FB,>011");
   const std::vector<std::pair<uint32_t, Bgr>> want{{0, kA}, {60, kB}, {120, kB}};
   EXPECT_EQ(shown, want);
@@ -344,7 +343,11 @@ TEST_F(BgAnimTest, PlayedOnceEachFrameShowsForDelayTimesThirtyMilliseconds) {
   EXPECT_EQ(loop.inputLock.Depth(), 0);
   EXPECT_EQ(e.stage.messageWindow.WindowShown(), 0);
   EXPECT_FALSE(anim.BgAnimRunning());
-  EXPECT_EQ(s.ScreenImage.pixel(400, 100), screen);
+  // The last frame stays as the screen, with the window closed.
+  for (const Bitmap* b : {&s.ScreenImage, &s.SceneImage}) {
+    EXPECT_EQ(b->pixel(400, 100), kB);
+    EXPECT_EQ(b->pixel(400, 560), kB);
+  }
   shown.clear();
   Run("2,FA,FB,>");
   EXPECT_TRUE(shown.empty()) << "an empty order plays nothing";

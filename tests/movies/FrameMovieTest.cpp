@@ -312,7 +312,7 @@ TEST_F(MovieTest, TheScaledPlayerEnlargesAndKeepsThe15CodeClock) {
   const std::vector<Shown> want{{0, 0}, {15, 1}, {81, 2}};
   EXPECT_EQ(shown, want);
   EXPECT_EQ(e.PB.picture().pixel(15, 15), FrameColor(2));
-  EXPECT_EQ(e.stage.ScreenImage.pixel(0, 0), (Bgr{255, 255, 255}));
+  EXPECT_EQ(e.stage.ScreenImage.pixel(15, 15), FrameColor(2));  // the screen is the last frame
 }
 
 }  // namespace

@@ -63,10 +63,10 @@ struct Repaint : ::testing::Test {
         "TX_OFS_X:30\nTX_OFS_Y:14\nTX_PITCH_X:12\nTX_PITCH_Y:34\nMOJI_MAX_X:54\nMOJI_MAX_Y:3\n"
         "FONT_SIZE:22\nTACHI_TYPE:1\nZVD_ANIM:1\nQB_MS:1,20,10,700,130,0,0\nEND\n";
     const std::string folder = t.platform.gameFolder;
-    gamedata::WriteFile(files::Join(folder, "zv_data.qrl"),
-                        gamedata::WriteArchive(IndexLayout::Script,
-                                               {{"_config", gamedata::EncodeScript(config)},
-                                                {"main", gamedata::EncodeScript(script)}}));
+    gamedata::WriteFile(
+        files::Join(folder, "zv_data.qrl"),
+        gamedata::WriteArchive(IndexLayout::Script, {{"_config", gamedata::EncodeScript(config)},
+                                                     {"main", gamedata::EncodeScript(script)}}));
     Bitmap skin(760, 320);
     skin.fillRect({0, 0, 760, 160}, {40, 40, 40});
     skin.fillRect({0, 160, 760, 160}, {128, 128, 128});
@@ -142,6 +142,114 @@ TEST_F(Repaint, TheButtonsStayOnEveryPageAfterASpriteMove) {
     EXPECT_TRUE(ButtonShown()) << page;
   }
   EXPECT_EQ(e.script.vars.S(SysVar::SpriteLayoutX, 0), 100);
+}
+
+// The script's click action closes the question and keeps the screen: without its band.
+TEST_F(Repaint, AQuestionClosedByTheScriptsClickActionTakesItsBandAlong) {
+  Play("@bg old,4\nいち。\n\\\n!S056=56\n@load 99\nに。\n\\\n");
+  ToPageEnd();
+  Click();
+  ASSERT_EQ(e.loop.PromptKind, PromptKind::QuickLoad);
+  ASSERT_NE(At(400, 160), kOld);
+  Click(420, 208);  // on "no"
+  EXPECT_EQ(e.loop.PromptKind, PromptKind::None);
+  EXPECT_EQ(At(400, 160), kOld);
+  EXPECT_EQ(RepaintDiffers(), "");
+  ToPageEnd();
+  EXPECT_EQ(At(400, 160), kOld) << "the next page";
+  EXPECT_EQ(RepaintDiffers(), "");
+}
+
+// Played once, the animation leaves its last frame: it stays through the wait after it, and
+// the next page's window opens over it.
+TEST_F(Repaint, AnAnimationPlayedOnceLeavesItsLastFrameOnTheScreen) {
+  Play("@bg old,4\nいち。\n\\\n@bg_anim 1,fa,fb,fc,>012\n@sleep 600\nに。\n\\\n");
+  ToPageEnd();
+  Click();
+  ASSERT_EQ(At(400, 100), kC);
+  EXPECT_EQ(RepaintDiffers(), "") << "during the sleep";
+  EXPECT_EQ(At(400, 100), kC);
+  EXPECT_EQ(At(400, 560), kC) << "the window stays closed";
+  ToPageEnd();
+  EXPECT_EQ(At(400, 100), kC) << "the window opens over the last frame";
+  EXPECT_NE(At(400, 560), kC);
+  EXPECT_EQ(RepaintDiffers(), "");
+}
+
+// Closed while an animation runs, the window leaves every frame.
+TEST_F(Repaint, AWindowClosedDuringAnAnimationLeavesEveryFrame) {
+  Play("@bg old,4\n@bg_anim 2,fa,fb\nいち。\n\\\n@win_close\n@sleep 900\nに。\n\\\n");
+  ToPageEnd();
+  ASSERT_NE(At(400, 560), kA);
+  ASSERT_NE(At(400, 560), kB);
+  Click();
+  std::string seen;
+  for (int i = 0; i < 12; ++i) {
+    Pass();
+    const Bgr frame = At(400, 100);
+    ASSERT_TRUE(frame == kA || frame == kB) << i;
+    EXPECT_EQ(At(400, 560), frame) << "no window, pass " << i;
+    EXPECT_EQ(At(kButtonX, kButtonY), frame) << "no button, pass " << i;
+    EXPECT_EQ(RepaintDiffers(), "") << i;
+    seen += frame == kA ? 'A' : 'B';
+  }
+  EXPECT_NE(seen.find("AB"), std::string::npos) << seen;
+}
+
+// A move under a running animation walks in the scene the animation covers: the screen goes
+// on showing the animation, never the scene from before it.
+TEST_F(Repaint, ASpriteMoveDuringAnAnimationKeepsTheAnimationOnTheScreen) {
+  Play("@bg old,4\n@bg_anim 2,fa,fb\nいち。\n\\\n@sprmv spr,100,0,6\n@sleep 300\nに。\n\\\n");
+  ToPageEnd();
+  int old = 0, presents = 0;
+  t.OnPresent([&](const Bitmap& b) {
+    ++presents;
+    if (b.pixel(400, 100) == kOld) ++old;
+  });
+  Click();
+  EXPECT_GT(presents, 0);
+  EXPECT_EQ(old, 0);
+  EXPECT_EQ(e.script.vars.S(SysVar::SpriteLayoutX, 0), 100);
+  for (int i = 0; i < 6; ++i) {
+    Pass();
+    EXPECT_EQ(RepaintDiffers(), "") << i;
+  }
+}
+
+// "direct": the picture stays through a repaint during its wait.
+TEST_F(Repaint, ADirectPictureStaysThroughARepaintDuringItsWait) {
+  Play("@bg old,4\nいち。\n\\\n@direct dir,500,100,100\nに。\n\\\n");
+  ToPageEnd();
+  std::string during;
+  bool checked = false;
+  t.pump.hook = [&] {
+    if (checked || !(At(150, 150) == kDirect)) return;
+    checked = true;
+    during = RepaintDiffers();
+  };
+  Click();
+  ToPageEnd();
+  ASSERT_TRUE(checked);
+  EXPECT_EQ(during, "");
+  EXPECT_EQ(At(150, 150), kDirect);
+  EXPECT_EQ(RepaintDiffers(), "") << "after the wait";
+}
+
+// The scaled movie leaves its last frame as the screen: the next text is drawn over it and a
+// repaint shows it.
+TEST_F(Repaint, AScaledMovieLeavesItsLastFrameAsTheScreen) {
+  Play("@bg old,4\nいち。\n\\\n@animq mv,0,0,0\nに。\n\\\n");
+  ToPageEnd();
+  Click();
+  ToPageEnd();
+  EXPECT_EQ(At(400, 100), kMovie);
+  // The text row: the glyphs over the frame, not in cells of a white picture.
+  int white = 0;
+  for (int y = 424; y < 470; ++y)
+    for (int x = 40; x < 120; ++x) white += At(x, y) == Bgr{255, 255, 255};
+  EXPECT_EQ(white, 0);
+  EXPECT_EQ(RepaintDiffers(), "");
+  EXPECT_EQ(At(400, 100), kMovie);
 }
 
 }  // namespace
