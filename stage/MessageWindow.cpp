@@ -160,12 +160,18 @@ void MessageWindow::ComposeWindowBackdrop() {
   }
 }
 
+void MessageWindow::ComposeInvalidBackdrop() {
+  if (!BackdropValid() && !NovelMode(engine_) && !engine_.stage.backgroundAnimation.BgAnimRunning())
+    ComposeWindowBackdrop();
+}
+
 void MessageWindow::DrawMessageWindow() {
   Stage& stage = engine_.stage;
   if (WindowShown()) {
     if (NovelMode(engine_)) {
       stage.ScreenImage.copyFrom(NovelBackdrop);
     } else {
+      ComposeInvalidBackdrop();
       stage.ScreenImage.copyFrom(WindowFrame, WindowX(engine_), WindowY(engine_));
       stage.backgroundAnimation.PutWindowAreasIn();
     }
@@ -200,9 +206,7 @@ void MessageWindow::RestoreEmptyWindow() {
   const Bitmap* shown = animation.FrameOnShow();
   // Every frame gets its own empty window; the screen then shows the frame on display.
   if (shown) animation.PutWindowAreasIn();
-  // A window composed while its buttons were held back (inside an effect) is not the page's
-  // empty window: compose it whole first.
-  if (!shown && !BackdropValid()) ComposeWindowBackdrop();
+  if (!shown) ComposeInvalidBackdrop();
   auto restore = [&](const Bitmap& empty, int sx, int sy, int dx, int dy, int w, int h) {
     stage.ScreenImage.copyFrom(empty, dx, dy, sx, sy, w, h);
     engine_.PB.picture().copyFrom(empty, dx, dy, sx, sy, w, h);

@@ -55,6 +55,9 @@ class MessageWindow {
 
  private:
   void FadeWindow(const Bitmap& from, const Bitmap& to);
+  // The window over the scene as it is now, when the kept one is out of date or was composed
+  // without its buttons (inside an effect); in window mode, outside background animations.
+  void ComposeInvalidBackdrop();
   void RedrawMessageText();
   void CaptureAutoGaugeBackground(const Bitmap& screenSource);
   // The day picture over the screen picture, where the story shows it.

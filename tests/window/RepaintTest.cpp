@@ -46,6 +46,11 @@ Bitmap RightMasked(int w, int h, Bgr c) {
   b.fillRect({0, 0, w, h}, c);
   return b;
 }
+// A colour under the window skin ({40, 40, 40} at opacity 128).
+Bgr UnderWindow(Bgr c) {
+  auto half = [](uint8_t v) { return static_cast<uint8_t>((v * 127 + 40 * 128) >> 8); };
+  return {half(c.b), half(c.g), half(c.r)};
+}
 Bgr Opaque(Bgr c) {
   auto full = [](uint8_t v) { return static_cast<uint8_t>(v * 255 >> 8); };
   return {full(c.b), full(c.g), full(c.r)};
@@ -171,8 +176,8 @@ TEST_F(Repaint, AnAnimationPlayedOnceLeavesItsLastFrameOnTheScreen) {
   EXPECT_EQ(At(400, 100), kC);
   EXPECT_EQ(At(400, 560), kC) << "the window stays closed";
   ToPageEnd();
-  EXPECT_EQ(At(400, 100), kC) << "the window opens over the last frame";
-  EXPECT_NE(At(400, 560), kC);
+  EXPECT_EQ(At(400, 100), kC);
+  EXPECT_EQ(At(400, 560), UnderWindow(kC)) << "the window opens over the last frame";
   EXPECT_EQ(RepaintDiffers(), "");
 }
 
