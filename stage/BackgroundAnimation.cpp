@@ -91,6 +91,7 @@ void BackgroundAnimation::BlendWindowAreas(const Bitmap& skin) {
     // The window's buttons and gauge belong to the window in every frame.
     engine_.stage.quickButtons.DrawControlsOver(BgAnim.windowAreas[i], QuickButtons::kOnWindow);
   }
+  windowAreasWhole_ = engine_.stage.quickButtons.ButtonsDrawable();
 }
 
 void BackgroundAnimation::PutWindowAreasIn() {

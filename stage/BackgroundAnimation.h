@@ -38,6 +38,9 @@ class BackgroundAnimation {
   void PutCleanWindowAreasBack();
   void BlendWindowAreas(const Bitmap& skin);
   void PutWindowAreasIn();
+  // Whether the frames' window areas were blended with their buttons (not inside an effect,
+  // which holds the buttons back).
+  [[nodiscard]] bool WindowAreasWhole() const { return windowAreasWhole_; }
 
   static constexpr int kSlots = 32;
   static constexpr int kOrderMax = 128;
@@ -73,6 +76,7 @@ class BackgroundAnimation {
   // The frame with its clean window area put back.
   void WithoutWindow(int slot, Bitmap& target) const;
 
+  bool windowAreasWhole_ = false;
   Engine& engine_;
 };
 

@@ -161,8 +161,10 @@ void MessageWindow::ComposeWindowBackdrop() {
 }
 
 void MessageWindow::ComposeInvalidBackdrop() {
-  if (!BackdropValid() && !NovelMode(engine_) && !engine_.stage.backgroundAnimation.BgAnimRunning())
-    ComposeWindowBackdrop();
+  if (NovelMode(engine_)) return;
+  const BackgroundAnimation& animation = engine_.stage.backgroundAnimation;
+  const bool whole = animation.BgAnimRunning() ? animation.WindowAreasWhole() : BackdropValid();
+  if (!whole) ComposeWindowBackdrop();
 }
 
 void MessageWindow::DrawMessageWindow() {
@@ -204,9 +206,9 @@ void MessageWindow::RestoreEmptyWindow() {
   const int x = WindowX(engine_), y = WindowY(engine_);
   BackgroundAnimation& animation = stage.backgroundAnimation;
   const Bitmap* shown = animation.FrameOnShow();
+  ComposeInvalidBackdrop();
   // Every frame gets its own empty window; the screen then shows the frame on display.
   if (shown) animation.PutWindowAreasIn();
-  if (!shown) ComposeInvalidBackdrop();
   auto restore = [&](const Bitmap& empty, int sx, int sy, int dx, int dy, int w, int h) {
     stage.ScreenImage.copyFrom(empty, dx, dy, sx, sy, w, h);
     engine_.PB.picture().copyFrom(empty, dx, dy, sx, sy, w, h);

@@ -55,8 +55,8 @@ class MessageWindow {
 
  private:
   void FadeWindow(const Bitmap& from, const Bitmap& to);
-  // The window over the scene as it is now, when the kept one is out of date or was composed
-  // without its buttons (inside an effect); in window mode, outside background animations.
+  // The window over the scene (or the animation's frames) as it is now, when the kept one is
+  // out of date or was composed without its buttons (inside an effect); in window mode.
   void ComposeInvalidBackdrop();
   void RedrawMessageText();
   void CaptureAutoGaugeBackground(const Bitmap& screenSource);

@@ -46,6 +46,9 @@ class QuickButtons {
   // Whether DrawQuickButtons draws now: not while an animation, a screen other than the story
   // or the scene tree holds the buttons back, nor while a background animation runs.
   [[nodiscard]] bool CanDrawButtons() const;
+  // Whether the screen mode and the open selection let the buttons be drawn (over the frames
+  // of a background animation too).
+  [[nodiscard]] bool ButtonsDrawable() const;
   // Where a button or the gauge stands: on the window or on the screen.
   enum Placement { kOnWindow = 1, kOnScreen = 2 };
   // The buttons and the gauge of one placement blended over what `target` holds at their
@@ -75,8 +78,6 @@ class QuickButtons {
   void DrawAutoGauge(int target);
   // The bar and the dots of the auto level over what AutoGaugeWork holds.
   void DrawGaugeMarks();
-  // Whether the screen mode and the open selection let the buttons be drawn.
-  [[nodiscard]] bool ButtonsDrawable() const;
   // The placed button under (x, y), 0 for none; whether the hover rules allow it now.
   int QuickButtonAt(int x, int y);
   [[nodiscard]] bool QuickButtonEnabled(int id);

@@ -219,6 +219,12 @@ TEST_F(Repaint, ASpriteMoveDuringAnAnimationKeepsTheAnimationOnTheScreen) {
     Pass();
     EXPECT_EQ(RepaintDiffers(), "") << i;
   }
+  // The window the next text opens in every frame has its buttons.
+  ToPageEnd();
+  for (int i = 0; i < 6; ++i) {
+    Pass();
+    EXPECT_TRUE(ButtonShown()) << i;
+  }
 }
 
 // "direct": the picture stays through a repaint during its wait.
