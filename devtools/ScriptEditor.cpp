@@ -1,12 +1,14 @@
 #include "devtools/ScriptEditor.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <set>
 #include <unordered_map>
 
 #include "devtools/DevTools.h"
 #include "devtools/PictureFinder.h"
+#include "devtools/ScriptSave.h"
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
 #include "engine/script/Interpreter.h"
@@ -21,8 +23,6 @@ namespace qrl {
 namespace {
 
 constexpr int kEditorFontMin = 8, kEditorFontMax = 36;
-// A larger file is not opened.
-constexpr uint64_t kMaxTextFile = uint64_t{16} << 20;
 
 }  // namespace
 
@@ -117,14 +117,23 @@ void ScriptEditor::Open(int32_t tag) {
   const ScriptSources& sources = engine_.dev.sources;
   CurrentScriptIndex = sources.IndexOf(engine_.archives.LoadedScriptName);
   ScriptSourceLines.clear();
+  StagedLeftover = false;
+  SourcePath.clear();
   if (CurrentScriptIndex >= 0) {
+    const std::string& path = sources.SourceScriptPaths[static_cast<size_t>(CurrentScriptIndex)];
+    SourcePath = path;
+    std::error_code ec;
+    StagedLeftover = std::filesystem::symlink_status(ScriptSave::StagedPath(path), ec).type() !=
+                     std::filesystem::file_type::not_found;
     // The folder's scan takes no link for a source; one put there since is not followed.
-    auto lines = ReadTextLines(sources.SourceScriptPaths[static_cast<size_t>(CurrentScriptIndex)],
-                               files::Links::Refuse);
+    auto lines = ReadTextLines(path, files::Links::Refuse);
     if (lines)
       ScriptSourceLines = std::move(*lines);
     else
       CurrentScriptIndex = -1;
+    Source = lines ? SourceState::Loaded : SourceState::Unreadable;
+  } else {
+    Source = sources.ScriptFolder.empty() ? SourceState::NoFolder : SourceState::NoSource;
   }
   EditorLinePositions = LinePositions(engine_.archives.ScriptText);
 

@@ -85,6 +85,18 @@ class ScriptEditor {
   // The editor's scene (background and sprites) composed and fitted into `preview`.
   void PreviewScene(Bitmap& preview);
 
+  // What the editor found for the running script when it opened.
+  enum class SourceState {
+    Loaded,
+    NoFolder,    // no script folder is set
+    NoSource,    // the folder has no source of that name (a replay script, say)
+    Unreadable,  // the source is there but cannot be read: it is left as it is
+  };
+  SourceState Source = SourceState::NoFolder;
+  std::string SourcePath;  // the source found for the running script, read or not
+  // A save that never finished left the new text beside the source as "X.S.new".
+  bool StagedLeftover = false;
+
   // Saving needs the running script's own source; without one nothing may be written.
   [[nodiscard]] bool HasSource() const { return CurrentScriptIndex >= 0; }
   // CP932 for the source's lines as shown (UTF-8); untouched lines keep their exact bytes.
@@ -125,6 +137,8 @@ class ScriptEditor {
   std::string composed_;
 };
 
+// The largest text file the editor reads (a source, the edit log).
+inline constexpr uint64_t kMaxTextFile = uint64_t{16} << 20;
 // Reads a text file into lines (CR LF, LF or CR); a final line end adds no empty line.
 [[nodiscard]] std::optional<std::vector<std::string>> ReadTextLines(
     const std::string& path, files::Links links = files::Links::Follow);

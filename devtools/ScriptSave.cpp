@@ -1,10 +1,14 @@
 #include "devtools/ScriptSave.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -56,11 +60,10 @@ bool IsMarker(const std::string& line, std::string_view marker) {
   return EqualNoCaseCp932(line, marker);
 }
 
-// The source must be a plain file whose real folder lies inside the script folder; a link or
-// a path that leads elsewhere is never written.
+// The source's real folder must lie inside the script folder; a path that leads elsewhere is
+// never written.
 bool InsideFolder(const std::string& path, const std::string& folder) {
   std::error_code ec;
-  if (!fs::is_regular_file(fs::symlink_status(path, ec))) return false;
   const fs::path root = fs::canonical(folder, ec);
   if (ec) return false;
   const fs::path parent = fs::canonical(fs::path(path).parent_path(), ec);
@@ -72,6 +75,13 @@ bool InsideFolder(const std::string& path, const std::string& folder) {
   return true;
 }
 
+// A file the author made read-only (no write permission at all, or none for us) is kept.
+bool IsReadOnly(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
 // The edit log is read and rewritten whole: a link would copy its target's text into the folder.
 bool PlainFileOrMissing(const std::string& path) {
   std::error_code ec;
@@ -79,13 +89,29 @@ bool PlainFileOrMissing(const std::string& path) {
   return status.type() == fs::file_type::not_found || fs::is_regular_file(status);
 }
 
-void RotateBackups(const std::string& path) {
-  const std::string base = path.substr(0, path.rfind('.') + 1);
-  const auto generation = [&](int n) { return base + "BK" + std::to_string(n); };
+std::string Generation(const std::string& path, int n) {
+  return path.substr(0, path.rfind('.') + 1) + "BK" + std::to_string(n);
+}
+
+// The oldest generation goes and each other moves one older, leaving the newest free.
+void ShiftBackups(const std::string& path) {
   std::error_code ec;
-  fs::remove(generation(5), ec);
-  for (int n = 4; n >= 1; --n) fs::rename(generation(n), generation(n + 1), ec);
-  fs::rename(path, generation(1), ec);
+  fs::remove(Generation(path, 5), ec);
+  for (int n = 4; n >= 1; --n) fs::rename(Generation(path, n), Generation(path, n + 1), ec);
+}
+
+// The source stays where it is and becomes the newest backup as well: a second name for the
+// same file, or a copy where the file system has no such names. A failure costs the backup,
+// never the source.
+void LinkNewestBackup(const std::string& path) {
+  const std::string backup = Generation(path, 1);
+  if (::link(path.c_str(), backup.c_str()) == 0) return;
+  if (const auto bytes = files::ReadAll(path, files::kAnySize, files::Links::Refuse))
+    (void)files::WriteAtomic(backup, *bytes);
+}
+
+std::string ErrnoText(int error) {
+  return std::strerror(error);
 }
 
 }  // namespace
@@ -155,37 +181,100 @@ void ScriptSave::SetNote(std::string_view note) {
   RebuildFirstLine();
 }
 
+std::string ScriptSave::SourcePath() const {
+  const ScriptEditor& editor = engine_.dev.editor;
+  if (!editor.HasSource()) return {};
+  return engine_.dev.sources.SourceScriptPaths[static_cast<size_t>(editor.CurrentScriptIndex)];
+}
+
+ScriptSave::Result ScriptSave::CheckSource(const std::string& path) const {
+  std::error_code ec;
+  switch (fs::symlink_status(path, ec).type()) {
+    case fs::file_type::not_found:
+      return Result::SourceMissing;
+    case fs::file_type::directory:
+      return Result::SourceIsFolder;
+    case fs::file_type::regular:
+      break;
+    case fs::file_type::symlink:
+      return Result::OutsideFolder;
+    case fs::file_type::none:  // cannot be looked at
+      return Result::WriteFailed;
+    default:
+      return Result::SourceNotPlain;
+  }
+  if (!InsideFolder(path, engine_.dev.sources.ScriptFolder)) return Result::OutsideFolder;
+  if (IsReadOnly(path)) return Result::ReadOnly;
+  // Whatever is under the staging name was left by a save that never finished (or put there
+  // by someone): the author decides what becomes of it.
+  if (fs::symlink_status(StagedPath(path), ec).type() != fs::file_type::not_found)
+    return Result::StagedLeftover;
+  return Result::Saved;
+}
+
+bool ScriptSave::PutInPlace(const std::string& staged, const std::string& path) const {
+  ShiftBackups(path);
+  Step(SaveStep::BackupsShifted);
+  LinkNewestBackup(path);
+  Step(SaveStep::BackupLinked);
+  std::error_code ec;
+  fs::rename(staged, path, ec);
+  if (ec) return false;
+  Step(SaveStep::Replaced);
+  return true;
+}
+
 ScriptSave::Result ScriptSave::Save(const std::vector<std::string>& editorLines) {
   const ScriptEditor& editor = engine_.dev.editor;
   const ScriptSources& sources = engine_.dev.sources;
   if (!editor.HasSource()) return Result::NoSource;
   const auto index = static_cast<size_t>(editor.CurrentScriptIndex);
   const std::string& path = sources.SourceScriptPaths[index];
-  if (!InsideFolder(path, sources.ScriptFolder)) return Result::OutsideFolder;
+  if (const Result problem = CheckSource(path); problem != Result::Saved) return problem;
   const std::string logPath = files::Resolve(sources.ScriptFolder, "_EDITLOG.TXT");
   if (!PlainFileOrMissing(logPath)) return Result::LogNotPlain;
 
   const std::string text = JoinTextLines(SpliceHistory(editorLines, Memo1));
-  const std::string staged = path + ".new";
+  const std::string staged = StagedPath(path);
   if (!files::WriteAtomic(staged, reinterpret_cast<const uint8_t*>(text.data()), text.size()))
     return Result::WriteFailed;
-  RotateBackups(path);
-  std::error_code ec;
-  fs::rename(staged, path, ec);
-  if (ec) return Result::WriteFailed;
+  Step(SaveStep::Staged);
+  if (!PutInPlace(staged, path)) return Result::WriteFailed;
+  AddLogLine(logPath, sources.SourceScriptNames[index]);
+  return Result::Saved;
+}
 
-  // A log that is there but cannot be read (too large) is left as it is, not replaced by the
-  // one new line.
-  std::optional<std::vector<std::string>> read = ReadTextLines(logPath, files::Links::Refuse);
-  if (!read && files::Exists(logPath)) return Result::Saved;
+// A log that is there but cannot be read (too large, not ours to read) is left as it is, not
+// replaced by the one new line; the author is told why it got none.
+void ScriptSave::AddLogLine(const std::string& logPath, const std::string& scriptName) {
+  LastLogLine = LogLine::Written;
+  LogProblem.clear();
+  std::optional<std::vector<std::string>> read;
+  if (files::Exists(logPath)) {
+    if (files::FileSize(logPath).value_or(0) > kMaxTextFile) {
+      LastLogLine = LogLine::TooLarge;
+      return;
+    }
+    read = ReadTextLines(logPath, files::Links::Refuse);
+    if (!read) {
+      const int fd = ::open(logPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+      LogProblem = fd < 0 ? ErrnoText(errno) : std::string();
+      if (fd >= 0) ::close(fd);
+      LastLogLine = LogLine::Unreadable;
+      return;
+    }
+  }
   std::vector<std::string> log = std::move(read).value_or(std::vector<std::string>{});
-  std::string name = sources.SourceScriptNames[index];
+  std::string name = scriptName;
   if (name.size() < kLogNameWidth) name.resize(kLogNameWidth, ' ');
   log.insert(log.begin(), name + ": " + BuildHistoryLine());
   const std::string logText = JoinTextLines(log);
-  (void)files::WriteAtomic(logPath, reinterpret_cast<const uint8_t*>(logText.data()),
-                           logText.size());
-  return Result::Saved;
+  errno = 0;
+  if (!files::WriteAtomic(logPath, reinterpret_cast<const uint8_t*>(logText.data()),
+                          logText.size())) {
+    LogProblem = errno != 0 ? ErrnoText(errno) : std::string();
+    LastLogLine = LogLine::NotWritten;
+  }
 }
 
 }  // namespace qrl

@@ -4,6 +4,7 @@
 // folder's edit log.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +30,23 @@ inline constexpr std::string_view kNoNote = "\x90\x5C\x82\xB5\x91\x97\x82\xE8\x8
 
 class ScriptSave {
  public:
-  enum class Result { Saved, NoSource, OutsideFolder, LogNotPlain, WriteFailed };
+  enum class Result {
+    Saved,
+    NoSource,
+    OutsideFolder,
+    SourceMissing,   // the source was deleted since it was opened
+    SourceIsFolder,  // a folder has taken the source's name
+    SourceNotPlain,  // a FIFO, a device or a socket has
+    ReadOnly,
+    StagedLeftover,  // "X.S.new" from a save that never finished is in the way
+    LogNotPlain,
+    WriteFailed,
+  };
+  // What became of the edit log's line in the last save that wrote the source.
+  enum class LogLine { Written, TooLarge, Unreadable, NotWritten };
+  // The steps of a save, in order. At every moment between them the folder holds a whole
+  // source: the old one until the last step puts the new one in its place.
+  enum class SaveStep { Staged, BackupsShifted, BackupLinked, Replaced };
   static constexpr size_t kShownHistory = 10;
 
   explicit ScriptSave(Engine& engine);
@@ -43,9 +60,15 @@ class ScriptSave {
   std::string BuildHistoryLine() const;
 
   // "保存": the block moves to the end with Memo1's lines, the old source becomes the newest
-  // backup and the edit log gets a line. The new text is written before any file moves, so a
-  // failed write leaves the source and its backups as they were.
+  // backup and the edit log gets a line. The new text is written to "X.S.new" before any file
+  // moves, so a failed write leaves the source and its backups as they were; the old source is
+  // linked as the newest backup and the new one renamed over it, so the source is never
+  // missing.
   [[nodiscard]] Result Save(const std::vector<std::string>& editorLines);
+  // The path of the source being saved ("" without one).
+  std::string SourcePath() const;
+  // The name the new text has until it replaces the source.
+  static std::string StagedPath(const std::string& sourcePath) { return sourcePath + ".new"; }
 
   // The first history block: a start marker line followed, before any other start marker,
   // by an end marker line. nullopt when the source has none.
@@ -59,9 +82,19 @@ class ScriptSave {
   int32_t Categories = 0;
   std::string Note{historytexts::kNoNote};
   std::string UserName;  // the login name, CP932, at most 256 bytes
+  LogLine LastLogLine = LogLine::Written;
+  std::string LogProblem;  // why the log got no line, from the system (errno text)
+  // Called after each step of a save; a test throws from it to stop the save there.
+  std::function<void(SaveStep)> AfterStep;
 
  private:
   void RebuildFirstLine();
+  [[nodiscard]] Result CheckSource(const std::string& path) const;
+  [[nodiscard]] bool PutInPlace(const std::string& staged, const std::string& path) const;
+  void AddLogLine(const std::string& logPath, const std::string& scriptName);
+  void Step(SaveStep step) const {
+    if (AfterStep) AfterStep(step);
+  }
 
   Engine& engine_;
 };

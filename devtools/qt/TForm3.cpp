@@ -22,11 +22,13 @@
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <filesystem>
 #include <functional>
 
 #include "devtools/DevTools.h"
 #include "devtools/qt/TForm7.h"
 #include "engine/Engine.h"
+#include "engine/resources/Archives.h"
 #include "platform/TextCodec.h"
 #include "platform/qt/DialogPlacement.h"
 
@@ -147,6 +149,11 @@ TForm3::TForm3(Engine& engine, TForm7& form7, QWidget* parent)
   words->addLayout(store, 0, 8);
   words->addWidget(ListBox1, 1, 8, 3, 1);
 
+  Label4 = new QLabel(this);
+  Label4->setWordWrap(true);
+  Label4->setStyleSheet("QLabel { color: #b00000; }");
+  Label4->hide();
+
   // The source: at least the size of the form it was designed on, and it takes the room the
   // window is given.
   Memo1 = new QPlainTextEdit(this);
@@ -192,6 +199,7 @@ TForm3::TForm3(Engine& engine, TForm7& form7, QWidget* parent)
   // The thumbnails across the top; below them the source with the search words under it on
   // the left, the scene preview with the composer under it on the right.
   auto* left = new QVBoxLayout;
+  left->addWidget(Label4);
   left->addWidget(Memo1, 1);
   auto* font = new QHBoxLayout;
   font->addWidget(new QLabel("FontSize", this));
@@ -284,9 +292,45 @@ void TForm3::FormShow() {
   const bool source = editor_.HasSource();
   Button2->setEnabled(source);
   Button5->setEnabled(source);
+  ShowSourceNotice();
 
   ShowComposer();
   PreviewScene();
+}
+
+void TForm3::ShowSourceNotice() {
+  const QString script = FromCp932(engine_.archives.LoadedScriptName);
+  const QString file =
+      QString::fromStdString(std::filesystem::path(editor_.SourcePath).filename().string());
+  QString notice;
+  switch (editor_.Source) {
+    case ScriptEditor::SourceState::Loaded:
+      break;
+    case ScriptEditor::SourceState::NoFolder:
+      notice = QString::fromUtf8(
+          "スクリプトフォルダが決まっていません。下の欄にフォルダを入れて「閉じる」を"
+          "押してください。");
+      break;
+    case ScriptEditor::SourceState::NoSource:
+      notice = QString::fromUtf8(
+                   "実行中のスクリプト %1 のソース (%1.S) がスクリプトフォルダにないので、"
+                   "表示も保存もできません。")
+                   .arg(script);
+      break;
+    case ScriptEditor::SourceState::Unreadable:
+      notice = QString::fromUtf8(
+                   "%1 を読めない (ふつうのファイルでない、大きすぎる、読む権限がない) ので、"
+                   "表示も保存もできません。")
+                   .arg(file);
+      break;
+  }
+  if (editor_.StagedLeftover)
+    notice += QString::fromUtf8(
+                  "終わらなかった保存の %1.new が残っています。中身を確かめて、消すか名前を"
+                  "変えてください。それまで保存はしません。")
+                  .arg(file);
+  Label4->setText(notice);
+  Label4->setVisible(!notice.isEmpty());
 }
 
 std::vector<std::string> TForm3::MemoLines() const {

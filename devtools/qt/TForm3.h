@@ -66,6 +66,7 @@ class TForm3 final : public QDialog {
   QLineEdit* Edit9;
   QPushButton* Button1;
   QPushButton* Button7;
+  QLabel* Label4;  // what the editor has to say about the source (none: hidden)
   QPlainTextEdit* Memo1;
   QSpinBox* CSpinEdit3;                         // font size
   std::array<QRadioButton*, 7> ComposerRadios;  // RadioButton9..RadioButton15
@@ -83,6 +84,7 @@ class TForm3 final : public QDialog {
  private:
   void ShowComposer();
   void ShowFilters();
+  void ShowSourceNotice();
 
   Engine& engine_;
   ScriptEditor& editor_;

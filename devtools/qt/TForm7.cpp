@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "devtools/DevTools.h"
 #include "engine/Engine.h"
@@ -104,27 +105,70 @@ void TForm7::Button1Click() {
   std::vector<std::string> shown;
   for (const QString& line : lines) shown.push_back(line.toStdString());
   save.Memo1 = EncodeShownLines(save.Memo1, shown);
-  switch (save.Save(editorLines_)) {
-    case ScriptSave::Result::Saved:
-      accept();
-      return;
-    case ScriptSave::Result::NoSource:
-      QMessageBox::warning(this, windowTitle(),
-                           QString::fromUtf8("このスクリプトのソースがありません。"));
-      return;
-    case ScriptSave::Result::OutsideFolder:
-      QMessageBox::warning(this, windowTitle(),
-                           QString::fromUtf8("スクリプトフォルダの外のファイルには保存しません。"));
-      return;
-    case ScriptSave::Result::LogNotPlain:
-      QMessageBox::warning(
-          this, windowTitle(),
-          QString::fromUtf8("_EDITLOG.TXT がふつうのファイルではないので保存しません。"));
-      return;
-    case ScriptSave::Result::WriteFailed:
-      QMessageBox::warning(this, windowTitle(), QString::fromUtf8("保存できませんでした。"));
-      return;
+  const ScriptSave::Result result = save.Save(editorLines_);
+  if (result == ScriptSave::Result::Saved) {
+    if (save.LastLogLine != ScriptSave::LogLine::Written)
+      QMessageBox::warning(this, windowTitle(), LogLineMessage());
+    accept();
+    return;
   }
+  QMessageBox::warning(this, windowTitle(), RefusalMessage(result));
+}
+
+QString TForm7::RefusalMessage(ScriptSave::Result result) const {
+  const QString name =
+      QString::fromStdString(std::filesystem::path(save.SourcePath()).filename().string());
+  using enum ScriptSave::Result;
+  switch (result) {
+    case Saved:
+      break;
+    case NoSource:
+      return QString::fromUtf8("このスクリプトのソースがありません。");
+    case OutsideFolder:
+      return QString::fromUtf8("スクリプトフォルダの外のファイルには保存しません。");
+    case SourceMissing:
+      return QString::fromUtf8("%1 がなくなっているので保存しません。").arg(name);
+    case SourceIsFolder:
+      return QString::fromUtf8("%1 がフォルダになっているので保存しません。").arg(name);
+    case SourceNotPlain:
+      return QString::fromUtf8("%1 がふつうのファイルではない (FIFO などの) ので保存しません。")
+          .arg(name);
+    case ReadOnly:
+      return QString::fromUtf8("%1 は読み取り専用なので保存しません。").arg(name);
+    case StagedLeftover:
+      return QString::fromUtf8(
+                 "終わらなかった保存の %1.new が残っているので保存しません。"
+                 "中身を確かめて、消すか名前を変えてから保存してください。")
+          .arg(name);
+    case LogNotPlain:
+      return QString::fromUtf8("_EDITLOG.TXT がふつうのファイルではないので保存しません。");
+    case WriteFailed:
+      return QString::fromUtf8("保存できませんでした。");
+  }
+  return {};
+}
+
+QString TForm7::LogLineMessage() const {
+  const QString why = QString::fromStdString(save.LogProblem);
+  switch (save.LastLogLine) {
+    case ScriptSave::LogLine::Written:
+      break;
+    case ScriptSave::LogLine::TooLarge:
+      return QString::fromUtf8(
+          "保存しました。ただし _EDITLOG.TXT が大きすぎて (16 MB を超えて) 読めないので、"
+          "編集履歴の行は書きませんでした。");
+    case ScriptSave::LogLine::Unreadable:
+      return QString::fromUtf8(
+                 "保存しました。ただし _EDITLOG.TXT を読めない (%1) ので、"
+                 "編集履歴の行は書きませんでした。")
+          .arg(why);
+    case ScriptSave::LogLine::NotWritten:
+      return QString::fromUtf8(
+                 "保存しました。ただし _EDITLOG.TXT に書けない (%1) ので、"
+                 "編集履歴の行は書きませんでした。")
+          .arg(why);
+  }
+  return {};
 }
 
 }  // namespace qrl

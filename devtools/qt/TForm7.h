@@ -38,6 +38,9 @@ class TForm7 final : public QDialog {
 
  private:
   void ShowFirstLine();
+  // What the author is told when the save refuses, and when the edit log got no line.
+  QString RefusalMessage(ScriptSave::Result result) const;
+  QString LogLineMessage() const;
 
   std::vector<std::string> editorLines_;
 };

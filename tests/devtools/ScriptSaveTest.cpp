@@ -1,9 +1,14 @@
 // The save dialog's logic on a temporary script folder: the history line, the history block,
 // the order of the backups and the log, and the paths it refuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "devtools/DevTools.h"
 #include "devtools/ScriptSave.h"
@@ -116,12 +121,87 @@ TEST_F(ScriptSaveTest, SixSavesKeepFiveBackupsAndTheLogNewestFirst) {
 TEST_F(ScriptSaveTest, AFailedWriteMovesNoFile) {
   Open("MAIN.S", "old\r\n");
   ASSERT_TRUE(files::WriteAtomic(folder + "/MAIN.BK1", Bytes{'b', '1'}));
-  fs::create_directory(folder + "/MAIN.S.new");  // the new text cannot be put in place
+  // The new text cannot be written: its temporary name is taken.
+  fs::create_directory(files::TempNameFor(folder + "/MAIN.S.new", getpid()));
   save.Show({});
   EXPECT_EQ(save.Save({"new"}), ScriptSave::Result::WriteFailed);
   EXPECT_EQ(Read(folder + "/MAIN.S"), "old\r\n");
   EXPECT_EQ(Read(folder + "/MAIN.BK1"), "b1");
   EXPECT_FALSE(fs::exists(folder + "/_EDITLOG.TXT"));
+}
+
+// A kill after any step of a save leaves a whole source; the next session finds what the
+// unfinished save left and writes nothing over it.
+TEST_F(ScriptSaveTest, AKillBetweenAnyTwoStepsLeavesAWholeSource) {
+  using Step = ScriptSave::SaveStep;
+  struct Killed {};
+  struct Case {
+    Step at;
+    const char* source;
+    const char* bk1;  // BK1..BK3 after the kill (the older ones follow the same shift)
+    const char* bk2;
+    bool leftover;
+  };
+  const Case cases[] = {
+      {Step::Staged, "old", "b1", "b2", true},
+      {Step::BackupsShifted, "old", "<missing>", "b1", true},
+      {Step::BackupLinked, "old", "old", "b1", true},
+      {Step::Replaced, "new", "old", "b1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.at));
+    fs::remove_all(folder);
+    Open("MAIN.S", "old");
+    for (int g = 1; g <= 5; ++g)
+      ASSERT_TRUE(files::WriteAtomic(folder + "/MAIN.BK" + std::to_string(g),
+                                     Bytes{'b', static_cast<uint8_t>('0' + g)}));
+    save.Show({});
+    save.Memo1.clear();
+    save.AfterStep = [&](Step step) {
+      if (step == c.at) throw Killed{};
+    };
+    EXPECT_THROW((void)save.Save({"new"}), Killed);
+    save.AfterStep = nullptr;
+    EXPECT_EQ(Read(folder + "/MAIN.S").substr(0, 3), c.source);
+    EXPECT_EQ(Read(folder + "/MAIN.BK1"), c.bk1);
+    EXPECT_EQ(Read(folder + "/MAIN.BK2"), c.bk2);
+    EXPECT_EQ(Read(folder + "/MAIN.BK5"), c.at == Step::Staged ? "b5" : "b4");
+
+    e.dev.editor.Open(0);  // the next session
+    EXPECT_EQ(e.dev.editor.StagedLeftover, c.leftover);
+    EXPECT_EQ(e.dev.editor.ScriptSourceLines[0].substr(0, 3), c.source);
+    if (!c.leftover) continue;
+    const std::string staged = Read(folder + "/MAIN.S.new");
+    EXPECT_EQ(save.Save({"newer"}), ScriptSave::Result::StagedLeftover);
+    EXPECT_EQ(Read(folder + "/MAIN.S.new"), staged);
+    EXPECT_EQ(Read(folder + "/MAIN.S").substr(0, 3), c.source);
+  }
+}
+
+// What has taken the source's name since it was opened is named, and nothing is written.
+TEST_F(ScriptSaveTest, ASourceThatIsNoLongerAWritableFileIsRefusedForWhatItIs) {
+  using R = ScriptSave::Result;
+  const std::string path = folder + "/MAIN.S";
+  const std::pair<R, std::function<void()>> cases[] = {
+      {R::SourceIsFolder, [&] { fs::create_directory(path); }},
+      {R::SourceNotPlain, [&] { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+      {R::SourceMissing, [] {}},
+      {R::ReadOnly,
+       [&] {
+         ASSERT_TRUE(files::WriteAtomic(path, Bytes{'r', 'o'}));
+         fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+       }},
+  };
+  for (const auto& [expected, make] : cases) {
+    Open("MAIN.S", "old\r\n");
+    fs::remove(path);
+    make();
+    save.Show({});
+    EXPECT_EQ(save.Save({"new"}), expected) << static_cast<int>(expected);
+    EXPECT_FALSE(fs::exists(folder + "/MAIN.BK1"));
+    EXPECT_FALSE(fs::exists(path + ".new"));
+    fs::remove(path);
+  }
 }
 
 TEST_F(ScriptSaveTest, AnEditLogTooLargeToReadIsLeftWholeAndTheScriptStillSaves) {
@@ -132,8 +212,46 @@ TEST_F(ScriptSaveTest, AnEditLogTooLargeToReadIsLeftWholeAndTheScriptStillSaves)
   fs::resize_file(log, size);
   save.Show({});
   EXPECT_EQ(save.Save({"new"}), ScriptSave::Result::Saved);
+  EXPECT_EQ(save.LastLogLine, ScriptSave::LogLine::TooLarge);
   EXPECT_EQ(Read(folder + "/MAIN.S").substr(0, 5), "new\r\n");
   EXPECT_EQ(fs::file_size(log), size);
+
+  fs::resize_file(log, 2);  // readable again: the next save adds its line
+  EXPECT_EQ(save.Save({"newer"}), ScriptSave::Result::Saved);
+  EXPECT_EQ(save.LastLogLine, ScriptSave::LogLine::Written);
+}
+
+// Runs `body` as a user who cannot read root's private files (as root, in a child process that
+// drops to nobody); returns its exit code.
+int RunWithoutRootsRights(const std::function<int()>& body) {
+  if (geteuid() != 0) return body();
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
+TEST_F(ScriptSaveTest, AnEditLogThatCannotBeReadIsLeftAndTheAuthorLearnsWhy) {
+  Open("MAIN.S", "old\r\n");
+  const std::string log = folder + "/_EDITLOG.TXT";
+  ASSERT_TRUE(files::WriteAtomic(log, Bytes{'l', '\r', '\n'}));
+  fs::permissions(log, fs::perms::owner_write);  // no one may read it
+  for (const std::string& path : {t.dir.path(), folder, folder + "/MAIN.S"})
+    fs::permissions(path, fs::perms::all);
+  const int code = RunWithoutRootsRights([&] {
+    save.Show({});
+    if (const auto r = save.Save({"new"}); r != ScriptSave::Result::Saved)
+      return 10 + static_cast<int>(r);
+    if (save.LastLogLine != ScriptSave::LogLine::Unreadable) return 2;
+    return save.LogProblem.empty() ? 3 : 0;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Read(folder + "/MAIN.S").substr(0, 5), "new\r\n");
+  EXPECT_EQ(Read(log), "l\r\n");
 }
 
 TEST_F(ScriptSaveTest, SourcesOutsideTheFolderOrBehindLinksAreNeverWritten) {
