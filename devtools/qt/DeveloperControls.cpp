@@ -26,6 +26,8 @@ namespace {
 
 // The watch list is looked at as often as the main window's timer ticks.
 constexpr int kWatchPollMs = 55;
+// The column beside the picture.
+constexpr int kColumnWidth = 177;
 
 QPushButton* MakeButton(const char* caption, QWidget* parent) {
   auto* button = new QPushButton(QString::fromUtf8(caption), parent);
@@ -53,9 +55,9 @@ DeveloperControls::DeveloperControls(Engine& engine, TForm3& form3, TForm4& form
   ListView1->setHeaderLabels({"Name", "Value", "Condition"});
   ListView1->setRootIsDecorated(false);
   ListView1->setFocusPolicy(Qt::NoFocus);
-  ListView1->setFixedWidth(177);
+  ListView1->setFixedWidth(kColumnWidth);
   Edit1 = new QLineEdit(this);
-  Edit1->setFixedWidth(65);
+  Edit1->setFocusPolicy(Qt::ClickFocus);
   Button4 = MakeButton("Add ->", this);
   Button5 = MakeButton("Del", this);
   Button6 = MakeButton("虱潰", this);
@@ -63,31 +65,31 @@ DeveloperControls::DeveloperControls(Engine& engine, TForm3& form3, TForm4& form
   CheckBox3 = MakeCheckBox("編集有効", this);
   CheckBox3->setChecked(true);
 
-  // Beside the paint box: the switches and the watch list; below it: the buttons.
-  auto* side = new QVBoxLayout;
+  // All of them in one column beside the paint box, so the window is not much wider or
+  // taller than the picture and fits a 1024x768 screen with its frame and menu.
+  auto* column = new QWidget(this);
+  column->setFixedWidth(kColumnWidth);
+  auto* side = new QVBoxLayout(column);
+  side->setContentsMargins(0, 0, 0, 0);
   side->addWidget(CheckBox2);
-  auto* watchHead = new QHBoxLayout;
-  watchHead->addWidget(CheckBox1);
-  watchHead->addWidget(Button5);
-  side->addLayout(watchHead);
+  side->addWidget(CheckBox1);
   side->addWidget(ListView1, 1);
-  side->addWidget(Button6);
-  auto* bottom = new QHBoxLayout;
-  bottom->addStretch(1);
-  auto* editors = new QVBoxLayout;
-  editors->addWidget(Button2);
-  editors->addWidget(Button3);
-  editors->addWidget(Button1);
-  bottom->addLayout(editors);
-  auto* add = new QVBoxLayout;
-  add->addWidget(Edit1);
+  auto* add = new QHBoxLayout;
+  add->addWidget(Edit1, 1);
   add->addWidget(Button4);
-  add->addWidget(CheckBox3);
-  bottom->addLayout(add);
+  side->addLayout(add);
+  auto* more = new QHBoxLayout;
+  more->addWidget(Button5);
+  more->addWidget(Button6);
+  side->addLayout(more);
+  side->addSpacing(8);
+  side->addWidget(Button2);
+  side->addWidget(Button3);
+  side->addWidget(Button1);
+  side->addWidget(CheckBox3);
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(0, 0, 0, 0);
-  grid->addLayout(side, 0, 1, 2, 1);
-  grid->addLayout(bottom, 1, 0);
+  grid->addWidget(column, 0, 1);
 
   connect(Button1, &QPushButton::clicked, this, &DeveloperControls::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &DeveloperControls::Button2Click);
@@ -107,8 +109,10 @@ DeveloperControls::DeveloperControls(Engine& engine, TForm3& form3, TForm4& form
 
 void DeveloperControls::HoldPaintBox(QWidget* paintBox) {
   paintBox->setParent(this);
-  static_cast<QGridLayout*>(layout())->addWidget(paintBox, 0, 0);
+  static_cast<QGridLayout*>(layout())->addWidget(paintBox, 0, 0, Qt::AlignTop);
   paintBox->show();
+  // Keys start with the game (Return turns the first page), not with the watch list's box.
+  paintBox->setFocus();
 }
 
 void DeveloperControls::Button1Click() {

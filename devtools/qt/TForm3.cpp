@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTextBlock>
@@ -75,6 +76,9 @@ class BitmapView final : public QWidget {
 };
 
 constexpr int kMemoMinWidth = 673, kMemoMinHeight = 233;
+constexpr int kFormWidth = 999, kFormHeight = 707;
+// Room for a window manager's title bar and borders.
+constexpr int kFrameAllowance = 32;
 
 QSpinBox* MakeSpin(int low, int high, int value, QWidget* parent) {
   auto* spin = new QSpinBox(parent);
@@ -93,7 +97,6 @@ TForm3::TForm3(Engine& engine, TForm7& form7, QWidget* parent)
       form7_(form7) {
   setWindowTitle("Form3");
   setModal(true);
-  resize(999, 707);
 
   auto* image1 = new BitmapView(finder_.Image1, this);
   Image1 = image1;
@@ -161,6 +164,7 @@ TForm3::TForm3(Engine& engine, TForm7& form7, QWidget* parent)
   Memo1->setStyleSheet("QPlainTextEdit { background: #0000a0; color: white; }");
   Memo1->setMinimumSize(kMemoMinWidth, kMemoMinHeight);
   CSpinEdit3 = MakeSpin(8, 36, ScriptEditor::kDefaultFontSize, this);
+  ProgressBar1->setParent(this);
 
   // The line composer: one sprite, left and right, three, the background.
   auto* group2 = new QGroupBox(QString::fromUtf8("立ち指定(BGを指定するときは注意）"), this);
@@ -197,15 +201,13 @@ TForm3::TForm3(Engine& engine, TForm7& form7, QWidget* parent)
   Button4 = new QPushButton(QString::fromUtf8("閉じる"), this);
 
   // The thumbnails across the top; below them the source with the search words under it on
-  // the left, the scene preview with the composer under it on the right.
+  // the left, the scene preview with the composer under it on the right. All of it scrolls
+  // when the window is smaller than that, so the window can be as small as a small screen
+  // needs; the folder and the buttons stay at the bottom, always in reach. The progress bar
+  // keeps its room while hidden: a search never changes the window's layout.
   auto* left = new QVBoxLayout;
   left->addWidget(Label4);
   left->addWidget(Memo1, 1);
-  auto* font = new QHBoxLayout;
-  font->addWidget(new QLabel("FontSize", this));
-  font->addWidget(CSpinEdit3);
-  font->addStretch(1);
-  left->addLayout(font);
   left->addWidget(group1);
   auto* right = new QVBoxLayout;
   right->addWidget(Image2);
@@ -214,16 +216,39 @@ TForm3::TForm3(Engine& engine, TForm7& form7, QWidget* parent)
   auto* middle = new QHBoxLayout;
   middle->addLayout(left, 1);
   middle->addLayout(right);
+  auto* content = new QWidget;
+  auto* inner = new QVBoxLayout(content);
+  inner->setContentsMargins(4, 4, 4, 4);
+  inner->addWidget(Image1);
+  inner->addLayout(middle, 1);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(content);
+  QSizePolicy keepRoom = ProgressBar1->sizePolicy();
+  keepRoom.setRetainSizeWhenHidden(true);
+  ProgressBar1->setSizePolicy(keepRoom);
+  ProgressBar1->setMaximumWidth(160);
   auto* bottom = new QHBoxLayout;
+  bottom->addWidget(new QLabel("FontSize", this));
+  bottom->addWidget(CSpinEdit3);
   bottom->addWidget(Edit10, 1);
+  bottom->addWidget(ProgressBar1);
   bottom->addWidget(Button2);
   bottom->addWidget(Button3);
   bottom->addWidget(Button4);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Image1);
-  layout->addWidget(ProgressBar1);
-  layout->addLayout(middle, 1);
+  layout->setContentsMargins(0, 0, 0, 6);
+  layout->addWidget(scroll, 1);
+  bottom->setContentsMargins(9, 0, 9, 0);
   layout->addLayout(bottom);
+  // The designed size, or the screen's where that is smaller (a window manager may not cut a
+  // dialog down to the screen by itself).
+  QSize size(kFormWidth, kFormHeight);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size() -
+                          QSize(kFrameAllowance, kFrameAllowance));
+  resize(size);
 
   image1->onMove = [this](QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
@@ -289,6 +314,7 @@ void TForm3::FormShow() {
   Memo1->document()->setModified(false);
   memoFlag_ = false;
   Memo1->verticalScrollBar()->setValue(editor_.ScrollLine());
+  Memo1->setFocus();
   const bool source = editor_.HasSource();
   Button2->setEnabled(source);
   Button5->setEnabled(source);

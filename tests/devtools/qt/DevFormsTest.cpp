@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -237,6 +239,75 @@ TEST_F(DeveloperControlsTest, ASaveThatFailsKeepsTheEditorOpenWithTheEditedText)
   EXPECT_EQ((*source)[2], "line2");
 }
 
+// The editor says why it shows no source or refuses a save, in the author's terms.
+TEST_F(DeveloperControlsTest, TheEditorSaysWhyThereIsNoSourceOrNoSave) {
+  ASSERT_TRUE(e.script.LoadScript("OP_B", 1));  // running, with no source in the folder
+  QString notice;
+  bool saveEnabled = true;
+  QTimer::singleShot(0, &form3, [&] {
+    notice = form3.Label4->isVisible() ? form3.Label4->text() : QString();
+    saveEnabled = form3.Button2->isEnabled();
+    form3.reject();
+  });
+  controls.Button1->click();
+  EXPECT_TRUE(notice.contains("OP_B")) << notice.toStdString();
+  EXPECT_FALSE(saveEnabled);
+
+  ASSERT_TRUE(e.script.LoadScript("MAIN", 1));
+  QString warning;
+  QTimer::singleShot(0, &form3, [&] {
+    EXPECT_FALSE(form3.Label4->isVisible());
+    std::filesystem::remove(folder + "/MAIN.S");
+    std::filesystem::create_directory(folder + "/MAIN.S");  // the source became a folder
+    form3.Memo1->insertPlainText("x");
+    QTimer::singleShot(0, &form7, [&] {
+      QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          warning = box->text();
+          box->reject();
+        }
+      });
+      form7.Button1->click();
+      form7.Button2->click();
+    });
+    form3.Button2->click();
+    form3.reject();
+  });
+  controls.Button1->click();
+  EXPECT_TRUE(warning.contains(QString::fromUtf8("MAIN.S がフォルダ"))) << warning.toStdString();
+}
+
+// On a small screen the editor can be made small with its buttons in reach, and it keeps the
+// size the author gave it through a search and the next opening.
+TEST_F(DeveloperControlsTest, TheEditorFitsASmallScreenAndKeepsTheSizeItWasGiven) {
+  EXPECT_LE(form3.minimumSizeHint().width(), 1000);
+  EXPECT_LE(form3.minimumSizeHint().height(), 600);
+  e.archives.PictureArchiveIndexes[1].names = {"AYA_SMILE", "AYA_CRY"};
+  const QSize given(900, 520);
+  QSize searched, reopened;
+  bool buttonsInside = false;
+  QTimer::singleShot(0, &form3, [&] {
+    form3.resize(given);
+    QApplication::processEvents();
+    form3.SlotEdits[0]->setText("AYA");
+    form3.SlotRadios[0]->click();  // a search, with its progress bar
+    QApplication::processEvents();
+    searched = form3.size();
+    buttonsInside = form3.rect().contains(form3.Button4->geometry()) &&
+                    form3.rect().contains(form3.Button2->geometry());
+    form3.reject();
+  });
+  controls.Button1->click();
+  QTimer::singleShot(0, &form3, [&] {
+    reopened = form3.size();
+    form3.reject();
+  });
+  controls.Button1->click();
+  EXPECT_EQ(searched, given);
+  EXPECT_EQ(reopened, given);
+  EXPECT_TRUE(buttonsInside);
+}
+
 // The screen here is smaller than the forms: their title bars at least must lie on it.
 TEST_F(DeveloperControlsTest, FormsOpenOnTheScreen) {
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -289,6 +360,18 @@ TEST_F(DeveloperControlsTest, FlagEditorSelectorAndWatchListWorkFromTheControls)
   EXPECT_TRUE(e.script.interpreter.TraceMode);
 }
 
+// As the program starts it: keys go to the game, so Return turns the first page.
+TEST_F(DeveloperControlsTest, DeveloperModeStartsWithThePictureFocused) {
+  QtEventPump pump;
+  TForm1 form1(e, pump);
+  form1.ShowDeveloperControls(*new DeveloperControls(e, form3, form4, form5, &form1));
+  form1.FormCreate({});
+  form1.show();
+  QApplication::setActiveWindow(&form1);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), form1.PB());
+}
+
 TEST_F(DeveloperControlsTest, DeveloperModeShowsTheControlsOnTheMainWindowAndTakesDrops) {
   QtEventPump pump;
   TForm1 form1(e, pump);
@@ -298,7 +381,9 @@ TEST_F(DeveloperControlsTest, DeveloperModeShowsTheControlsOnTheMainWindowAndTak
   form1.ShowDeveloperControls(*controls);
   EXPECT_EQ(form1.PB()->size(), QSize(800, 600));
   EXPECT_GT(form1.width(), before.width());
-  EXPECT_GT(form1.height(), before.height());
+  // A 1024x768 screen holds it with a title bar and the menu.
+  EXPECT_LE(form1.width(), 1000);
+  EXPECT_LE(form1.height(), 700);
   EXPECT_TRUE(controls->isVisible());
 
   // Typing into the watch box is text, not a game key: not even Shift (auto mode) or Ctrl
