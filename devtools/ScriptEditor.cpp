@@ -132,8 +132,10 @@ void ScriptEditor::Open(int32_t tag) {
     else
       CurrentScriptIndex = -1;
     Source = lines ? SourceState::Loaded : SourceState::Unreadable;
+    ShownLines.Load(ScriptSourceLines);
   } else {
     Source = sources.ScriptFolder.empty() ? SourceState::NoFolder : SourceState::NoSource;
+    ShownLines.Load({});
   }
   EditorLinePositions = LinePositions(engine_.archives.ScriptText);
 

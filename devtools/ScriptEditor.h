@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "devtools/ScriptSources.h"
+#include "devtools/SourceLines.h"
 #include "platform/Bitmap.h"
 #include "platform/Files.h"
 
@@ -101,7 +102,7 @@ class ScriptEditor {
   [[nodiscard]] bool HasSource() const { return CurrentScriptIndex >= 0; }
   // CP932 for the source's lines as shown (UTF-8); untouched lines keep their exact bytes.
   std::vector<std::string> EncodeLines(const std::vector<std::string>& shown) const {
-    return EncodeShownLines(ScriptSourceLines, shown);
+    return ShownLines.Encode(shown);
   }
   // After the save dialog: the script is loaded again from the archives.
   void ReloadScript();
@@ -126,6 +127,7 @@ class ScriptEditor {
   int32_t EditCategories = 0;
   int CurrentScriptIndex = -1;
   std::vector<std::string> ScriptSourceLines;
+  SourceLines ShownLines;  // where each line of the editor's text came from
   std::vector<int32_t> EditorLinePositions;
 
  private:

@@ -22,7 +22,9 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -281,6 +283,7 @@ TForm3::TForm3(Engine& engine, TForm7& form7, QWidget* parent)
   connect(Button3, &QPushButton::clicked, this, &TForm3::Button3Click);
   connect(Button4, &QPushButton::clicked, this, &TForm3::Button4Click);
   connect(Memo1, &QPlainTextEdit::textChanged, this, &TForm3::Memo1Change);
+  connect(Memo1->document(), &QTextDocument::contentsChange, this, &TForm3::TrackChange);
   connect(CSpinEdit3, &QSpinBox::valueChanged, this, [this](int size) {
     QFont font = Memo1->font();
     font.setPointSize(size);
@@ -308,10 +311,12 @@ void TForm3::FormShow() {
   CSpinEdit3->setValue(editor_.FontSize());
 
   memoFlag_ = true;
+  loadingText_ = true;
   QString text;
   for (const std::string& line : editor_.ScriptSourceLines) text += FromCp932(line) + '\n';
   Memo1->setPlainText(text);
   Memo1->document()->setModified(false);
+  loadingText_ = false;
   memoFlag_ = false;
   Memo1->verticalScrollBar()->setValue(editor_.ScrollLine());
   Memo1->setFocus();
@@ -357,6 +362,23 @@ void TForm3::ShowSourceNotice() {
                   .arg(file);
   Label4->setText(notice);
   Label4->setVisible(!notice.isEmpty());
+}
+
+// Every change of the text, the author's and the editor's own, undo and redo included.
+void TForm3::TrackChange(int position, int removed, int added) {
+  if (loadingText_) return;
+  SourceLines& lines = editor_.ShownLines;
+  const QTextDocument* document = Memo1->document();
+  const QTextBlock first = document->findBlock(position);
+  const QTextBlock last = document->findBlock(position + added);
+  std::vector<std::string> made;
+  for (QTextBlock block = first; block.isValid(); block = block.next()) {
+    made.push_back(block.text().toStdString());
+    if (block == last) break;
+  }
+  lines.Replace(first.blockNumber(), position - first.position(), removed, made);
+  // The lines must count what the text holds, or they are not used.
+  if (lines.size() != static_cast<size_t>(document->blockCount())) lines.Lose();
 }
 
 std::vector<std::string> TForm3::MemoLines() const {

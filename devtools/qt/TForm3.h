@@ -85,13 +85,15 @@ class TForm3 final : public QDialog {
   void ShowComposer();
   void ShowFilters();
   void ShowSourceNotice();
+  void TrackChange(int position, int removed, int added);
 
   Engine& engine_;
   ScriptEditor& editor_;
   PictureFinder& finder_;
   TForm7& form7_;
   Bitmap preview_{289, 225};
-  bool memoFlag_ = false;  // set while the text is changed by the editor itself
+  bool memoFlag_ = false;     // set while the text is changed by the editor itself
+  bool loadingText_ = false;  // set while the source is put into the text
 };
 
 }  // namespace qrl

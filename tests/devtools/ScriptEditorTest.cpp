@@ -208,5 +208,26 @@ TEST(EncodeShownLines, UntouchedLinesKeepTheirBytesEvenWhenTheyReadAlike) {
   for (const Case& c : cases) EXPECT_EQ(EncodeShownLines(loaded, c.shown), c.written) << c.what;
 }
 
+// Characters CP932 has twice read alike too (Roman numeral one, in two rows). The lines follow
+// the edits by where they are, not by how they read; edits that do not add up to the lines
+// known (a widget that reports oddly) leave matching by text.
+TEST(SourceLines, LinesFollowTheirEditsAndOddEditsFallBackToTheText) {
+  const std::string ibm = "\xFA\x4A", nec = "\x87\x54";
+  const std::string shown = Cp932ToUtf8(ibm);
+  ASSERT_EQ(Cp932ToUtf8(nec), shown);
+  SourceLines lines;
+  lines.Load({ibm, nec, "x"});
+  EXPECT_EQ(lines.Encode({shown, shown, "x"}), (std::vector<std::string>{ibm, nec, "x"}));
+  lines.Replace(0, 0, 2, {shown});  // the first line taken out from its start
+  ASSERT_FALSE(lines.Lost());
+  EXPECT_EQ(lines.Encode({shown, "x"}), (std::vector<std::string>{nec, "x"}));
+  lines.Replace(0, 0, 0, {shown, shown});  // put back above: an undo
+  EXPECT_EQ(lines.Encode({shown, shown, "x"}), (std::vector<std::string>{ibm, nec, "x"}));
+
+  lines.Replace(7, 0, 1, {""});  // past the last line
+  EXPECT_TRUE(lines.Lost());
+  EXPECT_EQ(lines.Encode({shown, "x"}).size(), 2u);
+}
+
 }  // namespace
 }  // namespace qrl::test

@@ -208,6 +208,79 @@ TEST_F(DeveloperControlsTest, SavingWritesUntouchedLinesBackByteForByte) {
   EXPECT_EQ((*saved)[3], "xline3");
 }
 
+// Three lines that read alike: a byte that does not decode, another, and a real "?". Whatever
+// the author does around them, each keeps its own bytes while it reads as loaded.
+TEST_F(DeveloperControlsTest, LookAlikeLinesKeepTheirOwnBytesThroughEveryEdit) {
+  const std::string a0 = "; same X\xA0", fd = "; same X\xFD", q = "; same X?";
+  using Lines = std::vector<std::string>;
+  const Lines loaded{"line0", a0, fd, q, "line4"};
+  const auto at = [&](int block) {
+    return QTextCursor(form3.Memo1->document()->findBlockByNumber(block));
+  };
+  // Selects from the start of line `from` to the start of line `to`.
+  const auto select = [&](int from, int to) {
+    QTextCursor cursor = at(from);
+    cursor.setPosition(at(to).position(), QTextCursor::KeepAnchor);
+    form3.Memo1->setTextCursor(cursor);
+  };
+  const auto put = [&](QTextCursor cursor) { form3.Memo1->setTextCursor(cursor); };
+  const auto key = [&](Qt::Key k) {
+    QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(form3.Memo1, &down);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> edit;
+    Lines saved;
+  };
+  const Case cases[] = {
+      {"delete the first",
+       [&] { select(1, 2), form3.Memo1->textCursor().removeSelectedText(); },
+       {"line0", fd, q, "line4"}},
+      {"delete the second", [&] { select(2, 3), form3.Memo1->cut(); }, {"line0", a0, q, "line4"}},
+      {"insert a line between",
+       [&] { put(at(2)), form3.Memo1->insertPlainText("new\n"); },
+       {"line0", a0, "new", fd, q, "line4"}},
+      {"a new line after the first",
+       [&] {
+         QTextCursor end = at(1);
+         end.movePosition(QTextCursor::EndOfBlock);
+         put(end), key(Qt::Key_Return), form3.Memo1->insertPlainText("z");
+       },
+       {"line0", a0, "z", fd, q, "line4"}},
+      {"move two down by cut and paste",
+       [&] { select(1, 3), form3.Memo1->cut(), put(at(2)), form3.Memo1->paste(); },
+       {"line0", q, a0, fd, "line4"}},
+      {"delete, undo", [&] { select(1, 2), form3.Memo1->cut(), form3.Memo1->undo(); }, loaded},
+      {"delete, undo, redo",
+       [&] { select(1, 2), form3.Memo1->cut(), form3.Memo1->undo(), form3.Memo1->redo(); },
+       {"line0", fd, q, "line4"}},
+      {"join two, undo", [&] { put(at(2)), key(Qt::Key_Backspace), form3.Memo1->undo(); }, loaded},
+      {"type into one and take it out again",
+       [&] {
+         put(at(2)), form3.Memo1->insertPlainText("xy"), key(Qt::Key_Backspace);
+         key(Qt::Key_Backspace), key(Qt::Key_Delete), form3.Memo1->insertPlainText(";");
+       },
+       loaded},
+      {"a copy is a new line, written as it reads",
+       [&] { select(1, 2), form3.Memo1->copy(), put(at(0)), form3.Memo1->paste(); },
+       {q, "line0", a0, fd, q, "line4"}},
+  };
+  std::string text;
+  for (const std::string& line : loaded) text += line + "\r\n";
+  for (const Case& c : cases) {
+    gamedata::WriteFile(folder + "/MAIN.S", Bytes(text.begin(), text.end()));
+    Lines saved;
+    QTimer::singleShot(0, &form3, [&] {
+      c.edit();
+      saved = form3.MemoLines();
+      form3.reject();
+    });
+    controls.Button1->click();
+    EXPECT_EQ(saved, c.saved) << c.what;
+  }
+}
+
 TEST_F(DeveloperControlsTest, ASaveThatFailsKeepsTheEditorOpenWithTheEditedText) {
   std::filesystem::create_directory(folder + "/MAIN.S.new");  // the new text cannot be written
   QString warning, kept;
