@@ -131,7 +131,10 @@ void ScriptEditor::Open(int32_t tag) {
       ScriptSourceLines = std::move(*lines);
     else
       CurrentScriptIndex = -1;
-    Source = lines ? SourceState::Loaded : SourceState::Unreadable;
+    // A source deleted since the folder was scanned is missing, not unreadable.
+    const bool there =
+        std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+    Source = lines ? SourceState::Loaded : there ? SourceState::Unreadable : SourceState::NoSource;
     ShownLines.Load(ScriptSourceLines);
   } else {
     Source = sources.ScriptFolder.empty() ? SourceState::NoFolder : SourceState::NoSource;

@@ -1,6 +1,7 @@
 // The script editor's logic: where the running script stands in its source, the kinds of
 // edited lines, the composer and the insertion of its line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -206,6 +207,31 @@ TEST(EncodeShownLines, UntouchedLinesKeepTheirBytesEvenWhenTheyReadAlike) {
       {"one of them copied", {"x", same, same, same, "y"}, {"x", a, b, "; dup \x82\xA0?", "y"}},
   };
   for (const Case& c : cases) EXPECT_EQ(EncodeShownLines(loaded, c.shown), c.written) << c.what;
+}
+
+// What the editor tells the author about the running script's source when it opens.
+TEST_F(ScriptEditorTest, OpeningSaysWhatBecameOfTheSource) {
+  using S = ScriptEditor::SourceState;
+  Run("main", 3);
+  editor.Open(0);
+  EXPECT_EQ(editor.Source, S::NoFolder);
+  Source("MAIN.S", 3);
+  Run("replay", 3);  // a script with no source in the folder
+  editor.Open(0);
+  EXPECT_EQ(editor.Source, S::NoSource);
+  Run("main", 3);
+  editor.Open(0);
+  EXPECT_EQ(editor.Source, S::Loaded);
+  EXPECT_FALSE(editor.StagedLeftover);
+
+  const std::string path = folder + "/MAIN.S";
+  std::filesystem::remove(path);  // deleted since the folder was scanned
+  editor.Open(0);
+  EXPECT_EQ(editor.Source, S::NoSource);
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);  // there, but not a file to read
+  editor.Open(0);
+  EXPECT_EQ(editor.Source, S::Unreadable);
+  EXPECT_FALSE(editor.HasSource());
 }
 
 // Characters CP932 has twice read alike too (Roman numeral one, in two rows). The lines follow
