@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -73,13 +72,6 @@ bool InsideFolder(const std::string& path, const std::string& folder) {
   for (; r != root.end(); ++r, ++p)
     if (p == parent.end() || *p != *r) return false;
   return true;
-}
-
-// A file the author made read-only (no write permission at all, or none for us) is kept.
-bool IsReadOnly(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
 // The edit log is read and rewritten whole: a link would copy its target's text into the folder.
@@ -204,7 +196,7 @@ ScriptSave::Result ScriptSave::CheckSource(const std::string& path) const {
       return Result::SourceNotPlain;
   }
   if (!InsideFolder(path, engine_.dev.sources.ScriptFolder)) return Result::OutsideFolder;
-  if (IsReadOnly(path)) return Result::ReadOnly;
+  if (!files::MayReplace(path)) return Result::ReadOnly;
   // Whatever is under the staging name was left by a save that never finished (or put there
   // by someone): the author decides what becomes of it.
   if (fs::symlink_status(StagedPath(path), ec).type() != fs::file_type::not_found)

@@ -190,17 +190,16 @@ int CreateTemp(const std::string& temp) {
   return fd;
 }
 
-// Whether the file at `path` may be replaced: there is none, or it is one this process may
-// write. A file with no write bit at all was made read-only by its owner, and that holds for
-// root too, whom the permission check always lets through.
+}  // namespace
+
+// A file with no write bit at all was made read-only by its owner, and that holds for root too,
+// whom the permission check always lets through.
 bool MayReplace(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return errno == ENOENT;
   if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
   return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
-
-}  // namespace
 
 bool WriteAtomic(const std::string& path, const uint8_t* data, size_t size) {
   AtomicFileWriter file(path);

@@ -56,6 +56,9 @@ enum class Links { Follow, Refuse };
 [[nodiscard]] bool Present(const std::string& path);
 [[nodiscard]] bool IsDirectory(const std::string& path);
 [[nodiscard]] std::optional<uint64_t> FileSize(const std::string& path);
+// Whether a file may be written over `path`: nothing is there, or a file this process may write
+// that carries a write bit (a read-only file is kept even from root).
+[[nodiscard]] bool MayReplace(const std::string& path);
 
 // Reads the whole file. A file larger than `limit` bytes is refused (nullopt) without being
 // read, so a huge or sparse file from outside costs nothing.
