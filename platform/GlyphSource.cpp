@@ -219,6 +219,23 @@ struct FreeTypeGlyphSource::Impl {
     return face;
   }
 
+  // Loads the glyph as an outline with the given hinting, thickened for a bold font, and
+  // renders it into the face's slot; `extra` is the width bold added, `outlined` whether the
+  // outline has any contour (a blank has none).
+  static bool LoadAndRender(FT_Face face, FT_UInt index, FT_Int32 hinting, bool bold, FT_Pos& extra,
+                            bool& outlined) {
+    extra = 0;
+    if (FT_Load_Glyph(face, index, hinting | FT_LOAD_NO_BITMAP) != 0) return false;
+    FT_GlyphSlot slot = face->glyph;
+    outlined = slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_contours > 0;
+    if (bold && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+      // The face has no bold style of its own: thicken the outline as GDI does.
+      extra = FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24;
+      FT_Outline_Embolden(&slot->outline, extra);
+    }
+    return FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0;
+  }
+
   char32_t Unicode(uint32_t code) {
     auto it = unicodeOf.find(code);
     if (it != unicodeOf.end()) return it->second;
@@ -234,15 +251,18 @@ struct FreeTypeGlyphSource::Impl {
     if (!face) return;
     // A character the face lacks draws nothing rather than the face's missing-glyph box.
     const FT_UInt index = FT_Get_Char_Index(face, cp);
-    if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return;
-    FT_GlyphSlot slot = face->glyph;
+    if (index == 0) return;
     FT_Pos extra = 0;
-    if (out.font.bold && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-      // The face has no bold style of its own: thicken the outline as GDI does.
-      extra = FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24;
-      FT_Outline_Embolden(&slot->outline, extra);
+    // The face's hinting can snap a thin stroke lying on a pixel boundary (the low line at
+    // some sizes) to no height at all; a glyph with an outline is then rendered again with
+    // lighter hinting, so every character that has ink shows it.
+    constexpr FT_Int32 kHintings[] = {FT_LOAD_DEFAULT, FT_LOAD_TARGET_LIGHT, FT_LOAD_NO_HINTING};
+    for (const FT_Int32 hinting : kHintings) {
+      bool outlined = false;
+      if (!LoadAndRender(face, index, hinting, out.font.bold, extra, outlined)) return;
+      if (!outlined || (face->glyph->bitmap.width > 0 && face->glyph->bitmap.rows > 0)) break;
     }
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return;
+    FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
     const int w = static_cast<int>(bitmap.width);
     const int h = static_cast<int>(bitmap.rows);

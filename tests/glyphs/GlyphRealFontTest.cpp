@@ -87,6 +87,24 @@ TEST(RealFont, KnownCharacterHasInkInsideItsCellAndNoneOutside) {
   }
 }
 
+// Thin strokes on the baseline (the low lines, the hyphen) keep their ink at every size the
+// settings offer, regular and bold, and draw inside the cell.
+TEST(RealFont, ThinStrokesAreDrawnAtEverySize) {
+  for (const bool bold : {false, true}) {
+    for (int size = 18; size <= 23; ++size) {
+      for (const uint32_t code : {0x5Fu, 0x8151u, 0x2Du, 0x815Bu}) {  // _ ＿ - ー
+        SCOPED_TRACE(testing::Message()
+                     << "size " << size << " code " << std::hex << code << (bold ? " bold" : ""));
+        const FontSpec font{"IPAGothic", size, bold};
+        GlyphRenderer glyphs;
+        glyphs.Init(Source(), font);
+        glyphs.RenderGlyph(code);
+        EXPECT_GT(InkBytes(glyphs.GlyphCoverageCell), 0);
+      }
+    }
+  }
+}
+
 TEST(RealFont, FacesWithoutJapaneseGlyphsFallBackToAJapaneseFace) {
   FreeTypeGlyphSource& src = Source();
   // fontconfig may name the file through an alternatives link.
