@@ -294,7 +294,7 @@ Interpreter::Step Interpreter::SpeakerLine() {
   for (size_t i = 0; i <= name.size(); ++i)  // with its NUL
     engine_.script.messagePage.TextGrid.Put(
         0, static_cast<int>(i), i < name.size() ? name[i] : '\0',
-        static_cast<uint8_t>(engine_.script.messagePage.TextColorCode));
+        GridColorCode(engine_.script.messagePage.TextColorCode));
   engine_.stage.messageWindow.DrawNamePlate(name);
   FetchNextLine = 1;
   return Step::Continue;
@@ -453,7 +453,8 @@ Interpreter::Step Interpreter::InTextTag() {
     engine_.script.messagePage.WideText = name == "2" ? 1 : 0;
     stage.messageWindow.ApplyMessageFont();
   } else if (name == "col") {
-    engine_.script.messagePage.TextColorCode = std::clamp(ReadNumber(arg), 0, 7);
+    // Any number: the palette takes it modulo 8.
+    engine_.script.messagePage.TextColorCode = ReadNumber(arg);
     stage.messageWindow.SelectTextColor(engine_.script.messagePage.TextColorCode);
   } else if (name == "wait") {
     if (!engine_.loop.Skipping()) TextWaitTicks = std::max(0, ReadNumber(arg));

@@ -159,7 +159,7 @@ void MessagePage::OutputMessageChar(const char* character, int width) {
       Code(character) == 0x8140)
     return;  // a full-width blank does not open a continued row
 
-  auto color = static_cast<uint8_t>(TextColorCode);
+  const uint8_t color = GridColorCode(TextColorCode);
   TextGrid.Put(TextCursorRow, TextCursorColumn, character[0], color);
   TextGrid.Put(TextCursorRow, TextCursorColumn + 1, character[1], color);
 

@@ -60,6 +60,13 @@ class TBacklog {
 
 class Engine;
 
+// A colour code as the text grid keeps it, in a byte: codes past 7 give palette entry code mod 8,
+// so 8, 16, ... are kept as 8 (the palette's white, not the default colour 0) and a negative
+// code, which draws in the default colour, as 0.
+constexpr uint8_t GridColorCode(int32_t code) {
+  return code <= 0 ? 0 : static_cast<uint8_t>((code - 1) % 8 + 1);
+}
+
 class MessagePage {
  public:
   explicit MessagePage(Engine& engine) : engine_(engine) {}

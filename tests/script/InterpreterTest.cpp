@@ -144,10 +144,13 @@ TEST_F(InterpreterTest, InTextTags) {
   }
   EXPECT_EQ(s.messagePage.TextColorCode, 0);  // the page was started anew after "[COL 3]"
   s.messagePage.StartNewPage();
-  Load({"[col 3]a[col 99]"});
+  // A code past 7 is kept as written; the palette takes it modulo 8 (8 is white, 9 green).
+  Load({"[col 3]a[col 8]b[col 9]c[col 99]"});
   Run();
   EXPECT_EQ(s.messagePage.TextGrid.colors[1][2], 3);
-  EXPECT_EQ(s.messagePage.TextColorCode, 7);
+  EXPECT_EQ(s.messagePage.TextGrid.colors[1][3], 8);
+  EXPECT_EQ(s.messagePage.TextGrid.colors[1][4], 1);
+  EXPECT_EQ(s.messagePage.TextColorCode, 99);
 }
 
 TEST_F(InterpreterTest, BacklogOfInsertedAndUnloggedCharacters) {
