@@ -236,6 +236,8 @@ FontList MakeFontList(const std::vector<FontFamily>& families, std::string_view 
     if (family.name.empty() || family.name[0] == '@') continue;
     std::string name = Utf8ToCp932(family.name);
     if (Cp932ToUtf8(name) != family.name) continue;  // could not be stored as the message font
+    // Only Japanese names: at least one byte of 0x80 or above.
+    if (std::none_of(name.begin(), name.end(), [](char c) { return (c & 0x80) != 0; })) continue;
     const bool chosen =
         std::find(family.names.begin(), family.names.end(), currentUtf8) != family.names.end();
     if (chosen || family.name == currentUtf8) list.selected = static_cast<int>(list.names.size());

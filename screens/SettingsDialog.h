@@ -63,9 +63,10 @@ int SettingControlValue(Engine& engine, SettingControl control);
 // music, font refresh, redraw of the message window).
 void SettingControlChanged(Engine& engine, SettingControl control, int value);
 
-// The font list, from the families that can draw Japanese: the names they show (CP932),
-// without vertical-writing variants ("@") and names with no CP932 form; `selected` is the
-// entry whose family answers to `current` (-1 when none does).
+// The font list, from the families that can draw Japanese: the names they show (CP932), only
+// those with a byte of 0x80 or above (names in Japanese), without vertical-writing variants
+// ("@") and names with no CP932 form; `selected` is the entry whose family answers to
+// `current` (-1 when none does).
 struct FontList {
   std::vector<std::string> names;
   int selected = -1;

@@ -86,13 +86,16 @@ TEST_F(SettingsDialog, DefaultColourRestoresTheWindowButNotTheNovelAlpha) {
 TEST_F(SettingsDialog, FontListShowsJapaneseFacesAndFindsTheCurrentOne) {
   const std::vector<FontFamily> families = {{"IPAゴシック", {"IPAGothic", "IPAゴシック"}},
                                             {"@ＭＳ ゴシック", {"@ＭＳ ゴシック"}},
-                                            {"Noto Sans CJK JP", {"Noto Sans CJK JP"}},
+                                            {"Droid Sans Fallback", {"Droid Sans Fallback"}},
                                             {"한글", {"한글"}},
+                                            {"ＭＳ 明朝", {"ＭＳ 明朝"}},
                                             {"", {}}};
   const FontList list = MakeFontList(families, "IPAGothic");
-  EXPECT_EQ(list.names, (std::vector<std::string>{J("IPAゴシック"), "Noto Sans CJK JP"}));
+  // Only names with a byte of 0x80 or above (names in Japanese): a plain ASCII name goes.
+  EXPECT_EQ(list.names, (std::vector<std::string>{J("IPAゴシック"), J("ＭＳ 明朝")}));
   EXPECT_EQ(list.selected, 0);
-  EXPECT_EQ(MakeFontList(families, "Noto Sans CJK JP").selected, 1);
+  EXPECT_EQ(MakeFontList(families, "Droid Sans Fallback").selected, -1);
+  EXPECT_EQ(MakeFontList(families, J("ＭＳ 明朝")).selected, 1);
   EXPECT_EQ(MakeFontList(families, J("IPAゴシック")).selected, 0);
   EXPECT_EQ(MakeFontList(families, "Gone").selected, -1);
   MessageFontChanged(e, J("游明朝"));
