@@ -40,6 +40,30 @@ size_t Index(C control) {
   return static_cast<size_t>(control);
 }
 
+// A spin box that takes any number typed into it and pulls it into its range when the typing
+// ends (30 becomes the maximum), where a plain one refuses the keystroke and keeps the old value.
+class ClampingSpinBox final : public QSpinBox {
+ public:
+  using QSpinBox::QSpinBox;
+
+ protected:
+  QValidator::State validate(QString& input, int& pos) const override {
+    if (input.isEmpty()) return QValidator::Intermediate;
+    if (input.size() > 6 ||
+        !std::all_of(input.begin(), input.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+      return QValidator::Invalid;
+    }
+    const int value = input.toInt();
+    if (value >= minimum() && value <= maximum()) return QSpinBox::validate(input, pos);
+    return QValidator::Intermediate;
+  }
+  void fixup(QString& input) const override {
+    bool ok = false;
+    const int value = input.toInt(&ok);
+    if (ok) input = QString::number(std::clamp(value, minimum(), maximum()));
+  }
+};
+
 }  // namespace
 
 TForm11::TForm11(Engine& engine, QWidget* parent) : QDialog(parent), engine_(engine) {
@@ -141,7 +165,7 @@ TForm11::TForm11(Engine& engine, QWidget* parent) : QDialog(parent), engine_(eng
   AddRadioGroup(text, C::FontAntialias, "フォント描画方法",
                 {"アンチ処理あり（※）", "アンチ処理なし"}, {4, 48, 170, 56});
   // The message font size, 18 to 23.
-  auto* size = new QSpinBox(text);
+  auto* size = new ClampingSpinBox(text);
   size->setRange(18, 23);
   size->setGeometry(290, 64, 60, 22);
   auto* sizeCaption = Caption(text, "フォントサイズ", 180, 64);

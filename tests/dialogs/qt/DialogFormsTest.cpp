@@ -1,9 +1,12 @@
 // The name and settings dialogs offscreen: one round trip through each.
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
@@ -87,6 +90,37 @@ TEST_F(FormsTest, SettingsDialogWritesArmedChangesAndRefillsOnTheNextShowing) {
   EXPECT_EQ(e.settings.StopSkipAtUnread, 0);
   EXPECT_EQ(form.ControlValue(C::FontSize), 21);
   e.loop.DetachHost(host);
+}
+
+// A size typed past the range is pulled into it and stored, as the arrows never could.
+TEST_F(FormsTest, FontSizeTypedOutsideTheRangeIsStoredAtItsEdge) {
+  TForm11 form(e);
+  RecordingWindowHost host;
+  host.onSettingsDialog = [&] { form.ShowSettingsDialog(); };
+  e.loop.AttachHost(host);
+  std::vector<std::string> stored;
+  QTimer::singleShot(0, &form, [&] {
+    auto* size = form.findChild<QSpinBox*>();
+    ASSERT_NE(size, nullptr);
+    const auto type = [size](const QString& text) {
+      size->findChild<QLineEdit*>()->selectAll();
+      for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (c.unicode() - u'0'), Qt::NoModifier, c);
+        QApplication::sendEvent(size, &press);
+      }
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(size, &enter);
+    };
+    for (const char* typed : {"30", "5", "21"}) {
+      type(QString::fromLatin1(typed));
+      stored.push_back(Stored("FONTSIZE").value_or("") + "/" + std::to_string(size->value()));
+    }
+    form.Button2->click();
+  });
+  e.screens.configScreen.OpenConfig();
+  e.loop.DetachHost(host);
+  EXPECT_EQ(stored, (std::vector<std::string>{"23/23", "18/18", "21/21"}));
+  EXPECT_EQ(e.settings.FontSizeSetting, 21);
 }
 
 // The sheets as a player reads them: the switches close up over the hidden SE2 and male
