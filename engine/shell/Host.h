@@ -31,6 +31,9 @@ class Host : public Presenter {
   virtual void MoveTo(int /*left*/, int /*top*/) {}
   virtual int ScreenWidth() const { return 1920; }
   virtual int ScreenHeight() const { return 1080; }
+  // The size the window takes on the screen, frame and menu bar included; a stored place is
+  // kept on the screen by it.
+  virtual WindowSize OuterSize() const { return {808, 604}; }
 
   // The menus and the tool bar show the engine's enable and visible states.
   virtual void ShowMenuState(const MenuState& /*state*/) {}

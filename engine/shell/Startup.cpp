@@ -115,7 +115,9 @@ void Loop::InitEngine() {
   window->SetCaption(e.config.GameTitle);
   // The screen's size places a window without a stored place and picks full screen on a
   // small screen.
-  ReadUserSettings(e, ScreenGeometry{window->ScreenWidth(), window->ScreenHeight()});
+  const WindowSize outer = window->OuterSize();
+  ReadUserSettings(
+      e, ScreenGeometry{window->ScreenWidth(), window->ScreenHeight(), outer.width, outer.height});
   window->MoveTo(e.settings.WindowLeft, e.settings.WindowTop);
   e.stage.scene.CreateLayers();
   e.PB.picture().fill({});

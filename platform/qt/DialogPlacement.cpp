@@ -69,6 +69,11 @@ void PlaceForm(QWidget& form, QPoint frameTopLeft) {
   form.setGeometry(QRect(frame.topLeft() + QPoint(m.left(), m.top()), form.size()));
 }
 
+QSize OuterSize(const QWidget& form) {
+  if (QLayout* layout = form.layout()) layout->activate();
+  return form.size().grownBy(ExpectedFrameMargins(form));
+}
+
 QPoint CentredOn(const QWidget& owner, const QWidget& form) {
   const QRect o = owner.frameGeometry();
   const QSize size = form.size().grownBy(ExpectedFrameMargins(form));

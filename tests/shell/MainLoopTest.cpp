@@ -489,19 +489,38 @@ TEST_F(StartupFixture, GaijiSymbolsComeFromTheirPictureOrElseFromTheFont) {
 }
 
 // No stored place: the window opens centred; a screen 600 pixels wide or less starts full screen.
+// A stored place off the screen is pulled onto it by the window's own outer size.
 TEST_F(StartupFixture, TheScreenSizePlacesTheWindowAndPicksFullScreen) {
   PutScripts();
   PutPictures();
   struct Case {
-    int width, height, left, top, sMode;
-  } cases[] = {{1920, 1080, (1920 - 808) / 2, (1080 - 604) / 2, 0}, {600, 480, -104, -62, 2}};
+    int width, height;
+    WindowSize outer;
+    const char* stored;  // "Left,Top" or none
+    int left, top, sMode;
+  } cases[] = {
+      {1920, 1080, {808, 604}, nullptr, (1920 - 808) / 2, (1080 - 604) / 2, 0},
+      {600, 480, {808, 604}, nullptr, -104, -62, 2},
+      {1024, 768, {800, 619}, nullptr, 112, 74, 0},
+      {1280, 1024, {800, 619}, "5000,4000", 480, 405, 0},
+      {1024, 768, {802, 640}, "5000,4000", 222, 128, 0},
+  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " " << c.outer.width << "x"
+                                    << c.outer.height << " " << (c.stored ? c.stored : "-"));
     window.screenWidth = c.width;
     window.screenHeight = c.height;
+    window.outer = c.outer;
+    if (c.stored) {
+      const std::string place = c.stored;
+      const size_t comma = place.find(',');
+      WriteSetting(e, "Left", std::stoi(place.substr(0, comma)));
+      WriteSetting(e, "Top", std::stoi(place.substr(comma + 1)));
+    }
     e.loop.FormCreate({});
-    EXPECT_EQ(window.left, c.left) << c.width;
-    EXPECT_EQ(window.top, c.top) << c.width;
-    EXPECT_EQ(e.settings.FullScreenSetting, c.sMode) << c.width;
+    EXPECT_EQ(window.left, c.left);
+    EXPECT_EQ(window.top, c.top);
+    EXPECT_EQ(e.settings.FullScreenSetting, c.sMode);
   }
 }
 

@@ -36,11 +36,13 @@ class RecordingWindowHost final : public Host {
   }
   int ScreenWidth() const override { return screenWidth; }
   int ScreenHeight() const override { return screenHeight; }
+  WindowSize OuterSize() const override { return outer; }
 
   int closeRequests = 0;
   std::string caption;
   int left = 0, top = 0;
   int screenWidth = 1920, screenHeight = 1080;
+  WindowSize outer{808, 604};
 
   void ShowMenuState(const MenuState& state) override { menus = state; }
   void PopupContextMenu(int x, int y) override { contextMenus.push_back({x, y}); }

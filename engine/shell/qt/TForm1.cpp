@@ -176,6 +176,11 @@ void TForm1::MoveTo(int left, int top) {
   move(left, top);
 }
 
+WindowSize TForm1::OuterSize() const {
+  const QSize size = qrl::OuterSize(*this);
+  return {size.width(), size.height()};
+}
+
 int TForm1::ScreenWidth() const {
   const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
   return s ? s->geometry().width() : 800;
@@ -400,6 +405,14 @@ void TForm1::SetFrameless(bool frameless) {
   native->setFlags(flags);
 }
 
+// The window was placed on the screen before the window manager gave it its frame: once the
+// frame is known, the whole window is kept on the screen (a stored place near an edge).
+void TForm1::KeepFrameOnScreen() {
+  if (isFullScreen() || windowFlags().testFlag(Qt::FramelessWindowHint) || !screen()) return;
+  const QRect frame = frameGeometry();
+  if (!screen()->availableGeometry().contains(frame)) PlaceForm(*this, frame.topLeft());
+}
+
 // The picture scales with the window in full screen; in a window it is 800x600.
 bool TForm1::SetFullScreen(bool on) {
   fullScreenWatch_.Requested(on);
@@ -478,6 +491,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     const bool exposed = windowHandle()->isExposed();
     if (exposed && !exposed_)
       QTimer::singleShot(0, this, [this] { guarded([this] { PBPaint(); }); });
+    if (exposed && !framePlaced_) {
+      framePlaced_ = true;
+      QTimer::singleShot(0, this, [this] { KeepFrameOnScreen(); });
+    }
     exposed_ = exposed;
   }
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {

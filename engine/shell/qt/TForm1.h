@@ -39,6 +39,7 @@ class TForm1 final : public QMainWindow, public Host {
   void MoveTo(int left, int top) override;
   int ScreenWidth() const override;
   int ScreenHeight() const override;
+  WindowSize OuterSize() const override;
   intptr_t ControlUnderPointer() const override;
   std::optional<PicturePoint> PointerOnPicture() const override;
   void ShowMenuState(const MenuState& state) override;
@@ -93,6 +94,7 @@ class TForm1 final : public QMainWindow, public Host {
 
  private:
   void KeepWindowSize(bool fixed);
+  void KeepFrameOnScreen();
   // A window the desktop took out of full screen becomes a window for the engine too.
   void FollowFullScreen();
   void AppIdle();
@@ -115,8 +117,9 @@ class TForm1 final : public QMainWindow, public Host {
   QTimer idle_;               // runs AppIdle, the engine's idle pass, again and again
   QTimer Timer1;              // 55 ms: music streaming, fades, timed waits, animations
   bool inPass_ = false;
-  bool quietPass_ = false;  // the next pass sleeps until a tick or input wakes it
-  bool exposed_ = false;    // the window system shows the window (its pixels are kept)
+  bool quietPass_ = false;    // the next pass sleeps until a tick or input wakes it
+  bool exposed_ = false;      // the window system shows the window (its pixels are kept)
+  bool framePlaced_ = false;  // kept on the screen once its frame was known
   bool closeRequested_ = false;
   FullScreenWatch fullScreenWatch_;  // whether the desktop took the window out of full screen
   std::array<QAction*, kMenuItemCount> actions_{};
