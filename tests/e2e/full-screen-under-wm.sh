@@ -6,7 +6,7 @@
 # Usage: full-screen-under-wm.sh QRL GAME_DIR [STARTS]. Exits 77 (skipped) without openbox,
 # xvfb-run or xdotool.
 set -eu
-for tool in openbox xvfb-run xdotool; do
+for tool in openbox xvfb-run xdotool xwininfo; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "$tool is missing: skipped"
     exit 77
@@ -65,6 +65,8 @@ window() {
   done
 }
 size() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
+# Where the inside of the window is on the screen.
+place() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x "," y }'; }
 smode() { sed -n 's/^SMode=//p' "$INI"; }
 shows() { w=$(window) && [ -n "$w" ] && [ "$(size "$w")" = "$1" ]; }
 full_screen() { shows 1024x768 && [ "$(smode)" = 1 ]; }
@@ -105,13 +107,28 @@ within 'xdotool mousemove 300 5 sleep 0.2 mousemove 300 8 sleep 0.3 click 1 slee
 xdotool windowsize "$(window)" 1000 700 sleep 0.5
 size "$(window)" | grep -q '^800x6' || fail "the window took another size"
 
-# The settings screen: its full-screen choice, then close.
-click 738 561
-click 389 107
-click 719 548
-within full_screen || fail "the settings did not go back to full screen"
-sleep 1  # the window manager takes the window full screen (else the key would do it)
+first=$(place "$(window)")
 
+# The settings screen: its full-screen choice, then close.
+settings_full_screen() {
+  click 738 561
+  click 389 107
+  click 719 548
+  within full_screen || fail "the settings did not go back to full screen"
+  sleep 1  # the window manager takes the window full screen (else the key would do it)
+}
+settings_full_screen
 xdotool key super+F11
 within windowed || fail "the desktop ending full screen did not give the window"
-echo "ok: $STARTS starts full screen; window button, settings and desktop switch"
+# Each way back from full screen puts the window where it was, to the pixel.
+sleep 0.5
+[ "$(place "$(window)")" = "$first" ] || fail "the window moved from $first to $(place "$(window)")"
+for trip in 1 2; do
+  settings_full_screen
+  within 'xdotool mousemove 300 5 sleep 0.2 mousemove 300 8 sleep 0.3 click 1 sleep 0.3; windowed' ||
+    fail "round trip $trip: the window button did not give the window"
+  sleep 0.5
+  [ "$(place "$(window)")" = "$first" ] ||
+    fail "round trip $trip: the window moved from $first to $(place "$(window)")"
+done
+echo "ok: $STARTS starts full screen; window button, settings and desktop switch; the window keeps its place"

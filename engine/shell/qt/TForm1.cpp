@@ -379,14 +379,17 @@ void TForm1::FollowActiveForm(FormGetter saveLoad, FormGetter settings) {
           });
 }
 
+// The bounds are the inside of the window, which the frame does not move: a window coming back
+// from full screen gets its frame again only after it is placed, so a frame position given then
+// would be taken for the inside's and the window would creep by its frame at each round trip.
 WindowBounds TForm1::Bounds() const {
-  return {width(), height(), x(), y()};
+  const QRect inside = geometry();
+  return {inside.width(), inside.height(), inside.x(), inside.y()};
 }
 
 void TForm1::SetBounds(const WindowBounds& b) {
   if (b.width <= 0 || b.height <= 0) return;
-  move(b.left, b.top);
-  resize(b.width, b.height);
+  setGeometry(b.left, b.top, b.width, b.height);
 }
 
 // A shown window changes its frame in place: hiding it and showing it again (what a change
