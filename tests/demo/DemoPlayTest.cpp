@@ -223,6 +223,23 @@ TEST_F(DemoPlay, QuickLoadQuestionAtTheChoiceLeavesTheOptionsWhole) {
   EXPECT_EQ(Area(e.PB.picture(), aboveWindow), Area(shown, aboveWindow));
 }
 
+// The way picked at the first choice is kept in a variable of its own: the current day, which
+// the map and the status page read, stays as the game left it.
+TEST_F(DemoPlay, TheWayPickedLeavesTheCurrentDayAlone) {
+  ToTheChoice();
+  ASSERT_EQ(e.loop.SelectMode, SelectMode::TextChoice);
+  const int day = e.script.vars.V(1);
+  const Choices& c = e.script.choices;
+  const int second = c.ChoiceMenuTop + e.config.layout(lv::SELECT_Y_PITCH) + 10;
+  e.loop.PBMouseMove(400, second);
+  e.loop.PBMouseDown(Loop::MouseButton::Left, 400, second);
+  e.loop.PBMouseUp(Loop::MouseButton::Left, 400, second);
+  Pass(8);
+  ToPageEnd();
+  EXPECT_EQ(e.script.vars.V(20), 2);
+  EXPECT_EQ(e.script.vars.V(1), day);
+}
+
 // The quick button that opened the settings screen or the status page goes out when the screen
 // closes with the pointer elsewhere, without waiting for the pointer to move.
 TEST_F(DemoPlay, QuickButtonThatOpenedAScreenGoesOutWhenItCloses) {

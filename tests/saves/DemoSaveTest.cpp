@@ -61,7 +61,7 @@ TEST_F(DemoSaveTest, SavedInTheMiddleOfAPageAndLoadedBack) {
 
   PlayToTheEnd(2);
   ASSERT_TRUE(Ended());
-  EXPECT_EQ(s.vars.V(1), 2);
+  EXPECT_EQ(s.vars.V(20), 2);
 
   ASSERT_TRUE(e.screens.saveSlots.LoadSlot(1, true));
   const Bytes now = Snap();
@@ -74,7 +74,7 @@ TEST_F(DemoSaveTest, SavedInTheMiddleOfAPageAndLoadedBack) {
   EXPECT_EQ(s.interpreter.ScriptName, "main");
   PlayToTheEnd(1);
   EXPECT_TRUE(Ended());
-  EXPECT_EQ(s.vars.V(1), 1);
+  EXPECT_EQ(s.vars.V(20), 1);
 }
 
 TEST_F(DemoSaveTest, SavedAtTheChoiceOffersItAgainAfterLoading) {
@@ -92,7 +92,7 @@ TEST_F(DemoSaveTest, SavedAtTheChoiceOffersItAgainAfterLoading) {
   EXPECT_EQ(e.loop.SelectMode, SelectMode::TextChoice);  // the choice line ran again
   PlayToTheEnd(2);
   EXPECT_TRUE(Ended());
-  EXPECT_EQ(s.vars.V(1), 2);
+  EXPECT_EQ(s.vars.V(20), 2);
   // The ending and its extra scene ran, and the quit it asks for was refused here: back to
   // the title.
   ASSERT_GE(loads.size(), 3u);

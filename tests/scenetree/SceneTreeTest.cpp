@@ -296,7 +296,7 @@ TEST_F(SceneTreeTest, TheDemoTreeGoesBackToTheChoice) {
     e.loop.WaitKind = WaitKind::None;
     Run();
   }
-  EXPECT_EQ(s.vars.V(1), 2);              // the room's route ran
+  EXPECT_EQ(s.vars.V(20), 2);             // the room's route ran
   EXPECT_EQ(s.interpreter.CallDepth, 0);  // the chain to the ending empties the stack
 }
 

@@ -48,7 +48,7 @@ TEST_F(DemoRoutesTest, BothRoutesJoinCallTheSceneChainToTheEndingAndBackToTheTit
       Run();
     }
     EXPECT_EQ(choices, 1);
-    EXPECT_EQ(s.vars.V(1), route);
+    EXPECT_EQ(s.vars.V(20), route);
     EXPECT_EQ(s.vars.V(10), 1);  // the called scene ran once
     EXPECT_EQ(s.interpreter.ScriptName, "stitle");
     EXPECT_EQ(s.interpreter.CallDepth, 0);
