@@ -43,11 +43,12 @@ function(qrl_map_row name fill)
 endfunction()
 qrl_map_row(tr_sel "#2b3a66")
 qrl_map_row(tr_sel_om "#f6e6c4")
-# The strip under the map that names the first pick.
-qrl_art(tr_choice -size 340x80 xc:black
-        -fill "#3b2f66" -stroke "#e0d0ff" -strokewidth 2 -draw "roundrectangle 1,1 338,38 8,8"
-        -stroke none -fill white -font ${window_font} -pointsize 14 -annotate +12+25 "一つ目"
-        -draw "roundrectangle 0,40 339,79 8,8")
+# The strip under the map that names the first pick. The pick's text is drawn 8 pixels down in
+# glyph cells 36 pixels high, so the plate reaches below them.
+qrl_art(tr_choice -size 340x104 xc:black
+        -fill "#3b2f66" -stroke "#e0d0ff" -strokewidth 2 -draw "roundrectangle 1,1 338,50 8,8"
+        -stroke none -fill white -font ${window_font} -pointsize 14 -annotate +12+33 "一つ目"
+        -draw "roundrectangle 0,52 339,103 8,8")
 # The confirmation panel and its two buttons.
 qrl_art(tr_confirm -size 800x900 xc:black
         -fill "#1c2850" -stroke "#b8c8f0" -strokewidth 3 -draw "roundrectangle 195,140 605,430 16,16"

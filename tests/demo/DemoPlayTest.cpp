@@ -223,6 +223,30 @@ TEST_F(DemoPlay, QuickLoadQuestionAtTheChoiceLeavesTheOptionsWhole) {
   EXPECT_EQ(Area(e.PB.picture(), aboveWindow), Area(shown, aboveWindow));
 }
 
+// Text the screens draw lies on the plain inside of its panel, clear of the frames: the first
+// cells of the recollection grid (from (25, 155), 15 rows a line) and the map strip's pick (glyph
+// cells 36 high from y 8, centred on x 186).
+TEST_F(DemoPlay, TextAreasLieInsideTheirPanels) {
+  struct Case {
+    const char* picture;
+    Rect area;
+    Bgr inside;
+  } cases[] = {
+      {"ss_kaiso", {22, 152, 488, 18}, {0x28, 0x10, 0x14}},
+      {"tr_choice", {80, 6, 240, 40}, {0x66, 0x2f, 0x3b}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    Bitmap picture;
+    ASSERT_TRUE(e.archives.LoadPicture(c.picture, picture));
+    int off = 0;
+    for (int y = c.area.y; y < c.area.y + c.area.h; ++y)
+      for (int x = c.area.x; x < c.area.x + c.area.w; ++x)
+        off += !(picture.pixel(x, y) == c.inside);
+    EXPECT_EQ(off, 0);
+  }
+}
+
 // The way picked at the first choice is kept in a variable of its own: the current day, which
 // the map and the status page read, stays as the game left it.
 TEST_F(DemoPlay, TheWayPickedLeavesTheCurrentDayAlone) {
