@@ -122,15 +122,21 @@ def main():
     proc = subprocess.Popen(sys.argv[3:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     ms = lambda: (time.monotonic_ns() - t0) / 1e6
     viewable = painted = background = None
-    ours = {}  # top-level window -> belongs to the program
+    # Top-level window -> its PID. A window may get its PID after it first appears: one
+    # without a PID yet is asked again at the next poll, never taken for another program's.
+    pids = {}
     window, probes = None, []
     while ms() < timeout * 1000 and proc.poll() is None:
         if window is None:
             for w in top_windows(dpy, root):
-                if w not in ours:
-                    ours[w] = window_pid(dpy, w, pid_atom) == proc.pid
+                if w not in pids:
+                    pid = window_pid(dpy, w, pid_atom)
+                    if pid is None:
+                        continue
+                    pids[w] = pid
                 attrs = WindowAttributes()
-                if ours[w] and x11.XGetWindowAttributes(dpy, w, ctypes.byref(attrs)) and \
+                if pids[w] == proc.pid and \
+                        x11.XGetWindowAttributes(dpy, w, ctypes.byref(attrs)) and \
                         attrs.map_state == IS_VIEWABLE and attrs.width > 100:
                     viewable, window = ms(), w
                     probes = [(attrs.width * i // 6, attrs.height * j // 6)
