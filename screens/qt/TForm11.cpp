@@ -19,6 +19,7 @@
 #include "engine/resources/UserSettings.h"
 #include "platform/TextCodec.h"
 #include "platform/qt/DialogPlacement.h"
+#include "platform/qt/NoMinimise.h"
 #include "screens/Screens.h"
 
 namespace qrl {
@@ -68,6 +69,7 @@ class ClampingSpinBox final : public QSpinBox {
 
 TForm11::TForm11(Engine& engine, QWidget* parent) : QDialog(parent), engine_(engine) {
   setModal(true);
+  RefuseMinimise(*this);  // the form has no minimise box
   setWindowTitle(QString::fromUtf8("設定"));
   setFixedSize(396, 324);
   QFont face = font();

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "platform/TextCodec.h"
 #include "platform/qt/DialogPlacement.h"
+#include "platform/qt/NoMinimise.h"
 #include "screens/NameEntry.h"
 #include "screens/Screens.h"
 
@@ -51,6 +52,7 @@ TForm2::TForm2(Engine& engine, QWidget* parent)
                           Qt::WindowStaysOnTopHint),
       engine_(engine) {
   setModal(true);
+  RefuseMinimise(*this);  // the form has no minimise box
   setWindowTitle(QString::fromUtf8("名前の変更"));
   setFixedSize(295, 164);
   QFont face = font();

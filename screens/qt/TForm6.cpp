@@ -7,6 +7,7 @@
 #include "engine/script/FixedStr.h"
 #include "platform/TextCodec.h"
 #include "platform/qt/DialogPlacement.h"
+#include "platform/qt/NoMinimise.h"
 
 namespace qrl {
 namespace {
@@ -21,6 +22,7 @@ QString ToQt(std::string_view cp932) {
 
 TForm6::TForm6(QWidget* parent) : QDialog(parent) {
   setModal(true);
+  RefuseMinimise(*this);  // the form has no minimise box
   setWindowTitle(QString::fromUtf8("回想スロット"));
   setFixedSize(330, 110);
   QFont face = font();

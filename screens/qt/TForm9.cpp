@@ -21,6 +21,7 @@
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
 #include "platform/qt/DialogPlacement.h"
+#include "platform/qt/NoMinimise.h"
 #include "screens/SaveFormats.h"
 #include "screens/SaveSlots.h"
 #include "screens/Screens.h"
@@ -61,6 +62,7 @@ QPushButton* MakeButton(QWidget* parent, const char* utf8, QRect place) {
 
 TForm9::TForm9(Engine& engine, QWidget* parent) : QDialog(parent), engine_(engine) {
   setModal(true);
+  RefuseMinimise(*this);  // the form has no minimise box
   setFixedSize(494, 408);
   QFont face = font();
   face.setPixelSize(12);

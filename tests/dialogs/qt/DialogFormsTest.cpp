@@ -92,6 +92,25 @@ TEST_F(FormsTest, SettingsDialogWritesArmedChangesAndRefillsOnTheNextShowing) {
   e.loop.DetachHost(host);
 }
 
+// The forms have no minimise box: a minimise the window manager offers anyway is undone, and
+// the game's window it took along comes back too.
+TEST_F(FormsTest, DialogsRefuseToBeMinimised) {
+  QWidget owner;
+  owner.show();
+  TForm2 names(e, &owner);
+  TForm11 settings(e, &owner);
+  for (QDialog* form : {static_cast<QDialog*>(&names), static_cast<QDialog*>(&settings)}) {
+    form->show();
+    form->setWindowState(Qt::WindowMinimized);
+    owner.setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    EXPECT_FALSE(form->isMinimized()) << form->windowTitle().toStdString();
+    EXPECT_FALSE(owner.isMinimized());
+    EXPECT_TRUE(form->isVisible());
+    form->hide();
+  }
+}
+
 // A size typed past the range is pulled into it and stored, as the arrows never could.
 TEST_F(FormsTest, FontSizeTypedOutsideTheRangeIsStoredAtItsEdge) {
   TForm11 form(e);
