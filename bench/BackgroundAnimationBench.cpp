@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/resources/GameConfig.h"
+#include "engine/run/RunState.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
@@ -70,7 +71,7 @@ void BM_BgAnimStep(benchmark::State& state) {
   Bench b;
   b.e.stage.backgroundAnimation.RunBgAnim(OffsetFrames(3));
   for (auto _ : state) {
-    ++b.e.loop.IdlePassCount;
+    ++b.e.run.IdlePassCount;
     b.e.stage.backgroundAnimation.StepBackgroundAnimation();
     benchmark::DoNotOptimize(b.e.PB.picture().data());
   }

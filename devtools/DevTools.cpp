@@ -6,10 +6,10 @@
 #include "devtools/ScriptSelector.h"
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 
 namespace qrl {
@@ -39,11 +39,11 @@ void DevTools::CreateAliasLists() {
 }
 
 void DevTools::RefreshWatchList() {
-  watch.Refresh(engine_.loop.TimerTicks);
+  watch.Refresh(engine_.run.TimerTicks);
 }
 
 int32_t DevTools::BeginScriptEditor() {
-  engine_.loop.PauseInterpreter();
+  engine_.run.PauseInterpreter();
   return static_cast<int32_t>(engine_.archives.ScriptText.position);
 }
 
@@ -54,7 +54,7 @@ void DevTools::EndScriptEditor(int32_t tag) {
     engine_.script.interpreter.FetchNextLine = 1;
     script.position = static_cast<uint32_t>(std::clamp<int64_t>(tag, 0, script.length));
   }
-  engine_.loop.ResumeInterpreter();
+  engine_.run.ResumeInterpreter();
 }
 
 void DevTools::CheckBox3Click(bool checked) {

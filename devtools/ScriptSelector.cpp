@@ -5,9 +5,9 @@
 #include "devtools/DevTools.h"
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 
 namespace qrl {
@@ -56,7 +56,7 @@ bool ScriptSelector::StartScript(Engine& engine, std::string_view name) {
   if (!engine.script.LoadScript(name, 1)) return false;
   script.interpreter.CallDepth = 0;
   script.interpreter.ScriptName = name;
-  engine.loop.ResetRunState();
+  engine.run.ResetRunState();
   return true;
 }
 

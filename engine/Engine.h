@@ -1,7 +1,9 @@
 #pragma once
 // The engine: one object made of the parts of each subsystem. A part reaches another
 // part's state through the engine. The parts are held out of line so that a change to one
-// part's header rebuilds only the files that use that part.
+// part's header rebuilds only the files that use that part. The run state sits below the
+// parts and the loop above them; the engine is put together in the shell
+// (engine/shell/Engine.cpp), the one library that sees every floor.
 #include <memory>
 
 #include "engine/Platform.h"
@@ -13,6 +15,8 @@ struct TGameConfig;
 struct TUserSettings;
 class Archives;
 
+class Host;
+class RunState;
 class ScriptRuntime;
 class Stage;
 class Sound;
@@ -43,6 +47,7 @@ class Engine {
  private:
   // Made after the resources and before the references below are bound; destroyed first,
   // as the parts always were.
+  std::unique_ptr<RunState> run_;
   std::unique_ptr<ScriptRuntime> script_;
   std::unique_ptr<Stage> stage_;
   std::unique_ptr<Sound> sound_;
@@ -51,12 +56,23 @@ class Engine {
   std::unique_ptr<Loop> loop_;
 
  public:
+  RunState& run;
   ScriptRuntime& script;
   Stage& stage;
   Sound& sound;
   Screens& screens;
   DevTools& dev;
   Loop& loop;
+
+  // The window the engine runs in; never null (a host that does nothing until one attaches).
+  Host* window;
+  // The window attaches itself as it opens and detaches as it goes; detaching puts back the
+  // host that does nothing, so the engine may outlive its window.
+  void AttachHost(Host& host);
+  void DetachHost(const Host& host);
+
+ private:
+  std::unique_ptr<Host> nullWindow_;
 };
 
 }  // namespace qrl

@@ -1,5 +1,6 @@
 // The recollection list "sys_flashbak" from arbitrary bytes: read, its seen marks set by name,
 // the screen opened and drawn, the pointer moved and clicked over it, and the screen closed.
+#include "engine/run/RunState.h"
 #include "engine/shell/Loop.h"
 #include "fuzz/support/FuzzGame.h"
 #include "screens/Recollection.h"
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     list.RecollectionDrop(x + 400, y);
   }
   list.CloseRecollection();
-  e.loop.ScreenMode = ScreenMode::Story;
+  e.run.ScreenMode = ScreenMode::Story;
   e.screens.ReplayKind = 0;
   return 0;
 }

@@ -2,6 +2,7 @@
 // scene list, drawn on the recollection screen, its first slot played and written back.
 #include <string>
 
+#include "engine/run/RunState.h"
 #include "engine/shell/Loop.h"
 #include "fuzz/support/FuzzGame.h"
 #include "screens/Recollection.h"
@@ -29,6 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   list.RecollectionMouseMove(650, 120);
   list.CloseRecollection();
   e.screens.systemData.SyncSystemData(0);
-  e.loop.ScreenMode = ScreenMode::Story;
+  e.run.ScreenMode = ScreenMode::Story;
   return 0;
 }

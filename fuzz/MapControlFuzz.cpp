@@ -1,6 +1,7 @@
 // The map's "mapctrl" from arbitrary bytes: the block of a map number read, the map opened
 // over its pictures, the pointer moved over regions, the list and the buttons, a pick made,
 // and the map left.
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "fuzz/support/FuzzGame.h"
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t number : {1, 2, -1}) {
     e.script.vars.V(100) = number;
     map.OpenMapControl("");
-    if (e.loop.ScreenMode != ScreenMode::Map) continue;
+    if (e.run.ScreenMode != ScreenMode::Map) continue;
     for (const auto& [x, y] : {std::pair{100, 100}, std::pair{400, 300}, std::pair{700, 500}}) {
       map.MapMouseMove(x, y);
       map.MapIdleStep();
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     map.MapMouseDown(MouseButton::Right, 0, 0);
     map.LeaveMapControl();
-    e.loop.ScreenMode = ScreenMode::Story;
+    e.run.ScreenMode = ScreenMode::Story;
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 // Staff-roll and sequence-roll scripts from arbitrary bytes, played on the fake clock over
 // pictures of several sizes; a roll that waits long is stopped as a click would.
+#include "engine/run/RunState.h"
 #include "engine/shell/Loop.h"
 #include "fuzz/support/FuzzGame.h"
 #include "screens/Screens.h"
@@ -44,6 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   screens.staffRoll.PlayStaffRoll("roll");
   pumps = 0;
   screens.sequenceRoll.PlaySequenceRoll("roll");
-  f.e.loop.ScreenMode = ScreenMode::Story;
+  f.e.run.ScreenMode = ScreenMode::Story;
   return 0;
 }

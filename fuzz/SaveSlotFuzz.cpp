@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/resources/GameConfig.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
@@ -43,8 +44,8 @@ const Bytes& BaseSlot() {
     fuzz::WriteSmallGame(Bytes(config.begin(), config.end()));
     fuzz::FuzzEngine f;
     fuzz::StartGame(f);
-    for (int call = 0; call < 50 && f.e.loop.SelectMode == SelectMode::None; ++call) {
-      f.e.loop.WaitKind = WaitKind::None;
+    for (int call = 0; call < 50 && f.e.run.SelectMode == SelectMode::None; ++call) {
+      f.e.run.WaitKind = WaitKind::None;
       f.e.script.interpreter.RunScript();
     }
     return savefmt::BuildSlotFile(f.e, f.fakes.clock.now());

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Expressions.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     layout[77] = 5;   // SPD_MAX
     return made;
   }();
-  engine.loop.ResetRunState();
+  engine.run.ResetRunState();
   engine.script.interpreter.CallDepth = 0;
 
   TScriptBuffer& script = engine.archives.ScriptText;
@@ -35,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   script.length = static_cast<uint32_t>(n);
   script.position = 0;
   engine.script.interpreter.FetchNextLine = 1;
-  engine.loop.SkippingOn();  // run through page waits without clicks
+  engine.run.SkippingOn();  // run through page waits without clicks
   for (int call = 0; call < 2000 && script.position < script.length; ++call) {
-    engine.loop.WaitKind = WaitKind::None;
+    engine.run.WaitKind = WaitKind::None;
     engine.script.interpreter.TextWaitTicks = 0;
     engine.script.interpreter.RunScript();
   }

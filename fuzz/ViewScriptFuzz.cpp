@@ -1,5 +1,6 @@
 // The gallery's "view" data script from arbitrary bytes: the start-up lists read from it, then
 // each view opened, its pages drawn, the pointer moved over it and the gallery left.
+#include "engine/run/RunState.h"
 #include "engine/shell/Loop.h"
 #include "fuzz/support/FuzzGame.h"
 #include "screens/Gallery.h"
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gallery.LoadGallerySceneNames("VIEW_2");
   for (const char* view : {"VIEW_0", "VIEW_1", "VIEW_2", "VIEW_3"}) {
     gallery.OpenGalleryView(view);
-    if (e.loop.ScreenMode != ScreenMode::Gallery) continue;
+    if (e.run.ScreenMode != ScreenMode::Gallery) continue;
     for (const auto& [x, y] : {std::pair{30, 210}, std::pair{600, 540}, std::pair{700, 50}}) {
       gallery.GalleryMouseMove(x, y);
       gallery.GalleryHighlightStep();
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Back to the story, whatever the clicks opened.
     gallery.FreeGalleryImages();
-    e.loop.ScreenMode = ScreenMode::Story;
+    e.run.ScreenMode = ScreenMode::Story;
     e.screens.ReplayKind = 0;
   }
   return 0;

@@ -8,10 +8,10 @@
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
+#include "engine/run/RunState.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/ScriptSounds.h"
-#include "engine/shell/Loop.h"
 #include "stage/Blend.h"
 #include "stage/CanvasText.h"
 #include "stage/Pixels.h"
@@ -108,8 +108,8 @@ void Backlog::OpenBacklog() {
   v.WindowY = l.Window[1];
   DrawBacklog();
   BacklogShown = 1;
-  e.loop.EnterSystemScreen();
-  e.loop.UpdateMenuState();
+  e.run.EnterSystemScreen();
+  e.run.UpdateMenuState();
   v.PressState = 0;
   v.RepeatCounter = 0;
 }
@@ -127,8 +127,8 @@ void Backlog::CloseBacklog() {
   v.PressState = 0;
   v.RepeatCounter = 0;
   BacklogShown = 0;
-  e.loop.LeaveSystemScreen();
-  e.loop.UpdateMenuState();
+  e.run.LeaveSystemScreen();
+  e.run.UpdateMenuState();
   e.script.vars.S(SysVar::BacklogButton) = 0;
   e.stage.quickButtons.DrawQuickButtons(1);
 }

@@ -3,7 +3,7 @@
 // marker on each voice line that replays the voice.
 #include <cstdint>
 
-#include "engine/shell/Modes.h"
+#include "engine/run/Modes.h"
 #include "platform/Bitmap.h"
 #include "screens/BacklogView.h"
 

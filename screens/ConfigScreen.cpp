@@ -8,14 +8,14 @@
 #include <cstdint>
 
 #include "engine/Engine.h"
+#include "engine/Host.h"
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/MenuState.h"
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/ScriptSounds.h"
-#include "engine/shell/Host.h"
-#include "engine/shell/Loop.h"
-#include "engine/shell/Menus.h"
 #include "screens/Screens.h"
 #include "stage/Blend.h"
 #include "stage/FramePacer.h"
@@ -88,28 +88,28 @@ ConfigScreen::ConfigScreen(Engine& engine) : engine_(engine) {}
 
 void ConfigScreen::OpenConfig() {
   Engine& e = engine_;
-  Loop& loop = e.loop;
+  RunState& run = e.run;
   // Opening again over the open screen would keep the screen itself as the game's picture.
   if (ConfigScreenOpen) return;
   e.script.sounds.PlayNamedSound("SSE07");
-  loop.inputLock.Lock();
-  loop.PauseInterpreter();
-  loop.EnterSystemScreen();
-  loop.UpdateMenuState();
+  run.inputLock.Lock();
+  run.PauseInterpreter();
+  run.EnterSystemScreen();
+  run.UpdateMenuState();
   const auto& pictures = e.config.ConfigScreenLayout.Gra;
   if (pictures[0].empty() || pictures[1].empty()) e.settings.UseConfigDialog = 1;
   if (e.settings.UseConfigDialog) {
     ShowSettingsDialog();
     e.script.ApplySettings();
-    loop.LeaveSystemScreen();
-    loop.UpdateMenuState();
-    loop.ResumeInterpreter();
-    loop.inputLock.Unlock();
+    run.LeaveSystemScreen();
+    run.UpdateMenuState();
+    run.ResumeInterpreter();
+    run.inputLock.Unlock();
     e.stage.quickButtons.HoverAtPointer();
     return;
   }
   // The game stays paused until the screen closes.
-  loop.inputLock.Unlock();
+  run.inputLock.Unlock();
   EnterConfigScreen();
 }
 
@@ -118,7 +118,7 @@ void ConfigScreen::ShowSettingsDialog() {
   // The dialog has the focus: its sample voice and volume changes must be heard.
   const ActiveForm before = e.sound.activeForm;
   e.sound.activeForm = ActiveForm::Settings;
-  e.loop.window->ShowSettingsDialog();
+  e.window->ShowSettingsDialog();
   e.sound.activeForm = before;
 }
 
@@ -143,10 +143,10 @@ void ConfigScreen::EnterConfigScreen() {
   ConfigOldScreen = e.stage.ScreenImage;
   ComposeConfigScreen();
 
-  Loop& loop = e.loop;
-  loop.inputLock.Lock();
+  RunState& run = e.run;
+  run.inputLock.Lock();
   Slide(kSlideStep, kSlideStep);
-  loop.inputLock.Unlock();
+  run.inputLock.Unlock();
   e.stage.scene.PresentScreenImage();
 }
 
@@ -296,7 +296,7 @@ void ConfigScreen::ConfigMouseUp(int /*x*/, int /*y*/) {
 void ConfigScreen::PressRegion(int code, int x) {
   using namespace cfg;
   Engine& e = engine_;
-  Loop& loop = e.loop;
+  RunState& run = e.run;
   TUserSettings& s = e.settings;
   auto& sound = s.SoundSettings;
   switch (code) {
@@ -320,12 +320,12 @@ void ConfigScreen::PressRegion(int code, int x) {
       CloseConfigScreen();
       ShowSettingsDialog();
       e.script.ApplySettings();
-      loop.ResumeInterpreter();
-      loop.inputLock.Unlock();
+      run.ResumeInterpreter();
+      run.inputLock.Unlock();
       break;
     case kClose:
-      loop.ResumeInterpreter();
-      loop.inputLock.Unlock();
+      run.ResumeInterpreter();
+      run.inputLock.Unlock();
       CloseConfigScreen();
       break;
     case kVoiceTest:
@@ -440,9 +440,9 @@ void ConfigScreen::RestoreDefaults() {
 
 void ConfigScreen::CloseConfigScreen() {
   Engine& e = engine_;
-  Loop& loop = e.loop;
+  RunState& run = e.run;
   if (!ConfigScreenOpen) return;
-  loop.inputLock.Lock();
+  run.inputLock.Lock();
   Slide(kRows - kSlideStep, -kSlideStep);
 
   e.stage.ScreenImage = ConfigSavedScreen;
@@ -455,9 +455,9 @@ void ConfigScreen::CloseConfigScreen() {
   for (const auto& [name, value] : ConfigScreenWrites(e.settings)) WriteSetting(e, name, value);
   SwitchFullScreenIfChanged();
 
-  loop.inputLock.Unlock();
-  loop.LeaveSystemScreen();
-  loop.UpdateMenuState();
+  run.inputLock.Unlock();
+  run.LeaveSystemScreen();
+  run.UpdateMenuState();
   ConfigOldScreen = Bitmap();
   e.stage.scene.PresentScreenImage();
   e.stage.quickButtons.HoverAtPointer();
@@ -475,10 +475,10 @@ void ConfigScreen::SwitchFullScreenIfChanged() {
   };
   if (s.FullScreenActive) {
     settle();
-    e.loop.LeaveFullScreen();
+    e.run.LeaveFullScreen();
   }
   if (s.FullScreenSetting != 0) {
-    e.loop.EnterFullScreen();
+    e.run.EnterFullScreen();
     settle();
   }
 }

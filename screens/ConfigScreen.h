@@ -9,7 +9,7 @@
 
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
-#include "engine/shell/Modes.h"
+#include "engine/run/Modes.h"
 #include "platform/Bitmap.h"
 
 namespace qrl {

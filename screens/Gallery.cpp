@@ -5,16 +5,16 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/Host.h"
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
+#include "engine/run/MenuState.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/ScriptSounds.h"
-#include "engine/shell/Host.h"
-#include "engine/shell/Loop.h"
-#include "engine/shell/Menus.h"
 #include "platform/TextCodec.h"
 #include "screens/Screens.h"
 #include "stage/BackgroundAnimation.h"
@@ -44,14 +44,14 @@ bool OnPage(int first, int page, int last) {
   return first <= page && page <= last;
 }
 
-void EnableSaveLoadItems(Loop& loop, bool on) {
+void EnableSaveLoadItems(RunState& run, bool on) {
   for (MenuItem item : {MenuItem::N5, MenuItem::N8, MenuItem::N9, MenuItem::N10})
-    loop.Menus.Enable(item, on);
+    run.Menus.Enable(item, on);
 }
 
-void ShowReplayItems(Loop& loop, bool on) {
-  loop.Menus.Show(MenuItem::N2, on);
-  loop.Menus.Show(MenuItem::N19, on);
+void ShowReplayItems(RunState& run, bool on) {
+  run.Menus.Show(MenuItem::N2, on);
+  run.Menus.Show(MenuItem::N19, on);
 }
 
 }  // namespace
@@ -221,20 +221,20 @@ void Gallery::NextPage(int step) {
 void Gallery::LeaveGallery(bool musicList) {
   Engine& e = engine_;
   e.script.sounds.ChangeBgm(0);
-  EnableSaveLoadItems(e.loop, true);
+  EnableSaveLoadItems(e.run, true);
   Bitmap& screen = e.stage.ScreenImage;
   if (screen.width() != Stage::kLayerWidth || screen.height() != Stage::kLayerHeight)
     screen = Bitmap(Stage::kLayerWidth, Stage::kLayerHeight);
   FreeGalleryImages();
-  e.loop.ScreenMode = ScreenMode::Story;
+  e.run.ScreenMode = ScreenMode::Story;
   if (musicList) {
     // A music list leaves saving and loading as the gallery set them.
-    e.loop.window->ShowMenuState(e.loop.Menus);
+    e.window->ShowMenuState(e.run.Menus);
     return;
   }
   e.screens.ReplayKind = 0;
   e.script.SavePermission() = 1;  // loading allowed, saving not
-  e.loop.UpdateMenuState();
+  e.run.UpdateMenuState();
 }
 
 void Gallery::GalleryMouseDown(MouseButton button, int, int) {
@@ -391,54 +391,54 @@ void Gallery::ShowTallCg(const Bitmap& picture) {
 void Gallery::StartSceneReplay(int entry) {
   Engine& e = engine_;
   ScriptRuntime& s = e.script;
-  Loop& loop = e.loop;
+  RunState& run = e.run;
   const std::string target =
       View.EntryTexts[static_cast<size_t>(View.CurrentPage)][static_cast<size_t>(entry)];
   const TReplayReturn kept = KeepScriptState(e);
   // A scene whose script is missing is not started: the gallery stays as it is.
   if (!s.commands.LoadMainScript(target)) return;
   GalleryReplayReturn = kept;
-  loop.ScreenMode = ScreenMode::Story;
+  run.ScreenMode = ScreenMode::Story;
   e.screens.ReplayKind = 1;
   s.interpreter.CallDepth = 0;
   s.interpreter.ScriptName = target;
   const char first = UpperAscii(target[0]);
   if (first == 'K' || first == 'V' || first == 'F') e.stage.messageWindow.BuildWindowSkin();
-  loop.ResetRunState();
+  run.ResetRunState();
   s.messagePage.ClearTextGrid();
   engine_.stage.messageWindow.ForgetWindow();
   s.vars.S(SysVar::SkipButton) = 0;
   s.WindowActionsAllowed() = 1;
   s.vars.S(SysVar::DayOverlayShown) = 0;
-  ShowReplayItems(loop, true);
-  EnableSaveLoadItems(loop, false);
-  loop.window->ShowMenuState(loop.Menus);
+  ShowReplayItems(run, true);
+  EnableSaveLoadItems(run, false);
+  e.window->ShowMenuState(run.Menus);
   View.HoveredItem = 0;
 }
 
 void Gallery::ReturnFromGalleryReplay() {
   Engine& e = engine_;
   ScriptRuntime& s = e.script;
-  Loop& loop = e.loop;
+  RunState& run = e.run;
   e.sound.StopSeLoop();
   e.screens.ReplayKind = 0;
-  loop.ResetRunState();
+  run.ResetRunState();
   RestoreScriptState(e, GalleryReplayReturn);
   engine_.stage.messageWindow.ForgetWindow();
   s.NovelMode() = 0;
   s.vars.S(SysVar::DayOverlayShown) = 0;
   e.stage.scene.OverlayName.clear();
   s.vars.S(SysVar::OverlayShown) = 0;
-  loop.SkippingOff();
+  run.SkippingOff();
   e.sound.StopSeLoop();
   s.sounds.ChangeBgm(View.ViewMusic);
   s.WindowActionsAllowed() = 0;
-  loop.ScreenMode = ScreenMode::Gallery;
+  run.ScreenMode = ScreenMode::Gallery;
   DrawGalleryPage();
-  loop.Menus.Show(MenuItem::N1, false);
-  ShowReplayItems(loop, false);
-  EnableSaveLoadItems(loop, true);
-  loop.window->ShowMenuState(loop.Menus);
+  run.Menus.Show(MenuItem::N1, false);
+  ShowReplayItems(run, false);
+  EnableSaveLoadItems(run, true);
+  e.window->ShowMenuState(run.Menus);
   e.stage.backgroundAnimation.StopBackgroundAnimation();
   e.stage.effects.DropManpu();
   s.interpreter.WaitCounter = 0;

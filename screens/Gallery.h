@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/run/Modes.h"
 #include "engine/script/FixedStr.h"
-#include "engine/shell/Modes.h"
 #include "platform/Bitmap.h"
 
 namespace qrl {

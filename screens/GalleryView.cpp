@@ -5,10 +5,10 @@
 
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
+#include "engine/run/MenuState.h"
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/ScriptSounds.h"
-#include "engine/shell/Loop.h"
-#include "engine/shell/Menus.h"
 #include "platform/TextCodec.h"
 #include "screens/Gallery.h"
 #include "stage/Blend.h"
@@ -375,11 +375,11 @@ void Gallery::OpenGalleryView(std::string_view name) {
   ViewParser parser{e, View, {}, {}, 0};
   if (!parser.Parse(name, FirstViewCgCount)) return;
 
-  Loop& loop = e.loop;
+  RunState& run = e.run;
   for (MenuItem item : {MenuItem::N5, MenuItem::N8, MenuItem::N9, MenuItem::N10})
-    loop.Menus.Enable(item, false);
+    run.Menus.Enable(item, false);
   e.script.SavePermission() = 2;  // no saving or loading while the gallery is open
-  loop.UpdateMenuState();
+  run.UpdateMenuState();
 
   View = std::move(parser.view);
   Pictures = std::move(parser.pictures);
@@ -389,7 +389,7 @@ void Gallery::OpenGalleryView(std::string_view name) {
   View.CgViewerOpen = 0;
   View.PlayingTrack = 0;
   View.HoveredItem = 0;
-  loop.ScreenMode = ScreenMode::Gallery;
+  run.ScreenMode = ScreenMode::Gallery;
   DrawGalleryPage();
   View.GalleryBusy = 0;
 }

@@ -8,9 +8,9 @@
 
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Commands.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 #include "stage/Blend.h"
 #include "stage/FramePacer.h"
@@ -164,7 +164,7 @@ void MapControl::OpenMapControl(std::string_view) {
   stage.PreviousScreen.copyFrom(stage.ScreenImage);
   stage.ScreenImage.copyFrom(MapPictures->BaseA);
   stage.scene.BackgroundLayer.copyFrom(stage.ScreenImage);
-  e.loop.inputLock.Lock();
+  e.run.inputLock.Lock();
   stage.transitions.CrossFade(kFadeStep, kFadeInterval);
   stage.framePacer.StartFramePacer();
 
@@ -172,9 +172,9 @@ void MapControl::OpenMapControl(std::string_view) {
   MapHoveredItem = 0;
   MapHoveredRegion = 0;
   MapListOpen = 0;
-  e.loop.ScreenMode = ScreenMode::Map;
+  e.run.ScreenMode = ScreenMode::Map;
   MapPickState = 1;
-  e.loop.inputLock.Unlock();
+  e.run.inputLock.Unlock();
   MapBusy = 0;
 }
 
@@ -343,7 +343,7 @@ void MapControl::MapIdleStep() {
   // Every 16th pass the hover is made again, so highlights follow redraws without a move.
   const int32_t before = MapIdleCounter;
   MapIdleCounter = static_cast<int32_t>(static_cast<uint32_t>(before) + 1);
-  if ((before & 15) == 14) MapMouseMove(engine_.loop.LastMouseX, engine_.loop.LastMouseY);
+  if ((before & 15) == 14) MapMouseMove(engine_.run.LastMouseX, engine_.run.LastMouseY);
 }
 
 // ---- Clicks ----
@@ -352,7 +352,7 @@ void MapControl::BlinkRow() {
   Stage& stage = engine_.stage;
   const ListRect& r = MapListRect;
   const int y = r.y1 + kRowHeight * (MapHoveredItem - 1), w = r.x2 - r.x1;
-  const InputLock::Scope locked(engine_.loop.inputLock);
+  const InputLock::Scope locked(engine_.run.inputLock);
   stage.framePacer.StartFramePacer();
   for (int i = 0; i < kBlinks; ++i) {
     for (const Bitmap* look : {&stage.ScreenImage, &stage.SceneImage}) {
@@ -396,7 +396,7 @@ void MapControl::MapMouseDown(MouseButton button, int, int) {
       MapPictures.reset();
       for (const int32_t flag : MapPickFlags) engine_.script.FlagBitsF.Set(flag);
       MapPickState = 0;
-      engine_.loop.ScreenMode = ScreenMode::Story;
+      engine_.run.ScreenMode = ScreenMode::Story;
     }
     return;
   }

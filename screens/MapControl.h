@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "engine/resources/CodedPicture.h"
-#include "engine/shell/Modes.h"
+#include "engine/run/Modes.h"
 #include "platform/Bitmap.h"
 
 namespace qrl {

@@ -1,11 +1,11 @@
 #include "screens/NameEntry.h"
 
 #include "engine/Engine.h"
+#include "engine/Host.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Host.h"
-#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 #include "screens/Screens.h"
 #include "stage/sound/Sound.h"
@@ -59,7 +59,7 @@ bool AcceptPlayerNames(Engine& engine, std::array<std::string, 3>& edits) {
 void NameEntry::ShowNameDialog() {
   const ActiveForm before = engine_.sound.activeForm;
   engine_.sound.activeForm = ActiveForm::Other;
-  engine_.loop.window->ShowNameDialog();
+  engine_.window->ShowNameDialog();
   engine_.sound.activeForm = before;
 }
 

@@ -5,9 +5,9 @@
 
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/ScriptSounds.h"
-#include "engine/shell/Loop.h"
 #include "screens/PageHistory.h"
 #include "screens/SaveSlots.h"
 #include "screens/Screens.h"
@@ -41,23 +41,23 @@ void PageHistory::StartPageRewind() {
   Engine& e = engine_;
   ScriptRuntime& s = e.script;
   if (s.vars.S(SysVar::WindowActionsAllowed) == 0 || PageHistoryCount <= 1 ||
-      e.loop.ScreenMode == ScreenMode::PageRewind)
+      e.run.ScreenMode == ScreenMode::PageRewind)
     return;
   RewindSavedNovelMode = s.NovelMode();
   // All twenty layout words: the x of each slot, then the y.
   for (int k = 0; k < 20; ++k)
     rewindSpritePos_[static_cast<size_t>(k)] = s.vars.S(SysVar::SpriteLayoutX, k);
   rewindSpriteList_ = e.stage.scene.SpriteListText;
-  e.loop.EnterSystemScreen();
-  e.loop.UpdateMenuState();
+  e.run.EnterSystemScreen();
+  e.run.UpdateMenuState();
   RewindDepth = 2;
-  e.loop.ScreenMode = ScreenMode::PageRewind;
+  e.run.ScreenMode = ScreenMode::PageRewind;
   ShowHistoryPage(HistorySlot(int64_t{PageHistoryCount} + Provisional(e) - RewindDepth));
 }
 
 void PageHistory::StepPageRewind(int step) {
   Engine& e = engine_;
-  if (e.loop.ScreenMode != ScreenMode::PageRewind) return;
+  if (e.run.ScreenMode != ScreenMode::PageRewind) return;
   if (step == 1) {
     if (RewindDepth >= kHistoryPages ||
         int64_t{PageHistoryCount} + Provisional(e) - RewindDepth <= 0)
@@ -127,7 +127,7 @@ void PageHistory::ShowHistoryPage(int slot) {
 void PageHistory::EndPageRewind() {
   Engine& e = engine_;
   ScriptRuntime& s = e.script;
-  if (e.loop.ScreenMode != ScreenMode::PageRewind) return;
+  if (e.run.ScreenMode != ScreenMode::PageRewind) return;
   s.DefaultTextColor() = 0xFFFFFF;
   e.stage.messageWindow.SelectTextColor(0);
   s.vars.S(SysVar::SkipButton) = 0;
@@ -137,11 +137,11 @@ void PageHistory::EndPageRewind() {
     s.vars.S(SysVar::SpriteLayoutX, k) = rewindSpritePos_[static_cast<size_t>(k)];
   e.stage.scene.SpriteListText = rewindSpriteList_;
   s.NovelMode() = RewindSavedNovelMode;
-  e.loop.ScreenMode = ScreenMode::Story;
+  e.run.ScreenMode = ScreenMode::Story;
   e.screens.saveSlots.ReloadScenePictures();
   e.stage.scene.UpdateScreen(effect::QuickCrossFade);
-  e.loop.LeaveSystemScreen();
-  e.loop.UpdateMenuState();
+  e.run.LeaveSystemScreen();
+  e.run.UpdateMenuState();
 }
 
 }  // namespace qrl

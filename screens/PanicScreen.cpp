@@ -7,7 +7,7 @@
 #include <span>
 
 #include "engine/Engine.h"
-#include "engine/shell/Loop.h"
+#include "engine/run/RunState.h"
 #include "platform/BmpFile.h"
 #include "platform/Files.h"
 #include "stage/Scene.h"
@@ -39,11 +39,11 @@ void PanicScreen::ShowPanicScreen() {
     if (const std::optional<Bitmap> picture = DecodeBmp(*file))
       stage.ScreenImage.copyFrom(*picture);
   }
-  e.loop.EnterSystemScreen();
-  e.loop.UpdateMenuState();
+  e.run.EnterSystemScreen();
+  e.run.UpdateMenuState();
   stage.scene.PresentScreenImage();
   PanicScreenShown = 1;
-  e.loop.inputLock.Hold();
+  e.run.inputLock.Hold();
   e.sound.StopVoice();
 }
 
@@ -55,9 +55,9 @@ void PanicScreen::ClosePanicScreen() {
   e.stage.scene.PresentScreenImage();
   PanicSavedScreen = Bitmap();
   PanicScreenShown = 0;
-  e.loop.inputLock.Release();
-  e.loop.LeaveSystemScreen();
-  e.loop.UpdateMenuState();
+  e.run.inputLock.Release();
+  e.run.LeaveSystemScreen();
+  e.run.UpdateMenuState();
 }
 
 }  // namespace qrl

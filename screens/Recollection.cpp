@@ -6,12 +6,12 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
+#include "engine/Host.h"
 #include "engine/Texts.h"
 #include "engine/resources/Archives.h"
+#include "engine/run/MenuState.h"
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Host.h"
-#include "engine/shell/Loop.h"
-#include "engine/shell/Menus.h"
 #include "platform/TextCodec.h"
 #include "stage/CanvasText.h"
 #include "stage/Stage.h"
@@ -151,8 +151,8 @@ void Recollection::OpenRecollection() {
   CurrentGroup = 0;
   for (int32_t& sub : CurrentSubTabs) sub = std::max(sub, 0);
   RecollectionReturn = KeepScriptState(e);
-  e.loop.ScreenMode = ScreenMode::Recollection;
-  e.loop.UpdateMenuState();
+  e.run.ScreenMode = ScreenMode::Recollection;
+  e.run.UpdateMenuState();
   RecollectionHover = 0;
   RedrawScreen();
 }
@@ -164,9 +164,9 @@ void Recollection::CloseRecollection() {
   SubTabStripPicture = {};
   DragLabel = {};
   SlotListCanvas = {};
-  for (MenuItem item : {MenuItem::N1, MenuItem::N2, MenuItem::N19}) e.loop.Menus.Show(item, false);
-  e.loop.ScreenMode = ScreenMode::Story;
-  e.loop.UpdateMenuState();
+  for (MenuItem item : {MenuItem::N1, MenuItem::N2, MenuItem::N19}) e.run.Menus.Show(item, false);
+  e.run.ScreenMode = ScreenMode::Story;
+  e.run.UpdateMenuState();
 }
 
 // ---- Drawing ----
@@ -200,7 +200,7 @@ void Recollection::DrawRecollectionTabs() {
   }
   e.script.AutoLevel() = 0;
   e.script.vars.S(60) = 0;
-  e.loop.SkippingOff();
+  e.run.SkippingOff();
 }
 
 void Recollection::DrawRecollectionGrid() {

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "engine/Engine.h"
+#include "engine/Host.h"
+#include "engine/run/RunState.h"
 #include "engine/script/FixedStr.h"
-#include "engine/shell/Host.h"
-#include "engine/shell/Loop.h"
 #include "screens/Recollection.h"
 #include "stage/CanvasText.h"
 #include "stage/Stage.h"
@@ -279,7 +279,7 @@ void Recollection::DrawDragLabel(int x, int y, int oldY, int oldX) {
 void Recollection::NameSlot() {
   Engine& e = engine_;
   auto& field = RecollectionSlotNames[static_cast<size_t>(CurrentRecordSlot)];
-  const std::string named = e.loop.window->EditSlotName(std::string_view(field.data()));
+  const std::string named = e.window->EditSlotName(std::string_view(field.data()));
   // The name keeps at most 24 bytes, cut before a character it would split.
   const std::string_view kept(named.data(), Cp932Prefix(named, kSlotNameBytes));
   field.fill('\0');

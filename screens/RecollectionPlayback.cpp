@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/Host.h"
 #include "engine/resources/Archives.h"
+#include "engine/run/MenuState.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/ScriptSounds.h"
-#include "engine/shell/Host.h"
-#include "engine/shell/Loop.h"
-#include "engine/shell/Menus.h"
 #include "platform/TextCodec.h"
 #include "screens/Recollection.h"
 #include "screens/Screens.h"
@@ -44,41 +44,41 @@ bool Recollection::StartQueuedScene() {
   if (q <= 0 || static_cast<size_t>(q) >= RecollectionScriptNames.size()) return false;
   const std::string target = "k_" + RecollectionScriptNames[static_cast<size_t>(q)];
   if (!e.script.commands.LoadMainScript(target)) return false;
-  e.loop.ScreenMode = ScreenMode::Story;
+  e.run.ScreenMode = ScreenMode::Story;
   e.screens.ReplayKind = 2;
   s.CallDepth = 0;
   s.ScriptName = target;
-  e.loop.ResetRunState();
+  e.run.ResetRunState();
   e.stage.messageWindow.ForgetWindow();
   return true;
 }
 
 void Recollection::PlayRecollectionScene(int32_t scene) {
   Engine& e = engine_;
-  Loop& loop = e.loop;
+  RunState& run = e.run;
   RecollectionQueue.fill(0);
   RecollectionQueue[0] = scene;
   RecollectionQueuePos = 0;
   if (!StartQueuedScene()) return;
   e.script.vars.S(4) = 0;
   e.script.WindowActionsAllowed() = 1;
-  loop.Menus.Show(MenuItem::N2, true);
-  loop.Menus.Show(MenuItem::N19, true);
-  loop.UpdateMenuState();  // no saving or loading during the playback
+  run.Menus.Show(MenuItem::N2, true);
+  run.Menus.Show(MenuItem::N19, true);
+  run.UpdateMenuState();  // no saving or loading during the playback
   RecollectionHover = 0;
 }
 
 void Recollection::PlayRecordSlot() {
   Engine& e = engine_;
-  Loop& loop = e.loop;
+  RunState& run = e.run;
   RecollectionQueue = Slot();
   if (RecollectionQueue[0] == 0) return;
   RecollectionQueuePos = 0;
   if (!StartQueuedScene()) return;
-  loop.Menus.Show(MenuItem::N1, NextSceneQueued());
-  loop.Menus.Show(MenuItem::N2, true);
-  loop.Menus.Show(MenuItem::N19, true);
-  loop.UpdateMenuState();  // no saving or loading during the playback
+  run.Menus.Show(MenuItem::N1, NextSceneQueued());
+  run.Menus.Show(MenuItem::N2, true);
+  run.Menus.Show(MenuItem::N19, true);
+  run.UpdateMenuState();  // no saving or loading during the playback
   RecollectionHover = 0;
   e.script.WindowActionsAllowed() = 1;
   e.script.vars.S(4) = 0;
@@ -91,11 +91,11 @@ void Recollection::PlayNextRecollectionScene(int stopNow) {
   if (stopNow == 0) {
     RecollectionQueuePos += 1;
     if (StartQueuedScene()) {
-      Loop& loop = e.loop;
-      loop.Menus.Show(MenuItem::N1, NextSceneQueued());
-      loop.Menus.Show(MenuItem::N2, true);
-      loop.Menus.Show(MenuItem::N19, true);
-      loop.window->ShowMenuState(loop.Menus);
+      RunState& run = e.run;
+      run.Menus.Show(MenuItem::N1, NextSceneQueued());
+      run.Menus.Show(MenuItem::N2, true);
+      run.Menus.Show(MenuItem::N19, true);
+      e.window->ShowMenuState(run.Menus);
       return;
     }
   }
@@ -105,19 +105,19 @@ void Recollection::PlayNextRecollectionScene(int stopNow) {
 void Recollection::ReturnToRecollection() {
   Engine& e = engine_;
   ScriptRuntime& s = e.script;
-  Loop& loop = e.loop;
+  RunState& run = e.run;
   e.screens.ReplayKind = 0;
-  loop.ResetRunState();
+  run.ResetRunState();
   e.stage.effects.DropManpu();
   RestoreScriptState(e, RecollectionReturn);
   e.stage.scene.OverlayName.clear();
   s.vars.S(35) = 0;
   engine_.stage.messageWindow.ForgetWindow();
-  loop.ScreenMode = ScreenMode::Recollection;
+  run.ScreenMode = ScreenMode::Recollection;
   RedrawScreen();
-  for (MenuItem item : {MenuItem::N1, MenuItem::N2, MenuItem::N19}) loop.Menus.Show(item, false);
+  for (MenuItem item : {MenuItem::N1, MenuItem::N2, MenuItem::N19}) run.Menus.Show(item, false);
   s.sounds.ChangeBgm(kRecollectionMusic);
-  loop.UpdateMenuState();  // loading as the game allows it; saving stays off on the screen
+  run.UpdateMenuState();  // loading as the game allows it; saving stays off on the screen
   s.WindowActionsAllowed() = 0;
   for (int n : {9, 10, 11}) s.vars.S(n) = 0;
 }

@@ -7,19 +7,19 @@
 #include <filesystem>
 
 #include "engine/Engine.h"
+#include "engine/Host.h"
 #include "engine/Texts.h"
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/MenuState.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/Prompt.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/ScriptSounds.h"
-#include "engine/shell/Host.h"
-#include "engine/shell/Loop.h"
-#include "engine/shell/Menus.h"
 #include "screens/SaveFormats.h"
 #include "screens/Screens.h"
 #include "screens/SystemData.h"
@@ -59,7 +59,7 @@ struct ScriptBackup {
         insertedText(e.script.interpreter.InsertedText),
         insertedCursor(e.script.interpreter.InsertedTextCursor),
         fetchNextLine(e.script.interpreter.FetchNextLine),
-        interpreterEnabled(e.loop.InterpreterEnabled()),
+        interpreterEnabled(e.run.InterpreterEnabled()),
         s010(e.script.vars.S(SysVar::SaveResumePosition)) {}
   void Restore(Engine& e) {
     e.archives.ScriptText = std::move(buffer);
@@ -67,7 +67,7 @@ struct ScriptBackup {
     e.script.interpreter.InsertedText = insertedText;
     e.script.interpreter.InsertedTextCursor = insertedCursor;
     e.script.interpreter.FetchNextLine = fetchNextLine;
-    e.loop.RestoreInterpreterEnabled(interpreterEnabled);
+    e.run.RestoreInterpreterEnabled(interpreterEnabled);
     e.script.vars.S(SysVar::SaveResumePosition) = s010;
   }
 };
@@ -124,7 +124,7 @@ bool SaveSlots::SaveSlot(int slot, bool quiet, std::string_view comment) {
   // With its comment: a slot written in two steps could be left without it.
   PutComment(file, comment);
   {
-    InputLock::Scope locked(e.loop.inputLock);
+    InputLock::Scope locked(e.run.inputLock);
     if (!quiet && slot <= kSlotsWithSound) e.script.sounds.PlayNamedSound("SSE05");
     // The old slot stays whole unless the new one was written completely.
     if (!files::WriteAtomic(SlotPath(slot), file)) {
@@ -163,10 +163,10 @@ bool SaveSlots::LoadSlot(int slot, bool quiet) {
   e.stage.messageWindow.ForgetWindow();
   s.interpreter.StopSkipAndAuto(1);
   e.sound.StopSeLoop();
-  if (e.loop.SelectMode == SelectMode::TextChoice) e.loop.SelectMode = SelectMode::None;
+  if (e.run.SelectMode == SelectMode::TextChoice) e.run.SelectMode = SelectMode::None;
   {
-    InputLock::Scope locked(e.loop.inputLock);
-    e.loop.PauseInterpreter();
+    InputLock::Scope locked(e.run.inputLock);
+    e.run.PauseInterpreter();
     e.screens.systemData.SyncSystemData(0);
     s.sounds.ChangeBgm(0);
     const int32_t bgmBefore = s.vars.S(SysVar::BgmPlaying);
@@ -201,15 +201,15 @@ bool SaveSlots::LoadSlot(int slot, bool quiet) {
     s.interpreter.InsertedText.clear();
     s.interpreter.InsertedTextCursor = 0;
     s.interpreter.FetchNextLine = state(savefmt::kFetchNextLine) != 0;
-    e.loop.RestoreInterpreterEnabled(savefmt::StoredInterpreterEnabled(f));
+    e.run.RestoreInterpreterEnabled(savefmt::StoredInterpreterEnabled(f));
 
     s.commands.TextAlreadyRead = s.ReadMarks.Test(s.vars.S(SysVar::ReadMarkNumber)) ? 1 : 0;
-    if (!s.commands.TextAlreadyRead) e.loop.SkippingOff();
+    if (!s.commands.TextAlreadyRead) e.run.SkippingOff();
     const std::string loopSe = e.sound.LoopSeName;
     if (!loopSe.empty() && LoopSeAllowed(e, loopSe)) e.sound.PlayVoiceOrSe(loopSe);
   }
   for (int i = 0; i < 3; ++i) s.vars.G(6 + i) = s.vars.V(200 + i);
-  e.loop.UpdateMenuState();
+  e.run.UpdateMenuState();
   return true;
 }
 
@@ -241,12 +241,12 @@ bool SaveSlots::WriteSlotComment(int slot, std::string_view comment) {
 
 void SaveSlots::OpenSaveLoadDialog(int save) {
   Engine& e = engine_;
-  e.loop.PauseInterpreter();
+  e.run.PauseInterpreter();
   const ActiveForm before = e.sound.activeForm;
   e.sound.activeForm = ActiveForm::SaveLoad;
-  e.loop.window->ShowSlotDialog(save ? 1 : 0);
+  e.window->ShowSlotDialog(save ? 1 : 0);
   e.sound.activeForm = before;
-  e.loop.ResumeInterpreter();
+  e.run.ResumeInterpreter();
 }
 
 }  // namespace qrl

@@ -6,10 +6,10 @@
 
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 #include "stage/Blend.h"
 #include "stage/FramePacer.h"
@@ -137,8 +137,8 @@ void SceneTree::ShowSelTree(int32_t n) {
   stage.scene.BackgroundLayer.copyFrom(stage.ScreenImage);
   engine_.PB.picture().copyFrom(stage.ScreenImage);
   engine_.PB.present();
-  engine_.loop.SelectMode = SelectMode::SceneTree;
-  engine_.loop.inputLock.Unlock();
+  engine_.run.SelectMode = SelectMode::SceneTree;
+  engine_.run.inputLock.Unlock();
   SelTreeHover = 0;
 }
 
@@ -220,7 +220,7 @@ void SceneTree::BlinkEntry() {
   const int k = SelTreeHover - 1;
   const bool left = k < kRows;
   const Rect r = RowRect(left ? kLeftX : kRightX, left ? kLeftWidth : kRightWidth, k % kRows);
-  const InputLock::Scope locked(engine_.loop.inputLock);
+  const InputLock::Scope locked(engine_.run.inputLock);
   stage.framePacer.StartFramePacer();
   for (int i = 0; i < kBlinks; ++i) {
     PresentRect(i % 2 == 0 ? stage.ScreenImage : stage.SceneImage, r);
@@ -260,16 +260,16 @@ void SceneTree::SelTreeClick(MouseButton) {
   in.CallStackReturns[static_cast<size_t>(in.CallDepth)] = returnPosition;
   in.CallStackNames[static_cast<size_t>(in.CallDepth)] = caller;
   in.ScriptName = script;
-  engine_.loop.ResetRunState();
+  engine_.run.ResetRunState();
   ++in.CallDepth;
   if (!label.empty()) in.GotoLabel(label);
   SelectTextColor(engine_, 0);
-  engine_.loop.SelectMode = SelectMode::None;
+  engine_.run.SelectMode = SelectMode::None;
 }
 
 void SceneTree::FreeSelTreePictures() {
   for (Bitmap& picture : SelTreeItemPictures) picture = Bitmap();
-  engine_.loop.SelectMode = SelectMode::None;
+  engine_.run.SelectMode = SelectMode::None;
 }
 
 }  // namespace qrl

@@ -9,8 +9,8 @@
 #include "engine/Engine.h"
 #include "engine/Texts.h"
 #include "engine/resources/Archives.h"
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "stage/Blend.h"
 #include "stage/Glyphs.h"
 #include "stage/Stage.h"
@@ -228,16 +228,16 @@ class SequenceRoll::Reader {
 void SequenceRoll::PlaySequenceRoll(std::string_view name) {
   Archives& archives = engine_.archives;
   if (!engine_.script.LoadScript(name, 2)) return;
-  Loop& loop = engine_.loop;
-  loop.EnterSystemScreen();
-  loop.UpdateMenuState();
+  RunState& run = engine_.run;
+  run.EnterSystemScreen();
+  run.UpdateMenuState();
   SeqSavedFont = engine_.stage.glyphs.MessageFont();
   for (Bitmap& frame : SeqFrames) frame = Bitmap(Stage::kLayerWidth, Stage::kLayerHeight);
   SeqPicture = Bitmap(Stage::kLayerWidth, Stage::kLayerHeight);
   SeqShownFrame = 0;
   SeqFadeStart = SeqStartTime = engine_.platform.clock.tickCount();
   SeqAbort = 0, SeqBusy = 0, SeqWaitTotal = 0, SeqFadeStep = 0;
-  loop.ScreenMode = ScreenMode::Roll;
+  run.ScreenMode = ScreenMode::Roll;
   SeqWindowX = 200, SeqWindowY = 100, SeqWindowWidth = 400, SeqWindowHeight = 200;
   SeqFontSize = 20, SeqPitch = 16, SeqLinePitch = 40;
   SeqTextBlock.clear();
@@ -248,10 +248,10 @@ void SequenceRoll::PlaySequenceRoll(std::string_view name) {
     if (!roll.Line(archives.ReadAuxLine(position))) break;
   }
 
-  loop.ScreenMode = ScreenMode::Story;
+  run.ScreenMode = ScreenMode::Story;
   SeqFadeStep = 0;  // no fade outlives the roll
-  loop.LeaveSystemScreen();
-  loop.UpdateMenuState();
+  run.LeaveSystemScreen();
+  run.UpdateMenuState();
   engine_.stage.glyphs.SetMessageFont(SeqSavedFont);
   for (Bitmap& frame : SeqFrames) frame = Bitmap();
   SeqPicture = Bitmap();

@@ -6,9 +6,9 @@
 
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/ScriptSounds.h"
-#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 #include "stage/Blend.h"
 #include "stage/CanvasText.h"
@@ -185,9 +185,9 @@ void StaffRoll::WaitRollMark(int n) {
 void StaffRoll::PlayStaffRoll(std::string_view name) {
   Archives& archives = engine_.archives;
   if (!engine_.script.LoadScript(name, 2)) return;
-  Loop& loop = engine_.loop;
+  RunState& run = engine_.run;
   Clock& clock = engine_.platform.clock;
-  loop.ScreenMode = ScreenMode::Roll;
+  run.ScreenMode = ScreenMode::Roll;
   RollAbort = 0, RollPaused = 0;
   RollBoxLeft = 200, RollBoxTop = 200, RollBoxRight = 600, RollBoxBottom = 600;
   RollBoxWidth = 400, RollBoxHeight = 400;
@@ -249,7 +249,7 @@ void StaffRoll::PlayStaffRoll(std::string_view name) {
   RollTextPicture = Bitmap();
   RollFadePicture = Bitmap();
   RollTextLines.clear();
-  loop.ScreenMode = ScreenMode::Story;
+  run.ScreenMode = ScreenMode::Story;
 }
 
 }  // namespace qrl

@@ -5,8 +5,8 @@
 
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "screens/MapControl.h"
 #include "screens/Screens.h"
 #include "stage/Blend.h"
@@ -144,30 +144,30 @@ void MapControl::RollInStatusPage() {
 }
 
 void MapControl::OpenStatusScreen() {
-  Loop& loop = engine_.loop;
+  RunState& run = engine_.run;
   auto& vars = engine_.script.vars;
-  loop.EnterSystemScreen();
-  loop.UpdateMenuState();
-  loop.inputLock.Lock();
+  run.EnterSystemScreen();
+  run.UpdateMenuState();
+  run.inputLock.Lock();
   if (vars.V(100) == 0) vars.V(100) = 1;
   StatusSavedScreen = std::make_unique<Bitmap>(Stage::kLayerWidth, Stage::kLayerHeight);
   StatusSavedScreen->copyFrom(engine_.stage.ScreenImage);
   BuildStatusPage();
   RollInStatusPage();
   ShowScreen();
-  loop.inputLock.Unlock();
-  loop.ScreenMode = ScreenMode::StatusScreen;
+  run.inputLock.Unlock();
+  run.ScreenMode = ScreenMode::StatusScreen;
 }
 
 void MapControl::StatusMouseDown(MouseButton, int, int) {
   if (!StatusSavedScreen) return;
-  Loop& loop = engine_.loop;
+  RunState& run = engine_.run;
   engine_.stage.ScreenImage.copyFrom(*StatusSavedScreen);
-  loop.LeaveSystemScreen();
-  loop.UpdateMenuState();
+  run.LeaveSystemScreen();
+  run.UpdateMenuState();
   ShowScreen();
-  loop.inputLock.Unlock();
-  loop.ScreenMode = ScreenMode::Story;
+  run.inputLock.Unlock();
+  run.ScreenMode = ScreenMode::Story;
   StatusSavedScreen.reset();
   engine_.stage.quickButtons.HoverAtPointer();
 }

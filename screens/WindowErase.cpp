@@ -2,8 +2,8 @@
 #include "screens/WindowErase.h"
 
 #include "engine/Engine.h"
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/QuickButtons.h"
 #include "stage/Stage.h"
@@ -13,10 +13,10 @@ namespace qrl {
 void WindowErase::EraseMessageWindow() {
   Engine& e = engine_;
   if (e.script.vars.S(SysVar::WindowActionsAllowed) == 0) return;
-  e.loop.EnterSystemScreen();
-  e.loop.UpdateMenuState();
+  e.run.EnterSystemScreen();
+  e.run.UpdateMenuState();
   SystemScreenImage = e.stage.ScreenImage;
-  e.loop.ScreenMode = ScreenMode::WindowErased;
+  e.run.ScreenMode = ScreenMode::WindowErased;
   BackgroundAnimation& animation = e.stage.backgroundAnimation;
   if (animation.BgAnimRunning()) {
     // The animation's frame without the window, not the scene under the animation.
@@ -33,10 +33,10 @@ void WindowErase::RestoreErasedWindow() {
   e.PB.picture().copyFrom(SystemScreenImage.empty() ? e.stage.ScreenImage : SystemScreenImage);
   e.PB.present();
   SystemScreenImage = Bitmap();
-  e.loop.ScreenMode = ScreenMode::Story;
-  e.loop.LeaveSystemScreen();
+  e.run.ScreenMode = ScreenMode::Story;
+  e.run.LeaveSystemScreen();
   e.stage.quickButtons.DrawQuickButtons(1);
-  e.loop.UpdateMenuState();
+  e.run.UpdateMenuState();
 }
 
 }  // namespace qrl

@@ -8,10 +8,10 @@
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/TextScan.h"
-#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 #include "stage/Blend.h"
 #include "stage/FramePacer.h"
@@ -106,7 +106,7 @@ void BackgroundAnimation::RunBgAnim(std::string_view arguments) {
   Engine& e = engine_;
   // The script waits while the animation is built; held by a guard that restores what it
   // found, so a cross-fade inside the new page cannot leave it out of step.
-  const InputLock::Scope locked(e.loop.inputLock);
+  const InputLock::Scope locked(e.run.inputLock);
   const std::string args = UpperCp932(arguments);
   const std::string first = GetField(args, 0);
   if (first == "END") return AdoptFrame();
@@ -215,8 +215,8 @@ void BackgroundAnimation::Run(bool ordered, bool playOnce, int frames) {
   BgAnim.currentFrame = BgAnim.order[0];
   if (playOnce) return PlayOnce();
   BgAnim.frameCount = frames;
-  BgAnim.startPass = engine_.loop.IdlePassCount;
-  engine_.loop.UpdateMenuState();
+  BgAnim.startPass = engine_.run.IdlePassCount;
+  engine_.run.UpdateMenuState();
   engine_.stage.scene.ComposeScreen();
   // The first entry shows whole at once, not only where the text went into the frames.
   ShowFrameOnDisplay();
@@ -227,10 +227,10 @@ void BackgroundAnimation::PlayOnce() {
   FramePacer& pacer = e.stage.framePacer;
   const int64_t period = std::min<int64_t>(int64_t{BgAnim.delay} * kPlayOnceUnitMs, INT32_MAX);
   // Clicks do not end it; a close of the window does.
-  const CloseCutCommand closeCuts(e.loop.AbortRequest);
+  const CloseCutCommand closeCuts(e.run.AbortRequest);
   pacer.StartFramePacer();
   const Bitmap* last = nullptr;
-  for (int32_t p = 0; p < BgAnim.orderLength && e.loop.AbortRequest != 2;) {
+  for (int32_t p = 0; p < BgAnim.orderLength && e.run.AbortRequest != 2;) {
     last = &BgAnim.frames[static_cast<size_t>(BgAnim.order[static_cast<size_t>(p)])];
     e.PB.picture().copyFrom(*last);
     e.PB.present();
@@ -245,13 +245,13 @@ void BackgroundAnimation::PlayOnce() {
     e.stage.ScreenImage.copyFrom(*last);
     e.stage.messageWindow.InvalidateBackdrop();
   }
-  e.loop.UpdateMenuState();
+  e.run.UpdateMenuState();
 }
 
 void BackgroundAnimation::StepBackgroundAnimation() {
   Engine& e = engine_;
   const uint32_t passes =
-      static_cast<uint32_t>(e.loop.IdlePassCount) - static_cast<uint32_t>(BgAnim.startPass);
+      static_cast<uint32_t>(e.run.IdlePassCount) - static_cast<uint32_t>(BgAnim.startPass);
   if (!BgAnimRunning() || passes == 0 ||
       passes % static_cast<uint32_t>(std::max(BgAnim.delay, 1)) != 0)
     return;
@@ -264,11 +264,11 @@ void BackgroundAnimation::ShowFrameOnDisplay() {
   Engine& e = engine_;
   const Bitmap* frame = FrameOnShow();
   if (!frame) return;
-  switch (e.loop.ScreenMode) {
+  switch (e.run.ScreenMode) {
     case ScreenMode::Story:
       // A system screen over the game (backlog, panic screen) or an open selection keeps the
       // paint box and the screen picture it drew.
-      if (e.loop.SystemScreenUp() || e.loop.SelectMode != SelectMode::None) break;
+      if (e.run.SystemScreenUp() || e.run.SelectMode != SelectMode::None) break;
       // The frame is the screen picture, so that a repaint or a screen that closes shows it.
       e.stage.messageWindow.ShowAnimationFrame(*frame);
       e.stage.scene.PresentScreenImage();
@@ -318,7 +318,7 @@ void BackgroundAnimation::AdoptFrame() {
   scene.ComposeScreen();
   scene.PresentScreenImage();
   e.script.messagePage.StartNewPage();
-  e.loop.UpdateMenuState();
+  e.run.UpdateMenuState();
 }
 
 void BackgroundAnimation::Release() {
@@ -339,7 +339,7 @@ void BackgroundAnimation::Release() {
   e.stage.scene.ComposeScreen();
   e.stage.scene.PresentScreenImage();
   e.script.messagePage.StartNewPage();
-  e.loop.UpdateMenuState();
+  e.run.UpdateMenuState();
 }
 
 }  // namespace qrl

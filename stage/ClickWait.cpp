@@ -7,9 +7,9 @@
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
+#include "engine/run/RunState.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/Blend.h"
 #include "stage/MessageWindow.h"
@@ -37,7 +37,7 @@ void ClickWait::ClickWaitPosition(int& x, int& y) {
 
 void ClickWait::AnimateClickWaitCursor() {
   Stage& stage = engine_.stage;
-  if (engine_.loop.Skipping() || stage.backgroundAnimation.BgAnimRunning()) return;
+  if (engine_.run.Skipping() || stage.backgroundAnimation.BgAnimRunning()) return;
   // The old frame is taken off the picture only; the present below shows both at once, so a
   // tick that leaves the same frame in the same place paints nothing.
   Rect erased{};

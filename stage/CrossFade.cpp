@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
-#include "engine/shell/Loop.h"
+#include "engine/run/RunState.h"
 #include "stage/Blend.h"
 #include "stage/FramePacer.h"
 #include "stage/MessageWindow.h"
@@ -24,18 +24,18 @@ void Transitions::CrossFade(int step, int interval) {
   Stage& stage = engine_.stage;
   // A step of 0 would never end; one over 256 is a single frame anyway.
   step = std::clamp(step, 1, 257);
-  Loop& loop = engine_.loop;
+  RunState& run = engine_.run;
   stage.framePacer.StartFramePacer();
   {
-    const InputLock::Scope locked(loop.inputLock);
-    const Loop::AnimationScope running(loop);
-    loop.AbortRequest = 0;
+    const InputLock::Scope locked(run.inputLock);
+    const RunState::AnimationScope running(run);
+    run.AbortRequest = 0;
     // sum weights the new picture.
     for (int sum = 0; sum <= 256;
          sum += step * stage.framePacer.WaitFrame(interval, WaitCut::Abort)) {
       BlendImages(stage.ScreenImage, stage.PreviousScreen, stage.WorkImage, sum);
       Show(engine_, stage.WorkImage);
-      if (loop.AbortRequest != 0) break;
+      if (run.AbortRequest != 0) break;
     }
   }
   Show(engine_, stage.ScreenImage);
@@ -69,7 +69,7 @@ void Transitions::DrawMosaic(const Bitmap& bitmap, int size) {
 
 void Transitions::SepiaFadeScene() {
   Stage& stage = engine_.stage;
-  const InputLock::Scope locked(engine_.loop.inputLock);
+  const InputLock::Scope locked(engine_.run.inputLock);
   // The fade starts from what is on display, not from the screen before the last update.
   stage.PreviousScreen.copyFrom(stage.ScreenImage);
   Bitmap sepia = stage.SceneImage;

@@ -8,9 +8,9 @@
 
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/TextScan.h"
-#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 #include "stage/Blend.h"
 #include "stage/FramePacer.h"
@@ -113,15 +113,15 @@ void Effects::PlayEffectScript(std::string_view label) {
   EffectSteps = ReadEffectSteps(label);
   if (EffectSteps.empty()) return;
   // The story waits; clicks and keys meanwhile would run menus and saves mid-command.
-  const InputLock::Scope locked(e.loop.inputLock);
+  const InputLock::Scope locked(e.run.inputLock);
   // Clicks do not end an effect; a close of the window does.
-  const CloseCutCommand closeCuts(e.loop.AbortRequest);
+  const CloseCutCommand closeCuts(e.run.AbortRequest);
   EffectPlayback play;
   stage.framePacer.StartFramePacer();
   for (const Step& step : EffectSteps) {
     ShowEffectStep(step, play);
     stage.framePacer.WaitFrame(step.wait, WaitCut::Close);
-    if (e.loop.AbortRequest == AbortByClose) break;
+    if (e.run.AbortRequest == AbortByClose) break;
   }
   stage.scene.PresentScreenImage();
 }
@@ -181,9 +181,9 @@ void Effects::PlayEfxAnim(std::string_view arguments) {
     for (int k = 0; k < kMaxEfxFrames; ++k) frames.push_back(k);
   }
 
-  const InputLock::Scope locked(e.loop.inputLock);
+  const InputLock::Scope locked(e.run.inputLock);
   // Clicks do not end the animation; a close of the window does.
-  const CloseCutCommand closeCuts(e.loop.AbortRequest);
+  const CloseCutCommand closeCuts(e.run.AbortRequest);
   // Each frame is loaded into a picture of its own, so no layer takes the frame's size.
   Bitmap frame;
   constexpr int kW = Stage::kLayerWidth, kH = Stage::kLayerHeight;
@@ -201,7 +201,7 @@ void Effects::PlayEfxAnim(std::string_view arguments) {
     e.PB.picture().copyFrom(stage.WorkImage);
     e.PB.present();
     i += static_cast<size_t>(stage.framePacer.WaitFrame(interval, WaitCut::Close));
-    if (e.loop.AbortRequest == AbortByClose) break;
+    if (e.run.AbortRequest == AbortByClose) break;
   }
   stage.scene.PresentScreenImage();
 }

@@ -12,9 +12,9 @@
 #include "engine/resources/JpegLoader.h"
 #include "engine/resources/PictureDecoder.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Expressions.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "stage/FramePacer.h"
 #include "stage/Stage.h"
 #include "stage/sound/Sound.h"
@@ -108,11 +108,11 @@ bool PlayFrames(Engine& e, const TFrameMovie& m, const FrameClock& fc, int32_t s
       ++pos;
       dropped = 0;
     }
-    if (e.loop.AbortRequest != 0 && skippable != 0) {
+    if (e.run.AbortRequest != 0 && skippable != 0) {
       e.script.vars.S(SysVar::MovieCutByClick) = 1;
       return true;
     }
-    if (e.loop.AbortRequest == AbortByClose) return false;
+    if (e.run.AbortRequest == AbortByClose) return false;
   }
   return false;
 }
@@ -120,21 +120,21 @@ bool PlayFrames(Engine& e, const TFrameMovie& m, const FrameClock& fc, int32_t s
 // Holds the movie's modes for the length of one play; the menus follow the modes both ways.
 class MovieModes {
  public:
-  explicit MovieModes(Loop& loop)
-      : menus_{loop}, screen_(loop), locked_(loop.inputLock), running_(loop) {
-    loop.AbortRequest = 0;
-    loop.UpdateMenuState();
+  explicit MovieModes(RunState& run)
+      : menus_{run}, screen_(run), locked_(run.inputLock), running_(run) {
+    run.AbortRequest = 0;
+    run.UpdateMenuState();
   }
 
  private:
   // Destroyed after the guards below have put the modes back.
   struct MenuRefresh {
-    Loop& loop;
-    ~MenuRefresh() { loop.UpdateMenuState(); }
+    RunState& run;
+    ~MenuRefresh() { run.UpdateMenuState(); }
   } menus_;
-  Loop::SystemScreenScope screen_;
+  RunState::SystemScreenScope screen_;
   InputLock::Scope locked_;
-  Loop::AnimationScope running_;
+  RunState::AnimationScope running_;
 };
 
 // The smallest rectangle holding both.
@@ -164,7 +164,7 @@ void FrameMovie::PlayFrameMovie(std::string_view arguments, int /*mode*/) {
   const bool streamed = StartSoundtrack(e, *run);
   Bitmap& pb = e.PB.picture();
   {
-    MovieModes modes(e.loop);
+    MovieModes modes(e.run);
     Rect covered;
     const auto draw = [&](int i) {
       if (!DecodeFrame(*run, i)) return false;
@@ -200,7 +200,7 @@ void FrameMovie::PlayScaledFrameMovie(std::string_view arguments) {
   const int32_t skippable = e.script.expressions.EvaluateExpression(a.skippable);
   const bool streamed = StartSoundtrack(e, *run);
   {
-    MovieModes modes(e.loop);
+    MovieModes modes(e.run);
     Bitmap frame(m.width, m.height), enlarged(2 * m.width, 2 * m.height);
     e.settings.AnimQuality = 1;
     // Each frame goes into the screen picture too, so that a repaint during the movie and the

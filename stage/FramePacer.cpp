@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
-#include "engine/shell/Loop.h"
+#include "engine/run/RunState.h"
 #include "stage/Stage.h"
 
 namespace qrl {
@@ -68,7 +68,7 @@ bool FramePacer::Wait(int64_t ms, WaitCut cut) {
 }
 
 bool FramePacer::IsCut(WaitCut cut) const {
-  const int32_t abort = engine_.loop.AbortRequest;
+  const int32_t abort = engine_.run.AbortRequest;
   return cut == WaitCut::Abort ? abort != 0 : cut == WaitCut::Close && abort == AbortByClose;
 }
 

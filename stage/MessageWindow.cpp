@@ -9,9 +9,9 @@
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "screens/MapControl.h"
 #include "screens/Screens.h"
 #include "stage/BackgroundAnimation.h"
@@ -195,7 +195,7 @@ void MessageWindow::ShowAnimationFrame(const Bitmap& frame) {
 }
 
 void MessageWindow::DrawDayOverlayInStory() {
-  if (engine_.loop.ScreenMode == ScreenMode::Story && !NovelMode(engine_) &&
+  if (engine_.run.ScreenMode == ScreenMode::Story && !NovelMode(engine_) &&
       engine_.script.vars.S(SysVar::DayOverlayShown) != 0)
     engine_.screens.mapControl.DrawDayOverlay();
 }
@@ -259,15 +259,15 @@ void MessageWindow::ToggleWindowPosition(int toggle) {
 // Shows the fade from `from` to `to` (to weighted alpha) until it is done or a click cuts it.
 void MessageWindow::FadeWindow(const Bitmap& from, const Bitmap& to) {
   Stage& stage = engine_.stage;
-  Loop& loop = engine_.loop;
+  RunState& run = engine_.run;
   stage.framePacer.StartFramePacer();
-  const Loop::AnimationScope running(loop);
-  const InputLock::Scope locked(loop.inputLock);
-  loop.AbortRequest = 0;
+  const RunState::AnimationScope running(run);
+  const InputLock::Scope locked(run.inputLock);
+  run.AbortRequest = 0;
   for (int alpha = 0; alpha < 256; alpha += 8 * stage.framePacer.WaitFrame(10)) {
     BlendImages(to, from, stage.WorkImage, alpha);
     Show(engine_, stage.WorkImage);
-    if (loop.AbortRequest != 0) break;
+    if (run.AbortRequest != 0) break;
   }
 }
 
@@ -277,7 +277,7 @@ void MessageWindow::OpenMessageWindow() {
   stage.PreviousScreen.copyFrom(stage.ScreenImage);
   MessageWindowShown = true;
   stage.scene.ComposeScreen();
-  if (!engine_.loop.Skipping()) FadeWindow(stage.PreviousScreen, stage.ScreenImage);
+  if (!engine_.run.Skipping()) FadeWindow(stage.PreviousScreen, stage.ScreenImage);
   Show(engine_, stage.ScreenImage);
   engine_.script.messagePage.TextGridEmpty = 1;
 }
@@ -297,10 +297,10 @@ void MessageWindow::CloseMessageWindow() {
     MessageWindowShown = false;
     stage.backgroundAnimation.PutCleanWindowAreasBack();
     ShowAnimationFrame(*frame);
-    if (!engine_.loop.Skipping()) FadeWindow(stage.PreviousScreen, stage.ScreenImage);
+    if (!engine_.run.Skipping()) FadeWindow(stage.PreviousScreen, stage.ScreenImage);
     Show(engine_, stage.ScreenImage);
   } else {
-    if (!engine_.loop.Skipping()) FadeWindow(stage.ScreenImage, stage.SceneImage);
+    if (!engine_.run.Skipping()) FadeWindow(stage.ScreenImage, stage.SceneImage);
     Show(engine_, stage.SceneImage);
     stage.ScreenImage.copyFrom(stage.SceneImage);
   }

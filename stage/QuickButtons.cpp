@@ -6,13 +6,13 @@
 #include <array>
 
 #include "engine/Engine.h"
+#include "engine/Host.h"
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Commands.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Host.h"
-#include "engine/shell/Loop.h"
 #include "screens/Screens.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/Blend.h"
@@ -142,7 +142,7 @@ void QuickButtons::DrawQuickButtons(int target) {
   }
   DrawAutoGauge(target);
   if (autoLevel != 0) vars.S(SysVar::AutoButton) = 2;
-  if (engine_.loop.Skipping() && vars.S(SysVar::SkipButton) == 0) vars.S(SysVar::SkipButton) = 2;
+  if (engine_.run.Skipping() && vars.S(SysVar::SkipButton) == 0) vars.S(SysVar::SkipButton) = 2;
   const bool shown = stage.messageWindow.WindowShown(), novel = NovelMode(engine_);
   for (int id = 1; id <= kButtons; ++id) {
     const Button b = ButtonOf(engine_, id);
@@ -176,10 +176,10 @@ void QuickButtons::DrawQuickButtons(int target) {
 }
 
 bool QuickButtons::ButtonsDrawable() const {
-  const Loop& loop = engine_.loop;
-  return !loop.AnimationRunning() &&
-         (loop.ScreenMode == ScreenMode::Story || loop.ScreenMode == ScreenMode::PageRewind) &&
-         loop.SelectMode != SelectMode::SceneTree;
+  const RunState& run = engine_.run;
+  return !run.AnimationRunning() &&
+         (run.ScreenMode == ScreenMode::Story || run.ScreenMode == ScreenMode::PageRewind) &&
+         run.SelectMode != SelectMode::SceneTree;
 }
 
 void QuickButtons::DrawControlsOver(Bitmap& target, Placement placement) {
@@ -231,11 +231,11 @@ int QuickButtons::QuickButtonAt(int x, int y) {
 }
 
 bool QuickButtons::QuickButtonEnabled(int id) {
-  const Loop& loop = engine_.loop;
-  if (loop.SelectMode != SelectMode::None &&
+  const RunState& run = engine_.run;
+  if (run.SelectMode != SelectMode::None &&
       (id == qb::EraseWindow || id == qb::Backlog || id == qb::WindowDown || id == qb::WindowBack))
     return false;
-  if (loop.ScreenMode == ScreenMode::PageRewind && id != qb::Skip && id != qb::VoiceRepeat)
+  if (run.ScreenMode == ScreenMode::PageRewind && id != qb::Skip && id != qb::VoiceRepeat)
     return false;
   if (engine_.script.AutoLevel() == 0 && (id == qb::AutoFaster || id == qb::AutoSlower))
     return false;
@@ -244,16 +244,16 @@ bool QuickButtons::QuickButtonEnabled(int id) {
     return false;
   if ((id == qb::QuickSave || id == qb::QuickLoad) &&
       (engine_.screens.ReplayKind != 0 || engine_.stage.backgroundAnimation.BgAnimRunning() ||
-       loop.ScreenMode != ScreenMode::Story))
+       run.ScreenMode != ScreenMode::Story))
     return false;
   return true;
 }
 
 void QuickButtons::HoverQuickButtons(int x, int y) {
   Stage& stage = engine_.stage;
-  const Loop& loop = engine_.loop;
+  const RunState& run = engine_.run;
   if (!stage.messageWindow.WindowShown() ||
-      (loop.ScreenMode != ScreenMode::Story && loop.ScreenMode != ScreenMode::PageRewind))
+      (run.ScreenMode != ScreenMode::Story && run.ScreenMode != ScreenMode::PageRewind))
     return;
   for (int id = 1; id <= kButtons; ++id) ButtonState(engine_, id) = kButtonNormal;
   int hovered = QuickButtonAt(x, y);
@@ -270,13 +270,13 @@ void QuickButtons::ResetQuickButtonHover() {
 }
 
 void QuickButtons::HoverAtPointer() {
-  Loop& loop = engine_.loop;
+  RunState& run = engine_.run;
   // The pointer may have moved over a dialog since the picture last saw it.
-  if (const auto at = loop.window->PointerOnPicture()) {
-    loop.LastMouseX = at->x;
-    loop.LastMouseY = at->y;
+  if (const auto at = engine_.window->PointerOnPicture()) {
+    run.LastMouseX = at->x;
+    run.LastMouseY = at->y;
   }
-  HoverQuickButtons(loop.LastMouseX, loop.LastMouseY);
+  HoverQuickButtons(run.LastMouseX, run.LastMouseY);
 }
 
 void QuickButtons::AutoModeHook(int) {}
@@ -291,7 +291,7 @@ void QuickButtons::FlashQuickButton(int id) {
 // The quick buttons' hover is reset when the pointer leaves the paint box: whether it moved
 // onto another control since the last check.
 bool QuickButtons::HoverControlChanged() {
-  const intptr_t control = engine_.loop.window->ControlUnderPointer();
+  const intptr_t control = engine_.window->ControlUnderPointer();
   if (control == HoverControl) return false;
   HoverControl = control;
   return true;

@@ -5,8 +5,8 @@
 
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/Blend.h"
@@ -69,7 +69,7 @@ void Scene::ComposeScene() {
   ScriptVariables& v = e.script.vars;
   stage.SceneImage.copyFrom(BackgroundLayer);
   const bool overlayAllowed =
-      e.loop.ScreenMode != ScreenMode::PageRewind && v.S(SysVar::OverlayShown) != 0;
+      e.run.ScreenMode != ScreenMode::PageRewind && v.S(SysVar::OverlayShown) != 0;
   if (overlayAllowed && v.S(SysVar::OverlayAfterSprites) == 0) DrawOverlay();
 
   const bool swapped = v.S(SysVar::SpriteOrderSwap) != 0;
@@ -157,7 +157,7 @@ void Scene::UpdateScreen(int transition) {
   Stage& stage = engine_.stage;
   if (transition == effect::None) return;
   Engine& e = engine_;
-  const InputLock::Scope locked(e.loop.inputLock);
+  const InputLock::Scope locked(e.run.inputLock);
   stage.PreviousScreen.copyFrom(stage.ScreenImage);
   ComposeScene();
   ApplySceneFilter();

@@ -3,9 +3,9 @@
 
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Expressions.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "stage/FramePacer.h"
 #include "stage/Scene.h"
 #include "stage/SceneText.h"
@@ -58,7 +58,7 @@ void Scene::DrawPartsRect(std::string_view arguments) {
 
 void Scene::DrawPictureDirect(std::string_view arguments) {
   Engine& e = engine_;
-  e.loop.PauseInterpreter();
+  e.run.PauseInterpreter();
   const uint32_t start = e.platform.clock.tickCount();
   size_t at = std::min(arguments.find(','), arguments.size());
   const std::string_view name = arguments.substr(0, std::min<size_t>(at, 32));
@@ -76,10 +76,10 @@ void Scene::DrawPictureDirect(std::string_view arguments) {
   e.PB.picture().copyFrom(PartsImage, values[1], values[2]);
   e.PB.present();
   // Input and paints go on while the picture shows; a close of the window ends the wait.
-  const CloseCutCommand closeCuts(e.loop.AbortRequest);
+  const CloseCutCommand closeCuts(e.run.AbortRequest);
   const uint32_t passed = e.platform.clock.tickCount() - start;
   e.stage.framePacer.Wait(int64_t{values[0]} - passed, WaitCut::Close);
-  e.loop.ResumeInterpreter();
+  e.run.ResumeInterpreter();
 }
 
 }  // namespace qrl

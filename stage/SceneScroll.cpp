@@ -4,8 +4,8 @@
 
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 #include "screens/Gallery.h"
 #include "screens/Screens.h"
@@ -48,9 +48,9 @@ void CopyView(Bitmap& dst, const Bitmap& picture, int x, int y) {
 void Scene::ScrollPicture(std::string_view arguments) {
   Stage& stage = engine_.stage;
   Engine& e = engine_;
-  Loop& loop = e.loop;
-  loop.EnterSystemScreen();
-  loop.UpdateMenuState();
+  RunState& run = e.run;
+  run.EnterSystemScreen();
+  run.UpdateMenuState();
   const auto fields = SplitFields(arguments);
   const std::string name = fields.empty() ? std::string() : std::string(fields[0]);
   const int32_t direction = FieldNumber(fields, 1), period = FieldNumber(fields, 2);
@@ -62,11 +62,11 @@ void Scene::ScrollPicture(std::string_view arguments) {
   }
   Bitmap picture;
   if (direction < 0 || direction > 3 || !e.archives.LoadPicture(name, picture)) {
-    loop.LeaveSystemScreen();
-    loop.UpdateMenuState();
+    run.LeaveSystemScreen();
+    run.UpdateMenuState();
     return;
   }
-  loop.ScreenMode = ScreenMode::PictureScroll;
+  run.ScreenMode = ScreenMode::PictureScroll;
   const int W = picture.width(), H = picture.height();
   int x0 = 0, y0 = 0, dx = 0, dy = 0, n = 0;
   switch (direction) {
@@ -90,22 +90,22 @@ void Scene::ScrollPicture(std::string_view arguments) {
 
   stage.framePacer.StartFramePacer();
   {
-    const InputLock::Scope locked(loop.inputLock);
-    const Loop::AnimationScope running(loop);
-    loop.AbortRequest = 0;
+    const InputLock::Scope locked(run.inputLock);
+    const RunState::AnimationScope running(run);
+    run.AbortRequest = 0;
     for (int i = 0; i < n;) {
       CopyView(e.PB.picture(), picture, x0 + i * dx, y0 + i * dy);
       e.PB.present();
       e.platform.pump.PumpMessages();
-      if (loop.AbortRequest) break;
+      if (run.AbortRequest) break;
       i += stage.framePacer.WaitFrame(period, WaitCut::Abort);
     }
   }
-  loop.ScreenMode = ScreenMode::Story;
+  run.ScreenMode = ScreenMode::Story;
   CopyView(stage.ScreenImage, picture, x0 + n * dx, y0 + n * dy);
   PresentScreenImage();
-  loop.LeaveSystemScreen();
-  loop.UpdateMenuState();
+  run.LeaveSystemScreen();
+  run.UpdateMenuState();
   stage.quickButtons.DrawQuickButtons(2);
 }
 

@@ -4,8 +4,8 @@
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 #include "stage/MessageWindow.h"
 #include "stage/Scene.h"
@@ -51,7 +51,7 @@ int Scene::FindOrLoadSprite(const std::string& name) {
 
 int Scene::SetSpriteList(std::string_view listText) {
   const std::string list = UpperCp932(listText);
-  Loop& loop = engine_.loop;
+  RunState& run = engine_.run;
   std::array<std::string, kSpriteSlots> names = SpriteNames;
   for (int i = 0; i < kSpriteSlots; ++i) {
     std::string field = GetField(list, i);
@@ -79,7 +79,7 @@ int Scene::SetSpriteList(std::string_view listText) {
     // The list is kept in a field of fixed width (saves, page history): refuse a longer one.
     if (text.size() > kSpriteListTextMax) return 0;
   }
-  if (!loop.Skipping() && engine_.script.AutoLevel() != 1) ++SpriteChangeCount;
+  if (!run.Skipping() && engine_.script.AutoLevel() != 1) ++SpriteChangeCount;
   engine_.stage.messageWindow.InvalidateBackdrop();
   SpriteNames = names;
   SpriteCount = count;

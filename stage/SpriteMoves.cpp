@@ -5,10 +5,10 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Expressions.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/TextScan.h"
-#include "engine/shell/Loop.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/Effects.h"
 #include "stage/FramePacer.h"
@@ -46,7 +46,7 @@ int32_t& Effects::SpriteLayoutY(int slot) {
 void Effects::MoveSprites(std::string_view arguments) {
   Engine& e = engine_;
   Stage& stage = e.stage;
-  Loop& loop = e.loop;
+  RunState& run = e.run;
   Expressions& x = e.script.expressions;
   const int tokens = x.SplitArguments(arguments);
   stage.messageWindow.InvalidateBackdrop();
@@ -77,15 +77,15 @@ void Effects::MoveSprites(std::string_view arguments) {
   stage.scene.SetSpriteList(names);
 
   const bool covered = stage.backgroundAnimation.BgAnimRunning();
-  const Loop::AnimationScope running(loop);
-  const InputLock::Scope locked(loop.inputLock);
+  const RunState::AnimationScope running(run);
+  const InputLock::Scope locked(run.inputLock);
   // Only a click that comes while the sprites walk ends the move, not one left from an
   // effect before it.
-  loop.AbortRequest = 0;
+  run.AbortRequest = 0;
   stage.framePacer.StartFramePacer();
   int64_t t = 0;
   for (;;) {
-    if (loop.AbortRequest != 0) {
+    if (run.AbortRequest != 0) {
       // A click ends the move at once: straight to the last frame.
       t = std::max(t, longest);
       stage.transitions.WaitCutByClick() = 1;

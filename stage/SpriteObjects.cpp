@@ -8,10 +8,10 @@
 
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Expressions.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/TextScan.h"
-#include "engine/shell/Loop.h"
 #include "stage/Blend.h"
 #include "stage/FramePacer.h"
 #include "stage/Stage.h"
@@ -159,7 +159,7 @@ void SpriteObjects::RunObjectCommand(std::string_view command) {
       }
       if (f.value[3]) {
         // Clicks do not end the wait; a close of the window does.
-        const CloseCutCommand closeCuts(engine_.loop.AbortRequest);
+        const CloseCutCommand closeCuts(engine_.run.AbortRequest);
         stage.framePacer.WaitFrame(*f.value[3], WaitCut::Close);
       }
       return;

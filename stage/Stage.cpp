@@ -18,7 +18,8 @@
 namespace qrl {
 
 Stage::Stage(Engine& engine)
-    : glyphs_(std::make_unique<GlyphRenderer>()),
+    : engine_(engine),
+      glyphs_(std::make_unique<GlyphRenderer>()),
       framePacer_(std::make_unique<FramePacer>(engine)),
       pixels_(std::make_unique<Pixels>(engine)),
       transitions_(std::make_unique<Transitions>(engine)),

@@ -44,7 +44,11 @@ class Stage {
   // The symbol picture "sys_gaiji" of the glyph renderer.
   Bitmap GaijiImage;
 
+  // Shows the screen again after the window was exposed (Repaint.cpp).
+  void PBPaint();
+
  private:
+  Engine& engine_;
   std::unique_ptr<GlyphRenderer> glyphs_;
   // Made in this order, destroyed in the reverse.
   std::unique_ptr<FramePacer> framePacer_;

@@ -4,9 +4,9 @@
 
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Expressions.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "stage/Blend.h"
 #include "stage/Effects.h"
 #include "stage/Stage.h"
@@ -65,9 +65,9 @@ void Effects::StartManpu(std::string_view arguments) {
 void Effects::TickManpu() {
   TManpuState& m = Manpu;
   // The symbol belongs to the story's screen: it never paints over a system screen.
-  const Loop& loop = engine_.loop;
-  if (!m.active || loop.ScreenMode != ScreenMode::Story || loop.SystemScreenUp()) return;
-  const int32_t ticks = engine_.loop.TimerTicks;
+  const RunState& run = engine_.run;
+  if (!m.active || run.ScreenMode != ScreenMode::Story || run.SystemScreenUp()) return;
+  const int32_t ticks = engine_.run.TimerTicks;
   const Bitmap* shown = nullptr;
   if (m.mode == ManpuMode::Once) shown = &m.without;
   if (m.mode == ManpuMode::Blink && ticks % 4 == 0) shown = (ticks & 4) ? &m.with : &m.without;

@@ -10,8 +10,8 @@
 
 #include "engine/Engine.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "stage/Blend.h"
 #include "stage/FramePacer.h"
 #include "stage/Pixels.h"
@@ -107,7 +107,7 @@ class NumberedEffects {
   }
 
  private:
-  bool Aborted() const { return e_.loop.AbortRequest != 0; }
+  bool Aborted() const { return e_.run.AbortRequest != 0; }
   void Present() { surface_.present(); }
   void Show(const Bitmap& picture) {
     pb_.copyFrom(picture);
@@ -504,13 +504,13 @@ int32_t& Transitions::WaitCutByClick() {
 
 void Transitions::RunTransition(int32_t n) {
   Stage& stage = engine_.stage;
-  Loop& loop = engine_.loop;
-  const InputLock::Scope locked(loop.inputLock);
-  const Loop::AnimationScope running(loop);
-  loop.AbortRequest = 0;
+  RunState& run = engine_.run;
+  const InputLock::Scope locked(run.inputLock);
+  const RunState::AnimationScope running(run);
+  run.AbortRequest = 0;
   WaitCutByClick() = 0;
   if (n < 0) n = effect::QuickCrossFade;
-  if (engine_.settings.GraphicsMode != 0 || loop.Skipping()) n = effect::Cut;
+  if (engine_.settings.GraphicsMode != 0 || run.Skipping()) n = effect::Cut;
   if (n >= effect::TimedFadeFirst) {
     const auto [step, interval] = TimedFade(n);
     CrossFade(step, interval);

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/Host.h"
 #include "engine/resources/UserSettings.h"
-#include "engine/shell/Host.h"
-#include "engine/shell/Loop.h"
-#include "engine/shell/Menus.h"
+#include "engine/run/MenuState.h"
+#include "engine/run/RunState.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
 #include "stage/Stage.h"
@@ -73,16 +73,16 @@ void Video::PlayMovie(std::string_view file) {
   const std::optional<std::string> path = VideoFile(e.platform.gameFolder, file);
   if (!path) return;
   std::unique_ptr<MediaPlayer> player =
-      e.loop.window->MakeMediaPlayer(e.platform.clock, e.platform.sound);
+      e.window->MakeMediaPlayer(e.platform.clock, e.platform.sound);
   if (!player->Open(*path)) {
-    e.loop.inputLock.Unlock();
+    e.run.inputLock.Unlock();
     return;
   }
   MPCD = std::move(player);
   VideoTag = kVideoStartTag;
   Panel2Visible = true;
   MPCD->Play();
-  e.loop.inputLock.Lock();
+  e.run.inputLock.Lock();
   VideoStep();
 }
 
@@ -121,8 +121,8 @@ void Video::Panel2Click() {
   // The paint box is shown again and paints the screen as it stands now: text the script
   // printed while the video played is part of it.
   Panel2Visible = false;
-  e.loop.PBPaint();
-  if (wasFullScreen) e.loop.LeaveFullScreen();
+  e.stage.PBPaint();
+  if (wasFullScreen) e.run.LeaveFullScreen();
   e.platform.clock.sleep(50);
 
   if (MPCD) MPCD->Stop();
@@ -133,10 +133,10 @@ void Video::Panel2Click() {
   }
   MPCD.reset();
 
-  e.loop.inputLock.Unlock();
-  e.loop.LeaveSystemScreen();
-  e.loop.UpdateMenuState();
-  if (wasFullScreen) e.loop.EnterFullScreen();
+  e.run.inputLock.Unlock();
+  e.run.LeaveSystemScreen();
+  e.run.UpdateMenuState();
+  if (wasFullScreen) e.run.EnterFullScreen();
 }
 
 }  // namespace qrl

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Prompt.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "stage/Blend.h"
 #include "stage/CanvasText.h"
 #include "stage/FramePacer.h"
@@ -33,8 +33,8 @@ void Prompt::ShowBanner(std::string_view text, int holdMs) {
   Engine& e = engine_;
   Stage& stage = e.stage;
   Bitmap& pb = e.PB.picture();
-  e.loop.EnterSystemScreen();
-  e.loop.UpdateMenuState();
+  e.run.EnterSystemScreen();
+  e.run.UpdateMenuState();
 
   Bitmap band(kWidth, kHeight), saved(kWidth, kHeight), tint(kWidth, kHeight);
   band.copyFrom(pb, 0, 0, 0, kTop, kWidth, kHeight);
@@ -70,8 +70,8 @@ void Prompt::ShowBanner(std::string_view text, int holdMs) {
 
   pb.copyFrom(saved, 0, kTop);
   e.PB.present();
-  e.loop.LeaveSystemScreen();
-  e.loop.UpdateMenuState();
+  e.run.LeaveSystemScreen();
+  e.run.UpdateMenuState();
 }
 
 }  // namespace qrl

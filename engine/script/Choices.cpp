@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Host.h"
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Expressions.h"
 #include "engine/script/Interpreter.h"
@@ -20,8 +22,6 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/ScriptSounds.h"
 #include "engine/script/TextScan.h"
-#include "engine/shell/Host.h"
-#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 #include "screens/SceneTree.h"
 #include "screens/Screens.h"
@@ -162,14 +162,14 @@ int Choices::ChoicePitch() {
 
 void Choices::ShowChoices(int32_t preselect) {
   Engine& e = engine_;
-  Loop& loop = e.loop;
+  RunState& run = e.run;
   Stage& stage = e.stage;
   const auto& values = e.config.LayoutValues;
   static const std::string kOpenSound = "SSE02";
   engine_.script.sounds.PlayNamedSound(kOpenSound);
-  loop.inputLock.Lock();
+  run.inputLock.Lock();
   bool novel = engine_.script.InNovelMode();
-  loop.SelectMode = novel ? SelectMode::NovelChoice : SelectMode::TextChoice;
+  run.SelectMode = novel ? SelectMode::NovelChoice : SelectMode::TextChoice;
 
   ChoiceCount = ParseChoiceBlock();
   ChoiceRow = engine_.script.messagePage.TextCursorRow;
@@ -188,9 +188,9 @@ void Choices::ShowChoices(int32_t preselect) {
   // A preselected option is taken at once, with nothing drawn; one the block does not have
   // opens the menu as usual.
   if (preselect >= 1 && preselect <= ChoiceCount) {
-    loop.inputLock.Unlock();
+    run.inputLock.Unlock();
     SelectedChoice = preselect;
-    loop.SelectMode = SelectMode::None;
+    run.SelectMode = SelectMode::None;
     JumpToChosenOption();
     return;
   }
@@ -209,14 +209,14 @@ void Choices::ShowChoices(int32_t preselect) {
     stage.messageWindow.SelectTextColor(0);
   } else {
     DrawTextChoices();
-    if (loop.SelectMode == SelectMode::None) {  // a replayed answer closed the menu already
-      loop.inputLock.Unlock();
+    if (run.SelectMode == SelectMode::None) {  // a replayed answer closed the menu already
+      run.inputLock.Unlock();
       return;
     }
   }
   SelectedChoice = -1;
-  ChoiceMouseMove(loop.LastMouseX, loop.LastMouseY);
-  loop.inputLock.Unlock();
+  ChoiceMouseMove(run.LastMouseX, run.LastMouseY);
+  run.inputLock.Unlock();
 }
 
 void Choices::DrawTextChoices() {
@@ -260,18 +260,18 @@ void Choices::DrawTextChoices() {
   int32_t answer = index >= 0 && index < count ? ChoiceRecord[static_cast<size_t>(index)] : 0;
   if (answer < 1 || answer > ChoiceCount) {
     engine_.script.ChoiceReplayIndex() = std::clamp(index, 0, count);
-    e.loop.EndChoiceReplay();
+    e.script.EndChoiceReplay();
     return;
   }
   SelectedChoice = answer;
   engine_.script.ChoiceReplayIndex() = index + 1;
   CommitChoice(MouseButton::Left);
   // Switched back only now, so the replayed answer is not recorded a second time.
-  if (engine_.script.ChoiceReplayIndex() >= count) e.loop.EndChoiceReplay();
+  if (engine_.script.ChoiceReplayIndex() >= count) e.script.EndChoiceReplay();
 }
 
 Rect Choices::ChoiceRect(int32_t n) {
-  if (engine_.loop.SelectMode == SelectMode::NovelChoice)
+  if (engine_.run.SelectMode == SelectMode::NovelChoice)
     return n >= 1 && n <= ChoiceCount ? RectOf(ChoiceOptions[static_cast<size_t>(n)]) : Rect{};
   int pitch = ChoicePitch();
   return {kScreenWidth / 2 - ChoiceBoxWidth / 2, ChoiceMenuTop + (n - 1) * pitch, ChoiceBoxWidth,
@@ -286,7 +286,7 @@ void Choices::PresentChoiceRects(int32_t lit) {
 }
 
 void Choices::ChoiceMouseMove(int x, int y) {
-  const SelectMode mode = engine_.loop.SelectMode;
+  const SelectMode mode = engine_.run.SelectMode;
   if (mode != SelectMode::TextChoice && mode != SelectMode::NovelChoice) return;
   int32_t hit = 0;
   if (mode == SelectMode::NovelChoice) {
@@ -311,9 +311,9 @@ void Choices::HighlightChoice(int32_t n) {
 
 void Choices::CommitChoice(MouseButton button) {
   Engine& e = engine_;
-  Loop& loop = e.loop;
+  RunState& run = e.run;
   Stage& stage = e.stage;
-  const SelectMode mode = loop.SelectMode;
+  const SelectMode mode = run.SelectMode;
   if (mode != SelectMode::SceneTree && (SelectedChoice < 1 || SelectedChoice > ChoiceCount)) return;
   static const std::string kChooseSound = "SSE01";
   engine_.script.sounds.PlayNamedSound(engine_.script.ScriptStrings[7].empty()
@@ -333,7 +333,7 @@ void Choices::CommitChoice(MouseButton button) {
     case SelectMode::TextChoice:
       BlinkChoice();
       engine_.script.PartsPairLoaded() = 0;
-      loop.SelectMode = SelectMode::None;
+      run.SelectMode = SelectMode::None;
       RestoreChoiceBackground();
       if (engine_.stage.messageWindow.WindowShown()) engine_.script.messagePage.StartNewPage();
       JumpToChosenOption();
@@ -342,7 +342,7 @@ void Choices::CommitChoice(MouseButton button) {
       engine_.script.PartsPairLoaded() = 0;
       engine_.script.messagePage.StartNewPage();
       JumpToChosenOption();
-      loop.SelectMode = SelectMode::None;
+      run.SelectMode = SelectMode::None;
       break;
     case SelectMode::ClickMap:
       if (engine_.script.PartsPairLoaded()) {
@@ -356,7 +356,7 @@ void Choices::CommitChoice(MouseButton button) {
       engine_.script.PartsPairLoaded() = 0;
       ShowClickMapCursor(0);  // the map's cursor goes with the map
       JumpToChosenOption();
-      loop.SelectMode = SelectMode::None;
+      run.SelectMode = SelectMode::None;
       break;
     case SelectMode::SceneTree:
       e.screens.sceneTree.SelTreeClick(button);
@@ -381,7 +381,7 @@ void Choices::JumpToChosenOption() {
 void Choices::BlinkChoice() {
   Engine& e = engine_;
   Stage& stage = e.stage;
-  e.loop.inputLock.Lock();
+  e.run.inputLock.Lock();
   stage.framePacer.StartFramePacer();
   int frames = engine_.script.ChoiceRecordMode() == 2 ? kReplayBlinkFrames : kBlinkFrames;
   Rect r = ChoiceRect(SelectedChoice);
@@ -390,7 +390,7 @@ void Choices::BlinkChoice() {
     e.PB.present();
     stage.framePacer.WaitFrame(kBlinkPeriod);
   }
-  e.loop.inputLock.Unlock();
+  e.run.inputLock.Unlock();
 }
 
 void Choices::ChoiceTimerTick() {
@@ -399,12 +399,12 @@ void Choices::ChoiceTimerTick() {
   SelectedChoice = AutoSelectOption;
   engine_.script.PartsPairLoaded() = 0;
   JumpToChosenOption();
-  engine_.loop.SelectMode = SelectMode::None;
+  engine_.run.SelectMode = SelectMode::None;
 }
 
 void Choices::SelectionTimerStep() {
-  const Loop& loop = engine_.loop;
-  if (loop.SelectMode != SelectMode::None && loop.PromptKind == PromptKind::None) ChoiceTimerTick();
+  const RunState& run = engine_.run;
+  if (run.SelectMode != SelectMode::None && run.PromptKind == PromptKind::None) ChoiceTimerTick();
 }
 
 void Choices::RestoreChoiceBackground() {
@@ -415,7 +415,7 @@ void Choices::RestoreChoiceBackground() {
 }
 
 void Choices::HideChoices() {
-  const SelectMode mode = engine_.loop.SelectMode;
+  const SelectMode mode = engine_.run.SelectMode;
   if (mode != SelectMode::TextChoice && mode != SelectMode::NovelChoice) return;
   Stage& stage = engine_.stage;
   HiddenMenuScreen = stage.ScreenImage;
@@ -432,13 +432,13 @@ void Choices::ShowChoicesAgain() {
   HiddenMenuScreen = {};
   Engine& e = engine_;
   // A menu answered or closed while the prompt was up is not drawn back.
-  const SelectMode mode = e.loop.SelectMode;
+  const SelectMode mode = e.run.SelectMode;
   if (mode != SelectMode::TextChoice && mode != SelectMode::NovelChoice) return;
   e.stage.ScreenImage.copyFrom(menu);
   e.PB.picture().copyFrom(e.stage.ScreenImage);
   e.PB.present();
   SelectedChoice = -1;  // none is lit: the move lights the option under the pointer afresh
-  ChoiceMouseMove(e.loop.LastMouseX, e.loop.LastMouseY);
+  ChoiceMouseMove(e.run.LastMouseX, e.run.LastMouseY);
 }
 
 void Choices::CloseChoiceDisplay() {
@@ -509,20 +509,20 @@ void Choices::LoadClickMap(std::string_view name) {
     }
   }
   ChoiceCount = count;
-  e.loop.SelectMode = SelectMode::ClickMap;
+  e.run.SelectMode = SelectMode::ClickMap;
   ClickMapCursor = 0;
-  e.loop.window->SetMouseCursor(0);
+  e.window->SetMouseCursor(0);
 }
 
 void Choices::ShowClickMapCursor(int32_t cursor) {
   if (cursor == ClickMapCursor) return;
   ClickMapCursor = cursor;
-  engine_.loop.window->SetMouseCursor(cursor);
+  engine_.window->SetMouseCursor(cursor);
 }
 
 void Choices::ReadClickMapOptions() {
   Engine& e = engine_;
-  if (e.loop.SelectMode != SelectMode::ClickMap) return;
+  if (e.run.SelectMode != SelectMode::ClickMap) return;
   const TScriptBuffer& script = e.archives.ScriptText;
   int k = 0;
   LineWalker walk(script, script.position);
@@ -545,13 +545,13 @@ void Choices::ReadClickMapOptions() {
     }
   }
   ChoiceOptions[0].position = walk.done() ? walk.length() : walk.position();
-  ClickMapMouseMove(e.loop.LastMouseX, e.loop.LastMouseY);
+  ClickMapMouseMove(e.run.LastMouseX, e.run.LastMouseY);
 }
 
 void Choices::ClickMapMouseMove(int x, int y) {
   Engine& e = engine_;
   Stage& stage = e.stage;
-  if (e.loop.SelectMode != SelectMode::ClickMap) return;
+  if (e.run.SelectMode != SelectMode::ClickMap) return;
   int32_t hit = 0;
   for (int k = 1; k <= ChoiceCount && hit == 0; ++k) {
     const TChoiceOption& o = ChoiceOptions[static_cast<size_t>(k)];

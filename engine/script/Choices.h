@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/run/Modes.h"
 #include "engine/script/FixedStr.h"
-#include "engine/shell/Modes.h"
 #include "platform/Bitmap.h"
 
 namespace qrl {

@@ -6,8 +6,10 @@
 
 #include "devtools/DevTools.h"
 #include "engine/Engine.h"
+#include "engine/Host.h"
 #include "engine/Texts.h"
 #include "engine/resources/Archives.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Choices.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Expressions.h"
@@ -18,8 +20,6 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/ScriptSounds.h"
 #include "engine/script/TextScan.h"
-#include "engine/shell/Host.h"
-#include "engine/shell/Loop.h"
 #include "platform/Shell.h"
 #include "screens/ConfigScreen.h"
 #include "screens/Gallery.h"
@@ -50,9 +50,9 @@ struct CommandHandlers {
   static Step Gra(Commands& c, Engine& e, const Commands::CommandLine& a) {
     e.stage.scene.TransitionDeferred = 0;
     e.stage.scene.ShowPicture(a.arg);
-    const int32_t abort = e.loop.AbortRequest;
+    const int32_t abort = e.run.AbortRequest;
     if (abort == AbortByClose) c.AskQuitAfterPicture();
-    e.loop.AbortRequest = NoAbort;
+    e.run.AbortRequest = NoAbort;
     return abort == AbortByClick || abort == AbortByClose ? Step::Return : Step::Continue;
   }
 
@@ -104,7 +104,7 @@ struct CommandHandlers {
   }
 
   static Step WaitVEnd(Commands&, Engine& e, const Commands::CommandLine&) {
-    if (e.loop.AudioPresent) e.script.interpreter.VoiceWait = 1;
+    if (e.sound.AudioPresent) e.script.interpreter.VoiceWait = 1;
     return Step::Return;
   }
 
@@ -215,7 +215,7 @@ struct CommandHandlers {
   }
 
   static Step Sleep(Commands&, Engine& e, const Commands::CommandLine& a) {
-    if (e.loop.Skipping() || e.script.AutoLevel() != 0) return Step::Continue;
+    if (e.run.Skipping() || e.script.AutoLevel() != 0) return Step::Continue;
     int32_t passes = ReadNumber(a.arg) / 30;
     // Nothing to count down (or a count that would never end): wait for a click.
     e.script.interpreter.WaitCounter = passes > 0 ? passes : -1;
@@ -340,7 +340,7 @@ struct CommandHandlers {
   }
 
   static Step Exitgame(Commands&, Engine& e, const Commands::CommandLine&) {
-    e.loop.window->RequestClose();
+    e.window->RequestClose();
     return Step::Return;
   }
 

@@ -14,6 +14,7 @@
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Choices.h"
 #include "engine/script/Expressions.h"
 #include "engine/script/Interpreter.h"
@@ -23,7 +24,6 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/ScriptSounds.h"
 #include "engine/script/TextScan.h"
-#include "engine/shell/Loop.h"
 #include "platform/Files.h"
 #include "platform/Shell.h"
 #include "platform/TextCodec.h"
@@ -83,7 +83,7 @@ bool Commands::LoadScriptBuffer(std::string_view name, int mode) {
 }
 
 bool Commands::EffectCut() {
-  return engine_.loop.Skipping() && engine_.settings.EffectCutOnSkip;
+  return engine_.run.Skipping() && engine_.settings.EffectCutOnSkip;
 }
 
 // ---- Calls, chains and returns ----
@@ -124,7 +124,7 @@ Commands::Step Commands::CallScript(std::string_view argument) {
     engine_.script.interpreter.CallStackNames[engine_.script.interpreter.CallDepth] =
         engine_.script.interpreter.ScriptName.view();
     engine_.script.interpreter.ScriptName = name;
-    engine_.loop.ResetRunState();
+    engine_.run.ResetRunState();
     ++engine_.script.interpreter.CallDepth;
   }
   if (!target.label.empty()) engine_.script.interpreter.GotoLabel(target.label);
@@ -138,7 +138,7 @@ Commands::Step Commands::ChainScript(std::string_view argument) {
       LoadMainScript(name)) {
     engine_.script.interpreter.CallDepth = 0;
     engine_.script.interpreter.ScriptName = name;
-    engine_.loop.ResetRunState();
+    engine_.run.ResetRunState();
   }
   if (!target.label.empty()) engine_.script.interpreter.GotoLabel(target.label);
   return Step::Return;
@@ -234,7 +234,7 @@ void Commands::ReadMark(int32_t n) {
   engine_.script.ReadMarks.Set(n);
   if (engine_.settings.StopSkipAtUnread) {
     TextAlreadyRead = 0;
-    engine_.loop.SkippingOff();
+    engine_.run.SkippingOff();
     engine_.script.vars.S(SysVar::SkipButton) = 0;
     engine_.stage.quickButtons.DrawQuickButtons(1);
   }
@@ -287,8 +287,8 @@ void Commands::ModeCommand(int32_t n) {
 }
 
 void Commands::SetNameCommand() {
-  Loop& loop = engine_.loop;
-  loop.inputLock.Lock();
+  RunState& run = engine_.run;
+  run.inputLock.Lock();
   engine_.script.interpreter.StopSkipAndAuto(0);
   engine_.screens.nameEntry.ShowNameDialog();
   const auto& defaults = engine_.config.DefaultPlayerNames;
@@ -296,7 +296,7 @@ void Commands::SetNameCommand() {
   for (size_t i = 0; i < 3; ++i)
     changed = changed || engine_.script.ScriptStrings[i].view() != defaults[i];
   engine_.script.vars.S(SysVar::PlayerNamesChanged) = changed ? 1 : 0;
-  loop.inputLock.Unlock();
+  run.inputLock.Unlock();
 }
 
 // "shake [type][,count][,interval]": the picture jumps by a shrinking distance; a click ends
@@ -308,10 +308,10 @@ void Commands::Shake(std::string_view argument) {
   int32_t count = NumberAfterComma(argument, 1, 20);
   int32_t interval = std::clamp(NumberAfterComma(argument, 2, 50), 1, kMaxShakeInterval);
   // Input and the animation mark are held while the effect runs and put back as found.
-  const InputLock::Scope locked(e.loop.inputLock);
-  const Loop::AnimationScope running(e.loop);
+  const InputLock::Scope locked(e.run.inputLock);
+  const RunState::AnimationScope running(e.run);
   stage.framePacer.StartFramePacer();
-  for (int32_t a = count; a > 0 && e.loop.AbortRequest == 0;) {
+  for (int32_t a = count; a > 0 && e.run.AbortRequest == 0;) {
     int32_t signedA = (a & 2) ? a : -a;
     switch (type) {
       case 0:
@@ -332,7 +332,7 @@ void Commands::Shake(std::string_view argument) {
     }
     a -= 2 * std::max(1, stage.framePacer.WaitFrame(interval));
   }
-  if (e.loop.AbortRequest == AbortByClick) e.loop.AbortRequest = NoAbort;
+  if (e.run.AbortRequest == AbortByClick) e.run.AbortRequest = NoAbort;
   stage.scene.DrawShakeFrame(0, 0);
 }
 
@@ -370,14 +370,14 @@ void Commands::CaseJump(const char*, std::string_view argument) {
 
 void Commands::AskQuitAfterPicture() {
   Engine& e = engine_;
-  e.loop.PauseInterpreter();
+  e.run.PauseInterpreter();
   e.stage.PreviousScreen.copyFrom(e.PB.picture());
   if (e.platform.dialogs.message(texts::kQuitQuestion, texts::kConfirmCaption, DialogIcon::Question,
                                  DialogButtons::OkCancel) == DialogResult::Ok)
-    e.loop.DecideToQuit();
+    e.run.DecideToQuit();
   e.PB.picture().copyFrom(e.stage.PreviousScreen);
   e.PB.present();
-  e.loop.ResumeInterpreter();
+  e.run.ResumeInterpreter();
 }
 
 // The video's file is checked where it is opened: only a file inside the game folder plays.

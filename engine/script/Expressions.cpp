@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "engine/Engine.h"
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/TextScan.h"
-#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 
 namespace qrl {
@@ -263,7 +263,7 @@ void Expressions::ExecuteAssignments(std::string_view input) {
           break;
         case 'S':
           engine_.script.vars.S(*n) = value;
-          if (*n == 0 || *n == 28) engine_.loop.UpdateMenuState();
+          if (*n == 0 || *n == 28) engine_.run.UpdateMenuState();
           break;
         case 'G':
           engine_.script.vars.G(*n) = value;

@@ -11,13 +11,13 @@
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Expressions.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/ScriptSounds.h"
 #include "engine/script/TextScan.h"
-#include "engine/shell/Loop.h"
 #include "platform/Clock.h"
 #include "screens/PageHistory.h"
 #include "screens/Screens.h"
@@ -135,21 +135,21 @@ uint32_t Interpreter::FindByte(uint32_t from, char byte) const {
 }
 
 void Interpreter::StopSkip() {
-  Loop& loop = engine_.loop;
+  RunState& run = engine_.run;
   engine_.script.vars.S(SysVar::SkipButton) = 0;
   engine_.script.vars.S(SysVar::AutoButton) = 0;
-  if (engine_.stage.messageWindow.WindowShown() && loop.ScreenMode == ScreenMode::Story) {
-    loop.SkippingOff();
+  if (engine_.stage.messageWindow.WindowShown() && run.ScreenMode == ScreenMode::Story) {
+    run.SkippingOff();
     engine_.stage.quickButtons.DrawQuickButtons(1);
   }
-  loop.SkippingOff();
+  run.SkippingOff();
 }
 
 void Interpreter::StopSkipAndAuto(int force) {
   if (!engine_.settings.BreakOnSelect && !force) return;
   StopSkip();
   engine_.script.AutoLevel() = 0;
-  if (engine_.loop.ScreenMode == ScreenMode::Story) engine_.stage.quickButtons.DrawQuickButtons(1);
+  if (engine_.run.ScreenMode == ScreenMode::Story) engine_.stage.quickButtons.DrawQuickButtons(1);
 }
 
 // ---- The line loop ----
@@ -208,7 +208,7 @@ Interpreter::Step Interpreter::FetchAndDispatch() {
 
 Interpreter::Step Interpreter::PageEnd(WaitKind kind, bool pushHistory) {
   engine_.script.messagePage.CommitBacklogLine();
-  engine_.loop.WaitKind = kind;
+  engine_.run.WaitKind = kind;
   engine_.script.messagePage.ComputeAutoDelay();
   FetchNextLine = 1;
   FinishTextNow = 0;
@@ -233,8 +233,8 @@ Interpreter::Step Interpreter::DispatchLine() {
       case '}':
         return Step::Continue;
       case '=': {
-        if (engine_.loop.Skipping()) return Step::Continue;
-        engine_.loop.WaitKind = WaitKind::ClickInPage;
+        if (engine_.run.Skipping()) return Step::Continue;
+        engine_.run.WaitKind = WaitKind::ClickInPage;
         engine_.script.messagePage.ComputeAutoDelay();
         FetchNextLine = 1;
         FinishTextNow = 0;
@@ -304,7 +304,7 @@ Interpreter::Step Interpreter::SpeakerLine() {
 
 // Outputs characters of the current line; true when RunScript must return.
 bool Interpreter::OutputMessage() {
-  Loop& loop = engine_.loop;
+  RunState& run = engine_.run;
   LineReadIndex = std::clamp(LineReadIndex, 0, kLineMax);
   for (;;) {
     char character[3] = {};
@@ -333,7 +333,7 @@ bool Interpreter::OutputMessage() {
         LineReadIndex += 1 + (n != 0 ? digits : 0);
         if (n == 0) n = 10;
         // While skipping there is no pause and no yield.
-        if (loop.Skipping()) continue;
+        if (run.Skipping()) continue;
         TextWaitTicks = n;
         return true;
       }
@@ -353,7 +353,7 @@ bool Interpreter::OutputMessage() {
       }
       if (c == '\0') {
         EndOfLine();
-        return !loop.Skipping();
+        return !run.Skipping();
       }
       if (c == kSjisLead && U(p[1]) == kPageEndMark) {
         PageEnd(WaitKind::PageEnd, false);
@@ -366,7 +366,7 @@ bool Interpreter::OutputMessage() {
         return true;
       }
       if (c == kSjisLead && U(p[1]) == kClickMark) {
-        loop.WaitKind = WaitKind::ClickInPage;
+        run.WaitKind = WaitKind::ClickInPage;
         engine_.script.messagePage.ComputeAutoDelay();
         if (LineReadIndex == 0)
           FetchNextLine = 1;
@@ -405,8 +405,8 @@ bool Interpreter::OutputMessage() {
 
 // After a character: true when the character delay makes the call return.
 bool Interpreter::PaceCharacter() {
-  Loop& loop = engine_.loop;
-  if (SpeakerLineActive || CharDelay <= 0 || FinishTextNow || loop.Skipping()) return false;
+  RunState& run = engine_.run;
+  if (SpeakerLineActive || CharDelay <= 0 || FinishTextNow || run.Skipping()) return false;
   if (!engine_.settings.TextDelayOn && engine_.script.AutoLevel() == 0) return false;
   TextWaitTicks = CharDelay == 1 ? 0 : CharDelay - 1;
   return true;
@@ -457,9 +457,9 @@ Interpreter::Step Interpreter::InTextTag() {
     engine_.script.messagePage.TextColorCode = ReadNumber(arg);
     stage.messageWindow.SelectTextColor(engine_.script.messagePage.TextColorCode);
   } else if (name == "wait") {
-    if (!engine_.loop.Skipping()) TextWaitTicks = std::max(0, ReadNumber(arg));
+    if (!engine_.run.Skipping()) TextWaitTicks = std::max(0, ReadNumber(arg));
     bool closed = skipToClose();
-    if (engine_.loop.Skipping()) return closed ? Step::Output : Step::Continue;
+    if (engine_.run.Skipping()) return closed ? Step::Output : Step::Continue;
     return Step::Return;
   } else if (name == "cv ") {
     FixedStr<30> voice(arg);

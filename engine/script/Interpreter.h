@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/run/Modes.h"
 #include "engine/script/FixedStr.h"
-#include "engine/shell/Modes.h"
 
 namespace qrl {
 

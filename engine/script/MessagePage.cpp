@@ -6,9 +6,9 @@
 
 #include "engine/Engine.h"
 #include "engine/resources/GameConfig.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "stage/MessageWindow.h"
 #include "stage/QuickButtons.h"
 #include "stage/Scene.h"
@@ -185,7 +185,7 @@ void MessagePage::OutputMessageChar(const char* character, int width) {
 
 void MessagePage::StartNewPage() {
   Stage& stage = engine_.stage;
-  Loop& loop = engine_.loop;
+  RunState& run = engine_.run;
   ClearTextGrid();
   engine_.script.DefaultTextColor() = kWhite;
   stage.messageWindow.SelectTextColor(0);
@@ -197,7 +197,7 @@ void MessagePage::StartNewPage() {
     } else {
       stage.scene.ShowNovelBackdrop(true);
       stage.quickButtons.DrawQuickButtons(0);
-      if (!loop.Skipping()) stage.transitions.CrossFadePreset(1);
+      if (!run.Skipping()) stage.transitions.CrossFadePreset(1);
       engine_.stage.messageWindow.SetWindowShown(true);
     }
     stage.scene.PresentScreenImage();

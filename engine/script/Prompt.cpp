@@ -8,10 +8,10 @@
 #include "engine/Texts.h"
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Choices.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "screens/SaveSlots.h"
 #include "screens/Screens.h"
 #include "stage/Blend.h"
@@ -77,8 +77,8 @@ void Prompt::ShowPrompt(std::string_view text, PromptKind kind) {
   Engine& e = engine_;
   Stage& stage = e.stage;
   Bitmap& pb = e.PB.picture();
-  e.loop.EnterSystemScreen();
-  e.loop.UpdateMenuState();
+  e.run.EnterSystemScreen();
+  e.run.UpdateMenuState();
   // An open menu goes while the question is asked, so their texts never meet.
   e.script.choices.HideChoices();
   const TPromptPanel& panel = e.config.PromptPanel;
@@ -110,7 +110,7 @@ void Prompt::ShowPrompt(std::string_view text, PromptKind kind) {
   }
   e.PB.present();
   PromptAnswer = 0;
-  e.loop.PromptKind = kind;
+  e.run.PromptKind = kind;
 }
 
 void Prompt::PromptMouseMove(int x, int y) {
@@ -160,15 +160,15 @@ void Prompt::ClosePrompt(MouseButton button, bool keepScreen) {
     e.script.choices.ShowChoicesAgain();
   }
   PromptImage = PromptRestoreImage = PromptYesLit = PromptNoLit = {};
-  e.loop.LeaveSystemScreen();
-  e.loop.UpdateMenuState();
+  e.run.LeaveSystemScreen();
+  e.run.UpdateMenuState();
   e.stage.quickButtons.DrawQuickButtons(1);
   if (button != MouseButton::Right && PromptAnswer == 1) {
     // A refused quick load tells the player itself; a missing slot changes nothing.
-    if (e.loop.PromptKind == PromptKind::QuickLoad) (void)e.screens.saveSlots.LoadSlot(99, false);
-    if (e.loop.PromptKind == PromptKind::ReturnToTitle) engine_.script.interpreter.ReturnToTitle();
+    if (e.run.PromptKind == PromptKind::QuickLoad) (void)e.screens.saveSlots.LoadSlot(99, false);
+    if (e.run.PromptKind == PromptKind::ReturnToTitle) engine_.script.interpreter.ReturnToTitle();
   }
-  e.loop.PromptKind = PromptKind::None;
+  e.run.PromptKind = PromptKind::None;
 }
 
 }  // namespace qrl

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/shell/Modes.h"
+#include "engine/run/Modes.h"
 #include "platform/Bitmap.h"
 
 namespace qrl {

@@ -1,14 +1,14 @@
 // Back to the title script: music, window, choices, replays and the menus are put back as a
 // new game finds them.
 #include "engine/Engine.h"
+#include "engine/Host.h"
+#include "engine/run/MenuState.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Choices.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/ScriptSounds.h"
-#include "engine/shell/Host.h"
-#include "engine/shell/Loop.h"
-#include "engine/shell/Menus.h"
 #include "screens/MapControl.h"
 #include "screens/SceneTree.h"
 #include "screens/Screens.h"
@@ -21,28 +21,28 @@ namespace qrl {
 
 void Interpreter::ReturnToTitle() {
   Engine& e = engine_;
-  Loop& loop = e.loop;
+  RunState& run = e.run;
   engine_.script.vars.S(SysVar::WindowPositionAlt) = 0;
   e.stage.messageWindow.ToggleWindowPosition(0);
   e.stage.backgroundAnimation.StopBackgroundAnimation();
   e.stage.effects.DropManpu();
   engine_.script.vars.S(SysVar::DayOverlayShown) = 0;
   engine_.script.sounds.ChangeBgm(0);
-  loop.EndChoiceReplay();
+  e.script.EndChoiceReplay();
   engine_.script.vars.S(SysVar::OverlayShown) = 0;
 
-  if (loop.ScreenMode == ScreenMode::Map) e.screens.mapControl.LeaveMapControl();
-  if (loop.SelectMode == SelectMode::SceneTree) e.screens.sceneTree.FreeSelTreePictures();
+  if (run.ScreenMode == ScreenMode::Map) e.screens.mapControl.LeaveMapControl();
+  if (run.SelectMode == SelectMode::SceneTree) e.screens.sceneTree.FreeSelTreePictures();
 
-  for (MenuItem item : {MenuItem::N1, MenuItem::N2, MenuItem::N19}) loop.Menus.Show(item, false);
+  for (MenuItem item : {MenuItem::N1, MenuItem::N2, MenuItem::N19}) run.Menus.Show(item, false);
   e.screens.ReplayKind = 0;
-  loop.UpdateMenuState();  // the items a replay turned off follow the game's rules again
+  run.UpdateMenuState();  // the items a replay turned off follow the game's rules again
   for (MenuItem item : {MenuItem::N5, MenuItem::N8, MenuItem::N9, MenuItem::N10})
-    loop.Menus.Enable(item, true);
-  loop.window->ShowMenuState(loop.Menus);
+    run.Menus.Enable(item, true);
+  e.window->ShowMenuState(run.Menus);
 
-  loop.PromptKind = PromptKind::None;
-  if (loop.SelectMode == SelectMode::TextChoice || loop.SelectMode == SelectMode::NovelChoice)
+  run.PromptKind = PromptKind::None;
+  if (run.SelectMode == SelectMode::TextChoice || run.SelectMode == SelectMode::NovelChoice)
     engine_.script.choices.RestoreChoiceBackground();
   e.stage.messageWindow.CloseMessageWindow();
 
@@ -52,9 +52,9 @@ void Interpreter::ReturnToTitle() {
     CallDepth = 0;
     ScriptName = "STITLE";
   }
-  loop.SelectMode = SelectMode::None;
-  loop.WaitKind = WaitKind::None;
-  loop.ScreenMode = ScreenMode::Story;
+  run.SelectMode = SelectMode::None;
+  run.WaitKind = WaitKind::None;
+  run.ScreenMode = ScreenMode::Story;
 }
 
 }  // namespace qrl

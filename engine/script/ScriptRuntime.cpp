@@ -6,6 +6,7 @@
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Choices.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Expressions.h"
@@ -14,7 +15,6 @@
 #include "engine/script/Prompt.h"
 #include "engine/script/ScreenEffects.h"
 #include "engine/script/ScriptSounds.h"
-#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 #include "screens/Gallery.h"
 #include "screens/Recollection.h"
@@ -66,7 +66,7 @@ bool ScriptRuntime::LoadScript(std::string_view name, int mode) {
   engine_.screens.recollection.MarkRecollectionSeen(UpperCp932(name));
   if (mode == 1) {
     interpreter.FetchNextLine = 1;
-    engine_.loop.ResumeInterpreter();
+    engine_.run.ResumeInterpreter();
     vars.S(SysVar::SaveResumePosition) = 0;
   }
   return true;
@@ -74,14 +74,14 @@ bool ScriptRuntime::LoadScript(std::string_view name, int mode) {
 
 void ScriptRuntime::ApplySettings() {
   Engine& e = engine_;
-  Loop& loop = e.loop;
+  RunState& run = e.run;
   if (e.screens.FontRedrawPending) {
     e.screens.FontRedrawPending = 0;
     e.stage.messageWindow.BuildWindowSkin();
     e.stage.messageWindow.InvalidateBackdrop();
     e.stage.messageWindow.ComposeWindowBackdrop();
     ResetGlyphCache(e);  // takes face and weight of the settings
-    if (loop.ScreenMode == ScreenMode::Story && loop.SelectMode == SelectMode::None) {
+    if (run.ScreenMode == ScreenMode::Story && run.SelectMode == SelectMode::None) {
       e.screens.saveSlots.ReloadScenePictures();
       e.stage.scene.UpdateScreen(0);
     }
@@ -89,18 +89,23 @@ void ScriptRuntime::ApplySettings() {
   e.settings.TextDelayOn = ReadSetting(e, "Delay", 0) == 0;
   TUserSettings& s = e.settings;
   if (s.FullScreenActive == s.FullScreenSetting) return;
-  loop.inputLock.Lock();
+  run.inputLock.Lock();
   if (s.FullScreenActive) {
     e.platform.clock.sleep(1000);
     e.platform.pump.PumpMessages();
-    loop.LeaveFullScreen();
+    run.LeaveFullScreen();
   }
   if (s.FullScreenSetting) {
-    loop.EnterFullScreen();
+    run.EnterFullScreen();
     e.platform.clock.sleep(1000);
     e.platform.pump.PumpMessages();
   }
-  loop.inputLock.Unlock();
+  run.inputLock.Unlock();
+}
+
+void ScriptRuntime::EndChoiceReplay() {
+  vars.S(SysVar::ChoiceRecordMode) = 1;
+  vars.S(SysVar::ChoiceRecordCount) = vars.S(SysVar::ChoiceReplayIndex);
 }
 
 }  // namespace qrl

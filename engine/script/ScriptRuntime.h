@@ -64,6 +64,8 @@ class ScriptRuntime {
   // message window.
   [[nodiscard]] bool InNovelMode() { return NovelMode() == 1; }
   [[nodiscard]] bool InWindowMode() { return !InNovelMode(); }
+  // Ends the replay of recorded choices: recording goes on from where the replay stopped.
+  void EndChoiceReplay();
 
   // Puts the settings changed on the settings screens into effect.
   void ApplySettings();

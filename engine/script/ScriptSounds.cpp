@@ -4,8 +4,8 @@
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 #include "stage/sound/Sound.h"
 
@@ -27,7 +27,7 @@ bool InAny(const TArchiveIndex (&indexes)[N], const std::string& name) {
 }  // namespace
 
 void ScriptSounds::PlayNamedSound(std::string_view name) {
-  if (engine_.loop.Skipping()) return;
+  if (engine_.run.Skipping()) return;
   engine_.sound.PlayVoiceOrSe(name);
 }
 

@@ -5,17 +5,18 @@
 #include <cstdint>
 
 #include "engine/Engine.h"
+#include "engine/Host.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/MenuState.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Choices.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/Prompt.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/ScriptSounds.h"
-#include "engine/shell/Host.h"
 #include "engine/shell/Loop.h"
-#include "engine/shell/Menus.h"
 #include "screens/Backlog.h"
 #include "screens/ConfigScreen.h"
 #include "screens/Gallery.h"
@@ -74,22 +75,22 @@ bool Loop::BgAnimRunning() const {
 
 void Loop::PBMouseMove(int x, int y) {
   Engine& e = engine_;
-  LastMouseX = x;
-  LastMouseY = y;
+  run_.LastMouseX = x;
+  run_.LastMouseY = y;
   HoverCheckPending = 1;
-  if (InputLocked() || AnimationRunning()) return Handled("locked");
+  if (run_.InputLocked() || run_.AnimationRunning()) return Handled("locked");
   if (e.screens.configScreen.ConfigScreenOpen) {
     e.screens.configScreen.ConfigMouseMove(x, y);
     return Handled("config screen");
   }
   if (e.settings.FullScreenActive) {
     const bool show = y < kToolbarZone;
-    if (Menus.toolbarVisible != show) {
-      Menus.toolbarVisible = show;
-      window->ShowMenuState(Menus);
+    if (run_.Menus.toolbarVisible != show) {
+      run_.Menus.toolbarVisible = show;
+      engine_.window->ShowMenuState(run_.Menus);
     }
   }
-  if (PromptKind != PromptKind::None) {
+  if (run_.PromptKind != PromptKind::None) {
     e.script.prompt.PromptMouseMove(x, y);
     return Handled("prompt");
   }
@@ -97,7 +98,7 @@ void Loop::PBMouseMove(int x, int y) {
     e.screens.backlog.BacklogMouseMove(x, y);
     return Handled("backlog");
   }
-  switch (ScreenMode) {
+  switch (run_.ScreenMode) {
     case ScreenMode::Story:
       break;
     case ScreenMode::Map:
@@ -115,9 +116,9 @@ void Loop::PBMouseMove(int x, int y) {
     default:
       return Handled("nothing");
   }
-  switch (SelectMode) {
+  switch (run_.SelectMode) {
     case SelectMode::None:
-      if (Skipping()) return Handled("nothing");
+      if (run_.Skipping()) return Handled("nothing");
       e.stage.quickButtons.HoverQuickButtons(x, y);
       return Handled("quick buttons");
     case SelectMode::TextChoice:
@@ -146,10 +147,10 @@ bool Loop::ScriptClickAction(MouseButton button) {
       if (button == MouseButton::Right) return true;
       e.script.interpreter.WaitCounter = 0;
       e.sound.StopVoice();
-      if (AnimationRunning()) AbortRequest = AbortByClick;
+      if (run_.AnimationRunning()) run_.AbortRequest = AbortByClick;
       // An open question takes its band along; with none open the screen stays as it is.
-      const bool keepScreen = PromptKind == PromptKind::None;
-      PromptKind = PromptKind::ReturnToTitle;
+      const bool keepScreen = run_.PromptKind == PromptKind::None;
+      run_.PromptKind = PromptKind::ReturnToTitle;
       e.script.prompt.PromptAnswer = 3;
       e.script.prompt.ClosePrompt(button, keepScreen);
       action = 0;
@@ -172,12 +173,12 @@ void Loop::PBMouseDown(MouseButton button, int x, int y) {
   Engine& e = engine_;
   if (e.stage.video.VideoInput()) return Handled("video");
   if (ScriptClickAction(button)) return;
-  if (AnimationRunning()) {
+  if (run_.AnimationRunning()) {
     if (!e.settings.VoiceThrough) e.sound.StopVoice();
-    AbortRequest = AbortByClick;
+    run_.AbortRequest = AbortByClick;
     return Handled("animation");
   }
-  if (PromptKind != PromptKind::None) {
+  if (run_.PromptKind != PromptKind::None) {
     e.script.prompt.ClosePrompt(button, false);
     return Handled("prompt");
   }
@@ -186,13 +187,13 @@ void Loop::PBMouseDown(MouseButton button, int x, int y) {
     return Handled("panic screen");
   }
   if (button == MouseButton::Left) PopupPending = 0;
-  if (InputLocked()) return Handled("locked");
+  if (run_.InputLocked()) return Handled("locked");
   if (e.screens.configScreen.ConfigScreenOpen) {
     e.screens.configScreen.ConfigMouseDown(button, x, y);
     return Handled("config screen");
   }
-  if (WaitKind != WaitKind::PageEndKeepVoice && button == MouseButton::Left && ClickDebounce < 3 &&
-      !e.settings.VoiceThrough)
+  if (run_.WaitKind != WaitKind::PageEndKeepVoice && button == MouseButton::Left &&
+      ClickDebounce < 3 && !e.settings.VoiceThrough)
     e.sound.StopVoice();
   if (e.screens.backlog.BacklogShown) {
     if (button == MouseButton::Right) {
@@ -202,14 +203,14 @@ void Loop::PBMouseDown(MouseButton button, int x, int y) {
     }
     return Handled("backlog");
   }
-  if (ScreenMode != ScreenMode::Story) return ScreenModeClick(button, x, y);
+  if (run_.ScreenMode != ScreenMode::Story) return ScreenModeClick(button, x, y);
   StoryMouseDown(button, x, y);
 }
 
-// Step 13: the screen that ScreenMode names takes the click.
+// Step 13: the screen that run_.ScreenMode names takes the click.
 void Loop::ScreenModeClick(MouseButton button, int x, int y) {
   Screens& screens = engine_.screens;
-  switch (ScreenMode) {
+  switch (run_.ScreenMode) {
     case ScreenMode::WindowErased:
       screens.windowErase.RestoreErasedWindow();
       return Handled("erased window");
@@ -245,7 +246,7 @@ bool Loop::AutoGaugeClick(int x, int y) {
   Engine& e = engine_;
   const int tw = e.config.layout(lv::SPD_TW);
   int32_t& autoLevel = e.script.AutoLevel();
-  if (!engine_.stage.messageWindow.WindowShown() || Skipping() || autoLevel == 0 || tw < 1 ||
+  if (!engine_.stage.messageWindow.WindowShown() || run_.Skipping() || autoLevel == 0 || tw < 1 ||
       tw > 3)
     return false;
   AutoGaugeGeometry gauge;
@@ -279,12 +280,12 @@ bool Loop::AutoGaugeClick(int x, int y) {
 // The interpreter's wait ends as a left click ends it.
 void Loop::ResolveWait() {
   Engine& e = engine_;
-  if (EndsPage(WaitKind)) {
+  if (EndsPage(run_.WaitKind)) {
     e.script.messagePage.StartNewPage();
-  } else if (WaitKind == WaitKind::ClickInPage) {
+  } else if (run_.WaitKind == WaitKind::ClickInPage) {
     e.stage.clickWait.EraseClickWaitCursor();
   }
-  WaitKind = WaitKind::None;
+  run_.WaitKind = WaitKind::None;
 }
 
 // Steps 14 to 22: a click in the story.
@@ -293,7 +294,8 @@ void Loop::StoryMouseDown(MouseButton button, int x, int y) {
   auto& s = e.script;
   if (AutoGaugeClick(x, y)) return Handled("auto gauge");
   const auto finishText = [&] {
-    if (e.settings.TextDelayOn && WaitKind == WaitKind::None && SelectMode == SelectMode::None)
+    if (e.settings.TextDelayOn && run_.WaitKind == WaitKind::None &&
+        run_.SelectMode == SelectMode::None)
       s.interpreter.FinishTextNow = 1;
   };
   finishText();
@@ -302,17 +304,17 @@ void Loop::StoryMouseDown(MouseButton button, int x, int y) {
     e.stage.transitions.WaitCutByClick() = 1;
     return Handled("sleep wait");
   }
-  if (Skipping() && SelectMode == SelectMode::None) {
+  if (run_.Skipping() && run_.SelectMode == SelectMode::None) {
     s.interpreter.StopSkip();
     return Handled("stop skip");
   }
   finishText();
-  if (button == MouseButton::Left && SelectMode == SelectMode::None) {
+  if (button == MouseButton::Left && run_.SelectMode == SelectMode::None) {
     e.stage.quickButtons.HoverQuickButtons(x, y);
     if (ClickQuickButton()) return Handled("quick buttons");
   }
   if (button == MouseButton::Right) {
-    if (SelectMode == SelectMode::ClickMap || SelectMode == SelectMode::SceneTree) {
+    if (run_.SelectMode == SelectMode::ClickMap || run_.SelectMode == SelectMode::SceneTree) {
       s.choices.CommitChoice(MouseButton::Right);
       return Handled("choice");
     }
@@ -320,12 +322,12 @@ void Loop::StoryMouseDown(MouseButton button, int x, int y) {
     return;
   }
   if (button == MouseButton::Left) {
-    if (SelectMode == SelectMode::None) {
+    if (run_.SelectMode == SelectMode::None) {
       ResolveWait();
       Handled("wait");
     } else if (ClickDebounce == 0) {
       s.choices.CommitChoice(MouseButton::Left);
-      if (SelectMode != SelectMode::SceneTree) ClickQuickButton();
+      if (run_.SelectMode != SelectMode::SceneTree) ClickQuickButton();
       Handled("choice");
     } else {
       Handled("debounce");
@@ -346,7 +348,7 @@ void Loop::PBMouseUp(MouseButton, int x, int y) {
     e.screens.backlog.BacklogMouseUp(x, y);
     return Handled("backlog");
   }
-  if (ScreenMode == ScreenMode::Story) {
+  if (run_.ScreenMode == ScreenMode::Story) {
     bool changed = false;
     for (SysVar n : {SysVar::QuickSaveButton, SysVar::QuickLoadButton, SysVar::BacklogButton}) {
       if (e.script.vars.S(n) != 0) {
@@ -357,7 +359,7 @@ void Loop::PBMouseUp(MouseButton, int x, int y) {
     if (changed) e.stage.quickButtons.DrawQuickButtons(1);
     return Handled("quick buttons");
   }
-  if (ScreenMode == ScreenMode::Recollection) {
+  if (run_.ScreenMode == ScreenMode::Recollection) {
     e.screens.recollection.RecollectionDrop(x, y);
     return Handled("recollection");
   }
@@ -373,7 +375,8 @@ void Loop::FormMouseWheel(int delta) {
     e.screens.backlog.ScrollBacklog(delta);
     return Handled("backlog");
   }
-  if (PromptKind != PromptKind::None || InputLocked() || BgAnimRunning()) return Handled("ignored");
+  if (run_.PromptKind != PromptKind::None || run_.InputLocked() || BgAnimRunning())
+    return Handled("ignored");
   // Kept busy for the whole step, whatever the step throws.
   struct Busy {
     int32_t& word;
@@ -381,11 +384,11 @@ void Loop::FormMouseWheel(int delta) {
     ~Busy() { word = 0; }
   } busy(WheelBusy);
   Handled("nothing");
-  if (ScreenMode == ScreenMode::PageRewind) {
+  if (run_.ScreenMode == ScreenMode::PageRewind) {
     e.screens.pageHistory.StepPageRewind(delta < 0 ? -1 : 1);
     return Handled("page rewind");
   }
-  if (ScreenMode != ScreenMode::Story || SelectMode != SelectMode::None) return;
+  if (run_.ScreenMode != ScreenMode::Story || run_.SelectMode != SelectMode::None) return;
   if (delta > 0) {
     if (e.settings.WheelMode == 0) {
       e.screens.pageHistory.StartPageRewind();
@@ -415,18 +418,19 @@ void Loop::OpenBacklogFromStory() {
 void Loop::FormKeyDown(Key key, Modifiers shift) {
   Engine& e = engine_;
   if (key == Key::Tab && shift.alt && e.settings.FullScreenActive) {
-    LeaveFullScreen();
+    run_.LeaveFullScreen();
     return Handled("full screen");
   }
   if (e.stage.video.VideoInput()) return Handled("video");
-  if (PromptKind != PromptKind::None || e.screens.backlog.BacklogShown || AnimationRunning() ||
-      InputLocked() || e.screens.configScreen.ConfigScreenOpen)
+  if (run_.PromptKind != PromptKind::None || e.screens.backlog.BacklogShown ||
+      run_.AnimationRunning() || run_.InputLocked() || e.screens.configScreen.ConfigScreenOpen)
     return Handled("ignored");
-  if (SelectMode == SelectMode::TextChoice) {
+  if (run_.SelectMode == SelectMode::TextChoice) {
     ChoiceKey(key);
     return Handled("choice");
   }
-  if (ScreenMode == ScreenMode::PageRewind && SelectMode == SelectMode::None && !BgAnimRunning()) {
+  if (run_.ScreenMode == ScreenMode::PageRewind && run_.SelectMode == SelectMode::None &&
+      !BgAnimRunning()) {
     if (key == Key::Left) e.screens.pageHistory.StepPageRewind(1);
     if (key == Key::Right) e.screens.pageHistory.StepPageRewind(-1);
     return Handled("page rewind");
@@ -438,7 +442,7 @@ void Loop::FormKeyDown(Key key, Modifiers shift) {
       key = Key::Shift;
     }
   }
-  if (ScreenMode != ScreenMode::Story) return Handled("nothing");
+  if (run_.ScreenMode != ScreenMode::Story) return Handled("nothing");
   StoryKeyDown(key);
 }
 
@@ -459,7 +463,7 @@ void Loop::ChoiceKey(Key key) {
   }
   const int x = s.choices.ChoiceMenuLeft + s.choices.ChoiceBoxWidth - 57;
   const int y = s.choices.ChoiceMenuTop + 31 + row * s.choices.ChoicePitch();
-  window->MoveCursorTo(x, y);
+  engine_.window->MoveCursorTo(x, y);
   PBMouseMove(x, y);
 }
 
@@ -471,7 +475,7 @@ void Loop::StoryKeyDown(Key key) {
       DoRightClickAction();
       return;
     case Key::Shift: {
-      SkippingOff();
+      run_.SkippingOff();
       int32_t& last = s.vars.S(SysVar::LastAutoLevel);
       if (last == 0) last = 4;
       s.AutoLevel() = s.AutoLevel() != 0 ? 0 : last;
@@ -479,7 +483,7 @@ void Loop::StoryKeyDown(Key key) {
       return Handled("auto");
     }
     case Key::Ctrl:
-      if (Skipping()) {
+      if (run_.Skipping()) {
         s.interpreter.StopSkip();
         return Handled("stop skip");
       }
@@ -488,7 +492,7 @@ void Loop::StoryKeyDown(Key key) {
       StartSkipping();
       return Handled("skip");
     case Key::Left:
-      if (!BgAnimRunning() && SelectMode == SelectMode::None) {
+      if (!BgAnimRunning() && run_.SelectMode == SelectMode::None) {
         e.screens.pageHistory.StartPageRewind();
         return Handled("page rewind");
       }
@@ -503,7 +507,7 @@ void Loop::StartSkipping() {
   e.sound.StopVoice();
   e.script.vars.S(SysVar::SkipButton) = 2;
   e.stage.quickButtons.DrawQuickButtons(1);
-  SkippingOn();
+  run_.SkippingOn();
 }
 
 void Loop::FormKeyUp(Key key) {
@@ -519,15 +523,16 @@ void Loop::FormKeyUp(Key key) {
   }
   if (key != Key::Ctrl) return Handled("nothing");
   e.script.vars.S(SysVar::SkipButton) = 0;
-  SkippingOff();
-  if (ScreenMode == ScreenMode::Story && !InputLocked()) e.stage.quickButtons.DrawQuickButtons(1);
+  run_.SkippingOff();
+  if (run_.ScreenMode == ScreenMode::Story && !run_.InputLocked())
+    e.stage.quickButtons.DrawQuickButtons(1);
   Handled("skip");
 }
 
 void Loop::FormKeyPress(char key) {
   Engine& e = engine_;
   auto& s = e.script;
-  if (PromptKind != PromptKind::None || e.screens.configScreen.ConfigScreenOpen)
+  if (run_.PromptKind != PromptKind::None || e.screens.configScreen.ConfigScreenOpen)
     return Handled("ignored");
   if (e.screens.backlog.BacklogShown) {
     if (key == kBackspaceChar) {
@@ -537,15 +542,15 @@ void Loop::FormKeyPress(char key) {
     return Handled("ignored");
   }
   if (key == kEnterChar || key == 'Z' || key == 'z') {
-    return PBMouseDown(MouseButton::Left, LastMouseX, LastMouseY);
+    return PBMouseDown(MouseButton::Left, run_.LastMouseX, run_.LastMouseY);
   }
   if (key == 'V' || key == 'v') {
     s.sounds.PlayNamedSound(s.interpreter.LastVoiceName.view());
     return Handled("voice");
   }
-  if (AnimationRunning() || InputLocked()) return Handled("ignored");
+  if (run_.AnimationRunning() || run_.InputLocked()) return Handled("ignored");
   const int32_t permission = s.SavePermission();
-  const bool story = ScreenMode == ScreenMode::Story && !BgAnimRunning();
+  const bool story = run_.ScreenMode == ScreenMode::Story && !BgAnimRunning();
   const bool slots = story && e.screens.ReplayKind == 0;  // as the menus: no slot during a replay
   switch (key) {
     case 'S':
@@ -577,18 +582,18 @@ void Loop::FormKeyPress(char key) {
       return Handled("settings");
     case 'W':
     case 'w':
-      if (ScreenMode == ScreenMode::WindowErased) {
+      if (run_.ScreenMode == ScreenMode::WindowErased) {
         e.screens.windowErase.RestoreErasedWindow();
         return Handled("erased window");
       }
-      if (ScreenMode == ScreenMode::Story) {
+      if (run_.ScreenMode == ScreenMode::Story) {
         e.screens.windowErase.EraseMessageWindow();
         return Handled("erase window");
       }
       break;
     case 'X':
     case 'x':
-      return PBMouseDown(MouseButton::Right, LastMouseX, LastMouseY);
+      return PBMouseDown(MouseButton::Right, run_.LastMouseX, run_.LastMouseY);
     case kBackspaceChar:
       if (story) {
         OpenBacklogFromStory();
@@ -638,17 +643,17 @@ void Loop::ToggleAutoMode() {
 void Loop::DoRightClickAction() {
   Engine& e = engine_;
   if (PopupPending) {
-    window->ClosePopupMenus();
+    engine_.window->ClosePopupMenus();
     PopupPending = 0;
     return Handled("close popup");
   }
   switch (e.settings.RightClickMode) {
     case 0:
       for (MenuItem item : {MenuItem::SM01, MenuItem::SM02, MenuItem::SM04, MenuItem::SM05})
-        Menus.Enable(item, true);
-      window->ShowMenuState(Menus);
+        run_.Menus.Enable(item, true);
+      engine_.window->ShowMenuState(run_.Menus);
       PopupPending = 1;
-      window->PopupContextMenu(LastMouseX + 16, LastMouseY);
+      engine_.window->PopupContextMenu(run_.LastMouseX + 16, run_.LastMouseY);
       return Handled("popup");
     case 1:
       e.screens.windowErase.EraseMessageWindow();

@@ -3,17 +3,18 @@
 
 #include "devtools/DevTools.h"
 #include "engine/Engine.h"
+#include "engine/Host.h"
 #include "engine/Texts.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/MenuState.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Choices.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/ScriptSounds.h"
-#include "engine/shell/Host.h"
 #include "engine/shell/Loop.h"
-#include "engine/shell/Menus.h"
 #include "screens/Backlog.h"
 #include "screens/ConfigScreen.h"
 #include "screens/Gallery.h"
@@ -54,7 +55,7 @@ int TimeLeft(Clock& clock, uint32_t passStart, int length) {
 
 int Loop::AppIdle() {
   Engine& e = engine_;
-  ++IdlePassCount;
+  ++run_.IdlePassCount;
   const uint32_t passStart = e.platform.clock.tickCount();
   if (e.stage.video.Panel2Visible) e.stage.video.VideoStep();
   if (ClickDebounce != 0) --ClickDebounce;
@@ -63,10 +64,10 @@ int Loop::AppIdle() {
     e.screens.backlog.BacklogAutoRepeatStep();
     return TimeLeft(e.platform.clock, passStart, kPassFloorMs);
   }
-  if (PromptKind != PromptKind::None || e.screens.configScreen.ConfigScreenOpen)
+  if (run_.PromptKind != PromptKind::None || e.screens.configScreen.ConfigScreenOpen)
     return TimeLeft(e.platform.clock, passStart, kPassFloorMs);
 
-  switch (ScreenMode) {
+  switch (run_.ScreenMode) {
     case ScreenMode::Story: {
       int result = -1;
       StoryPass(passStart, result);
@@ -91,9 +92,10 @@ int Loop::AppIdle() {
 
 bool Loop::QuietWait() const {
   const Engine& e = engine_;
-  if (ScreenMode != ScreenMode::Story || PromptKind != PromptKind::None) return false;
-  if (WaitKind == WaitKind::None && SelectMode == SelectMode::None) return false;
-  if (StartPending || InputLocked() || Skipping() || ClickDebounce || QuitWithoutAsking())
+  if (run_.ScreenMode != ScreenMode::Story || run_.PromptKind != PromptKind::None) return false;
+  if (run_.WaitKind == WaitKind::None && run_.SelectMode == SelectMode::None) return false;
+  if (StartPending || run_.InputLocked() || run_.Skipping() || ClickDebounce ||
+      run_.QuitWithoutAsking())
     return false;
   if (e.script.vars.S(SysVar::AutoLevel) != 0) return false;
   return !e.screens.backlog.BacklogShown && !e.screens.configScreen.ConfigScreenOpen &&
@@ -110,25 +112,25 @@ void Loop::StoryPass(uint32_t passStart, int& result) {
     result = TimeLeft(e.platform.clock, passStart, kPassFloorMs);
     return;
   }
-  if (InputLocked()) {
+  if (run_.InputLocked()) {
     result = TimeLeft(e.platform.clock, passStart, kPassFloorMs);
     return;
   }
   e.platform.random.rand();  // the generator advances once a pass
-  if (QuitWithoutAsking()) window->RequestClose();
-  if (Skipping()) {
-    if (EndsPage(WaitKind)) s.messagePage.StartNewPage();
-    WaitKind = WaitKind::None;
+  if (run_.QuitWithoutAsking()) engine_.window->RequestClose();
+  if (run_.Skipping()) {
+    if (EndsPage(run_.WaitKind)) s.messagePage.StartNewPage();
+    run_.WaitKind = WaitKind::None;
   }
-  if (SelectMode != SelectMode::None || s.interpreter.TextWaitTicks != 0 ||
-      WaitKind != WaitKind::None || s.interpreter.VoiceWait)
+  if (run_.SelectMode != SelectMode::None || s.interpreter.TextWaitTicks != 0 ||
+      run_.WaitKind != WaitKind::None || s.interpreter.VoiceWait)
     return;
   if (s.interpreter.WaitCounter != 0) {
     if (s.interpreter.WaitCounter > 0)
       --s.interpreter.WaitCounter;  // a negative count waits for a click
     return;
   }
-  if (InterpreterEnabled()) s.interpreter.RunScript();
+  if (run_.InterpreterEnabled()) s.interpreter.RunScript();
   if (const int32_t autoLevel = s.vars.S(SysVar::AutoLevel); autoLevel != 0) {
     result = TimeLeft(e.platform.clock, passStart, AutoPaceMs(autoLevel));
   }
@@ -140,13 +142,13 @@ void Loop::BackgroundAnimationStep() {
 
 void Loop::Timer1Timer() {
   Engine& e = engine_;
-  ++TimerTicks;
+  ++run_.TimerTicks;
   e.sound.PumpBgmStream();
   if (e.stage.video.VideoTimerStep()) return;
   if (e.screens.configScreen.ConfigScreenOpen) return;
   e.dev.RefreshWatchList();
   e.stage.effects.TickManpu();
-  switch (ScreenMode) {
+  switch (run_.ScreenMode) {
     case ScreenMode::Roll:
       e.screens.sequenceRoll.RollTickStep();
       return;
@@ -158,8 +160,9 @@ void Loop::Timer1Timer() {
     default:
       break;
   }
-  if (e.screens.backlog.BacklogShown || InputLocked() || ScreenMode != ScreenMode::Story) return;
-  if (SelectMode != SelectMode::None && PromptKind == PromptKind::None) {
+  if (e.screens.backlog.BacklogShown || run_.InputLocked() || run_.ScreenMode != ScreenMode::Story)
+    return;
+  if (run_.SelectMode != SelectMode::None && run_.PromptKind == PromptKind::None) {
     e.script.choices.SelectionTimerStep();
     return;
   }
@@ -180,23 +183,24 @@ void Loop::StoryTick() {
     e.stage.quickButtons.ResetQuickButtonHover();
     HoverCheckPending = 0;
   }
-  switch (DeferredBgmState) {
+  switch (engine_.sound.DeferredBgmState) {
     case 1:
-      DeferredBgmState = 0;
-      e.sound.PlayBgm(DeferredBgmNumber);
+      engine_.sound.DeferredBgmState = 0;
+      e.sound.PlayBgm(engine_.sound.DeferredBgmNumber);
       break;
     case 2:
-      DeferredBgmState = 1;
+      engine_.sound.DeferredBgmState = 1;
       break;
     case 3:
-      DeferredBgmState = 2;
+      engine_.sound.DeferredBgmState = 2;
       break;
     default:
       break;
   }
-  if (WaitKind == WaitKind::None || InputLocked() || ScreenMode != ScreenMode::Story) return;
+  if (run_.WaitKind == WaitKind::None || run_.InputLocked() || run_.ScreenMode != ScreenMode::Story)
+    return;
   if (s.vars.S(SysVar::AutoLevel) == 0) {
-    if (WaitKind != WaitKind::PageEndNoCursor) e.stage.clickWait.AnimateClickWaitCursor();
+    if (run_.WaitKind != WaitKind::PageEndNoCursor) e.stage.clickWait.AnimateClickWaitCursor();
     return;
   }
   if (s.interpreter.AutoAdvanceTicks != 0) {
@@ -206,86 +210,56 @@ void Loop::StoryTick() {
     s.interpreter.AutoAdvanceTicks = 1;
   }
   if (s.interpreter.AutoAdvanceTicks != 0) return;
-  if (EndsPage(WaitKind) && engine_.stage.messageWindow.WindowShown()) s.messagePage.StartNewPage();
-  WaitKind = WaitKind::None;
+  if (EndsPage(run_.WaitKind) && engine_.stage.messageWindow.WindowShown())
+    s.messagePage.StartNewPage();
+  run_.WaitKind = WaitKind::None;
 }
 
 void Loop::PBPaint() {
-  Engine& e = engine_;
-  if (e.stage.video.Panel2Visible) {
-    // The paint box holds the video's picture; the window shows it again by itself.
-  } else if (ScreenMode == ScreenMode::Map) {
-    e.screens.mapControl.RepaintMap();
-  } else if (ScreenMode == ScreenMode::WindowErased && BgAnimRunning()) {
-    // The erased view of a running animation is its frame without the window, not the scene
-    // under the animation.
-    e.stage.backgroundAnimation.ShowFrameOnDisplay();
-  } else {
-    const Bitmap& source =
-        ScreenMode == ScreenMode::WindowErased ? e.stage.SceneImage : e.stage.ScreenImage;
-    e.PB.picture().copyFrom(source);
-    e.PB.present();
-  }
-  e.sound.ApplyVolumes();
+  engine_.stage.PBPaint();
 }
 
 bool Loop::FormCloseQuery() {
   Engine& e = engine_;
-  if (QuitWithoutAsking()) return true;
+  if (run_.QuitWithoutAsking()) return true;
   e.screens.systemData.SyncSystemData(0);
   bool canClose = true;
   // A close during an animation, or during any wait a close ends, ends that first; the next
   // close asks.
   const bool waiting = e.stage.framePacer.CloseEndsWait();
-  if (AnimationRunning() || waiting) {
-    AbortRequest = AbortByClose;
+  if (run_.AnimationRunning() || waiting) {
+    run_.AbortRequest = AbortByClose;
     canClose = false;
   }
-  if (InputLocked() || waiting) return false;
-  PauseInterpreter();
+  if (run_.InputLocked() || waiting) return false;
+  run_.PauseInterpreter();
   e.screens.staffRoll.StaffRollRequest(2);
   const DialogResult answer = e.platform.dialogs.message(
       texts::kQuitQuestion, e.config.GameTitle, DialogIcon::Question, DialogButtons::OkCancel);
   if (answer == DialogResult::Ok) {
-    AbortRequest = AbortByClick;
+    run_.AbortRequest = AbortByClick;
     e.screens.staffRoll.StaffRollRequest(1);
   } else {
     canClose = false;
   }
   e.screens.staffRoll.StaffRollRequest(3);
   PBPaint();
-  ResumeInterpreter();
+  run_.ResumeInterpreter();
   return canClose;
 }
 
-Loop::Loop(Engine& engine)
-    : nullWindow_(std::make_unique<Host>()),
-      menus_(std::make_unique<MenuState>()),
-      window(nullWindow_.get()),
-      Menus(*menus_),
-      engine_(engine) {}
+Loop::Loop(Engine& engine, RunState& run) : engine_(engine), run_(run) {}
 
 Loop::~Loop() = default;
-
-void Loop::AttachHost(Host& host) {
-  window = &host;
-  engine_.PB.SetPresenter(&host);
-}
-
-void Loop::DetachHost(const Host& host) {
-  if (window != &host) return;
-  window = nullWindow_.get();
-  engine_.PB.SetPresenter(nullptr);
-}
 
 void Loop::FormDestroy() {
   engine_.script.sounds.ChangeBgm(0);
   // Leaving keeps the player's choice: the next start opens full screen again.
-  if (engine_.settings.FullScreenActive) LeaveFullScreen();
+  if (engine_.settings.FullScreenActive) run_.LeaveFullScreen();
 }
 
 void Loop::FormResize() {
-  if (engine_.settings.FullScreenActive) ForceWindowed();
+  if (engine_.settings.FullScreenActive) run_.ForceWindowed();
 }
 
 }  // namespace qrl

@@ -1,16 +1,14 @@
-// The menus, the full-screen tool bar and the switch between the window and full screen.
-#include "engine/shell/Menus.h"
-
-#include <initializer_list>
-
+// What the menu items and the full-screen tool bar buttons do.
 #include "engine/Engine.h"
+#include "engine/Host.h"
 #include "engine/Texts.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/MenuState.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/Prompt.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/script/ScriptSounds.h"
-#include "engine/shell/Host.h"
 #include "engine/shell/Loop.h"
 #include "screens/Backlog.h"
 #include "screens/ConfigScreen.h"
@@ -24,71 +22,8 @@
 #include "stage/sound/Sound.h"
 
 namespace qrl {
-namespace {
 
 using M = MenuItem;
-const std::initializer_list<M> kSaveItems = {M::N21, M::N8, M::N10, M::SpeedButton3};
-const std::initializer_list<M> kLoadItems = {M::N20, M::N5, M::N9, M::SpeedButton4};
-const std::initializer_list<M> kSpeedButtons = {M::SpeedButton1, M::SpeedButton2, M::SpeedButton3,
-                                                M::SpeedButton4, M::SpeedButton5};
-
-void EnableAll(MenuState& menus, std::initializer_list<M> items, bool on) {
-  for (M item : items) menus.Enable(item, on);
-}
-
-}  // namespace
-
-void Loop::UpdateMenuState() {
-  Engine& e = engine_;
-  MenuState& m = Menus;
-  if (SystemScreenUp()) {
-    EnableAll(m, {M::N12, M::N22, M::N26, M::N21, M::N20, M::N5, M::N8, M::N9, M::N10, M::N13},
-              false);
-    EnableAll(m, kSpeedButtons, false);
-  } else {
-    EnableAll(
-        m,
-        {M::N12, M::N22, M::N26, M::N13, M::N4, M::SpeedButton1, M::SpeedButton2, M::SpeedButton5},
-        true);
-    switch (e.script.SavePermission()) {
-      case 0:
-        EnableAll(m, kSaveItems, true);
-        EnableAll(m, kLoadItems, true);
-        break;
-      case 1:
-        EnableAll(m, kLoadItems, true);
-        EnableAll(m, kSaveItems, false);
-        break;
-      case 2:
-      case 3:
-        EnableAll(m, kSaveItems, false);
-        EnableAll(m, kLoadItems, false);
-        break;
-      default:
-        break;  // a value scripts are not meant to use leaves the items as they are
-    }
-    if (e.script.WindowActionsAllowed() == 0) EnableAll(m, kSaveItems, false);
-    // A slot keeps neither a replay nor the recollection screen: a save made there could not
-    // let the game go on, and a game loaded inside a replay would play on as the replay.
-    if (e.screens.ReplayKind != 0) {
-      EnableAll(m, kSaveItems, false);
-      EnableAll(m, kLoadItems, false);
-    }
-    if (ScreenMode == ScreenMode::Recollection) EnableAll(m, kSaveItems, false);
-    if (BgAnimRunning()) {
-      EnableAll(m, {M::N22, M::N26, M::N21, M::N20, M::N4, M::N5, M::N8, M::N9, M::N10, M::N13},
-                false);
-      EnableAll(m, kSpeedButtons, false);
-    }
-  }
-  window->ShowMenuState(m);
-}
-
-void Loop::SetMainMenuVisible(bool visible) {
-  if (Menus.IsVisible(M::N12) == visible) return;
-  for (M item : {M::N12, M::N20, M::N21, M::N26}) Menus.Show(item, visible);
-  window->ShowMenuState(Menus);
-}
 
 void Loop::MenuItemClick(MenuItem item) {
   Engine& e = engine_;
@@ -99,7 +34,7 @@ void Loop::MenuItemClick(MenuItem item) {
     screens.saveSlots.OpenSaveLoadDialog(save);
   };
   const auto endReplay = [&] {
-    if (AnimationRunning()) return;
+    if (run_.AnimationRunning()) return;
     e.sound.StopVoice();
     e.sound.StopSeLoop();
     if (screens.ReplayKind == 1) screens.gallery.ReturnFromGalleryReplay();
@@ -150,11 +85,11 @@ void Loop::MenuItemClick(MenuItem item) {
       break;
     case M::N20:
     case M::SpeedButton4:
-      if (!AnimationRunning()) openSaveLoad(0);
+      if (!run_.AnimationRunning()) openSaveLoad(0);
       break;
     case M::N21:
     case M::SpeedButton3:
-      if (!AnimationRunning()) openSaveLoad(1);
+      if (!run_.AnimationRunning()) openSaveLoad(1);
       break;
     case M::N13:
       screens.configScreen.OpenConfig();
@@ -162,7 +97,7 @@ void Loop::MenuItemClick(MenuItem item) {
       break;
     case M::N26:
     case M::SpeedButton2:
-      if (InputLocked()) break;
+      if (run_.InputLocked()) break;
       s.interpreter.StopSkipAndAuto(1);
       screens.configScreen.OpenConfig();
       break;
@@ -174,7 +109,7 @@ void Loop::MenuItemClick(MenuItem item) {
     case M::N14:
     case M::N18:
     case M::N6:
-      window->RequestClose();
+      engine_.window->RequestClose();
       break;
     case M::N1:
       e.sound.StopVoice();
@@ -186,12 +121,12 @@ void Loop::MenuItemClick(MenuItem item) {
       endReplay();
       break;
     case M::SpeedButton1:
-      if (InputLocked()) break;
+      if (run_.InputLocked()) break;
       s.interpreter.StopSkipAndAuto(1);
-      window->PopupExitMenu(4, 21);  // just under the tool bar
+      engine_.window->PopupExitMenu(4, 21);  // just under the tool bar
       break;
     case M::SpeedButton5:
-      LeaveFullScreen();
+      run_.LeaveFullScreen();
       e.settings.FullScreenSetting = e.settings.FullScreenActive;
       WriteSetting(e, "SMode", e.settings.FullScreenSetting);
       break;
@@ -200,55 +135,6 @@ void Loop::MenuItemClick(MenuItem item) {
     case M::Count:
       break;
   }
-}
-
-// ---- Full screen: a full-screen window showing the picture scaled; the display mode stays.
-
-void Loop::EnterFullScreen() {
-  TUserSettings& settings = engine_.settings;
-  if (settings.FullScreenActive || settings.FullScreenSetting == 0) return;
-  SavedWindowBounds = window->Bounds();
-  window->SetFrameless(true);
-  window->MoveTo(0, 0);
-  SetMainMenuVisible(false);
-  if (settings.FullScreenSetting != 1) return;  // a frameless window at the origin
-  if (window->SetFullScreen(true)) {
-    settings.FullScreenActive = 1;
-    return;
-  }
-  // The window could not go full screen: back to the window as it was.
-  settings.FullScreenActive = 0;
-  SetMainMenuVisible(true);
-  window->SetFrameless(false);
-  window->SetBounds(SavedWindowBounds);
-}
-
-void Loop::LeaveFullScreen() {
-  TUserSettings& settings = engine_.settings;
-  if (!settings.FullScreenActive) return;
-  settings.FullScreenActive = 0;
-  window->SetFullScreen(false);
-  SetMainMenuVisible(true);
-  Menus.toolbarVisible = false;
-  window->ShowMenuState(Menus);
-  window->SetFrameless(false);
-  window->SetBounds(SavedWindowBounds);
-}
-
-// The window left full screen without being asked (resized, or by the desktop): it stays a
-// window, and the setting follows. The full-screen state of the window is ended too, so
-// nothing of it is left behind.
-void Loop::ForceWindowed() {
-  Engine& e = engine_;
-  e.settings.FullScreenActive = 0;
-  e.settings.FullScreenSetting = 0;
-  window->SetFullScreen(false);
-  SetMainMenuVisible(true);
-  Menus.toolbarVisible = false;
-  window->ShowMenuState(Menus);
-  window->SetFrameless(false);
-  window->SetBounds(SavedWindowBounds);
-  WriteSetting(e, "SMode", 0);
 }
 
 }  // namespace qrl

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Texts.h"
 #include "engine/resources/GameConfig.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/Prompt.h"
 #include "engine/script/ScriptRuntime.h"
@@ -26,11 +27,11 @@ bool Loop::ClickQuickButton() {
   QuickButtons& buttons = engine_.stage.quickButtons;
   ScriptRuntime& s = engine_.script;
   auto& vars = s.vars;
-  if (SelectMode == SelectMode::ClickMap || SelectMode == SelectMode::SceneTree ||
-      ScreenMode == ScreenMode::Map)
+  if (run_.SelectMode == SelectMode::ClickMap || run_.SelectMode == SelectMode::SceneTree ||
+      run_.ScreenMode == ScreenMode::Map)
     return false;
   int32_t& hovered = buttons.HoveredQuickButton;
-  if (ScreenMode == ScreenMode::PageRewind) {
+  if (run_.ScreenMode == ScreenMode::PageRewind) {
     engine_.screens.pageHistory.StepPageRewind(hovered == qb::VoiceRepeat ? 1 : -1);
     return true;
   }
@@ -42,12 +43,12 @@ bool Loop::ClickQuickButton() {
   switch (hovered) {
     case qb::Skip:
       vars.S(SysVar::AutoButton) = 0;
-      if (Skipping()) {
+      if (run_.Skipping()) {
         vars.S(SysVar::SkipButton) = 0;
-        SkippingOff();
+        run_.SkippingOff();
       } else {
         vars.S(SysVar::SkipButton) = 2;
-        SkippingOn();
+        run_.SkippingOn();
       }
       buttons.DrawQuickButtons(1);
       break;

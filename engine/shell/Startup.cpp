@@ -1,18 +1,19 @@
 // From a fresh engine to the state in which the first idle pass starts the game.
 #include "devtools/DevTools.h"
 #include "engine/Engine.h"
+#include "engine/Host.h"
 #include "engine/Texts.h"
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/MenuState.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Choices.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/Prompt.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Host.h"
 #include "engine/shell/Loop.h"
-#include "engine/shell/Menus.h"
 #include "platform/Files.h"
 #include "screens/Backlog.h"
 #include "screens/PageHistory.h"
@@ -31,34 +32,17 @@
 namespace qrl {
 
 void Loop::FormCreate(const std::vector<std::string>& /*args*/) {
-  ForgetQuitDecision();
+  run_.ForgetQuitDecision();
   if (HandOffToSetup()) {
-    DecideToQuit();
-    window->RequestClose();
+    run_.DecideToQuit();
+    engine_.window->RequestClose();
   }
   InitEngine();
-  window->SetCaption(engine_.config.GameTitle);
+  engine_.window->SetCaption(engine_.config.GameTitle);
 }
 
 void Loop::SeedRandom() {
   engine_.platform.random.seed(static_cast<uint32_t>(engine_.platform.clock.epochSeconds()));
-}
-
-void Loop::ResetRunState() {
-  auto& s = engine_.script;
-  s.interpreter.CharDelay = 1;
-  s.interpreter.FinishTextNow = 0;
-  WaitKind = WaitKind::None;
-  s.interpreter.TextWaitTicks = 0;
-  SelectMode = SelectMode::None;
-  s.messagePage.TextCursorRow = 0;
-  s.messagePage.TextCursorColumn = 0;
-}
-
-void Loop::EndChoiceReplay() {
-  auto& v = engine_.script.vars;
-  v.S(SysVar::ChoiceRecordMode) = 1;
-  v.S(SysVar::ChoiceRecordCount) = v.S(SysVar::ChoiceReplayIndex);
 }
 
 void Loop::ClearFlagsAndVariables() {
@@ -100,25 +84,25 @@ void Loop::InitEngine() {
     files::RemoveStaleTemps(f);
   SeedRandom();
   for (int n = 0; n < 200; ++n) v.S(n) = 0;
-  AudioPresent = e.platform.sound.available() ? 1 : 0;
+  e.sound.AudioPresent = e.platform.sound.available() ? 1 : 0;
   // A script archive that cannot be read is as good as none: the game ends before anything
   // (the playlists, the settings) is checked or written against scripts that did not load.
   e.archives.LoadDataArchiveIndex();
   if (!e.archives.ScriptArchiveReadable()) {
     e.platform.dialogs.message(texts::kGameDataMissing, texts::kErrorCaption, DialogIcon::Error,
                                DialogButtons::Ok);
-    DecideToQuit();
+    run_.DecideToQuit();
   }
   e.dev.CreateAliasLists();
   ParseConfigScript(e);
   ReadCdFolderSetting(e);
-  window->SetCaption(e.config.GameTitle);
+  engine_.window->SetCaption(e.config.GameTitle);
   // The screen's size places a window without a stored place and picks full screen on a
   // small screen.
-  const WindowSize outer = window->OuterSize();
-  ReadUserSettings(
-      e, ScreenGeometry{window->ScreenWidth(), window->ScreenHeight(), outer.width, outer.height});
-  window->MoveTo(e.settings.WindowLeft, e.settings.WindowTop);
+  const WindowSize outer = engine_.window->OuterSize();
+  ReadUserSettings(e, ScreenGeometry{engine_.window->ScreenWidth(), engine_.window->ScreenHeight(),
+                                     outer.width, outer.height});
+  engine_.window->MoveTo(e.settings.WindowLeft, e.settings.WindowTop);
   e.stage.scene.CreateLayers();
   e.PB.picture().fill({});
   e.archives.LoadArchiveIndexes();
@@ -126,9 +110,9 @@ void Loop::InitEngine() {
   if (firstPictures.path.empty() || firstPictures.damaged) {
     e.platform.dialogs.message(texts::kGameDataMissing, texts::kErrorCaption, DialogIcon::Error,
                                DialogButtons::Ok);
-    DecideToQuit();
+    run_.DecideToQuit();
   }
-  if (!QuitWithoutAsking()) TellDamagedArchives();
+  if (!run_.QuitWithoutAsking()) TellDamagedArchives();
   e.stage.messageWindow.LoadNamePlates();
   e.stage.messageWindow.CreateWindowLayers();
   e.stage.messageWindow.BuildWindowSkin();
@@ -139,10 +123,10 @@ void Loop::InitEngine() {
   e.stage.quickButtons.LoadAutoGauge();
   e.stage.clickWait.LoadClickWaitCursor();
   e.script.prompt.LoadPromptPanel();
-  ResetRunState();
+  run_.ResetRunState();
   ClearFlagsAndVariables();
   v.S(SysVar::ClearCount) = e.settings.ClearCount;
-  if (!QuitWithoutAsking()) {
+  if (!run_.QuitWithoutAsking()) {
     e.screens.systemData.LoadRecollectionFile();
     e.screens.systemData.SyncSystemData(1);
   }
@@ -150,7 +134,7 @@ void Loop::InitEngine() {
   v.S(SysVar::SavePermission) = 3;
   v.S(SysVar::BgmPlaying) = 0;
   v.S(SysVar::ScriptStartValue8) = 8;
-  UpdateMenuState();
+  run_.UpdateMenuState();
   v.S(SysVar::OverlayAfterSprites) = 250;
   v.S(SysVar::OverlayX) = 550;
   v.S(SysVar::LastAutoLevel) = 5;
@@ -165,13 +149,13 @@ void Loop::InitEngine() {
   e.stage.effects.MoveSprites("INIT");
   engine_.stage.messageWindow.ForgetWindow();
   v.S(SysVar::NovelMode) = 0;
-  PromptKind = PromptKind::None;
+  run_.PromptKind = PromptKind::None;
   e.screens.backlog.BacklogShown = 0;
   v.S(SysVar::ChoiceRecordMode) = v.S(SysVar::ChoiceRecordCount) = v.S(SysVar::ChoiceReplayIndex) =
       0;
   e.screens.pageHistory.PageHistoryCount = 0;
-  EndAnimation();
-  AbortRequest = 0;
+  run_.EndAnimation();
+  run_.AbortRequest = 0;
   for (auto& entry : e.script.ScriptStrings) entry.clear();
   for (int i = 0; i < 3; ++i)
     e.script.ScriptStrings[static_cast<size_t>(i)].assign(
@@ -185,14 +169,14 @@ void Loop::InitEngine() {
 
 void Loop::StartGame() {
   Engine& e = engine_;
-  if (QuitWithoutAsking()) {
-    window->RequestClose();
+  if (run_.QuitWithoutAsking()) {
+    engine_.window->RequestClose();
     return;
   }
   e.PB.picture().fill({});
   e.PB.present();
   e.stage.ScreenImage.copyFrom(e.PB.picture());
-  if (e.settings.FullScreenSetting != 0) EnterFullScreen();
+  if (e.settings.FullScreenSetting != 0) run_.EnterFullScreen();
   e.script.interpreter.CallDepth = 0;
   e.script.interpreter.ScriptName = "main";
   // Without a "main" script the interpreter stays off and the window stays empty.

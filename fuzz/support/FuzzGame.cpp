@@ -7,6 +7,7 @@
 
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Choices.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Interpreter.h"
@@ -145,14 +146,13 @@ void PlayPages(FuzzEngine& f, int calls) {
   Engine& e = f.e;
   ScriptRuntime& s = e.script;
   for (int call = 0; call < calls; ++call) {
-    if (e.loop.SelectMode == SelectMode::TextChoice ||
-        e.loop.SelectMode == SelectMode::NovelChoice) {
+    if (e.run.SelectMode == SelectMode::TextChoice || e.run.SelectMode == SelectMode::NovelChoice) {
       s.choices.ChoiceMouseMove(s.choices.ChoiceMenuLeft + 1, s.choices.ChoiceMenuTop + 1);
       s.choices.CommitChoice(MouseButton::Left);
-      if (e.loop.SelectMode != SelectMode::None) return;  // nothing under the pointer
+      if (e.run.SelectMode != SelectMode::None) return;  // nothing under the pointer
     }
-    if (e.loop.WaitKind != WaitKind::None) {
-      e.loop.WaitKind = WaitKind::None;
+    if (e.run.WaitKind != WaitKind::None) {
+      e.run.WaitKind = WaitKind::None;
       s.messagePage.StartNewPage();
     }
     const TScriptBuffer& b = e.archives.ScriptText;

@@ -6,8 +6,8 @@
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 #include "stage/FramePacer.h"
 #include "stage/Stage.h"
@@ -181,14 +181,13 @@ void Sound::ApplyVolumes() {
 
 bool Sound::PlayBgm(int number) {
   if (!SoundReady) return true;
-  Loop& loop = engine_.loop;
   if (activeForm != ActiveForm::Main && activeForm != ActiveForm::Settings &&
       activeForm != ActiveForm::SaveLoad) {
-    loop.DeferredBgmState = 3;
-    loop.DeferredBgmNumber = number;
+    DeferredBgmState = 3;
+    DeferredBgmNumber = number;
     return true;
   }
-  loop.DeferredBgmState = 0;
+  DeferredBgmState = 0;
   char name[16];
   std::snprintf(name, sizeof name, "M%02d", number);
   const TArchiveIndex& index = engine_.archives.BgmArchiveIndex;

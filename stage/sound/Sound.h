@@ -94,6 +94,12 @@ class Sound {
   std::string LoopSeName;
   ActiveForm activeForm = ActiveForm::Main;
   TBgmStream BgmStream;
+  // A music start asked for while a dialog was up: 3 counts down to 1 over the loop's ticks,
+  // then the tick plays DeferredBgmNumber; 0 none.
+  int32_t DeferredBgmState = 0;
+  int32_t DeferredBgmNumber = 0;
+  // Whether a sound device opened at start-up (voices are waited for only then).
+  uint8_t AudioPresent = 0;
 
  private:
   SoundDevice& device() const;

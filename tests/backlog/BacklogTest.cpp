@@ -12,6 +12,7 @@
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
@@ -147,7 +148,7 @@ TEST_F(BacklogTest, OpensOverTheDarkenedSceneAndClosesToTheScreenAsItWas) {
   e.script.vars.S(SysVar::BacklogButton) = 2;
   sc.OpenBacklog();
   EXPECT_EQ(sc.BacklogShown, 1);
-  EXPECT_TRUE(e.loop.SystemScreenUp());
+  EXPECT_TRUE(e.run.SystemScreenUp());
   EXPECT_NE(e.sound.Channel(kSeChannel), nullptr);
   EXPECT_EQ(e.stage.ScreenImage.pixel(10, 10), (Bgr{kDark, kDark, kDark}));
   EXPECT_EQ(TextRows(), 3);
@@ -156,7 +157,7 @@ TEST_F(BacklogTest, OpensOverTheDarkenedSceneAndClosesToTheScreenAsItWas) {
 
   sc.CloseBacklog();
   EXPECT_EQ(sc.BacklogShown, 0);
-  EXPECT_FALSE(e.loop.SystemScreenUp());
+  EXPECT_FALSE(e.run.SystemScreenUp());
   EXPECT_EQ(e.script.vars.S(SysVar::BacklogButton), 0);
   EXPECT_TRUE(Same(e.stage.ScreenImage, before));
   EXPECT_TRUE(Same(e.PB.picture(), before));

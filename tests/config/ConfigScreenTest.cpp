@@ -13,6 +13,7 @@
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
@@ -107,10 +108,10 @@ struct ConfigScreenTest : ::testing::Test {
                         gamedata::WriteArchive(IndexLayout::Resource, pictures));
     e.archives.LoadArchiveIndexes();
     host.onPresent = [this](const Bitmap&) { ++presents; };
-    e.loop.AttachHost(host);
+    e.AttachHost(host);
     e.script.vars.S(27) = 5;
   }
-  ~ConfigScreenTest() override { e.loop.DetachHost(host); }
+  ~ConfigScreenTest() override { e.DetachHost(host); }
 
   void Click(int x, int y, MouseButton button = MouseButton::Left) {
     sc.ConfigMouseMove(x, y);
@@ -187,19 +188,19 @@ TEST_F(ConfigScreenTest, OpensOnlyWithPicturesAndNoDialogChosen) {
   EXPECT_EQ(sc.ConfigScreenOpen, 0);
 
   s.UseConfigDialog = 0;
-  e.loop.ResumeInterpreter();
+  e.run.ResumeInterpreter();
   sc.OpenConfig();
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(sc.ConfigScreenOpen, 1);
-  EXPECT_FALSE(e.loop.InterpreterEnabled());  // the game waits
-  EXPECT_TRUE(e.loop.SystemScreenUp());
-  EXPECT_EQ(e.loop.inputLock.Depth(), 0);
+  EXPECT_FALSE(e.run.InterpreterEnabled());  // the game waits
+  EXPECT_TRUE(e.run.SystemScreenUp());
+  EXPECT_EQ(e.run.inputLock.Depth(), 0);
   sc.OpenConfig();  // again over the open screen: nothing
   EXPECT_EQ(sc.ConfigScreenOpen, 1);
   Close();
   EXPECT_EQ(sc.ConfigScreenOpen, 0);
-  EXPECT_TRUE(e.loop.InterpreterEnabled());
-  EXPECT_FALSE(e.loop.SystemScreenUp());
+  EXPECT_TRUE(e.run.InterpreterEnabled());
+  EXPECT_FALSE(e.run.SystemScreenUp());
 }
 
 TEST_F(ConfigScreenTest, SlidesInAndOutThirtyTwoRowsAPeriodAndRestoresTheGame) {
@@ -516,8 +517,8 @@ TEST_F(ConfigScreenTest, TheDetailButtonClosesTheScreenForTheDialog) {
   sc.OpenConfig();
   Click(705, 505);
   EXPECT_EQ(dialogsWhileOpen, 0);
-  EXPECT_TRUE(e.loop.InterpreterEnabled());
-  EXPECT_FALSE(e.loop.SystemScreenUp());
+  EXPECT_TRUE(e.run.InterpreterEnabled());
+  EXPECT_FALSE(e.run.SystemScreenUp());
 }
 
 TEST_F(ConfigScreenTest, LayoutsThatWouldDivideByZeroLeaveTheirBarsInert) {

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/Texts.h"
 #include "engine/resources/Archives.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Choices.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/Prompt.h"
@@ -40,7 +41,7 @@ struct DemoPlay : ::testing::Test {
   void SetUp() override {
     if (!std::filesystem::exists(QRL_BIN_DIR "/game/zv_data.qrl"))
       GTEST_SKIP() << "the demo game is not built";
-    e.loop.window = &window;
+    e.window = &window;
     // The game's data only: no saves or system data of earlier plays.
     for (const auto& f : std::filesystem::directory_iterator(QRL_BIN_DIR "/game")) {
       const std::string ext = f.path().extension().string();
@@ -59,7 +60,7 @@ struct DemoPlay : ::testing::Test {
   }
   // Passes until the page waits for a click (or `limit` passes).
   void ToPageEnd(int limit = 300) {
-    for (int i = 0; i < limit && e.loop.WaitKind == WaitKind::None; ++i) Pass();
+    for (int i = 0; i < limit && e.run.WaitKind == WaitKind::None; ++i) Pass();
   }
   void Click() {
     e.loop.PBMouseDown(Loop::MouseButton::Left, 400, 300);
@@ -83,7 +84,7 @@ struct DemoPlay : ::testing::Test {
   }
   // Clicks through the pages up to the first choice.
   void ToTheChoice() {
-    for (int i = 0; i < 20 && e.loop.SelectMode == SelectMode::None; ++i) {
+    for (int i = 0; i < 20 && e.run.SelectMode == SelectMode::None; ++i) {
       ToPageEnd();
       Click();
     }
@@ -94,11 +95,11 @@ struct DemoPlay : ::testing::Test {
 // Ctrl held skips to the choice; releasing it there puts the skip button's light out.
 TEST_F(DemoPlay, SkipButtonGoesOutWhenCtrlIsReleasedAtTheChoice) {
   Pass(10);
-  for (int i = 0; i < 600 && e.loop.SelectMode == SelectMode::None; ++i) {
+  for (int i = 0; i < 600 && e.run.SelectMode == SelectMode::None; ++i) {
     e.loop.FormKeyDown(Loop::Key::Ctrl, {false, true, false});
     Pass();
   }
-  ASSERT_NE(e.loop.SelectMode, SelectMode::None);
+  ASSERT_NE(e.run.SelectMode, SelectMode::None);
   e.loop.FormKeyUp(Loop::Key::Ctrl);
   Pass(3);
   EXPECT_EQ(e.script.vars.S(SysVar::SkipButton), 0);
@@ -118,7 +119,7 @@ TEST_F(DemoPlay, RewoundNarrationPageShowsNoNamePlate) {
   Pass(3);
   e.loop.FormMouseWheel(120);
   Pass(3);
-  ASSERT_EQ(e.loop.ScreenMode, ScreenMode::PageRewind);
+  ASSERT_EQ(e.run.ScreenMode, ScreenMode::PageRewind);
   EXPECT_EQ(Area(kPlateX, kPlateY, kPlateW, kPlateH), unread);
 }
 
@@ -151,13 +152,13 @@ TEST_F(DemoPlay, TheRollsPlayThroughToTheirLastPicture) {
   ASSERT_TRUE(e.archives.LoadPicture("bg_hill", hill));
 
   e.screens.staffRoll.PlayStaffRoll("staffroll");
-  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
   EXPECT_EQ(e.script.vars.S(SysVar::BgmRequested), 2);  // its music
   const Bgr sky = night.pixel(50, 20);
   EXPECT_EQ(Pixel(50, 20), (std::array<uint8_t, 3>{sky.b, sky.g, sky.r}));
 
   e.screens.sequenceRoll.PlaySequenceRoll("sr_yoru");
-  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
   DarkenImage(hill, hill, 150);
   const Bgr dim = hill.pixel(50, 20);
   EXPECT_GT(dim.b, 60);
@@ -177,7 +178,7 @@ TEST_F(DemoPlay, LoadedNarrationPageShowsNoNamePlate) {
   ToPageEnd();
   ASSERT_NE(e.script.messagePage.SpeakerName, "");
   e.loop.MenuItemClick(MenuItem::N5);
-  ASSERT_EQ(e.loop.PromptKind, PromptKind::QuickLoad);
+  ASSERT_EQ(e.run.PromptKind, PromptKind::QuickLoad);
   e.loop.PBMouseMove(320, 208);  // on "はい"
   e.loop.PBMouseDown(Loop::MouseButton::Left, 320, 208);
   Pass(3);
@@ -190,24 +191,24 @@ TEST_F(DemoPlay, LoadedNarrationPageShowsNoNamePlate) {
 // "no", it gives the options back whole, the one under the pointer lit.
 TEST_F(DemoPlay, QuickLoadQuestionAtTheChoiceLeavesTheOptionsWhole) {
   ToTheChoice();
-  ASSERT_EQ(e.loop.SelectMode, SelectMode::TextChoice);
+  ASSERT_EQ(e.run.SelectMode, SelectMode::TextChoice);
   const Rect aboveWindow{0, 0, 800, 420};
   const Bitmap options = e.stage.ScreenImage;
   const Bitmap lit = e.script.choices.ChoiceHighlightImage;
   // The question as it looks over the screen before the options were drawn.
-  e.loop.SelectMode = SelectMode::None;
+  e.run.SelectMode = SelectMode::None;
   e.stage.ScreenImage = e.stage.PreviousScreen;
   e.PB.picture().copyFrom(e.stage.ScreenImage);
   e.script.prompt.ShowPrompt(texts::kLoadQuestion, PromptKind::QuickLoad);
   const Bytes clean = Area(e.PB.picture(), aboveWindow);
   e.script.prompt.ClosePrompt(MouseButton::Right, false);
-  e.loop.SelectMode = SelectMode::TextChoice;
+  e.run.SelectMode = SelectMode::TextChoice;
   e.stage.ScreenImage = options;
   e.PB.picture().copyFrom(options);
 
   e.loop.PBMouseMove(kQuickLoadX, kButtonY);
   e.loop.PBMouseDown(Loop::MouseButton::Left, kQuickLoadX, kButtonY);
-  ASSERT_EQ(e.loop.PromptKind, PromptKind::QuickLoad);
+  ASSERT_EQ(e.run.PromptKind, PromptKind::QuickLoad);
   EXPECT_EQ(Area(e.PB.picture(), aboveWindow), clean);
 
   const Choices& c = e.script.choices;
@@ -215,7 +216,7 @@ TEST_F(DemoPlay, QuickLoadQuestionAtTheChoiceLeavesTheOptionsWhole) {
                    e.config.layout(lv::SELECT_Y_PITCH)};
   e.loop.PBMouseMove(400, first.y + 10);
   e.loop.PBMouseDown(Loop::MouseButton::Right, 400, first.y + 10);
-  ASSERT_EQ(e.loop.PromptKind, PromptKind::None);
+  ASSERT_EQ(e.run.PromptKind, PromptKind::None);
   EXPECT_EQ(c.SelectedChoice, 1);
   EXPECT_EQ(Area(e.stage.ScreenImage, aboveWindow), Area(options, aboveWindow));
   Bitmap shown = options;
@@ -251,7 +252,7 @@ TEST_F(DemoPlay, TextAreasLieInsideTheirPanels) {
 // the map and the status page read, stays as the game left it.
 TEST_F(DemoPlay, TheWayPickedLeavesTheCurrentDayAlone) {
   ToTheChoice();
-  ASSERT_EQ(e.loop.SelectMode, SelectMode::TextChoice);
+  ASSERT_EQ(e.run.SelectMode, SelectMode::TextChoice);
   const int day = e.script.vars.V(1);
   const Choices& c = e.script.choices;
   const int second = c.ChoiceMenuTop + e.config.layout(lv::SELECT_Y_PITCH) + 10;
@@ -285,9 +286,9 @@ TEST_F(DemoPlay, QuickButtonThatOpenedAScreenGoesOutWhenItCloses) {
   EXPECT_EQ(Area(e.PB.picture(), settings), settingsOff);
 
   click(kStatusX, kButtonY);
-  ASSERT_EQ(e.loop.ScreenMode, ScreenMode::StatusScreen);
+  ASSERT_EQ(e.run.ScreenMode, ScreenMode::StatusScreen);
   click(400, 300);
-  ASSERT_EQ(e.loop.ScreenMode, ScreenMode::Story);
+  ASSERT_EQ(e.run.ScreenMode, ScreenMode::Story);
   EXPECT_EQ(Area(e.PB.picture(), status), statusOff);
 
   // The settings dialog in place of the screen: the pointer closed it over the picture.

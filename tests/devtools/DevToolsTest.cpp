@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
@@ -149,10 +150,10 @@ TEST_F(DevToolsTest, TheEditorRestartsTheScriptOnlyWhenItMovedThePosition) {
   e.script.interpreter.FetchNextLine = 0;
   const int32_t tag = dev.BeginScriptEditor();
   EXPECT_EQ(tag, 2);
-  EXPECT_FALSE(e.loop.InterpreterEnabled());
+  EXPECT_FALSE(e.run.InterpreterEnabled());
   dev.EndScriptEditor(tag);
   EXPECT_EQ(e.script.interpreter.FetchNextLine, 0);
-  EXPECT_TRUE(e.loop.InterpreterEnabled());
+  EXPECT_TRUE(e.run.InterpreterEnabled());
 
   dev.EndScriptEditor(0);
   EXPECT_EQ(e.archives.ScriptText.position, 0u);

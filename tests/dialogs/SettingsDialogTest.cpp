@@ -1,7 +1,8 @@
 // The settings dialog's rules: what each control shows and what its change writes.
+#include "engine/Host.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Host.h"
 #include "engine/shell/Loop.h"
 #include "screens/ConfigScreen.h"
 #include "screens/Screens.h"
@@ -111,7 +112,7 @@ struct FakeSettingsWindow : Host {
   explicit FakeSettingsWindow(Engine& engine) : e(engine) {}
   void ShowSettingsDialog() override {
     ++shown;
-    interpreterWhileShown = e.loop.InterpreterEnabled() ? 1 : 0;
+    interpreterWhileShown = e.run.InterpreterEnabled() ? 1 : 0;
     formWhileShown = e.sound.activeForm;
     SettingControlChanged(e, SettingControl::TextSpeed, 1);
   }
@@ -119,19 +120,19 @@ struct FakeSettingsWindow : Host {
 
 TEST_F(SettingsDialog, OpenConfigPausesShowsTheDialogAndAppliesItsChanges) {
   FakeSettingsWindow window(e);
-  e.loop.AttachHost(window);
+  e.AttachHost(window);
   e.settings.TextDelayOn = 1;
-  e.loop.ResumeInterpreter();
+  e.run.ResumeInterpreter();
   e.screens.configScreen.OpenConfig();
   EXPECT_EQ(window.shown, 1);
   EXPECT_EQ(window.interpreterWhileShown, 0);
   EXPECT_EQ(window.formWhileShown, ActiveForm::Settings);
   EXPECT_EQ(e.settings.UseConfigDialog, 1);  // the game has no settings screen pictures
   EXPECT_EQ(e.settings.TextDelayOn, 0);      // read back as the dialog closed
-  EXPECT_TRUE(e.loop.InterpreterEnabled());
-  EXPECT_EQ(e.loop.inputLock.Depth(), 0);
-  EXPECT_FALSE(e.loop.SystemScreenUp());
-  e.loop.DetachHost(window);
+  EXPECT_TRUE(e.run.InterpreterEnabled());
+  EXPECT_EQ(e.run.inputLock.Depth(), 0);
+  EXPECT_FALSE(e.run.SystemScreenUp());
+  e.DetachHost(window);
 }
 
 }  // namespace

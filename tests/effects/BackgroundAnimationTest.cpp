@@ -11,8 +11,9 @@
 
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/MenuState.h"
+#include "engine/run/RunState.h"
 #include "engine/script/MessagePage.h"
-#include "engine/shell/Menus.h"
 #include "screens/Screens.h"
 #include "screens/WindowErase.h"
 #include "stage/BackgroundAnimation.h"
@@ -126,7 +127,7 @@ struct BgAnimTest : ::testing::Test, test::EffectsEngine {
   std::string Steps(int n) {
     std::string seen;
     for (int i = 0; i < n; ++i) {
-      ++loop.IdlePassCount;
+      ++run.IdlePassCount;
       pb.fill({});
       anim.StepBackgroundAnimation();
       const Bgr p = pb.pixel(400, 100);
@@ -186,20 +187,20 @@ TEST_F(BgAnimTest, FramesStepEveryDelayPassesAndADelayAloneChangesTheSpeed) {
   Run("OFS,1");
   EXPECT_FALSE(anim.BgAnimRunning()) << "an OFS start without frames stops the animation";
   Run("1,FA,FB,#0011");
-  loop.ScreenMode = ScreenMode::PageRewind;
+  run.ScreenMode = ScreenMode::PageRewind;
   EXPECT_EQ(Steps(1), ".") << "other screens: the frame advances but nothing is shown";
   EXPECT_EQ(anim.BgAnim.position, 1);
-  loop.ScreenMode = ScreenMode::Story;
-  loop.EnterSystemScreen();  // the backlog or the panic screen over the game
+  run.ScreenMode = ScreenMode::Story;
+  run.EnterSystemScreen();  // the backlog or the panic screen over the game
   EXPECT_EQ(Steps(1), ".") << "nor over a system screen";
-  loop.LeaveSystemScreen();
-  loop.SelectMode = SelectMode::TextChoice;
+  run.LeaveSystemScreen();
+  run.SelectMode = SelectMode::TextChoice;
   EXPECT_EQ(Steps(1), ".") << "nor over the choices";
 }
 
 TEST_F(BgAnimTest, ANewAnimationShowsTheFirstEntryOfItsOrderAtOnce) {
   ShowPage();
-  loop.IdlePassCount = 123;
+  run.IdlePassCount = 123;
   Run("5,FA,FB,FC,#201");
   EXPECT_EQ(pb.pixel(400, 100), kC) << "the whole frame, not the old screen";
   EXPECT_EQ(pb.pixel(400, 560), UnderWindow(kC));
@@ -315,16 +316,16 @@ TEST_F(BgAnimTest, WhileItRunsTheWindowsControlsAreOff) {
   ShowPage();
   Run("1,FA,FB");
   EXPECT_TRUE(anim.BgAnimRunning());
-  EXPECT_FALSE(loop.Menus.IsEnabled(MenuItem::N22));
-  EXPECT_TRUE(loop.Menus.IsEnabled(MenuItem::N12));
+  EXPECT_FALSE(run.Menus.IsEnabled(MenuItem::N22));
+  EXPECT_TRUE(run.Menus.IsEnabled(MenuItem::N12));
   const Bitmap before = pb;
   s.clickWait.AnimateClickWaitCursor();
   s.quickButtons.DrawQuickButtons(0);
   EXPECT_TRUE(std::equal(pb.data(), pb.data() + pb.byteSize(), before.data()));
-  EXPECT_EQ(loop.inputLock.Depth(), 0) << "the command holds input only while it runs";
+  EXPECT_EQ(run.inputLock.Depth(), 0) << "the command holds input only while it runs";
   Run("RELEASE");
   EXPECT_FALSE(anim.BgAnimRunning());
-  EXPECT_TRUE(loop.Menus.IsEnabled(MenuItem::N22));
+  EXPECT_TRUE(run.Menus.IsEnabled(MenuItem::N22));
 }
 
 TEST_F(BgAnimTest, PlayedOnceEachFrameShowsForDelayTimesThirtyMilliseconds) {
@@ -334,13 +335,13 @@ TEST_F(BgAnimTest, PlayedOnceEachFrameShowsForDelayTimesThirtyMilliseconds) {
   const uint32_t start = clock.tickCount();
   EachPresent([&](const Bitmap& picture) {
     shown.push_back({clock.tickCount() - start, picture.pixel(400, 100)});
-    locked.push_back(loop.inputLock.Depth());
+    locked.push_back(run.inputLock.Depth());
   });
   Run("2,FA,FB,>011");
   const std::vector<std::pair<uint32_t, Bgr>> want{{0, kA}, {60, kB}, {120, kB}};
   EXPECT_EQ(shown, want);
   EXPECT_EQ(locked, (std::vector<int32_t>{1, 1, 1}));
-  EXPECT_EQ(loop.inputLock.Depth(), 0);
+  EXPECT_EQ(run.inputLock.Depth(), 0);
   EXPECT_EQ(e.stage.messageWindow.WindowShown(), 0);
   EXPECT_FALSE(anim.BgAnimRunning());
   // The last frame stays as the screen, with the window closed.
@@ -395,7 +396,7 @@ TEST_F(BgAnimTest, EndAdoptsTheFrameOnShowUnderItsName) {
   EXPECT_EQ(s.scene.BackgroundLayer.pixel(400, 560), kB) << "without the window";
   EXPECT_EQ(s.SceneImage.pixel(400, 100), kB);
   EXPECT_EQ(s.scene.BackgroundName, "FB");
-  EXPECT_EQ(loop.inputLock.Depth(), 0);
+  EXPECT_EQ(run.inputLock.Depth(), 0);
 
   // In OFS mode the named background comes back.
   Run("OFS,1,0,4,0");
@@ -433,10 +434,10 @@ TEST_F(BgAnimTest, EndInNovelModeDoesNotLeaveInputLocked) {
   e.stage.messageWindow.ForgetWindow();
   Run("1,FA,FB");
   Run("END");
-  EXPECT_EQ(loop.inputLock.Depth(), 0);
-  loop.inputLock.Lock();
+  EXPECT_EQ(run.inputLock.Depth(), 0);
+  run.inputLock.Lock();
   Run("RELEASE");
-  EXPECT_EQ(loop.inputLock.Depth(), 1);
+  EXPECT_EQ(run.inputLock.Depth(), 1);
 }
 
 TEST_F(BgAnimTest, ReleaseKeepsOrFreesTheSlots) {

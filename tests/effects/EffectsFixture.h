@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/resources/Archives.h"
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "stage/Scene.h"
@@ -35,6 +36,7 @@ struct EffectsEngine : TestEngine {
   Stage& s = e.stage;
   ScriptVariables& v = e.script.vars;
   Loop& loop = e.loop;
+  RunState& run = e.run;
   Bitmap& pb = e.PB.picture();
   std::vector<gamedata::ArchiveEntry> pictures, scripts;
 

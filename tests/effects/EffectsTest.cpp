@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/resources/Archives.h"
+#include "engine/run/RunState.h"
 #include "stage/Effects.h"
 #include "stage/Scene.h"
 #include "tests/effects/EffectsFixture.h"
@@ -57,7 +58,7 @@ struct EffectsTest : ::testing::Test, test::EffectsEngine {
     s.SceneImage.fill(kScene);
     pb.fill({});
     EachPresent([this](const Bitmap& picture) {
-      shown.push_back({clock.tickCount() - start, picture.pixel(10, 10), loop.inputLock.Depth()});
+      shown.push_back({clock.tickCount() - start, picture.pixel(10, 10), run.inputLock.Depth()});
     });
     start = clock.tickCount();
   }
@@ -95,7 +96,7 @@ TEST_F(EffectsTest, AFlashShowsEachStepForItsWait) {
   EXPECT_EQ(shown[2].at, 150u);
   EXPECT_EQ(shown[2].probe, kScreen);
   for (const Shown& s : shown) EXPECT_EQ(s.locked, 1) << "input is held off while it plays";
-  EXPECT_EQ(loop.inputLock.Depth(), 0);
+  EXPECT_EQ(run.inputLock.Depth(), 0);
 }
 
 TEST_F(EffectsTest, NegativesBlendsAndShakes) {
@@ -145,7 +146,7 @@ TEST_F(EffectsTest, OverlayFramesBlendOverTheScreenInTheirOrder) {
   EXPECT_EQ(shown[1].at, 40u);
   EXPECT_EQ(shown[2].probe, kScreen);
   EXPECT_EQ(shown[0].locked, 1);
-  EXPECT_EQ(loop.inputLock.Depth(), 0);
+  EXPECT_EQ(run.inputLock.Depth(), 0);
   EXPECT_EQ(s.ScreenImage.pixel(10, 10), kScreen);
   EXPECT_EQ(s.PreviousScreen.width(), 800);
   EXPECT_EQ(s.PreviousScreen.height(), 600);
@@ -169,7 +170,7 @@ TEST_F(EffectsTest, ASymbolBlinksEveryFourTicksUntilTheScreenIsRebuilt) {
   EXPECT_EQ(s.ScreenImage.pixel(101, 51), kScreen);
   std::string seen;
   for (int32_t tick = 0; tick <= 20; ++tick) {
-    loop.TimerTicks = tick;
+    run.TimerTicks = tick;
     pb.setPixel(101, 51, kWhite);
     s.effects.TickManpu();
     const Bgr p = pb.pixel(101, 51);
@@ -196,13 +197,13 @@ TEST_F(EffectsTest, ASymbolNeverPaintsOverASystemScreen) {
                                                     {ScreenMode::WindowErased, 1},
                                                     {ScreenMode::Story, 1}};  // the backlog
   for (const auto& [mode, systemScreen] : screens) {
-    loop.ScreenMode = mode;
+    run.ScreenMode = mode;
     if (systemScreen)
-      loop.EnterSystemScreen();
+      run.EnterSystemScreen();
     else
-      loop.LeaveSystemScreen();
+      run.LeaveSystemScreen();
     for (int32_t tick = 0; tick <= 8; ++tick) {
-      loop.TimerTicks = tick;
+      run.TimerTicks = tick;
       pb.setPixel(101, 51, kWhite);
       s.effects.TickManpu();
       EXPECT_EQ(pb.pixel(101, 51), kWhite) << static_cast<int>(mode) << " tick " << tick;
@@ -227,7 +228,7 @@ TEST_F(EffectsTest, SymbolsAnywhereOrMissingDrawSafely) {
     SCOPED_TRACE(args);
     s.effects.StartManpu(args);
     for (int32_t tick = 0; tick < 8; ++tick) {
-      loop.TimerTicks = tick;
+      run.TimerTicks = tick;
       s.effects.TickManpu();
     }
     s.effects.StopManpu();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/run/RunState.h"
 #include "engine/shell/Loop.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/Effects.h"
@@ -81,13 +82,13 @@ TEST_F(LongWaitsTest, HugeWaitsSleepInSlicesAndEndOnACloseOrWhereAllowedOnAClick
       EXPECT_LE(clk.tickCount() - endingAt, FramePacer::kWaitSliceMs);
       EXPECT_GT(clk.tickCount() - start, 0u);
       EXPECT_EQ(pumps < 50, byClick || !click);
-      EXPECT_EQ(loop.inputLock.Depth(), 0);
-      EXPECT_FALSE(loop.AnimationRunning());
+      EXPECT_EQ(run.inputLock.Depth(), 0);
+      EXPECT_FALSE(run.AnimationRunning());
       // A close that ended a command taking no clicks goes no further.
       if (!c.clickCuts) {
-        EXPECT_EQ(loop.AbortRequest, 0);
+        EXPECT_EQ(run.AbortRequest, 0);
       }
-      loop.AbortRequest = 0;
+      run.AbortRequest = 0;
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/resources/GameConfig.h"
+#include "engine/run/RunState.h"
 #include "stage/Effects.h"
 #include "stage/MessageWindow.h"
 #include "stage/Stage.h"
@@ -84,8 +85,8 @@ TEST_F(SpriteMovesTest, OneSpriteWalksInThirtyMillisecondFrames) {
   EXPECT_EQ(v.S(SysVar::SpriteLayoutY, 0), 40);
   EXPECT_EQ(s.scene.SpriteListText, "CA");
   EXPECT_EQ(s.ScreenImage.pixel(100, 45), s.SceneImage.pixel(100, 45));
-  EXPECT_EQ(loop.inputLock.Depth(), 0);
-  EXPECT_FALSE(loop.AnimationRunning());
+  EXPECT_EQ(run.inputLock.Depth(), 0);
+  EXPECT_FALSE(run.AnimationRunning());
   EXPECT_EQ(e.stage.messageWindow.WindowShown(), 0);
 }
 
@@ -107,7 +108,7 @@ TEST_F(SpriteMovesTest, AClickEndsTheMoveAtItsTarget) {
   int presents = 0;
   EachPresent([&](const Bitmap&) { ++presents; });
   pump.hook = [&] {
-    if (presents == 3) loop.AbortRequest = 1;
+    if (presents == 3) run.AbortRequest = 1;
   };
   Move("CA,2000000000,-2000000000,2147483647");
   EXPECT_EQ(presents, 4);
@@ -119,7 +120,7 @@ TEST_F(SpriteMovesTest, AClickEndsTheMoveAtItsTarget) {
 TEST_F(SpriteMovesTest, AClickThatCutAFadeLeavesTheNextMoveWhole) {
   bool clicked = false;
   pump.hook = [&] {
-    if (clicked || !loop.AnimationRunning()) return;
+    if (clicked || !run.AnimationRunning()) return;
     clicked = true;
     loop.PBMouseDown(Loop::MouseButton::Left, 10, 10);
   };

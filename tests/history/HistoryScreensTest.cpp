@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/resources/GameConfig.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
@@ -57,12 +58,12 @@ TEST_F(HistoryScreensTest, EraseShowsTheSceneAndRestoreGivesTheScreenBack) {
 
   s.vars.S(SysVar::WindowActionsAllowed) = 0;
   e.screens.windowErase.EraseMessageWindow();
-  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story) << "window actions are off";
+  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story) << "window actions are off";
 
   s.vars.S(SysVar::WindowActionsAllowed) = 1;
   e.screens.windowErase.EraseMessageWindow();
-  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::WindowErased);
-  EXPECT_TRUE(e.loop.SystemScreenUp());
+  EXPECT_EQ(e.run.ScreenMode, ScreenMode::WindowErased);
+  EXPECT_TRUE(e.run.SystemScreenUp());
   EXPECT_EQ(e.PB.picture().pixel(400, 500), (Bgr{9, 8, 7}));
   // A repaint while erased shows the scene too.
   e.PB.picture().fill({0, 0, 0});
@@ -70,8 +71,8 @@ TEST_F(HistoryScreensTest, EraseShowsTheSceneAndRestoreGivesTheScreenBack) {
   EXPECT_EQ(e.PB.picture().pixel(400, 500), (Bgr{9, 8, 7}));
 
   e.screens.windowErase.RestoreErasedWindow();
-  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
-  EXPECT_FALSE(e.loop.SystemScreenUp());
+  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
+  EXPECT_FALSE(e.run.SystemScreenUp());
   EXPECT_EQ(e.PB.picture().pixel(400, 500), (Bgr{1, 2, 3}));
   EXPECT_TRUE(e.screens.windowErase.SystemScreenImage.empty());
 }
@@ -86,19 +87,19 @@ TEST_F(HistoryScreensTest, TheRewindStartsOnlyWithAnOlderPage) {
   PushPages(2);
   for (const Case c : {Case{0, 0, 1, false}, Case{1, 0, 1, false}, Case{2, 0, 1, true},
                        Case{2, 0, 0, false}, Case{1, 1, 1, false}, Case{-5, 1, 1, false}}) {
-    e.loop.ScreenMode = ScreenMode::Story;
+    e.run.ScreenMode = ScreenMode::Story;
     e.screens.pageHistory.PageHistoryCount = c.pages;
     s.PageProvisional() = c.provisional;
     s.vars.S(SysVar::WindowActionsAllowed) = c.windowActions;
     e.screens.pageHistory.StartPageRewind();
-    EXPECT_EQ(e.loop.ScreenMode == ScreenMode::PageRewind, c.starts) << c.pages << " pages";
+    EXPECT_EQ(e.run.ScreenMode == ScreenMode::PageRewind, c.starts) << c.pages << " pages";
   }
 }
 
 TEST_F(HistoryScreensTest, RewindStepsThroughThePagesAndStopsAtTheOldestKept) {
   PushPages(60);  // pages 0..59; slots 0..9 hold pages 50..59
   e.screens.pageHistory.StartPageRewind();
-  ASSERT_EQ(e.loop.ScreenMode, ScreenMode::PageRewind);
+  ASSERT_EQ(e.run.ScreenMode, ScreenMode::PageRewind);
   EXPECT_EQ(Shown(), PageColor(58));
   for (int depth = 3; depth <= 50; ++depth) {
     e.screens.pageHistory.StepPageRewind(1);
@@ -175,11 +176,11 @@ TEST_F(HistoryScreensTest, HostileHistorySlotsAreDrawnWithoutReadingPastThem) {
   e.screens.pageHistory.ShowHistoryPage(-123);
   e.screens.pageHistory.PageHistoryCount = 3;
   e.screens.pageHistory.StartPageRewind();
-  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::PageRewind);
+  EXPECT_EQ(e.run.ScreenMode, ScreenMode::PageRewind);
   e.screens.pageHistory.StepPageRewind(1);
   e.screens.pageHistory.StepPageRewind(-1);
   e.screens.pageHistory.StepPageRewind(-1);
-  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
 }
 
 TEST_F(HistoryScreensTest, TheEndGivesBackThePresent) {
@@ -191,10 +192,10 @@ TEST_F(HistoryScreensTest, TheEndGivesBackThePresent) {
   e.screens.pageHistory.StepPageRewind(1);
   ASSERT_EQ(e.screens.pageHistory.RewindDepth, 3);
   e.screens.pageHistory.StepPageRewind(-1);
-  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::PageRewind);
+  EXPECT_EQ(e.run.ScreenMode, ScreenMode::PageRewind);
   e.screens.pageHistory.StepPageRewind(-1);
-  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story) << "a step forward to depth 1 ends the rewind";
-  EXPECT_FALSE(e.loop.SystemScreenUp());
+  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story) << "a step forward to depth 1 ends the rewind";
+  EXPECT_FALSE(e.run.SystemScreenUp());
   EXPECT_EQ(s.DefaultTextColor(), 0xFFFFFF);
   EXPECT_EQ(s.vars.S(SysVar::SpriteLayoutX), 123) << "sprites as they were before the rewind";
   EXPECT_EQ(stage.scene.BackgroundName, PageBackground(7));
@@ -204,7 +205,7 @@ TEST_F(HistoryScreensTest, TheEndGivesBackThePresent) {
   e.screens.pageHistory.StartPageRewind();
   e.screens.pageHistory.StepPageRewind(1);
   e.screens.pageHistory.EndPageRewind();
-  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
   EXPECT_EQ(stage.SceneImage.pixel(5, 5), PageColor(7));
 }
 
@@ -243,19 +244,19 @@ struct PanicTest : HistoryScreensTest {
   }
   void ShowAndClose(const char* what, Bgr at0, Bgr at799) {
     stage.ScreenImage.fill({5, 6, 7});
-    e.loop.inputLock.Lock();
-    e.loop.inputLock.Hold();
+    e.run.inputLock.Lock();
+    e.run.inputLock.Hold();
     e.screens.panicScreen.ShowPanicScreen();
     EXPECT_EQ(e.screens.panicScreen.PanicScreenShown, 1) << what;
-    EXPECT_EQ(e.loop.inputLock.Depth(), 3) << what;
-    EXPECT_TRUE(e.loop.SystemScreenUp()) << what;
+    EXPECT_EQ(e.run.inputLock.Depth(), 3) << what;
+    EXPECT_TRUE(e.run.SystemScreenUp()) << what;
     EXPECT_EQ(e.sound.SoundMuted, 1) << what;
     EXPECT_EQ(e.PB.picture().pixel(0, 0), at0) << what;
     EXPECT_EQ(e.PB.picture().pixel(799, 599), at799) << what;
     e.screens.panicScreen.ClosePanicScreen();
     EXPECT_EQ(e.screens.panicScreen.PanicScreenShown, 0) << what;
-    EXPECT_EQ(e.loop.inputLock.Depth(), 2) << what;
-    EXPECT_FALSE(e.loop.SystemScreenUp()) << what;
+    EXPECT_EQ(e.run.inputLock.Depth(), 2) << what;
+    EXPECT_FALSE(e.run.SystemScreenUp()) << what;
     EXPECT_EQ(e.sound.SoundMuted, 0) << what;
     EXPECT_EQ(e.PB.picture().pixel(400, 300), (Bgr{5, 6, 7})) << what;
     EXPECT_EQ(stage.ScreenImage.pixel(0, 0), (Bgr{5, 6, 7})) << what;

@@ -4,12 +4,13 @@
 #include <set>
 
 #include "engine/Engine.h"
+#include "engine/Host.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/MenuState.h"
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Host.h"
 #include "engine/shell/Loop.h"
-#include "engine/shell/Menus.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/Stage.h"
 #include "tests/support/RecordingWindowHost.h"
@@ -22,7 +23,7 @@ using M = MenuItem;
 
 struct Fixture : test::TestEngine {
   Fixture() {
-    e.loop.window = &host;
+    e.window = &host;
     e.config.RegistryKeyPath = "Software\\Test";
     e.config.RegistrySection = "Game";
   }
@@ -78,11 +79,11 @@ TEST(MenuState, EnableStatesPerStateWord) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fixture f;
-    if (c.systemScreenUp) f.e.loop.EnterSystemScreen();
+    if (c.systemScreenUp) f.e.run.EnterSystemScreen();
     f.e.script.SavePermission() = c.permission;
     f.e.script.WindowActionsAllowed() = c.windowActions;
     f.e.stage.backgroundAnimation.BgAnim.frameCount = c.bgAnim ? 1 : 0;
-    f.e.loop.UpdateMenuState();
+    f.e.run.UpdateMenuState();
     EXPECT_EQ(Disabled(f.host.menus), c.disabled);
   }
 }
@@ -91,17 +92,17 @@ TEST(MenuState, UnknownPermissionLeavesTheItemsAndScreensComeBack) {
   Fixture f;
   f.e.script.WindowActionsAllowed() = 1;
   f.e.script.SavePermission() = 1;
-  f.e.loop.UpdateMenuState();
+  f.e.run.UpdateMenuState();
   f.e.script.SavePermission() = 7;
-  f.e.loop.UpdateMenuState();
+  f.e.run.UpdateMenuState();
   EXPECT_FALSE(f.host.menus.IsEnabled(M::N21));
   EXPECT_TRUE(f.host.menus.IsEnabled(M::N20));
-  f.e.loop.EnterSystemScreen();
-  f.e.loop.UpdateMenuState();
+  f.e.run.EnterSystemScreen();
+  f.e.run.UpdateMenuState();
   EXPECT_TRUE(f.host.menus.IsEnabled(M::N4));  // the log stays
-  f.e.loop.LeaveSystemScreen();
+  f.e.run.LeaveSystemScreen();
   f.e.script.SavePermission() = 0;
-  f.e.loop.UpdateMenuState();
+  f.e.run.UpdateMenuState();
   EXPECT_TRUE(Disabled(f.host.menus).empty());
 }
 
@@ -127,40 +128,40 @@ TEST(MenuActions, AutoSkipAndExit) {
   f.e.loop.MenuItemClick(M::SM01);
   EXPECT_EQ(f.e.script.AutoLevel(), 4);
   f.e.loop.MenuItemClick(M::N23);
-  EXPECT_TRUE(f.e.loop.Skipping());
+  EXPECT_TRUE(f.e.run.Skipping());
   EXPECT_EQ(f.e.script.vars.S(SysVar::SkipButton), 2);
   f.e.loop.MenuItemClick(M::N18);
   EXPECT_EQ(f.host.closeRequests, 1);
-  f.e.loop.inputLock.Lock();
+  f.e.run.inputLock.Lock();
   f.e.loop.MenuItemClick(M::SpeedButton1);
   EXPECT_TRUE(f.host.exitMenus.empty());
-  f.e.loop.inputLock.Unlock();
+  f.e.run.inputLock.Unlock();
   f.e.loop.MenuItemClick(M::SpeedButton1);
   EXPECT_EQ(f.host.exitMenus.size(), 1u);
 }
 
 TEST(MainMenu, VisibilityTogglesTheMenuBarItems) {
   Fixture f;
-  f.e.loop.SetMainMenuVisible(false);
+  f.e.run.SetMainMenuVisible(false);
   for (M item : {M::N12, M::N20, M::N21, M::N26}) EXPECT_FALSE(f.host.menus.IsVisible(item));
   EXPECT_FALSE(f.host.menus.IsVisible(M::N22));
-  f.e.loop.SetMainMenuVisible(true);
+  f.e.run.SetMainMenuVisible(true);
   EXPECT_TRUE(f.host.menus.IsVisible(M::N12));
   EXPECT_FALSE(f.host.menus.IsVisible(M::N22));  // never shown
 }
 
 TEST(FullScreen, SettingZeroStaysInTheWindow) {
   Fixture f;
-  f.e.loop.EnterFullScreen();
+  f.e.run.EnterFullScreen();
   EXPECT_FALSE(f.host.frameless);
   EXPECT_FALSE(f.host.fullScreen);
-  EXPECT_TRUE(f.e.loop.Menus.IsVisible(M::N12));
+  EXPECT_TRUE(f.e.run.Menus.IsVisible(M::N12));
 }
 
 TEST(FullScreen, SettingTwoIsAFramelessWindowAtTheOrigin) {
   Fixture f;
   f.e.settings.FullScreenSetting = 2;
-  f.e.loop.EnterFullScreen();
+  f.e.run.EnterFullScreen();
   EXPECT_TRUE(f.host.frameless);
   EXPECT_EQ(f.host.left, 0);
   EXPECT_EQ(f.host.top, 0);
@@ -174,7 +175,7 @@ TEST(FullScreen, SettingTwoIsAFramelessWindowAtTheOrigin) {
 TEST(FullScreen, EnterAndLeaveRestoreTheWindow) {
   Fixture f;
   f.e.settings.FullScreenSetting = 1;
-  f.e.loop.EnterFullScreen();
+  f.e.run.EnterFullScreen();
   EXPECT_EQ(f.e.settings.FullScreenActive, 1);
   EXPECT_TRUE(f.host.fullScreen);
   EXPECT_FALSE(f.host.menus.IsVisible(M::N12));
@@ -197,7 +198,7 @@ TEST(FullScreen, RefusedFullScreenKeepsTheWindowAndTheSetting) {
   Fixture f;
   f.host.fullScreenWorks = false;
   f.e.settings.FullScreenSetting = 1;
-  f.e.loop.EnterFullScreen();
+  f.e.run.EnterFullScreen();
   EXPECT_EQ(f.e.settings.FullScreenActive, 0);
   EXPECT_FALSE(f.host.frameless);
   EXPECT_TRUE(f.host.menus.IsVisible(M::N12));
@@ -208,7 +209,7 @@ TEST(FullScreen, RefusedFullScreenKeepsTheWindowAndTheSetting) {
 TEST(FullScreen, WindowModeButtonAndForcedWindowStoreSModeZero) {
   Fixture f;
   f.e.settings.FullScreenSetting = 1;
-  f.e.loop.EnterFullScreen();
+  f.e.run.EnterFullScreen();
   f.e.loop.MenuItemClick(M::SpeedButton5);
   EXPECT_EQ(f.e.settings.FullScreenActive, 0);
   EXPECT_EQ(f.e.settings.FullScreenSetting, 0);
@@ -216,7 +217,7 @@ TEST(FullScreen, WindowModeButtonAndForcedWindowStoreSModeZero) {
 
   Fixture g;
   g.e.settings.FullScreenSetting = 1;
-  g.e.loop.EnterFullScreen();
+  g.e.run.EnterFullScreen();
   g.e.loop.FormResize();  // left full screen behind our back
   EXPECT_EQ(g.e.settings.FullScreenActive, 0);
   EXPECT_EQ(g.e.settings.FullScreenSetting, 0);
@@ -229,7 +230,7 @@ TEST(FullScreen, QuittingInFullScreenKeepsTheSettingForTheNextStart) {
   Fixture f;
   f.e.settings.FullScreenSetting = 1;
   ASSERT_TRUE(WriteSetting(f.e, "SMode", 1));
-  f.e.loop.EnterFullScreen();
+  f.e.run.EnterFullScreen();
   f.e.loop.FormDestroy();
   f.e.loop.FormResize();  // the window shrinking back as it goes
   EXPECT_EQ(f.e.settings.FullScreenActive, 0);

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Choices.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
@@ -32,7 +33,7 @@ using Key = Loop::Key;
 
 struct Fixture : test::TestEngine {
   Fixture() {
-    e.loop.window = &host;
+    e.window = &host;
     e.config.RegistryKeyPath = "Software\\Test";
     e.config.RegistrySection = "Game";
   }
@@ -59,23 +60,23 @@ TEST(InputRouting, MouseDownGoesToTheFirstOwnerInOrder) {
        [](Fixture& f) {
          f.S(SysVar::ClickAction) = 56;
          f.e.script.interpreter.WaitCounter = -1;
-         f.e.loop.BeginAnimation();
+         f.e.run.BeginAnimation();
        },
        Button::Left, "click action",
        [](Fixture& f) {
          EXPECT_EQ(f.S(SysVar::ClickAction), 0);
          EXPECT_EQ(f.e.script.interpreter.WaitCounter, 0);
-         EXPECT_EQ(f.e.loop.AbortRequest, 1);
+         EXPECT_EQ(f.e.run.AbortRequest, 1);
        }},
       {"jump clears", [](Fixture& f) { f.S(SysVar::ClickAction) = 57; }, Button::Left,
        "click action", [](Fixture& f) { EXPECT_EQ(f.S(SysVar::ClickAction), 0); }},
       {"ignore stays", [](Fixture& f) { f.S(SysVar::ClickAction) = 66; }, Button::Left,
        "click action", [](Fixture& f) { EXPECT_EQ(f.S(SysVar::ClickAction), 66); }},
-      {"animation", [](Fixture& f) { f.e.loop.BeginAnimation(); }, Button::Left, "animation",
-       [](Fixture& f) { EXPECT_EQ(f.e.loop.AbortRequest, 1); }},
+      {"animation", [](Fixture& f) { f.e.run.BeginAnimation(); }, Button::Left, "animation",
+       [](Fixture& f) { EXPECT_EQ(f.e.run.AbortRequest, 1); }},
       {"prompt before panic",
        [](Fixture& f) {
-         f.e.loop.PromptKind = PromptKind::QuickLoad;
+         f.e.run.PromptKind = PromptKind::QuickLoad;
          f.e.screens.panicScreen.PanicScreenShown = 1;
        },
        Button::Left, "prompt"},
@@ -83,7 +84,7 @@ TEST(InputRouting, MouseDownGoesToTheFirstOwnerInOrder) {
        "panic screen"},
       {"locked: a left click still clears the pop-up",
        [](Fixture& f) {
-         f.e.loop.inputLock.Lock();
+         f.e.run.inputLock.Lock();
          f.e.loop.PopupPending = 1;
        },
        Button::Left, "locked", [](Fixture& f) { EXPECT_EQ(f.e.loop.PopupPending, 0); }},
@@ -91,65 +92,65 @@ TEST(InputRouting, MouseDownGoesToTheFirstOwnerInOrder) {
        Button::Left, "config screen"},
       {"backlog", [](Fixture& f) { f.e.screens.backlog.BacklogShown = 1; }, Button::Right,
        "backlog"},
-      {"erased window", [](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::WindowErased; },
+      {"erased window", [](Fixture& f) { f.e.run.ScreenMode = ScreenMode::WindowErased; },
        Button::Left, "erased window"},
-      {"sequence roll", [](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::Roll; }, Button::Left,
+      {"sequence roll", [](Fixture& f) { f.e.run.ScreenMode = ScreenMode::Roll; }, Button::Left,
        "sequence roll"},
-      {"map", [](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::Map; }, Button::Left, "map"},
-      {"gallery", [](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::Gallery; }, Button::Left,
+      {"map", [](Fixture& f) { f.e.run.ScreenMode = ScreenMode::Map; }, Button::Left, "map"},
+      {"gallery", [](Fixture& f) { f.e.run.ScreenMode = ScreenMode::Gallery; }, Button::Left,
        "gallery"},
-      {"mode 7", [](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::PictureScroll; }, Button::Left,
+      {"mode 7", [](Fixture& f) { f.e.run.ScreenMode = ScreenMode::PictureScroll; }, Button::Left,
        "nothing"},
-      {"recollection", [](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::Recollection; },
+      {"recollection", [](Fixture& f) { f.e.run.ScreenMode = ScreenMode::Recollection; },
        Button::Left, "recollection"},
-      {"rewind: right ends", [](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::PageRewind; },
+      {"rewind: right ends", [](Fixture& f) { f.e.run.ScreenMode = ScreenMode::PageRewind; },
        Button::Right, "page rewind"},
-      {"rewind: left steps", [](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::PageRewind; },
+      {"rewind: left steps", [](Fixture& f) { f.e.run.ScreenMode = ScreenMode::PageRewind; },
        Button::Left, "quick buttons"},
-      {"status", [](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::StatusScreen; }, Button::Left,
+      {"status", [](Fixture& f) { f.e.run.ScreenMode = ScreenMode::StatusScreen; }, Button::Left,
        "status"},
       {"sleep wait ends and does not advance",
        [](Fixture& f) {
          f.e.script.interpreter.WaitCounter = 40;
-         f.e.loop.WaitKind = WaitKind::PageEnd;
+         f.e.run.WaitKind = WaitKind::PageEnd;
        },
        Button::Left, "sleep wait",
        [](Fixture& f) {
          EXPECT_EQ(f.e.script.interpreter.WaitCounter, 0);
          EXPECT_EQ(f.S(SysVar::WaitCutByClick), 1);
-         EXPECT_EQ(f.e.loop.WaitKind, WaitKind::PageEnd);
+         EXPECT_EQ(f.e.run.WaitKind, WaitKind::PageEnd);
        }},
       {"first click while skipping only stops it",
        [](Fixture& f) {
-         f.e.loop.SkippingOn();
-         f.e.loop.WaitKind = WaitKind::ClickInPage;
+         f.e.run.SkippingOn();
+         f.e.run.WaitKind = WaitKind::ClickInPage;
        },
        Button::Left, "stop skip",
        [](Fixture& f) {
-         EXPECT_FALSE(f.e.loop.Skipping());
-         EXPECT_EQ(f.e.loop.WaitKind, WaitKind::ClickInPage);
+         EXPECT_FALSE(f.e.run.Skipping());
+         EXPECT_EQ(f.e.run.WaitKind, WaitKind::ClickInPage);
        }},
-      {"click wait resolved", [](Fixture& f) { f.e.loop.WaitKind = WaitKind::ClickInPage; },
+      {"click wait resolved", [](Fixture& f) { f.e.run.WaitKind = WaitKind::ClickInPage; },
        Button::Left, "wait",
        [](Fixture& f) {
-         EXPECT_EQ(f.e.loop.WaitKind, WaitKind::None);
+         EXPECT_EQ(f.e.run.WaitKind, WaitKind::None);
          EXPECT_EQ(f.e.loop.ClickDebounce, 5);
        }},
-      {"choice committed", [](Fixture& f) { f.e.loop.SelectMode = SelectMode::TextChoice; },
+      {"choice committed", [](Fixture& f) { f.e.run.SelectMode = SelectMode::TextChoice; },
        Button::Left, "choice"},
       {"choice not committed inside the debounce",
        [](Fixture& f) {
-         f.e.loop.SelectMode = SelectMode::TextChoice;
+         f.e.run.SelectMode = SelectMode::TextChoice;
          f.e.loop.ClickDebounce = 2;
        },
        Button::Left, "debounce"},
-      {"right commits a click map", [](Fixture& f) { f.e.loop.SelectMode = SelectMode::ClickMap; },
+      {"right commits a click map", [](Fixture& f) { f.e.run.SelectMode = SelectMode::ClickMap; },
        Button::Right, "choice"},
       {"right in the story: the right-click action", [](Fixture&) {}, Button::Right, "popup"},
-      {"middle only sets the debounce", [](Fixture& f) { f.e.loop.WaitKind = WaitKind::PageEnd; },
+      {"middle only sets the debounce", [](Fixture& f) { f.e.run.WaitKind = WaitKind::PageEnd; },
        Button::Middle, "nothing",
        [](Fixture& f) {
-         EXPECT_EQ(f.e.loop.WaitKind, WaitKind::PageEnd);
+         EXPECT_EQ(f.e.run.WaitKind, WaitKind::PageEnd);
          EXPECT_EQ(f.e.loop.ClickDebounce, 5);
        }},
   };
@@ -168,17 +169,17 @@ TEST(InputRouting, MouseMoveByScreenAndSelection) {
     std::function<void(Fixture&)> setup;
     std::string handledBy;
   } cases[] = {
-      {[](Fixture& f) { f.e.loop.inputLock.Lock(); }, "locked"},
+      {[](Fixture& f) { f.e.run.inputLock.Lock(); }, "locked"},
       {[](Fixture& f) { f.e.screens.configScreen.ConfigScreenOpen = 1; }, "config screen"},
-      {[](Fixture& f) { f.e.loop.PromptKind = PromptKind::ReturnToTitle; }, "prompt"},
+      {[](Fixture& f) { f.e.run.PromptKind = PromptKind::ReturnToTitle; }, "prompt"},
       {[](Fixture& f) { f.e.screens.backlog.BacklogShown = 1; }, "backlog"},
-      {[](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::Recollection; }, "recollection"},
-      {[](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::WindowErased; }, "nothing"},
+      {[](Fixture& f) { f.e.run.ScreenMode = ScreenMode::Recollection; }, "recollection"},
+      {[](Fixture& f) { f.e.run.ScreenMode = ScreenMode::WindowErased; }, "nothing"},
       {[](Fixture&) {}, "quick buttons"},
-      {[](Fixture& f) { f.e.loop.SkippingOn(); }, "nothing"},
-      {[](Fixture& f) { f.e.loop.SelectMode = SelectMode::NovelChoice; }, "choice"},
-      {[](Fixture& f) { f.e.loop.SelectMode = SelectMode::ClickMap; }, "click map"},
-      {[](Fixture& f) { f.e.loop.SelectMode = SelectMode::SceneTree; }, "scene tree"},
+      {[](Fixture& f) { f.e.run.SkippingOn(); }, "nothing"},
+      {[](Fixture& f) { f.e.run.SelectMode = SelectMode::NovelChoice; }, "choice"},
+      {[](Fixture& f) { f.e.run.SelectMode = SelectMode::ClickMap; }, "click map"},
+      {[](Fixture& f) { f.e.run.SelectMode = SelectMode::SceneTree; }, "scene tree"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.handledBy);
@@ -186,8 +187,8 @@ TEST(InputRouting, MouseMoveByScreenAndSelection) {
     c.setup(f);
     f.e.loop.PBMouseMove(123, 456);
     EXPECT_EQ(f.handledBy(), c.handledBy);
-    EXPECT_EQ(f.e.loop.LastMouseX, 123);
-    EXPECT_EQ(f.e.loop.LastMouseY, 456);
+    EXPECT_EQ(f.e.run.LastMouseX, 123);
+    EXPECT_EQ(f.e.run.LastMouseY, 456);
     EXPECT_EQ(f.e.loop.HoverCheckPending, 1);
   }
 }
@@ -212,11 +213,11 @@ TEST(InputRouting, Wheel) {
       {[](Fixture& f) { f.e.screens.backlog.BacklogShown = 1; }, 120, "backlog"},
       {[](Fixture& f) { f.e.stage.backgroundAnimation.BgAnim.frameCount = 1; }, -120, "ignored"},
       {[](Fixture& f) { f.e.loop.WheelBusy = 1; }, -120, "ignored"},
-      {[](Fixture& f) { f.e.loop.ScreenMode = ScreenMode::PageRewind; }, -120, "page rewind"},
+      {[](Fixture& f) { f.e.run.ScreenMode = ScreenMode::PageRewind; }, -120, "page rewind"},
       {[](Fixture&) {}, 120, "page rewind"},
       {[](Fixture& f) { f.e.settings.WheelMode = 1; }, 120, "backlog"},
-      {[](Fixture& f) { f.e.loop.WaitKind = WaitKind::ClickInPage; }, -120, "wait"},
-      {[](Fixture& f) { f.e.loop.SelectMode = SelectMode::TextChoice; }, -120, "nothing"},
+      {[](Fixture& f) { f.e.run.WaitKind = WaitKind::ClickInPage; }, -120, "wait"},
+      {[](Fixture& f) { f.e.run.SelectMode = SelectMode::TextChoice; }, -120, "nothing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.handledBy);
@@ -231,9 +232,9 @@ TEST(InputRouting, Wheel) {
   f.e.settings.WheelMode = 1;
   f.e.loop.FormMouseWheel(120);
   EXPECT_EQ(f.S(SysVar::BacklogButton), 1);
-  f.e.loop.WaitKind = WaitKind::ClickInPage;
+  f.e.run.WaitKind = WaitKind::ClickInPage;
   f.e.loop.FormMouseWheel(-120);
-  EXPECT_EQ(f.e.loop.WaitKind, WaitKind::None);
+  EXPECT_EQ(f.e.run.WaitKind, WaitKind::None);
 }
 
 TEST(InputRouting, RightClickActionBySetting) {
@@ -252,7 +253,7 @@ TEST(InputRouting, RightClickActionBySetting) {
       {1, "erase window", [](Fixture& f) { EXPECT_EQ(f.e.loop.PopupPending, 0); }},
       {2, "skip",
        [](Fixture& f) {
-         EXPECT_TRUE(f.e.loop.Skipping());
+         EXPECT_TRUE(f.e.run.Skipping());
          EXPECT_EQ(f.S(SysVar::SkipButton), 2);
        }},
       {3, "auto",
@@ -296,10 +297,10 @@ TEST(InputRouting, KeyboardClicksActAtTheLastMousePosition) {
   for (char key : {Loop::kEnterChar, 'Z', 'z'}) {
     Fixture f;
     f.e.loop.PBMouseMove(70, 80);
-    f.e.loop.WaitKind = WaitKind::ClickInPage;
+    f.e.run.WaitKind = WaitKind::ClickInPage;
     f.e.loop.FormKeyPress(key);
     EXPECT_EQ(f.handledBy(), "wait");
-    EXPECT_EQ(f.e.loop.WaitKind, WaitKind::None);
+    EXPECT_EQ(f.e.run.WaitKind, WaitKind::None);
   }
   Fixture f;
   f.e.loop.PBMouseMove(70, 80);
@@ -312,8 +313,8 @@ TEST(InputRouting, KeyboardClicksActAtTheLastMousePosition) {
 // and act on nothing else meanwhile.
 TEST(InputRouting, KeysLeaveTheYesNoPromptAlone) {
   Fixture f;
-  f.e.loop.PromptKind = PromptKind::ReturnToTitle;
-  f.e.loop.WaitKind = WaitKind::ClickInPage;
+  f.e.run.PromptKind = PromptKind::ReturnToTitle;
+  f.e.run.WaitKind = WaitKind::ClickInPage;
   for (char key : {Loop::kEnterChar, Loop::kEscChar, 'Z', 'X'}) {
     f.e.loop.FormKeyPress(key);
     EXPECT_EQ(f.handledBy(), "ignored") << int(key);
@@ -322,18 +323,18 @@ TEST(InputRouting, KeysLeaveTheYesNoPromptAlone) {
     f.e.loop.FormKeyDown(key, {});
     EXPECT_EQ(f.handledBy(), "ignored");
   }
-  EXPECT_EQ(f.e.loop.PromptKind, PromptKind::ReturnToTitle);
-  EXPECT_EQ(f.e.loop.WaitKind, WaitKind::ClickInPage);
+  EXPECT_EQ(f.e.run.PromptKind, PromptKind::ReturnToTitle);
+  EXPECT_EQ(f.e.run.WaitKind, WaitKind::ClickInPage);
   EXPECT_TRUE(f.host.contextMenus.empty());
 }
 
 TEST(InputRouting, ShiftAndCtrlAndTheirSwap) {
   Fixture f;
   f.e.loop.FormKeyDown(Key::Ctrl, {});
-  EXPECT_TRUE(f.e.loop.Skipping());
+  EXPECT_TRUE(f.e.run.Skipping());
   EXPECT_EQ(f.S(SysVar::SkipButton), 2);
   f.e.loop.FormKeyUp(Key::Ctrl);
-  EXPECT_FALSE(f.e.loop.Skipping());
+  EXPECT_FALSE(f.e.run.Skipping());
   EXPECT_EQ(f.S(SysVar::SkipButton), 0);
   f.e.loop.FormKeyDown(Key::Shift, {});
   EXPECT_EQ(f.S(SysVar::AutoLevel), 4);
@@ -343,9 +344,9 @@ TEST(InputRouting, ShiftAndCtrlAndTheirSwap) {
   Fixture g;
   g.e.settings.CtrlShiftSwap = 1;
   g.e.loop.FormKeyDown(Key::Shift, {});
-  EXPECT_TRUE(g.e.loop.Skipping());
+  EXPECT_TRUE(g.e.run.Skipping());
   g.e.loop.FormKeyUp(Key::Shift);
-  EXPECT_FALSE(g.e.loop.Skipping());
+  EXPECT_FALSE(g.e.run.Skipping());
   g.e.loop.FormKeyDown(Key::Ctrl, {});
   EXPECT_EQ(g.S(SysVar::AutoLevel), 4);
 }
@@ -371,7 +372,7 @@ TEST(InputRouting, CharacterKeysFollowThePermissions) {
   f.e.stage.backgroundAnimation.BgAnim.frameCount = 1;
   f.e.loop.FormKeyPress('s');
   EXPECT_EQ(f.handledBy(), "nothing");
-  f.e.loop.inputLock.Lock();
+  f.e.run.inputLock.Lock();
   f.e.loop.FormKeyPress('c');
   EXPECT_EQ(f.handledBy(), "ignored");
 }
@@ -395,7 +396,7 @@ TEST(InputRouting, SpaceTogglesAutoKeepingTheLevel) {
 TEST(InputRouting, ArrowKeysLightTheNextChoice) {
   Fixture f;
   auto& s = f.e.script;
-  f.e.loop.SelectMode = SelectMode::TextChoice;
+  f.e.run.SelectMode = SelectMode::TextChoice;
   f.e.config.LayoutValues[lv::SELECT_Y_PITCH] = 40;
   s.choices.ChoiceCount = 3;
   s.choices.ChoiceMenuLeft = 200;
@@ -412,7 +413,7 @@ TEST(InputRouting, ArrowKeysLightTheNextChoice) {
     f.e.loop.FormKeyDown(c.key, {});
     EXPECT_EQ(f.host.cursor.x, 200 + 300 - 57);
     EXPECT_EQ(f.host.cursor.y, 100 + 31 + c.row * 40) << c.selected;
-    EXPECT_EQ(f.e.loop.LastMouseY, f.host.cursor.y);
+    EXPECT_EQ(f.e.run.LastMouseY, f.host.cursor.y);
   }
 }
 

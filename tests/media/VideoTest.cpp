@@ -8,11 +8,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/Host.h"
 #include "engine/resources/Archives.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Host.h"
 #include "engine/shell/Loop.h"
 #include "platform/Ffmpeg.h"
 #include "platform/Files.h"
@@ -89,7 +90,7 @@ TEST_F(VideoTest, PlaysFromFirstToLastPictureThenGivesTheScreenBack) {
   e.stage.video.PlayMovie("op.mpg");
 
   EXPECT_EQ(e.stage.video.VideoTag, 20);
-  EXPECT_EQ(e.loop.inputLock.Depth(), 1);
+  EXPECT_EQ(e.run.inputLock.Depth(), 1);
   EXPECT_TRUE(e.stage.video.Panel2Visible);
   ASSERT_FALSE(presented.empty());
   EXPECT_TRUE(Near(presented.front(), kRed));
@@ -97,12 +98,12 @@ TEST_F(VideoTest, PlaysFromFirstToLastPictureThenGivesTheScreenBack) {
   EXPECT_TRUE(Near(e.PB.picture().pixel(799, 599), kRed));
 
   // The end of play waits for the countdown: 19 ticks, and the 20th ends it.
-  e.loop.EnterSystemScreen();
+  e.run.EnterSystemScreen();
   for (int i = 0; i < 19; ++i) EXPECT_TRUE(Tick());
   EXPECT_EQ(e.stage.video.VideoTag, 1);
   ASSERT_NE(e.stage.video.MPCD, nullptr);
   EXPECT_EQ(e.stage.video.MPCD->Mode(), mpStopped);
-  EXPECT_EQ(e.loop.inputLock.Depth(), 1);
+  EXPECT_EQ(e.run.inputLock.Depth(), 1);
   const std::vector<Bgr> during = presented;
   // The script goes on meanwhile: what it draws on the screen shows once the video is down.
   e.stage.ScreenImage.fillRect({0, 0, 10, 10}, kWhite);
@@ -113,8 +114,8 @@ TEST_F(VideoTest, PlaysFromFirstToLastPictureThenGivesTheScreenBack) {
   EXPECT_EQ(e.stage.video.VideoTag, 0);
   EXPECT_FALSE(e.stage.video.Panel2Visible);
   EXPECT_EQ(e.stage.video.MPCD, nullptr);
-  EXPECT_EQ(e.loop.inputLock.Depth(), 0);
-  EXPECT_FALSE(e.loop.SystemScreenUp());
+  EXPECT_EQ(e.run.inputLock.Depth(), 0);
+  EXPECT_FALSE(e.run.SystemScreenUp());
   EXPECT_EQ(e.PB.picture().pixel(400, 300), kGrey);  // the screen picture again
   EXPECT_EQ(e.PB.picture().pixel(5, 5), kWhite);
   EXPECT_EQ(presented.back(), kGrey);
@@ -134,8 +135,8 @@ TEST_F(VideoTest, TheStoryWaitsAtTheVideoAndUnderTheSaveDialog) {
   script.position = 0;
   e.script.interpreter.FetchNextLine = 1;
   RecordingWindowHost host;
-  e.loop.window = &host;
-  e.loop.ResumeInterpreter();
+  e.window = &host;
+  e.run.ResumeInterpreter();
 
   e.loop.AppIdle();
   EXPECT_TRUE(e.stage.video.Panel2Visible);
@@ -194,7 +195,7 @@ TEST_F(VideoTest, ClickStopsItOnlyAfterTheCountdown) {
   EXPECT_TRUE(e.stage.video.VideoInput());
   EXPECT_EQ(e.stage.video.VideoTag, 0);
   EXPECT_EQ(e.stage.video.MPCD, nullptr);
-  EXPECT_EQ(e.loop.inputLock.Depth(), 0);
+  EXPECT_EQ(e.run.inputLock.Depth(), 0);
   EXPECT_EQ(e.PB.picture().pixel(400, 300), kGrey);
   EXPECT_FALSE(e.stage.video.VideoInput());  // input goes back to the game
 }
@@ -237,7 +238,7 @@ TEST_F(VideoTest, FilesThatDoNotPlayEndAtOnce) {
 
   for (const char* name : {"noise.mpg", "empty.mpg", "header.mpg", "text.mpg", "wrecked.mpg"}) {
     SCOPED_TRACE(name);
-    e.loop.inputLock.Lock();
+    e.run.inputLock.Lock();
     const int presents = e.PB.presentCount();
     e.stage.video.PlayMovie(name);
     if (e.stage.video.VideoTag != 0) {
@@ -246,14 +247,14 @@ TEST_F(VideoTest, FilesThatDoNotPlayEndAtOnce) {
     } else {
       EXPECT_EQ(e.PB.presentCount(), presents);
     }
-    EXPECT_EQ(e.loop.inputLock.Depth(), 0);
+    EXPECT_EQ(e.run.inputLock.Depth(), 0);
     EXPECT_EQ(e.stage.video.MPCD, nullptr);
   }
 
   // A file that is not there: nothing at all happens.
-  e.loop.inputLock.Lock();
+  e.run.inputLock.Lock();
   e.stage.video.PlayMovie("missing.mpg");
-  EXPECT_EQ(e.loop.inputLock.Depth(), 1);
+  EXPECT_EQ(e.run.inputLock.Depth(), 1);
   EXPECT_EQ(e.stage.video.VideoTag, 0);
 }
 
@@ -329,14 +330,14 @@ TEST_F(VideoTest, WithoutTheLibrariesNoMoviePlaysAndTheGameGoesOn) {
 
   // The movie is passed over as one that does not open.
   NoFfmpegHost host;
-  e.loop.window = &host;
+  e.window = &host;
   ASSERT_TRUE(gamedata::EncodeVideo(game("op.mpg"), ThreeColours(15)));
-  e.loop.inputLock.Lock();
+  e.run.inputLock.Lock();
   const int presents = e.PB.presentCount();
   e.stage.video.PlayMovie("op.mpg");
   EXPECT_EQ(e.stage.video.VideoTag, 0);
   EXPECT_EQ(e.stage.video.MPCD, nullptr);
-  EXPECT_EQ(e.loop.inputLock.Depth(), 0);
+  EXPECT_EQ(e.run.inputLock.Depth(), 0);
   EXPECT_EQ(e.PB.presentCount(), presents);
 }
 

@@ -6,9 +6,10 @@
 
 #include "engine/resources/Archives.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/MenuState.h"
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
-#include "engine/shell/Menus.h"
 #include "platform/Files.h"
 #include "stage/FrameMovie.h"
 #include "stage/Stage.h"
@@ -85,10 +86,10 @@ TEST_F(MovieTest, FramesOnTimeAreShownAtTheirTimesAndTheLastOneStays) {
   const std::vector<Shown> want{{0, 0}, {40, 1}, {80, 2}, {120, 3}, {160, 3}};
   EXPECT_EQ(shown, want);
   EXPECT_EQ(e.stage.ScreenImage.pixel(12, 22), FrameColor(3));
-  EXPECT_EQ(e.loop.inputLock.Depth(), 0);
-  EXPECT_FALSE(e.loop.AnimationRunning());
-  EXPECT_FALSE(e.loop.SystemScreenUp());
-  EXPECT_TRUE(e.loop.Menus.IsEnabled(MenuItem::N12));
+  EXPECT_EQ(e.run.inputLock.Depth(), 0);
+  EXPECT_FALSE(e.run.AnimationRunning());
+  EXPECT_FALSE(e.run.SystemScreenUp());
+  EXPECT_TRUE(e.run.Menus.IsEnabled(MenuItem::N12));
 }
 
 TEST_F(MovieTest, LateFramesAreDroppedPatchesAfterADropAreNotDrawnAndTheWalkCatchesUp) {
@@ -127,7 +128,7 @@ TEST_F(MovieTest, AClickCutsASkippableMovieOnly) {
     EXPECT_EQ(shown.size(), cut ? 3u : 7u);
     EXPECT_EQ(shown.back().frame, 5);
     EXPECT_EQ(e.stage.ScreenImage.pixel(12, 22), FrameColor(5));
-    EXPECT_EQ(e.loop.inputLock.Depth(), 0);
+    EXPECT_EQ(e.run.inputLock.Depth(), 0);
   }
 }
 
@@ -194,7 +195,7 @@ TEST_F(MovieTest, HostileRecordsPlayAsMissingMovies) {
     e.stage.frameMovie.PlayScaledFrameMovie("op,0,0,1");
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(clock.tickCount(), before);
-    EXPECT_EQ(e.loop.inputLock.Depth(), 0);
+    EXPECT_EQ(e.run.inputLock.Depth(), 0);
   }
   for (size_t cut = 0; cut < good.size(); cut += 7) {
     const Bytes truncated(good.begin(), good.begin() + static_cast<long>(cut));
@@ -207,7 +208,7 @@ TEST_F(MovieTest, AMissingNamePlaysNothingAndANameAlonePlaysAtTheOrigin) {
   Install(gamedata::WriteFrameMovie(Movie({0})));
   e.stage.frameMovie.PlayFrameMovie("nothere,0,0,1", 0);
   EXPECT_TRUE(shown.empty());
-  EXPECT_EQ(e.loop.inputLock.Depth(), 0);
+  EXPECT_EQ(e.run.inputLock.Depth(), 0);
   watchX = watchY = 0;
   e.stage.frameMovie.PlayFrameMovie("Op", 0);  // the name is also the skippable expression
   ASSERT_FALSE(shown.empty());

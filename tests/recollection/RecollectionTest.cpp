@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/Host.h"
 #include "engine/resources/Archives.h"
+#include "engine/run/MenuState.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Host.h"
 #include "engine/shell/Loop.h"
-#include "engine/shell/Menus.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
 #include "screens/Recollection.h"
@@ -56,7 +57,7 @@ struct RecollectionTest : ::testing::Test {
 
   RecollectionTest() {
     InitGlyphRenderer(e);
-    e.loop.AttachHost(host);
+    e.AttachHost(host);
     std::vector<gamedata::ArchiveEntry> pictures = {
         {"SS_KAISO", gamedata::EncodePicture(Solid(800, 600, Bgr{20, 20, 20}))},
         {"SS_KAISO2", gamedata::EncodePicture(Solid(800, 600, Bgr{90, 90, 90}))},
@@ -65,7 +66,7 @@ struct RecollectionTest : ::testing::Test {
                         gamedata::WriteArchive(IndexLayout::Resource, pictures));
     Scripts(kList);
   }
-  ~RecollectionTest() override { e.loop.DetachHost(host); }
+  ~RecollectionTest() override { e.DetachHost(host); }
 
   void Scripts(const std::string& list, const std::string& slideshow = "") {
     std::vector<gamedata::ArchiveEntry> entries = {
@@ -110,7 +111,7 @@ struct RecollectionTest : ::testing::Test {
     for (int i = 0; i < 5 && in.ScriptName == scene && e.screens.ReplayKind == 2; ++i)
       in.RunScript();
   }
-  bool Shown(MenuItem item) const { return e.loop.Menus.IsVisible(item); }
+  bool Shown(MenuItem item) const { return e.run.Menus.IsVisible(item); }
 };
 
 TEST_F(RecollectionTest, TheListGivesGroupsSubTabsAndScenes) {
@@ -275,7 +276,7 @@ TEST_F(RecollectionTest, ASlotPlaysInOrderAndTheScreenComesBackAsItWas) {
   EXPECT_FALSE(e.stage.effects.Manpu.active) << "a symbol ends with its scene";
   EXPECT_EQ(played, (std::vector<std::string>{"k_S_A", "k_S_B", "k_S_D"}));
   EXPECT_EQ(next, (std::vector<bool>{true, true, false}));
-  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Recollection);
+  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Recollection);
   EXPECT_EQ(e.script.vars.S(3), 11) << "the screen's music";
   EXPECT_EQ(in.ScriptName.view(), "MAIN");
   EXPECT_EQ(e.archives.ScriptText.position, 4u);
@@ -289,17 +290,17 @@ TEST_F(RecollectionTest, ASlotPlaysInOrderAndTheScreenComesBackAsItWas) {
   rec.PlayNextRecollectionScene(0);
   ASSERT_EQ(in.ScriptName.view(), "k_S_B");
   e.loop.MenuItemClick(MenuItem::N2);
-  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Recollection);
+  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Recollection);
   EXPECT_EQ(e.screens.ReplayKind, 0);
   rec.CurrentRecordSlot = 1;
   rec.RecollectionMouseMove(700, 560);
   rec.RecollectionMouseDown(MouseButton::Left, 700, 560);
-  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Recollection);
+  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Recollection);
 
   // A scene whose replay script is missing is not started, and one met in a queue ends the
   // playback there: the screen comes back with the script it left.
   rec.PlayRecollectionScene(5);
-  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Recollection);
+  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Recollection);
   EXPECT_EQ(e.screens.ReplayKind, 0);
   rec.CurrentRecordSlot = 0;
   SetSlot(0, {2, 5, 3});  // k_S_C is missing
@@ -307,7 +308,7 @@ TEST_F(RecollectionTest, ASlotPlaysInOrderAndTheScreenComesBackAsItWas) {
   rec.RecollectionMouseDown(MouseButton::Left, 700, 560);
   ASSERT_EQ(in.ScriptName.view(), "k_S_A");
   RunScene();
-  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Recollection);
+  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Recollection);
   EXPECT_EQ(e.screens.ReplayKind, 0);
   EXPECT_EQ(in.ScriptName.view(), "MAIN");
   EXPECT_EQ(e.archives.ScriptText.position, 4u);
@@ -354,7 +355,7 @@ TEST_F(RecollectionTest, SlotsAreOffWhereTheyCouldNotResumeTheGame) {
   using M = MenuItem;
   const auto enabled = [&](std::initializer_list<M> items) {
     std::string out;
-    for (M item : items) out += e.loop.Menus.IsEnabled(item) ? '1' : '0';
+    for (M item : items) out += e.run.Menus.IsEnabled(item) ? '1' : '0';
     return out;
   };
   const auto save = {M::N21, M::N8, M::N10, M::SpeedButton3};
@@ -363,7 +364,7 @@ TEST_F(RecollectionTest, SlotsAreOffWhereTheyCouldNotResumeTheGame) {
   host.onSlotDialog = [&](int) { ++dialogs; };
   e.script.SavePermission() = 0;
   e.script.WindowActionsAllowed() = 1;
-  e.loop.UpdateMenuState();
+  e.run.UpdateMenuState();
   ASSERT_EQ(enabled(save) + enabled(load), "11111111");
 
   Open();
@@ -373,13 +374,13 @@ TEST_F(RecollectionTest, SlotsAreOffWhereTheyCouldNotResumeTheGame) {
   Open();
   rec.PlayRecollectionScene(2);
   ASSERT_EQ(e.screens.ReplayKind, 2);
-  e.loop.UpdateMenuState();
+  e.run.UpdateMenuState();
   EXPECT_EQ(enabled(save) + enabled(load), "00000000");
   for (char key : {'s', 'l', 'q'}) e.loop.FormKeyPress(key);
   EXPECT_EQ(dialogs, 0);
   EXPECT_FALSE(files::Exists(e.screens.saveSlots.SlotPath(99)));
   RunScene();
-  ASSERT_EQ(e.loop.ScreenMode, ScreenMode::Recollection);
+  ASSERT_EQ(e.run.ScreenMode, ScreenMode::Recollection);
   EXPECT_EQ(enabled(save) + enabled(load), "00001111");
 
   // Back to the title from a playback: the game's rules again.
@@ -393,8 +394,8 @@ TEST_F(RecollectionTest, SlotsAreOffWhereTheyCouldNotResumeTheGame) {
 TEST_F(RecollectionTest, ASlotSavedOnTheScreenLoadsAsTheStoryAfterIt) {
   ASSERT_TRUE(e.script.commands.LoadMainScript("main"));
   in.ScriptName = "main";
-  for (int i = 0; i < 10 && e.loop.ScreenMode != ScreenMode::Recollection; ++i) in.RunScript();
-  ASSERT_EQ(e.loop.ScreenMode, ScreenMode::Recollection);
+  for (int i = 0; i < 10 && e.run.ScreenMode != ScreenMode::Recollection; ++i) in.RunScript();
+  ASSERT_EQ(e.run.ScreenMode, ScreenMode::Recollection);
   const Bytes old = savefmt::BuildSlotFile(e, TimeOfDay{});
   ASSERT_EQ(savefmt::ReadI32(old.data() + savefmt::kEngineState + 4 * savefmt::kScreenMode), 8);
   std::filesystem::create_directories(files::Join(t.platform.gameFolder, "save"));
@@ -403,7 +404,7 @@ TEST_F(RecollectionTest, ASlotSavedOnTheScreenLoadsAsTheStoryAfterIt) {
   ASSERT_TRUE(e.archives.LoadScript("s_a", 1));
 
   ASSERT_TRUE(e.screens.saveSlots.LoadSlot(3, true));
-  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
   EXPECT_EQ(e.archives.LoadedScriptName, "main");
   for (int i = 0; i < 5; ++i) in.RunScript();
   std::string text;  // the page's characters in order (this layout puts each on a row)

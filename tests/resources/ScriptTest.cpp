@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/resources/Archives.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
@@ -34,7 +35,7 @@ TEST(LoadScript, MainBufferStartsTheInterpreter) {
   ScriptEngine t({{"main", EncodeScript("first\nsecond")}});
   t.e.archives.ScriptText.position = 99;
   t.e.script.interpreter.FetchNextLine = 0;
-  t.e.loop.PauseInterpreter();
+  t.e.run.PauseInterpreter();
   t.e.script.vars.S(SysVar::SaveResumePosition) = 5;
   t.e.script.interpreter.InsertedText = "pending";
   ASSERT_TRUE(t.e.script.LoadScript("Main", 1));
@@ -44,7 +45,7 @@ TEST(LoadScript, MainBufferStartsTheInterpreter) {
   EXPECT_EQ(s.position, 0u);
   EXPECT_EQ(t.e.archives.LoadedScriptName, "Main");  // as passed in
   EXPECT_EQ(t.e.script.interpreter.FetchNextLine, 1);
-  EXPECT_TRUE(t.e.loop.InterpreterEnabled());
+  EXPECT_TRUE(t.e.run.InterpreterEnabled());
   EXPECT_EQ(t.e.script.vars.S(SysVar::SaveResumePosition), 0);
   EXPECT_EQ(t.e.script.interpreter.InsertedText, "");
 }
@@ -54,14 +55,14 @@ TEST(LoadScript, AuxiliaryBufferLeavesTheMainScriptAlone) {
   ASSERT_TRUE(t.e.script.LoadScript("main", 1));
   t.e.archives.ScriptText.position = 3;
   t.e.archives.AuxScriptText.position = 7;
-  t.e.loop.PauseInterpreter();
+  t.e.run.PauseInterpreter();
   ASSERT_TRUE(t.e.script.LoadScript("_CONFIG", 2));
   EXPECT_STREQ(t.e.archives.AuxScriptText.text.data(), "KEY,1");
   EXPECT_EQ(t.e.archives.AuxScriptText.position, 0u);
   EXPECT_STREQ(t.e.archives.ScriptText.text.data(), "story");
   EXPECT_EQ(t.e.archives.ScriptText.position, 3u);
   EXPECT_EQ(t.e.archives.LoadedScriptName, "main");
-  EXPECT_FALSE(t.e.loop.InterpreterEnabled());
+  EXPECT_FALSE(t.e.run.InterpreterEnabled());
 }
 
 TEST(LoadScript, NegationIsUndone) {
@@ -87,7 +88,7 @@ TEST(LoadScript, MissingOrBadScriptsChangeNothing) {
   ASSERT_TRUE(t.e.script.LoadScript("main", 1));
   ASSERT_TRUE(t.e.script.LoadScript("main", 2));
   t.e.archives.ScriptText.position = 4;
-  t.e.loop.PauseInterpreter();
+  t.e.run.PauseInterpreter();
   for (const char* name : {"nothing", "big"}) {
     for (const int mode : {1, 2}) {
       t.e.script.interpreter.InsertedText = "x";
@@ -97,7 +98,7 @@ TEST(LoadScript, MissingOrBadScriptsChangeNothing) {
       EXPECT_STREQ(t.e.archives.AuxScriptText.text.data(), "story") << name;
       EXPECT_EQ(t.e.archives.ScriptText.position, 4u) << name;
       EXPECT_EQ(t.e.archives.LoadedScriptName, "main") << name;
-      EXPECT_FALSE(t.e.loop.InterpreterEnabled()) << name;
+      EXPECT_FALSE(t.e.run.InterpreterEnabled()) << name;
     }
   }
   // Exactly the buffer's size still loads, and ends in the spare NUL.

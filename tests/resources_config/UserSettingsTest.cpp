@@ -9,6 +9,7 @@
 #include "engine/Texts.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Commands.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
@@ -274,7 +275,7 @@ TEST_F(Settings, ValuesTheStoreRefusesAreKeptAndToldOnce) {
       {"SMode",
        [&] {
          s.FullScreenSetting = 2;
-         e.loop.ForceWindowed();
+         e.run.ForceWindowed();
        },
        0},
       {"GMode", [&] { SettingControlChanged(e, SettingControl::GraphicsMode, 1); }, 1},

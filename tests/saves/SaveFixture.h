@@ -7,6 +7,7 @@
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Choices.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Interpreter.h"
@@ -82,7 +83,7 @@ struct SaveFixture : CommandFixture {
     e.stage.messageWindow.SetWindowShown(true);
     s.interpreter.TextWaitTicks = 7;
     s.interpreter.CharDelay = 3;
-    e.loop.WaitKind = WaitKind::ClickInPage;
+    e.run.WaitKind = WaitKind::ClickInPage;
     e.stage.scene.TransitionDeferred = 1;
     s.messagePage.TextCursorColumn = 12;
     s.messagePage.TextCursorRow = 3;
@@ -91,7 +92,7 @@ struct SaveFixture : CommandFixture {
     s.messagePage.BacklogText.Append("first line");
     s.messagePage.BacklogText.Commit();
     s.messagePage.BacklogText.Append(J("いま"));
-    e.loop.ResumeInterpreter();
+    e.run.ResumeInterpreter();
     s.interpreter.FetchNextLine = 0;
     s.interpreter.LineStart = static_cast<int32_t>(After(40));
     e.archives.ScriptText.position = After(41);
@@ -143,8 +144,8 @@ struct SaveFixture : CommandFixture {
     e.screens.pageHistory.PageHistoryCount = 0;
     s.messagePage.TextCursorColumn = s.messagePage.TextCursorRow = 0;
     e.archives.ScriptText.position = 0;
-    e.loop.SelectMode = SelectMode::TextChoice;
-    e.loop.SkippingOn();
+    e.run.SelectMode = SelectMode::TextChoice;
+    e.run.SkippingOn();
   }
 };
 

@@ -10,6 +10,7 @@
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
 #include "engine/shell/Loop.h"
@@ -43,9 +44,9 @@ TEST_F(SaveSlotsTest, SaveThenLoadGivesTheSameState) {
   ASSERT_TRUE(e.screens.saveSlots.LoadSlot(5, true));
   EXPECT_EQ(SnapState(), before);
   EXPECT_EQ(e.stage.scene.SpriteListText, std::string(40, 'A'));  // 40 bytes survive whole
-  EXPECT_EQ(e.loop.SelectMode, SelectMode::None);
-  EXPECT_FALSE(e.loop.Skipping());
-  EXPECT_EQ(e.loop.inputLock.Depth(), 0);
+  EXPECT_EQ(e.run.SelectMode, SelectMode::None);
+  EXPECT_FALSE(e.run.Skipping());
+  EXPECT_EQ(e.run.inputLock.Depth(), 0);
   EXPECT_EQ(s.vars.G(6), s.vars.V(200));
   EXPECT_EQ(s.vars.G(8), s.vars.V(202));
   EXPECT_TRUE(t.dialogs.shown.empty());
@@ -189,9 +190,9 @@ TEST_F(SaveSlotsTest, ResumePositionAndScreenModeFollowTheSavedSituation) {
   SetEveryField();
   s.ScriptStrings[9] = "Title";
   for (const Case& c : cases) {
-    e.loop.SelectMode = c.selectMode;
+    e.run.SelectMode = c.selectMode;
     s.vars.S(SysVar::SaveResumePosition) = c.s010;
-    e.loop.ScreenMode = c.screenMode;
+    e.run.ScreenMode = c.screenMode;
     const Bytes f = Snap();
     EXPECT_EQ(static_cast<uint32_t>(ReadI32(f.data() + kEngineState + 4 * 26)), c.resume);
     EXPECT_EQ(ReadI32(f.data() + kEngineState + 4 * 14), c.storedMode);
@@ -317,7 +318,7 @@ TEST_F(SaveSlotsTest, DamagedSlotsAreRefusedWithTheStateUnchanged) {
   s.vars.V(3) = 12345;
   e.stage.scene.BackgroundName = "now";
   e.stage.messageWindow.SetWindowShown(true);
-  e.loop.ResumeInterpreter();
+  e.run.ResumeInterpreter();
   for (const Case& c : cases) {
     Bytes bad = good;
     c.damage(bad);
@@ -328,8 +329,8 @@ TEST_F(SaveSlotsTest, DamagedSlotsAreRefusedWithTheStateUnchanged) {
     EXPECT_FALSE(e.screens.saveSlots.LoadSlot(8, false)) << c.what;
     EXPECT_EQ(Snap(), before) << c.what;
     EXPECT_EQ(e.archives.LoadedScriptName, loadedBefore) << c.what;
-    EXPECT_TRUE(e.loop.InterpreterEnabled()) << c.what;
-    EXPECT_EQ(e.loop.inputLock.Depth(), 0) << c.what;
+    EXPECT_TRUE(e.run.InterpreterEnabled()) << c.what;
+    EXPECT_EQ(e.run.inputLock.Depth(), 0) << c.what;
     ASSERT_EQ(t.dialogs.shown.size(), shown + 1) << c.what;
     EXPECT_EQ(t.dialogs.shown.back().text, texts::kLoadRefused);
   }

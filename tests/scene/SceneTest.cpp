@@ -9,6 +9,7 @@
 #include "devtools/DevTools.h"
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "screens/Gallery.h"
@@ -430,7 +431,7 @@ TEST_F(SceneTest, DirectShowsAPictureForItsTime) {
   EXPECT_GE(clock.tickCount() - start, 500u);
   EXPECT_EQ(e.PB.picture().pixel(10, 20), kRed);
   EXPECT_EQ(e.PB.picture().pixel(30, 20), kWhite);  // the mask half is drawn as it is
-  EXPECT_TRUE(e.loop.InterpreterEnabled());
+  EXPECT_TRUE(e.run.InterpreterEnabled());
 }
 
 // A time below zero shows the picture without waiting (it would otherwise read as ~49 days).
@@ -441,7 +442,7 @@ TEST_F(SceneTest, DirectWithANegativeTimeDoesNotWait) {
     s.scene.DrawPictureDirect(arguments);
     EXPECT_LT(clock.tickCount() - start, 100u) << arguments;
     EXPECT_EQ(e.PB.picture().pixel(10, 20), kRed) << arguments;
-    EXPECT_TRUE(e.loop.InterpreterEnabled()) << arguments;
+    EXPECT_TRUE(e.run.InterpreterEnabled()) << arguments;
   }
 }
 
@@ -455,11 +456,11 @@ TEST_F(SceneTest, ScrollPansToTheEndAndAClickJumpsThere) {
   s.scene.ScrollPicture("WIDE,1,10,4");
   EXPECT_GE(e.PB.presentCount() - before, 100);
   EXPECT_EQ(s.ScreenImage.pixel(0, 0).r, 200 % 251);  // the view at x 200
-  EXPECT_EQ(e.loop.ScreenMode, ScreenMode::Story);
-  EXPECT_FALSE(e.loop.SystemScreenUp());
-  EXPECT_EQ(e.loop.inputLock.Depth(), 0);
+  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
+  EXPECT_FALSE(e.run.SystemScreenUp());
+  EXPECT_EQ(e.run.inputLock.Depth(), 0);
 
-  pump.hook = [&] { e.loop.AbortRequest = e.loop.AnimationRunning() ? 1 : 0; };
+  pump.hook = [&] { e.run.AbortRequest = e.run.AnimationRunning() ? 1 : 0; };
   s.scene.ScrollPicture("WIDE 3 10 4");  // right to left, cut by a click
   pump.hook = nullptr;
   EXPECT_EQ(s.ScreenImage.pixel(0, 0).r, 0);

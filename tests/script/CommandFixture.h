@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/resources/Archives.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Interpreter.h"
 #include "engine/shell/Loop.h"
@@ -37,7 +38,7 @@ struct CommandFixture : ScriptFixture {
       if (mode == 1) {
         e.archives.LoadedScriptName = std::string(name);
         s.interpreter.FetchNextLine = 1;
-        e.loop.ResumeInterpreter();
+        e.run.ResumeInterpreter();
         s.vars.S(SysVar::SaveResumePosition) = 0;
       }
       return true;

@@ -5,6 +5,7 @@
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
@@ -12,6 +13,7 @@
 #include "stage/MessageWindow.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
+#include "stage/sound/Sound.h"
 #include "tests/script/CommandFixture.h"
 
 namespace qrl::test {
@@ -220,11 +222,11 @@ TEST_F(CommandsTest, WaitsAndPauses) {
     s.interpreter.WaitCounter = 0;
     s.interpreter.VoiceWait = 0;
     if (c.skipping)
-      e.loop.SkippingOn();
+      e.run.SkippingOn();
     else
-      e.loop.SkippingOff();
+      e.run.SkippingOff();
     s.AutoLevel() = c.autoLevel;
-    e.loop.AudioPresent = static_cast<uint8_t>(c.audio);
+    e.sound.AudioPresent = static_cast<uint8_t>(c.audio);
     EXPECT_EQ(Exec(c.line), c.result) << c.line;
     EXPECT_EQ(s.interpreter.WaitCounter, c.waitCounter) << c.line;
     EXPECT_EQ(s.interpreter.VoiceWait, c.voiceWait) << c.line;
@@ -256,21 +258,21 @@ TEST_F(CommandsTest, StringsAndTitle) {
 
 TEST_F(CommandsTest, ReadMarksAndSkipStop) {
   e.settings.StopSkipAtUnread = 1;
-  e.loop.SkippingOn();
+  e.run.SkippingOn();
   Exec("@mark 12");
   EXPECT_TRUE(s.ReadMarks.Test(12));
   EXPECT_EQ(s.commands.TextAlreadyRead, 0);
-  EXPECT_FALSE(e.loop.Skipping());
+  EXPECT_FALSE(e.run.Skipping());
 
-  e.loop.SkippingOn();
+  e.run.SkippingOn();
   Exec("@mark 12");
   EXPECT_EQ(s.commands.TextAlreadyRead, 1);
-  EXPECT_TRUE(e.loop.Skipping());
+  EXPECT_TRUE(e.run.Skipping());
 
   e.settings.StopSkipAtUnread = 0;
   Exec("@mark 80000");
   EXPECT_TRUE(s.ReadMarks.Test(80000));
-  EXPECT_TRUE(e.loop.Skipping());
+  EXPECT_TRUE(e.run.Skipping());
   Exec("@mark 80001");
   Exec("@mark -1");
   EXPECT_FALSE(s.ReadMarks.Test(80001));
@@ -392,16 +394,16 @@ TEST_F(CommandsTest, PictureCutByACloseRequestAsksToQuit) {
   for (const Case& c : cases) {
     t.dialogs.shown.clear();
     t.dialogs.answers = {c.answer};
-    e.loop.ForgetQuitDecision();
+    e.run.ForgetQuitDecision();
     // The click or close request arrives while the picture's transition runs.
     t.pump.hook = [&] {
-      if (e.loop.AnimationRunning()) e.loop.AbortRequest = c.abort;
+      if (e.run.AnimationRunning()) e.run.AbortRequest = c.abort;
     };
     EXPECT_EQ(Exec("@gra A01,3"), c.result);
-    EXPECT_EQ(e.loop.AbortRequest, 0);
-    EXPECT_EQ(e.loop.QuitWithoutAsking(), c.quit != 0);
+    EXPECT_EQ(e.run.AbortRequest, 0);
+    EXPECT_EQ(e.run.QuitWithoutAsking(), c.quit != 0);
     EXPECT_EQ(static_cast<int>(t.dialogs.shown.size()), c.dialogs);
-    EXPECT_TRUE(e.loop.InterpreterEnabled());
+    EXPECT_TRUE(e.run.InterpreterEnabled());
   }
   t.pump.hook = nullptr;
   EXPECT_EQ(t.dialogs.shown[0].text, J("ゲームを終了しますか？"));
@@ -410,13 +412,13 @@ TEST_F(CommandsTest, PictureCutByACloseRequestAsksToQuit) {
 
 TEST_F(CommandsTest, ShakeEndsAndPutsTheLocksBack) {
   for (const std::string line : {"@shake", "@shake 2,40,0", "@shake 1,-5", "@shake 9,1000000,1"}) {
-    e.loop.inputLock.Unlock();
-    e.loop.EndAnimation();
-    e.loop.AbortRequest = line.find("1000000") != std::string::npos ? 1 : 0;  // a click
+    e.run.inputLock.Unlock();
+    e.run.EndAnimation();
+    e.run.AbortRequest = line.find("1000000") != std::string::npos ? 1 : 0;  // a click
     EXPECT_EQ(Exec(line), 1) << line;
-    EXPECT_EQ(e.loop.inputLock.Depth(), 0);
-    EXPECT_FALSE(e.loop.AnimationRunning());
-    EXPECT_EQ(e.loop.AbortRequest, 0);
+    EXPECT_EQ(e.run.inputLock.Depth(), 0);
+    EXPECT_FALSE(e.run.AnimationRunning());
+    EXPECT_EQ(e.run.AbortRequest, 0);
   }
 }
 
@@ -452,10 +454,10 @@ TEST_F(CommandsTest, MovieOpensOnlyFilesOfTheGameFolder) {
       {"", false},
   };
   for (const Case& c : cases) {
-    e.loop.inputLock.Lock();
-    e.loop.inputLock.Hold();
+    e.run.inputLock.Lock();
+    e.run.inputLock.Hold();
     EXPECT_EQ(Exec("@movie " + c.file), 0);
-    EXPECT_EQ(e.loop.inputLock.Depth(), c.tried ? 0 : 2) << c.file;
+    EXPECT_EQ(e.run.inputLock.Depth(), c.tried ? 0 : 2) << c.file;
   }
 }
 

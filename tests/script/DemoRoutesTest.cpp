@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/resources/GameConfig.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Choices.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
@@ -34,13 +35,13 @@ TEST_F(DemoRoutesTest, BothRoutesJoinCallTheSceneChainToTheEndingAndBackToTheTit
     s.vars.V(10) = 0;
     int choices = 0;
     for (int pass = 0; pass < 500; ++pass) {
-      if (e.loop.SelectMode == SelectMode::TextChoice) {
+      if (e.run.SelectMode == SelectMode::TextChoice) {
         ++choices;
         s.choices.ChoiceMouseMove(400, s.choices.ChoiceMenuTop + (route - 1) * 48 + 24);
         s.choices.CommitChoice(MouseButton::Left);
       }
-      if (e.loop.WaitKind != WaitKind::None) {  // a click ends the page
-        e.loop.WaitKind = WaitKind::None;
+      if (e.run.WaitKind != WaitKind::None) {  // a click ends the page
+        e.run.WaitKind = WaitKind::None;
         s.messagePage.StartNewPage();
       }
       if (s.interpreter.ScriptName == "stitle")

@@ -1,6 +1,7 @@
 // The interpreter: what one RunScript call leaves behind for each kind of line and control.
 #include "engine/resources/Archives.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
@@ -42,10 +43,10 @@ TEST_F(InterpreterTest, PageAndClickWaits) {
   };
   for (const Case& c : cases) {
     Load(c.lines);
-    e.loop.WaitKind = WaitKind::None;
+    e.run.WaitKind = WaitKind::None;
     s.messagePage.StartNewPage();
     Run(c.calls);
-    EXPECT_EQ(e.loop.WaitKind, c.waitKind) << c.lines[0];
+    EXPECT_EQ(e.run.WaitKind, c.waitKind) << c.lines[0];
     EXPECT_EQ(s.interpreter.FetchNextLine, c.fetchNext) << c.lines[0];
   }
 }
@@ -56,7 +57,7 @@ TEST_F(InterpreterTest, ClickMarkResumesTheLineAfterTheClick) {
   Run();
   EXPECT_EQ(Row(1), "  a");
   EXPECT_EQ(s.interpreter.FinishTextNow, 0);
-  e.loop.WaitKind = WaitKind::None;
+  e.run.WaitKind = WaitKind::None;
   Run();
   EXPECT_EQ(Row(1), "  ab");
   Run();
@@ -80,7 +81,7 @@ TEST_F(InterpreterTest, NewPageMarkStartsAPageAtOnce) {
   Load({"a" + kNewPage + "dropped", "b"});
   Run();
   EXPECT_EQ(Row(1), "");
-  EXPECT_EQ(e.loop.WaitKind, WaitKind::None);
+  EXPECT_EQ(e.run.WaitKind, WaitKind::None);
   Run();
   EXPECT_EQ(Row(1), "  b");
 }
@@ -268,10 +269,10 @@ TEST_F(InterpreterTest, UnmatchedBlockEndsTheScript) {
 }
 
 TEST_F(InterpreterTest, SkippingRunsToThePageEndInOneCall) {
-  e.loop.SkippingOn();
+  e.run.SkippingOn();
   Load({"a%5", "b[wait 9]", "=", "c", "\\", "d"});
   Run();
-  EXPECT_EQ(e.loop.WaitKind, WaitKind::PageEnd);
+  EXPECT_EQ(e.run.WaitKind, WaitKind::PageEnd);
   EXPECT_EQ(s.interpreter.TextWaitTicks, 0);
   EXPECT_EQ(Row(3), "  c");
 }
@@ -322,7 +323,7 @@ TEST_F(InterpreterTest, MalformedLinesStayInsideTheirBuffers) {
   std::string kanji;
   for (int i = 0; i < 1500; ++i) kanji += J("あ");
   Load({longLine, kanji, "a" + std::string("\x82"), "end"});
-  e.loop.SkippingOn();  // run the lines without waits
+  e.run.SkippingOn();  // run the lines without waits
   e.stage.messageWindow.SetWindowShown(true);
   Run();
   EXPECT_EQ(std::string(s.interpreter.LineBuffer.data()), "end");

@@ -7,6 +7,7 @@
 
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
@@ -38,7 +39,7 @@ struct ScriptFixture : ::testing::Test {
     v[lv::TX2_PITCH_Y] = 26;
     v[lv::SPD_MAX] = 5;
     e.stage.messageWindow.SetWindowShown(true);
-    e.loop.ResumeInterpreter();
+    e.run.ResumeInterpreter();
   }
 
   // Lines of CP932 text, each ended by a NUL, as the script loader leaves them.

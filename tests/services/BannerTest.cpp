@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/run/RunState.h"
 #include "engine/script/Prompt.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
@@ -36,7 +37,7 @@ TEST_F(BannerTest, FadesInHoldsAndFadesOutOnTheFramePacer) {
   for (size_t i = 18; i < 33; ++i) EXPECT_GT(frames[i].r, frames[i - 1].r) << i;  // and out
   EXPECT_EQ(frames.back(), kScene);
   EXPECT_EQ(e.PB.picture().pixel(20, 240), kScene);
-  EXPECT_FALSE(e.loop.SystemScreenUp());
+  EXPECT_FALSE(e.run.SystemScreenUp());
 }
 
 TEST_F(BannerTest, ALateFrameSkipsAheadInsteadOfStretchingTheFade) {
@@ -49,7 +50,7 @@ TEST_F(BannerTest, ALateFrameSkipsAheadInsteadOfStretchingTheFade) {
 
 TEST_F(BannerTest, TheBannerIsUpWhileItRunsAndTheStripOutsideIsUntouched) {
   int upWhileRunning = 0;
-  pump.hook = [this, &upWhileRunning] { upWhileRunning += e.loop.SystemScreenUp(); };
+  pump.hook = [this, &upWhileRunning] { upWhileRunning += e.run.SystemScreenUp(); };
   e.PB.picture().setPixel(20, 213, {1, 2, 3});
   e.script.prompt.ShowBanner("x", 100);
   EXPECT_GT(upWhileRunning, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/resources/GameConfig.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Prompt.h"
 #include "engine/shell/Loop.h"
 #include "stage/Stage.h"
@@ -32,8 +33,8 @@ struct PromptTest : CommandFixture {
 
 TEST_F(PromptTest, TheBandDarkensTheScreenAndShowsTheQuestion) {
   s.prompt.ShowPrompt(kQuestion, PromptKind::ReturnToTitle);
-  EXPECT_EQ(e.loop.PromptKind, PromptKind::ReturnToTitle);
-  EXPECT_TRUE(e.loop.SystemScreenUp());
+  EXPECT_EQ(e.run.PromptKind, PromptKind::ReturnToTitle);
+  EXPECT_TRUE(e.run.SystemScreenUp());
   EXPECT_EQ(s.prompt.PromptAnswer, 0);
   EXPECT_EQ(pb(10, 149), kScene);                        // above the band
   EXPECT_EQ(pb(10, 150).b, 200 * 255 >> 8);              // its first row keeps 255/256
@@ -51,13 +52,13 @@ TEST_F(PromptTest, AMenuComesBackAfterThePromptOnlyWhileItIsOpen) {
   constexpr Bgr kMenu{10, 20, 30};
   for (const bool answered : {false, true}) {
     SCOPED_TRACE(answered ? "answered" : "open");
-    e.loop.SelectMode = SelectMode::TextChoice;
+    e.run.SelectMode = SelectMode::TextChoice;
     e.stage.PreviousScreen.fill(kScene);
     e.stage.ScreenImage.fill(kMenu);
     e.PB.picture().fill(kMenu);
     s.prompt.ShowPrompt(kQuestion, PromptKind::ReturnToTitle);
     EXPECT_EQ(pb(10, 10), kScene);
-    if (answered) e.loop.SelectMode = SelectMode::None;
+    if (answered) e.run.SelectMode = SelectMode::None;
     s.prompt.ClosePrompt(MouseButton::Right, false);
     const Bgr expected = answered ? kScene : kMenu;
     EXPECT_EQ(e.stage.ScreenImage.pixel(10, 10), expected);
@@ -101,15 +102,15 @@ TEST_F(PromptTest, ClosingByEachButtonActsOnlyOnALeftOrMiddleYes) {
     SCOPED_TRACE(testing::Message()
                  << "button " << static_cast<int>(c.button) << " yes " << c.hoverYes);
     loads.clear();
-    e.loop.ScreenMode = ScreenMode::Story;
+    e.run.ScreenMode = ScreenMode::Story;
     s.prompt.ShowPrompt(kQuestion, PromptKind::ReturnToTitle);
-    e.loop.ScreenMode = ScreenMode::WindowErased;  // a return to the title puts it back to 0
+    e.run.ScreenMode = ScreenMode::WindowErased;  // a return to the title puts it back to 0
     if (c.hoverYes) s.prompt.PromptMouseMove(320, 200);
     s.prompt.ClosePrompt(c.button, false);
-    EXPECT_EQ(e.loop.PromptKind, PromptKind::None);
-    EXPECT_FALSE(e.loop.SystemScreenUp());
+    EXPECT_EQ(e.run.PromptKind, PromptKind::None);
+    EXPECT_FALSE(e.run.SystemScreenUp());
     EXPECT_EQ(!loads.empty(), c.returned);
-    EXPECT_EQ(e.loop.ScreenMode, c.returned ? ScreenMode::Story : ScreenMode::WindowErased);
+    EXPECT_EQ(e.run.ScreenMode, c.returned ? ScreenMode::Story : ScreenMode::WindowErased);
     EXPECT_EQ(pb(10, 200), kScene);  // the screen under the band is back
     EXPECT_EQ(e.stage.ScreenImage.pixel(10, 200), kScene);
   }
@@ -119,24 +120,24 @@ TEST_F(PromptTest, KeepScreenLeavesThePromptsPicture) {
   s.prompt.ShowPrompt(kQuestion, PromptKind::QuickLoad);
   s.prompt.PromptMouseMove(320, 200);
   s.prompt.ClosePrompt(MouseButton::Left, true);  // quick load: the loaded game repaints the screen
-  EXPECT_EQ(e.loop.PromptKind, PromptKind::None);
+  EXPECT_EQ(e.run.PromptKind, PromptKind::None);
   EXPECT_NE(pb(10, 200), kScene);
 }
 
 TEST_F(PromptTest, AnOpenPromptHoldsTheStoryWhileTimePasses) {
   Start({"@load 99", J("一行目"), "\\", J("二行目")});
   Run();
-  ASSERT_EQ(e.loop.PromptKind, PromptKind::QuickLoad);
+  ASSERT_EQ(e.run.PromptKind, PromptKind::QuickLoad);
   const uint32_t at = Position();
   for (int i = 0; i < 20; ++i) {
     t.clock.advance(55);
     e.loop.Timer1Timer();
     e.loop.AppIdle();
   }
-  EXPECT_EQ(e.loop.PromptKind, PromptKind::QuickLoad);
+  EXPECT_EQ(e.run.PromptKind, PromptKind::QuickLoad);
   EXPECT_EQ(Position(), at);
   s.prompt.ClosePrompt(MouseButton::Left, false);  // a click away from はい: no load
-  EXPECT_EQ(e.loop.PromptKind, PromptKind::None);
+  EXPECT_EQ(e.run.PromptKind, PromptKind::None);
 }
 
 // The skinned panel: 200x100 at (300, 250), buttons of 60x20 at (20, 60) and (120, 60). A

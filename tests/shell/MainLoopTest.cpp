@@ -9,6 +9,7 @@
 #include "engine/resources/Archives.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
@@ -18,6 +19,7 @@
 #include "stage/Glyphs.h"
 #include "stage/MessageWindow.h"
 #include "stage/Stage.h"
+#include "stage/sound/Sound.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/RecordingWindowHost.h"
 #include "tests/support/TestPlatform.h"
@@ -45,14 +47,15 @@ struct LoopFixture : ::testing::Test {
   TestEngine t;
   Engine& e = t.e;
   Loop& loop = e.loop;
+  RunState& run = e.run;
   RecordingWindowHost window;
 
   LoopFixture() {
-    loop.window = &window;
+    e.window = &window;
     e.config.LayoutValues[62] = 20;  // MOJI_MAX_X
     e.config.LayoutValues[63] = 3;   // MOJI_MAX_Y
     e.config.LayoutValues[77] = 5;   // SPD_MAX
-    loop.ResumeInterpreter();
+    run.ResumeInterpreter();
     e.stage.messageWindow.SetWindowShown(true);
     LoadLine(e, "abc");
   }
@@ -69,16 +72,16 @@ struct PassCase {
 
 const PassCase kPassCases[] = {
     {"plain", [](Engine&) {}, true, WaitKind::None},
-    {"input locked", [](Engine& e) { e.loop.inputLock.Lock(); }, false, WaitKind::None},
-    {"interpreter off", [](Engine& e) { e.loop.PauseInterpreter(); }, false, WaitKind::None},
-    {"page wait", [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd; }, false, WaitKind::PageEnd},
+    {"input locked", [](Engine& e) { e.run.inputLock.Lock(); }, false, WaitKind::None},
+    {"interpreter off", [](Engine& e) { e.run.PauseInterpreter(); }, false, WaitKind::None},
+    {"page wait", [](Engine& e) { e.run.WaitKind = WaitKind::PageEnd; }, false, WaitKind::PageEnd},
     {"skipping ends a page wait",
-     [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd, e.loop.SkippingOn(); }, true,
+     [](Engine& e) { e.run.WaitKind = WaitKind::PageEnd, e.run.SkippingOn(); }, true,
      WaitKind::None},
     {"skipping drops a click wait",
-     [](Engine& e) { e.loop.WaitKind = WaitKind::ClickInPage, e.loop.SkippingOn(); }, true,
+     [](Engine& e) { e.run.WaitKind = WaitKind::ClickInPage, e.run.SkippingOn(); }, true,
      WaitKind::None},
-    {"selection open", [](Engine& e) { e.loop.SelectMode = SelectMode::TextChoice; }, false,
+    {"selection open", [](Engine& e) { e.run.SelectMode = SelectMode::TextChoice; }, false,
      WaitKind::None},
     {"timed text wait", [](Engine& e) { e.script.interpreter.TextWaitTicks = 2; }, false,
      WaitKind::None},
@@ -86,9 +89,9 @@ const PassCase kPassCases[] = {
     {"sleep countdown", [](Engine& e) { e.script.interpreter.WaitCounter = 3; }, false,
      WaitKind::None},
     {"backlog open", [](Engine& e) { e.screens.backlog.BacklogShown = 1; }, false, WaitKind::None},
-    {"prompt open", [](Engine& e) { e.loop.PromptKind = PromptKind::ReturnToTitle; }, false,
+    {"prompt open", [](Engine& e) { e.run.PromptKind = PromptKind::ReturnToTitle; }, false,
      WaitKind::None},
-    {"other screen", [](Engine& e) { e.loop.ScreenMode = ScreenMode::PageRewind; }, false,
+    {"other screen", [](Engine& e) { e.run.ScreenMode = ScreenMode::PageRewind; }, false,
      WaitKind::None},
 };
 
@@ -96,22 +99,22 @@ TEST_F(LoopFixture, IdlePassStepsByState) {
   for (const PassCase& c : kPassCases) {
     TestEngine fresh;
     Engine& f = fresh.e;
-    f.loop.window = &window;
+    f.window = &window;
     f.config.LayoutValues[62] = 20;
     f.config.LayoutValues[63] = 3;
-    f.loop.ResumeInterpreter();
+    f.run.ResumeInterpreter();
     LoadLine(f, "abc");
     c.setup(f);
     f.loop.AppIdle();
     EXPECT_EQ(f.archives.ScriptText.position != 0, c.runsScript) << c.name;
-    EXPECT_EQ(f.loop.WaitKind, c.waitKindAfter) << c.name;
+    EXPECT_EQ(f.run.WaitKind, c.waitKindAfter) << c.name;
   }
 }
 
 // Only a wait for the player with nothing moving lets the window skip passes until the next
 // tick or input.
 TEST_F(LoopFixture, QuietWaitOnlyWhileWaitingForThePlayerWithNothingMoving) {
-  const auto clickWait = [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd; };
+  const auto clickWait = [](Engine& e) { e.run.WaitKind = WaitKind::PageEnd; };
   const struct {
     const char* name;
     void (*setup)(Engine&);
@@ -119,29 +122,29 @@ TEST_F(LoopFixture, QuietWaitOnlyWhileWaitingForThePlayerWithNothingMoving) {
   } cases[] = {
       {"running", [](Engine&) {}, false},
       {"page wait", clickWait, true},
-      {"click in page", [](Engine& e) { e.loop.WaitKind = WaitKind::ClickInPage; }, true},
-      {"choice open", [](Engine& e) { e.loop.SelectMode = SelectMode::TextChoice; }, true},
-      {"skipping", [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd, e.loop.SkippingOn(); },
+      {"click in page", [](Engine& e) { e.run.WaitKind = WaitKind::ClickInPage; }, true},
+      {"choice open", [](Engine& e) { e.run.SelectMode = SelectMode::TextChoice; }, true},
+      {"skipping", [](Engine& e) { e.run.WaitKind = WaitKind::PageEnd, e.run.SkippingOn(); },
        false},
       {"auto mode",
        [](Engine& e) {
-         e.loop.WaitKind = WaitKind::PageEnd, e.script.vars.S(SysVar::AutoLevel) = 3;
+         e.run.WaitKind = WaitKind::PageEnd, e.script.vars.S(SysVar::AutoLevel) = 3;
        },
        false},
       {"click debounce",
-       [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd, e.loop.ClickDebounce = 2; }, false},
+       [](Engine& e) { e.run.WaitKind = WaitKind::PageEnd, e.loop.ClickDebounce = 2; }, false},
       {"input locked",
-       [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd, e.loop.inputLock.Lock(); }, false},
+       [](Engine& e) { e.run.WaitKind = WaitKind::PageEnd, e.run.inputLock.Lock(); }, false},
       {"backlog open",
-       [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd, e.screens.backlog.BacklogShown = 1; },
+       [](Engine& e) { e.run.WaitKind = WaitKind::PageEnd, e.screens.backlog.BacklogShown = 1; },
        false},
       {"prompt open",
        [](Engine& e) {
-         e.loop.WaitKind = WaitKind::PageEnd, e.loop.PromptKind = PromptKind::QuickLoad;
+         e.run.WaitKind = WaitKind::PageEnd, e.run.PromptKind = PromptKind::QuickLoad;
        },
        false},
       {"other screen",
-       [](Engine& e) { e.loop.WaitKind = WaitKind::PageEnd, e.loop.ScreenMode = ScreenMode::Roll; },
+       [](Engine& e) { e.run.WaitKind = WaitKind::PageEnd, e.run.ScreenMode = ScreenMode::Roll; },
        false},
   };
   for (const auto& c : cases) {
@@ -155,11 +158,11 @@ TEST_F(LoopFixture, SkippingStartsANewPageOnlyForPageWaits) {
   for (WaitKind kind : {WaitKind::PageEnd, WaitKind::ClickInPage, WaitKind::PageEndKeepVoice,
                         WaitKind::PageEndNoCursor}) {
     e.script.messagePage.TextCursorRow = 2;
-    loop.SkippingOn();
-    loop.WaitKind = kind;
-    loop.PauseInterpreter();
+    run.SkippingOn();
+    run.WaitKind = kind;
+    run.PauseInterpreter();
     loop.AppIdle();
-    EXPECT_EQ(loop.WaitKind, WaitKind::None);
+    EXPECT_EQ(run.WaitKind, WaitKind::None);
     EXPECT_EQ(e.script.messagePage.TextCursorRow, kind == WaitKind::ClickInPage ? 2 : 0)
         << static_cast<int>(kind);
   }
@@ -190,14 +193,14 @@ TEST_F(LoopFixture, PassLengthFloorAndAutoPace) {
 
 TEST_F(LoopFixture, EveryStoryPassDrawsOneRandomNumber) {
   Random copy = t.random;
-  loop.PauseInterpreter();
+  run.PauseInterpreter();
   loop.AppIdle();
   copy.rand();
   EXPECT_EQ(t.random.rand(), copy.rand());
 }
 
 TEST_F(LoopFixture, QuitWithoutAskingClosesFromEveryStoryPass) {
-  loop.DecideToQuit();
+  run.DecideToQuit();
   loop.AppIdle();
   loop.AppIdle();
   EXPECT_EQ(window.closeRequests, 2);
@@ -205,43 +208,43 @@ TEST_F(LoopFixture, QuitWithoutAskingClosesFromEveryStoryPass) {
 
 TEST_F(LoopFixture, TickCountsTextWaitsAndDeferredMusic) {
   e.script.interpreter.TextWaitTicks = 2;
-  loop.DeferredBgmState = 3;
+  e.sound.DeferredBgmState = 3;
   loop.Timer1Timer();
   EXPECT_EQ(e.script.interpreter.TextWaitTicks, 1);
-  EXPECT_EQ(loop.DeferredBgmState, 3);  // a tick that ends early does not advance it
+  EXPECT_EQ(e.sound.DeferredBgmState, 3);  // a tick that ends early does not advance it
   loop.Timer1Timer();
   loop.Timer1Timer();
-  EXPECT_EQ(loop.DeferredBgmState, 2);
+  EXPECT_EQ(e.sound.DeferredBgmState, 2);
   loop.Timer1Timer();
   loop.Timer1Timer();
-  EXPECT_EQ(loop.DeferredBgmState, 0);
-  EXPECT_EQ(loop.TimerTicks, 5);
+  EXPECT_EQ(e.sound.DeferredBgmState, 0);
+  EXPECT_EQ(run.TimerTicks, 5);
 }
 
 TEST_F(LoopFixture, ATimedChoiceFreezesTheOtherTickSteps) {
-  loop.SelectMode = SelectMode::TextChoice;
+  run.SelectMode = SelectMode::TextChoice;
   e.script.interpreter.TextWaitTicks = 2;
-  loop.DeferredBgmState = 2;
+  e.sound.DeferredBgmState = 2;
   loop.Timer1Timer();
   EXPECT_EQ(e.script.interpreter.TextWaitTicks, 2);
-  EXPECT_EQ(loop.DeferredBgmState, 2);
+  EXPECT_EQ(e.sound.DeferredBgmState, 2);
 }
 
 TEST_F(LoopFixture, AutoModeEndsAPageWaitAfterItsCountdown) {
   e.script.vars.S(SysVar::AutoLevel) = 3;
   e.script.messagePage.TextCursorRow = 2;
-  loop.WaitKind = WaitKind::PageEnd;
+  run.WaitKind = WaitKind::PageEnd;
   e.script.interpreter.AutoAdvanceTicks = 2;
   loop.Timer1Timer();
-  EXPECT_EQ(loop.WaitKind, WaitKind::PageEnd);
+  EXPECT_EQ(run.WaitKind, WaitKind::PageEnd);
   loop.Timer1Timer();
-  EXPECT_EQ(loop.WaitKind, WaitKind::None);
+  EXPECT_EQ(run.WaitKind, WaitKind::None);
   EXPECT_EQ(e.script.messagePage.TextCursorRow, 0);  // a new page
   // A click wait ends without a new page.
   e.script.messagePage.TextCursorRow = 2;
-  loop.WaitKind = WaitKind::ClickInPage;
+  run.WaitKind = WaitKind::ClickInPage;
   loop.Timer1Timer();
-  EXPECT_EQ(loop.WaitKind, WaitKind::None);
+  EXPECT_EQ(run.WaitKind, WaitKind::None);
   EXPECT_EQ(e.script.messagePage.TextCursorRow, 2);
 }
 
@@ -258,8 +261,8 @@ TEST_F(LoopFixture, AScriptThatNeverWaitsReturnsFromEachPass) {
   for (const auto& c : cases) {
     TestEngine fresh;
     Engine& f = fresh.e;
-    f.loop.window = &window;
-    f.loop.ResumeInterpreter();
+    f.window = &window;
+    f.run.ResumeInterpreter();
     const std::string rounds = std::to_string(c.rounds);
     LoadLine(f, ":loop\0!V001=V001+1\0@if (V001<"s + rounds + ") @go loop"s);
     fresh.clock.stepPerRead = c.msPerLine;
@@ -296,18 +299,19 @@ TEST_F(LoopFixture, CloseQuestion) {
   for (const Case& c : cases) {
     TestEngine fresh;
     Loop& l = fresh.e.loop;
-    if (c.quit) l.DecideToQuit();
-    if (c.animation) l.BeginAnimation();
-    if (c.locked) l.inputLock.Lock();
-    l.ResumeInterpreter();
+    RunState& r = fresh.e.run;
+    if (c.quit) r.DecideToQuit();
+    if (c.animation) r.BeginAnimation();
+    if (c.locked) r.inputLock.Lock();
+    r.ResumeInterpreter();
     fresh.dialogs.answers.push_back(c.answer);
     EXPECT_EQ(l.FormCloseQuery(), c.closes) << c.name;
     EXPECT_EQ(fresh.dialogs.shown.empty(), !c.asks) << c.name;
     if (c.asks) {
       EXPECT_EQ(fresh.dialogs.shown[0].text, texts::kQuitQuestion) << c.name;
     }
-    EXPECT_EQ(l.AbortRequest, c.abortAfter) << c.name;
-    EXPECT_TRUE(l.InterpreterEnabled()) << c.name;
+    EXPECT_EQ(r.AbortRequest, c.abortAfter) << c.name;
+    EXPECT_TRUE(r.InterpreterEnabled()) << c.name;
   }
 }
 
@@ -316,7 +320,7 @@ struct StartupGame {
   TestEngine t;
   Engine& e = t.e;
   RecordingWindowHost window;
-  StartupGame() { e.loop.window = &window; }
+  StartupGame() { e.window = &window; }
 
   void PutScripts(const std::string& moreConfig = "") {
     const std::string title = Utf8ToCp932("テスト");
@@ -340,7 +344,7 @@ TEST_F(StartupFixture, MissingGameDataIsReportedAndTheWindowClosesWithoutAsking)
   ASSERT_EQ(t.dialogs.shown.size(), 2u);  // the script archive, then the picture archive
   EXPECT_EQ(t.dialogs.shown[0].text, texts::kGameDataMissing);
   EXPECT_EQ(t.dialogs.shown[0].caption, "Error!");
-  EXPECT_TRUE(e.loop.QuitWithoutAsking());
+  EXPECT_TRUE(e.run.QuitWithoutAsking());
   e.loop.AppIdle();  // the first pass starts the game, which closes at once
   EXPECT_EQ(window.closeRequests, 1);
   EXPECT_TRUE(e.loop.FormCloseQuery());
@@ -351,7 +355,7 @@ TEST_F(StartupFixture, MissingPictureArchiveAloneIsReported) {
   PutScripts();
   e.loop.FormCreate({});
   ASSERT_EQ(t.dialogs.shown.size(), 1u);
-  EXPECT_TRUE(e.loop.QuitWithoutAsking());
+  EXPECT_TRUE(e.run.QuitWithoutAsking());
 }
 
 // Damages an archive file of the game folder in one way.
@@ -442,7 +446,7 @@ TEST_F(StartupFixture, OtherUnreadableArchivesAreNamedOnceAndTheGameGoesOn) {
   ASSERT_EQ(t.dialogs.shown.size(), 1u);
   EXPECT_EQ(t.dialogs.shown[0].text,
             std::string(texts::kArchivesUnreadable) + "\nzv_se0.qrl\nzv_bgm.qrl");
-  EXPECT_FALSE(e.loop.QuitWithoutAsking());
+  EXPECT_FALSE(e.run.QuitWithoutAsking());
   e.loop.AppIdle();
   EXPECT_EQ(e.archives.LoadedScriptName, "main");
   EXPECT_EQ(window.closeRequests, 0);
@@ -458,11 +462,11 @@ TEST_F(StartupFixture, StartUpThenTheFirstPassLoadsMain) {
   EXPECT_EQ(e.script.vars.S(SysVar::SavePermission), 3);
   EXPECT_EQ(e.script.vars.S(SysVar::OverlayX), 550);
   EXPECT_EQ(e.script.vars.S(SysVar::DefaultTextColor), 0xFFFFFF);
-  EXPECT_FALSE(e.loop.InterpreterEnabled());
+  EXPECT_FALSE(e.run.InterpreterEnabled());
   e.loop.AppIdle();
   EXPECT_EQ(e.loop.StartPending, 0);
   EXPECT_EQ(e.archives.LoadedScriptName, "main");
-  EXPECT_TRUE(e.loop.InterpreterEnabled());
+  EXPECT_TRUE(e.run.InterpreterEnabled());
   e.loop.AppIdle();
   EXPECT_NE(e.archives.ScriptText.position, 0u);  // the interpreter ran from the next pass
 }
@@ -535,7 +539,7 @@ TEST_F(StartupFixture, AnInstallerInTheWorkingFolderIsNotStarted) {
   e.loop.FormCreate({});
   std::filesystem::current_path(before);
   EXPECT_TRUE(t.shell.started.empty());
-  EXPECT_FALSE(e.loop.QuitWithoutAsking());
+  EXPECT_FALSE(e.run.QuitWithoutAsking());
 }
 
 TEST_F(StartupFixture, AnInstallerInTheEnginesFolderIsStartedAndTheEngineCloses) {
@@ -545,7 +549,7 @@ TEST_F(StartupFixture, AnInstallerInTheEnginesFolderIsStartedAndTheEngineCloses)
   e.loop.FormCreate({});
   ASSERT_EQ(t.shell.started.size(), 1u);
   EXPECT_EQ(t.shell.started[0].program, files::Join(t.platform.gameFolder, "SETUP"));
-  EXPECT_TRUE(e.loop.QuitWithoutAsking());
+  EXPECT_TRUE(e.run.QuitWithoutAsking());
   EXPECT_EQ(window.closeRequests, 1);
   EXPECT_EQ(e.loop.StartPending, 1);  // start-up still ran once
 }
@@ -569,7 +573,7 @@ TEST_F(StartupFixture, StartUpRemovesTemporaryFilesOfDeadWriters) {
 TEST_F(StartupFixture, EndChoiceReplaySwitchesBackToRecording) {
   e.script.vars.S(SysVar::ChoiceRecordMode) = 2;
   e.script.vars.S(SysVar::ChoiceReplayIndex) = 7;
-  e.loop.EndChoiceReplay();
+  e.script.EndChoiceReplay();
   EXPECT_EQ(e.script.vars.S(SysVar::ChoiceRecordMode), 1);
   EXPECT_EQ(e.script.vars.S(SysVar::ChoiceRecordCount), 7);
 }

@@ -255,11 +255,11 @@ TEST(SoundByName, WindowsSwitchesAndMissingNames) {
   EXPECT_EQ(f.s.PlayVoiceOrSe("NOSUCH"), 1);
   f.s.activeForm = ActiveForm::Other;
   EXPECT_TRUE(f.s.PlayBgm(7));  // deferred for the timer
-  EXPECT_EQ(f.e.loop.DeferredBgmState, 3);
-  EXPECT_EQ(f.e.loop.DeferredBgmNumber, 7);
+  EXPECT_EQ(f.e.sound.DeferredBgmState, 3);
+  EXPECT_EQ(f.e.sound.DeferredBgmNumber, 7);
   f.s.activeForm = ActiveForm::Settings;
   EXPECT_TRUE(f.s.PlayBgm(8));  // not in the music archive
-  EXPECT_EQ(f.e.loop.DeferredBgmState, 0);
+  EXPECT_EQ(f.e.sound.DeferredBgmState, 0);
 }
 
 // Lookups by name need the archive index; these run once it is built.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/run/RunState.h"
 #include "engine/shell/Loop.h"
 #include "stage/FramePacer.h"
 #include "stage/Pixels.h"
@@ -62,16 +63,16 @@ TEST(FramePacer, DarkenImageRestartsThePacer) {
 
 TEST(AnimationScope, PutsBackTheValueItFound) {
   test::TestEngine t;
-  Loop& loop = t.e.loop;
+  RunState& run = t.e.run;
   {
-    const Loop::AnimationScope outer(loop);
+    const RunState::AnimationScope outer(run);
     {
-      const Loop::AnimationScope inner(loop);
-      EXPECT_TRUE(loop.AnimationRunning());
+      const RunState::AnimationScope inner(run);
+      EXPECT_TRUE(run.AnimationRunning());
     }
-    EXPECT_TRUE(loop.AnimationRunning());  // the inner effect does not release the outer one
+    EXPECT_TRUE(run.AnimationRunning());  // the inner effect does not release the outer one
   }
-  EXPECT_FALSE(loop.AnimationRunning());
+  EXPECT_FALSE(run.AnimationRunning());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "stage/Blend.h"
@@ -66,7 +67,7 @@ struct Rig : test::TestEngine {
   // Sets AbortRequest as a click would, on the given pump.
   void ClickOnPump(int at) {
     pump.hook = [this, at] {
-      if (++pumped == at) e.loop.AbortRequest = 1;
+      if (++pumped == at) e.run.AbortRequest = 1;
     };
   }
 
@@ -142,8 +143,8 @@ TEST_P(EveryTransition, RunsItsFramesAtItsSpeedAndEndsOnTheNewPicture) {
   EXPECT_EQ(elapsed, static_cast<uint32_t>(x.frames * x.delay));
   EXPECT_TRUE(n == 0 ? rig.ShowsOld() : rig.ShowsNew());
   EXPECT_EQ(rig.e.stage.transitions.TransitionSpeed(), 0);
-  EXPECT_EQ(rig.e.loop.inputLock.Depth(), 0);
-  EXPECT_FALSE(rig.e.loop.AnimationRunning());
+  EXPECT_EQ(rig.e.run.inputLock.Depth(), 0);
+  EXPECT_FALSE(rig.e.run.AnimationRunning());
   EXPECT_EQ(rig.e.stage.transitions.WaitCutByClick(), 0);
   // The band and the slanted strips turn the old layer into the new picture.
   if (n == 15 || n == 16) {
@@ -215,9 +216,9 @@ TEST(Transition, NumbersOutsideTheEffectsAndTheModesThatCut) {
     Rig rig;
     rig.e.settings.GraphicsMode = c.graphicsMode;
     if (c.skipping)
-      rig.e.loop.SkippingOn();
+      rig.e.run.SkippingOn();
     else
-      rig.e.loop.SkippingOff();
+      rig.e.run.SkippingOff();
     EXPECT_EQ(rig.Run(c.n), c.ms) << c.n;
     EXPECT_EQ(rig.frames, c.frames) << c.n;
     EXPECT_TRUE(c.frames == 0 ? rig.ShowsOld() : rig.ShowsNew()) << c.n;
@@ -236,9 +237,9 @@ TEST(Transition, ClickCutsEveryEffectToTheNewPicture) {
     // The cross-fades and the stepped fade stop without telling the script.
     const bool tells = n > 3 && n != 17;
     EXPECT_EQ(rig.e.stage.transitions.WaitCutByClick(), tells ? 1 : 0) << n;
-    EXPECT_EQ(rig.e.loop.AbortRequest, 1) << n;
-    EXPECT_EQ(rig.e.loop.inputLock.Depth(), 0) << n;
-    EXPECT_FALSE(rig.e.loop.AnimationRunning()) << n;
+    EXPECT_EQ(rig.e.run.AbortRequest, 1) << n;
+    EXPECT_EQ(rig.e.run.inputLock.Depth(), 0) << n;
+    EXPECT_FALSE(rig.e.run.AnimationRunning()) << n;
   }
   Rig rig;
   rig.ClickOnPump(2);
@@ -249,7 +250,7 @@ TEST(Transition, ClickCutsEveryEffectToTheNewPicture) {
 
 TEST(Transition, AnEarlierClickIsForgottenWhenATransitionStarts) {
   Rig rig;
-  rig.e.loop.AbortRequest = 1;
+  rig.e.run.AbortRequest = 1;
   rig.e.stage.transitions.WaitCutByClick() = 1;
   rig.Run(6);
   EXPECT_EQ(rig.frames, 70);
@@ -258,16 +259,16 @@ TEST(Transition, AnEarlierClickIsForgottenWhenATransitionStarts) {
 
 TEST(Transition, PutsBackTheModeWordsItFoundAndKeepsNovelModesScreen) {
   Rig rig;
-  rig.e.loop.inputLock.Lock();
-  rig.e.loop.BeginAnimation();
+  rig.e.run.inputLock.Lock();
+  rig.e.run.BeginAnimation();
   rig.e.script.vars.S(SysVar::NovelMode) = 1;  // novel mode
   rig.pump.hook = [&] {
-    EXPECT_EQ(rig.e.loop.inputLock.Depth(), 1);
-    EXPECT_TRUE(rig.e.loop.AnimationRunning());
+    EXPECT_EQ(rig.e.run.inputLock.Depth(), 1);
+    EXPECT_TRUE(rig.e.run.AnimationRunning());
   };
   rig.Run(2);
-  EXPECT_EQ(rig.e.loop.inputLock.Depth(), 1);
-  EXPECT_TRUE(rig.e.loop.AnimationRunning());
+  EXPECT_EQ(rig.e.run.inputLock.Depth(), 1);
+  EXPECT_TRUE(rig.e.run.AnimationRunning());
   EXPECT_TRUE(Same(rig.e.stage.PreviousScreen, rig.e.stage.ScreenImage));
 }
 
@@ -378,7 +379,7 @@ TEST(SepiaFade, TintsTheSceneAndFadesWithoutStopping) {
   EXPECT_EQ(rig.frames, 27);  // alpha 48 .. 248, then the final picture
   EXPECT_EQ(rig.clock.tickCount() - start, 26u * 20);
   EXPECT_TRUE(rig.ShowsNew());
-  EXPECT_EQ(rig.e.loop.inputLock.Depth(), 0);
+  EXPECT_EQ(rig.e.run.inputLock.Depth(), 0);
 }
 
 TEST(SepiaFade, StartsFromThePictureOnDisplay) {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/shell/Host.h"
-#include "engine/shell/Menus.h"
+#include "engine/Host.h"
+#include "engine/run/MenuState.h"
 
 namespace qrl {
 

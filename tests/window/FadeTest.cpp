@@ -1,4 +1,5 @@
 // The window's fades in and out, timed by the frame pacer on the fake clock.
+#include "engine/run/RunState.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
@@ -36,23 +37,23 @@ TEST_F(FadeTest, CloseBlendsThirtyTwoFramesOfTenMillisecondsToTheScene) {
   EXPECT_EQ(stage.ScreenImage.pixel(0, 0), (Bgr{0, 0, 40}));
   EXPECT_EQ(e.stage.messageWindow.WindowShown(), 0);
   EXPECT_EQ(s.messagePage.TextGridEmpty, 1);
-  EXPECT_FALSE(e.loop.AnimationRunning());
-  EXPECT_EQ(e.loop.inputLock.Depth(), 0);
+  EXPECT_FALSE(e.run.AnimationRunning());
+  EXPECT_EQ(e.run.inputLock.Depth(), 0);
   EXPECT_EQ(s.messagePage.TextCursorColumn + s.messagePage.TextCursorRow + s.messagePage.WideText +
                 s.messagePage.TextColorCode,
             0);
 }
 
 TEST_F(FadeTest, OpenShowsTheWindowInThirtyTwoFramesAndEndsOnTheScreenPicture) {
-  e.loop.inputLock.Unlock();
+  e.run.inputLock.Unlock();
   const uint32_t start = Now();
   stage.messageWindow.OpenMessageWindow();
   EXPECT_EQ(frames.size(), 33u);
   EXPECT_EQ(Now() - start, 320u);
   EXPECT_EQ(e.stage.messageWindow.WindowShown(), 1);
   EXPECT_EQ(s.messagePage.TextGridEmpty, 1);
-  EXPECT_FALSE(e.loop.AnimationRunning());
-  EXPECT_EQ(e.loop.inputLock.Depth(), 0);
+  EXPECT_FALSE(e.run.AnimationRunning());
+  EXPECT_EQ(e.run.inputLock.Depth(), 0);
   EXPECT_EQ(e.PB.picture().pixel(5, 5), stage.ScreenImage.pixel(5, 5));
 }
 
@@ -75,18 +76,18 @@ TEST_P(FadeCases, CloseShowsItsFramesAndEndsOnTheScene) {
   const FadeCase c = GetParam();
   e.stage.messageWindow.SetWindowShown(true);
   if (c.skipping)
-    e.loop.SkippingOn();
+    e.run.SkippingOn();
   else
-    e.loop.SkippingOff();
+    e.run.SkippingOff();
   t.pump.hook = [&] {
     t.clock.advance(c.lateMs);
-    if (t.pump.pumps == c.clickAtPump) e.loop.AbortRequest = 1;
+    if (t.pump.pumps == c.clickAtPump) e.run.AbortRequest = 1;
   };
   stage.messageWindow.CloseMessageWindow();
   EXPECT_EQ(frames.size(), c.expectFrames);
   EXPECT_EQ(frames.back(), 40);
   EXPECT_EQ(e.stage.messageWindow.WindowShown(), 0);
-  EXPECT_FALSE(e.loop.AnimationRunning());
+  EXPECT_FALSE(e.run.AnimationRunning());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FadeCases,

@@ -2,6 +2,7 @@
 // how states, pictures and the auto gauge are drawn.
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Commands.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
@@ -82,20 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Engine& e) { e.script.vars.S(SysVar::WindowPositionAlt) = 1; }, QB::X(10),
                   QB::Y, 10},
         HoverCase{"choice_open_drops_window_erase",
-                  [](Engine& e) { e.loop.SelectMode = SelectMode::TextChoice; }, QB::X(3), QB::Y,
-                  0},
+                  [](Engine& e) { e.run.SelectMode = SelectMode::TextChoice; }, QB::X(3), QB::Y, 0},
         HoverCase{"choice_open_drops_backlog",
-                  [](Engine& e) { e.loop.SelectMode = SelectMode::TextChoice; }, QB::X(6), QB::Y,
-                  0},
+                  [](Engine& e) { e.run.SelectMode = SelectMode::TextChoice; }, QB::X(6), QB::Y, 0},
         HoverCase{"choice_open_keeps_quick_save",
-                  [](Engine& e) { e.loop.SelectMode = SelectMode::TextChoice; }, QB::X(4), QB::Y,
-                  4},
+                  [](Engine& e) { e.run.SelectMode = SelectMode::TextChoice; }, QB::X(4), QB::Y, 4},
         HoverCase{"page_rewind_keeps_voice_replay",
-                  [](Engine& e) { e.loop.ScreenMode = ScreenMode::PageRewind; }, QB::X(7), QB::Y,
-                  7},
+                  [](Engine& e) { e.run.ScreenMode = ScreenMode::PageRewind; }, QB::X(7), QB::Y, 7},
         HoverCase{"page_rewind_drops_settings",
-                  [](Engine& e) { e.loop.ScreenMode = ScreenMode::PageRewind; }, QB::X(8), QB::Y,
-                  0},
+                  [](Engine& e) { e.run.ScreenMode = ScreenMode::PageRewind; }, QB::X(8), QB::Y, 0},
         HoverCase{"auto_off_drops_faster", [](Engine& e) { e.script.AutoLevel() = 0; }, QB::X(11),
                   QB::Y, 0},
         HoverCase{"auto_on_keeps_slower", nullptr, QB::X(12), QB::Y, 12},
@@ -147,17 +143,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ClickCase{"none_is_not_taken", 0, nullptr, false, nullptr, 0},
         ClickCase{"click_map_open_is_not_taken", 1,
-                  [](Engine& e) { e.loop.SelectMode = SelectMode::ClickMap; }, false,
-                  [](Engine& e) { EXPECT_FALSE(e.loop.Skipping()); }, 1},
+                  [](Engine& e) { e.run.SelectMode = SelectMode::ClickMap; }, false,
+                  [](Engine& e) { EXPECT_FALSE(e.run.Skipping()); }, 1},
         ClickCase{"skip_starts", 1, nullptr, true,
                   [](Engine& e) {
-                    EXPECT_TRUE(e.loop.Skipping());
+                    EXPECT_TRUE(e.run.Skipping());
                     EXPECT_EQ(e.script.vars.S(SysVar::SkipButton), 2);
                   },
                   0},
-        ClickCase{"skip_stops", 1, [](Engine& e) { e.loop.SkippingOn(); }, true,
+        ClickCase{"skip_stops", 1, [](Engine& e) { e.run.SkippingOn(); }, true,
                   [](Engine& e) {
-                    EXPECT_FALSE(e.loop.Skipping());
+                    EXPECT_FALSE(e.run.Skipping());
                     EXPECT_EQ(e.script.vars.S(SysVar::SkipButton), 0);
                   },
                   0},
@@ -187,8 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Engine& e) { EXPECT_EQ(e.script.vars.S(SysVar::BacklogButton), 0); }, 0},
         ClickCase{"settings_keep_the_hover_under_the_pointer", 8,
                   [](Engine& e) {
-                    e.loop.LastMouseX = QB::X(8);
-                    e.loop.LastMouseY = QB::Y;
+                    e.run.LastMouseX = QB::X(8);
+                    e.run.LastMouseY = QB::Y;
                   },
                   true, nullptr, 8},
         ClickCase{"faster", 11, [](Engine& e) { e.script.AutoLevel() = 3; }, true,
@@ -212,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   10},
         ClickCase{"page_rewind_takes_the_click", 4,
-                  [](Engine& e) { e.loop.ScreenMode = ScreenMode::PageRewind; }, true, nullptr, 4}),
+                  [](Engine& e) { e.run.ScreenMode = ScreenMode::PageRewind; }, true, nullptr, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QuickButtonsTest, FlashWaitsFiftyMilliseconds) {

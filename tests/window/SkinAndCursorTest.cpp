@@ -2,6 +2,7 @@
 // the click-wait cursor's frames.
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
@@ -151,7 +152,7 @@ TEST_F(CursorTest, FramesRunByTheTimingAndWrap) {
   EXPECT_EQ(Frame(), -1);
   EXPECT_EQ(stage.clickWait.ClickWaitErased, 1);
 
-  e.loop.SkippingOn();
+  e.run.SkippingOn();
   stage.clickWait.AnimateClickWaitCursor();
   EXPECT_EQ(Frame(), -1);
 }

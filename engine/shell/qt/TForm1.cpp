@@ -22,6 +22,7 @@
 #include "devtools/DevTools.h"
 #include "devtools/qt/DeveloperControls.h"
 #include "engine/Engine.h"
+#include "engine/run/RunState.h"
 #include "engine/shell/Loop.h"
 #include "engine/shell/qt/Canvas.h"
 #include "engine/shell/qt/QtEventPump.h"
@@ -39,9 +40,9 @@ TForm1::TForm1(Engine& engine, QtEventPump& pump) : engine_(engine), pump_(pump)
   CreateMenus();
   CreateToolbar();
   KeepWindowSize(true);
-  ShowMenuState(engine.loop.Menus);
+  ShowMenuState(engine.run.Menus);
   ConnectInput();
-  engine.loop.AttachHost(*this);
+  engine.AttachHost(*this);
   pump_.showPresented = [this] { canvas_->showPresented(); };
 
   idle_.setSingleShot(true);
@@ -59,7 +60,7 @@ TForm1::TForm1(Engine& engine, QtEventPump& pump) : engine_(engine), pump_(pump)
 TForm1::~TForm1() {
   pump_.showPresented = nullptr;
   qApp->removeEventFilter(this);
-  engine_.loop.DetachHost(*this);
+  engine_.DetachHost(*this);
 }
 
 void TForm1::Present(const Bitmap& picture, const Rect& area) {

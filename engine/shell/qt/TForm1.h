@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/shell/Host.h"
-#include "engine/shell/Menus.h"
+#include "engine/Host.h"
+#include "engine/run/MenuState.h"
 #include "platform/FullScreenWatch.h"
 
 class QAction;

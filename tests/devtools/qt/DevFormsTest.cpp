@@ -33,6 +33,7 @@
 #include "devtools/qt/TForm7.h"
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
@@ -146,7 +147,7 @@ TEST_F(DeveloperControlsTest, ScriptEditorOpensOnTheSourceAndRestartsTenLinesEar
   QTimer::singleShot(0, &form3, [&] {
     shown = form3.Memo1->toPlainText();
     memo = form3.Memo1->size();
-    EXPECT_FALSE(e.loop.InterpreterEnabled());
+    EXPECT_FALSE(e.run.InterpreterEnabled());
     form3.Button3->click();
   });
   controls.Button1->click();
@@ -156,7 +157,7 @@ TEST_F(DeveloperControlsTest, ScriptEditorOpensOnTheSourceAndRestartsTenLinesEar
   EXPECT_GE(memo.height(), 233);
   EXPECT_EQ(e.archives.ScriptText.position, 3u * 6);
   EXPECT_EQ(e.script.interpreter.FetchNextLine, 1);
-  EXPECT_TRUE(e.loop.InterpreterEnabled());
+  EXPECT_TRUE(e.run.InterpreterEnabled());
 
   controls.CheckBox3->click();  // "編集有効" off: no editor
   EXPECT_FALSE(controls.Button1->isEnabled());
@@ -423,7 +424,7 @@ TEST_F(DeveloperControlsTest, FlagEditorSelectorAndWatchListWorkFromTheControls)
   controls.Edit1->setText("v007");
   controls.Button4->click();
   controls.CheckBox1->click();
-  e.loop.TimerTicks = 32;
+  e.run.TimerTicks = 32;
   e.dev.RefreshWatchList();
   controls.ShowWatchList();
   ASSERT_EQ(controls.ListView1->topLevelItemCount(), 1);
@@ -475,7 +476,7 @@ TEST_F(DeveloperControlsTest, DeveloperModeShowsTheControlsOnTheMainWindowAndTak
   press(controls->Edit1, Qt::Key_Space, Qt::NoModifier, " ");
   EXPECT_EQ(controls->Edit1->text(), "sV ");
   EXPECT_EQ(e.script.AutoLevel(), 0);
-  EXPECT_FALSE(e.loop.Skipping());
+  EXPECT_FALSE(e.run.Skipping());
   form1.PB()->setFocus();
   press(form1.PB(), Qt::Key_Shift, Qt::ShiftModifier);
   EXPECT_NE(e.script.AutoLevel(), 0);

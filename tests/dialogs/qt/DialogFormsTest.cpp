@@ -29,7 +29,7 @@ TEST_F(FormsTest, NameDialogStaysOpenOnARefusedNameAndStoresValidOnes) {
   TForm2 form(e);
   RecordingWindowHost host;
   host.onNameDialog = [&] { form.ShowNameDialog(); };
-  e.loop.AttachHost(host);
+  e.AttachHost(host);
   bool stayed = false;
   QString putBack, defaultShown;
   QTimer::singleShot(0, &form, [&] {
@@ -49,7 +49,7 @@ TEST_F(FormsTest, NameDialogStaysOpenOnARefusedNameAndStoresValidOnes) {
     form.Button1->click();
   });
   e.screens.nameEntry.ShowNameDialog();
-  e.loop.DetachHost(host);
+  e.DetachHost(host);
   EXPECT_TRUE(stayed);
   EXPECT_EQ(putBack, QString::fromUtf8("ゆう"));
   EXPECT_EQ(defaultShown, QString::fromUtf8("ゆうと"));
@@ -64,7 +64,7 @@ TEST_F(FormsTest, SettingsDialogWritesArmedChangesAndRefillsOnTheNextShowing) {
   TForm11 form(e);
   RecordingWindowHost host;
   host.onSettingsDialog = [&] { form.ShowSettingsDialog(); };
-  e.loop.AttachHost(host);
+  e.AttachHost(host);
   e.settings.RightClickMode = 4;  // no item for it
   e.settings.StopSkipAtUnread = 1;
   int shownRightClick = 0;
@@ -89,7 +89,7 @@ TEST_F(FormsTest, SettingsDialogWritesArmedChangesAndRefillsOnTheNextShowing) {
   e.screens.configScreen.OpenConfig();
   EXPECT_EQ(e.settings.StopSkipAtUnread, 0);
   EXPECT_EQ(form.ControlValue(C::FontSize), 21);
-  e.loop.DetachHost(host);
+  e.DetachHost(host);
 }
 
 // The forms have no minimise box: a minimise the window manager offers anyway is undone, and
@@ -116,7 +116,7 @@ TEST_F(FormsTest, FontSizeTypedOutsideTheRangeIsStoredAtItsEdge) {
   TForm11 form(e);
   RecordingWindowHost host;
   host.onSettingsDialog = [&] { form.ShowSettingsDialog(); };
-  e.loop.AttachHost(host);
+  e.AttachHost(host);
   std::vector<std::string> stored;
   QTimer::singleShot(0, &form, [&] {
     auto* size = form.findChild<QSpinBox*>();
@@ -137,7 +137,7 @@ TEST_F(FormsTest, FontSizeTypedOutsideTheRangeIsStoredAtItsEdge) {
     form.Button2->click();
   });
   e.screens.configScreen.OpenConfig();
-  e.loop.DetachHost(host);
+  e.DetachHost(host);
   EXPECT_EQ(stored, (std::vector<std::string>{"23/23", "18/18", "21/21"}));
   EXPECT_EQ(e.settings.FontSizeSetting, 21);
 }
@@ -149,7 +149,7 @@ TEST_F(FormsTest, SettingsSheetsShowEveryTextWholeAndNoGaps) {
   TForm11 form(e);
   RecordingWindowHost host;
   host.onSettingsDialog = [&] { form.ShowSettingsDialog(); };
-  e.loop.AttachHost(host);
+  e.AttachHost(host);
   std::vector<int> effectRows, outputColumns;
   std::vector<std::string> cut;
   bool toldWhen = false;
@@ -174,7 +174,7 @@ TEST_F(FormsTest, SettingsSheetsShowEveryTextWholeAndNoGaps) {
     form.Button2->click();
   });
   e.screens.configScreen.OpenConfig();
-  e.loop.DetachHost(host);
+  e.DetachHost(host);
   std::sort(effectRows.begin(), effectRows.end());
   ASSERT_EQ(effectRows.size(), 4u);
   for (size_t i = 1; i < effectRows.size(); ++i) EXPECT_EQ(effectRows[i] - effectRows[i - 1], 18);

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 
 #include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "engine/shell/qt/Canvas.h"
@@ -76,7 +77,7 @@ TEST(FullScreenMapping, WindowKeysAndMenusReachTheEngine) {
   // The menus follow the engine's state.
   t.e.script.SavePermission() = 1;
   t.e.script.WindowActionsAllowed() = 1;
-  t.e.loop.UpdateMenuState();
+  t.e.run.UpdateMenuState();
   EXPECT_FALSE(form.action(MenuItem::SpeedButton3)->isEnabled());
   EXPECT_TRUE(form.action(MenuItem::SpeedButton4)->isEnabled());
 }
@@ -104,11 +105,11 @@ TEST(FullScreenMapping, TheCanvasFillsTheFullScreenWindow) {
   };
   expectFixedWindow();
   t.e.settings.FullScreenSetting = 1;
-  t.e.loop.EnterFullScreen();
+  t.e.run.EnterFullScreen();
   QCoreApplication::processEvents();
   EXPECT_EQ(t.e.settings.FullScreenActive, 1);
   EXPECT_EQ(form.PB()->size(), form.size());
-  t.e.loop.LeaveFullScreen();
+  t.e.run.LeaveFullScreen();
   QCoreApplication::processEvents();
   expectFixedWindow();
 }

@@ -37,14 +37,14 @@ QString ListedDate(TestEngine& t) {
   TForm9 form(t.e);
   RecordingWindowHost host;
   host.onSlotDialog = [&](int mode) { form.ShowSlotDialog(mode); };
-  t.e.loop.AttachHost(host);
+  t.e.AttachHost(host);
   QString date;
   QTimer::singleShot(0, &form, [&] {
     date = form.ListView1->item(2, 1)->text();
     form.Button4Click();
   });
   t.e.screens.saveSlots.OpenSaveLoadDialog(0);
-  t.e.loop.DetachHost(host);
+  t.e.DetachHost(host);
   return date;
 }
 

@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "engine/run/RunState.h"
 #include "platform/Files.h"
 #include "screens/SaveSlots.h"
 #include "screens/qt/TForm9.h"
@@ -21,9 +22,9 @@ struct TForm9Test : SaveFixture {
   RecordingWindowHost host;
   TForm9Test() {
     host.onSlotDialog = [this](int mode) { form.ShowSlotDialog(mode); };
-    e.loop.AttachHost(host);
+    e.AttachHost(host);
   }
-  ~TForm9Test() override { e.loop.DetachHost(host); }
+  ~TForm9Test() override { e.DetachHost(host); }
 
   // Runs `action` once the dialog is up, then opens it in `mode`.
   void Open(int mode, std::function<void()> action) {
@@ -51,13 +52,13 @@ TEST_F(TForm9Test, SaveIntoASlotAndLoadItBack) {
   bool stayedOpen = false;
   Open(1, [&] {
     rows = form.ListView1->rowCount();
-    EXPECT_FALSE(e.loop.InterpreterEnabled());
+    EXPECT_FALSE(e.run.InterpreterEnabled());
     Select(5);
     form.Edit1->setText(QString::fromUtf8("はじまりの朝"));
     form.Button1Click();
   });
   EXPECT_EQ(rows, 98);
-  EXPECT_TRUE(e.loop.InterpreterEnabled());
+  EXPECT_TRUE(e.run.InterpreterEnabled());
   const Bytes file = *files::ReadAll(SlotFile(5), files::kAnySize);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data() + 96)), J("はじまりの朝"));
 

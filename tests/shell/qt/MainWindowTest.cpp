@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QPaintEvent>
 
+#include "engine/run/RunState.h"
 #include "engine/shell/Loop.h"
 #include "engine/shell/qt/Canvas.h"
 #include "engine/shell/qt/QtEventPump.h"
@@ -32,7 +33,7 @@ TEST(MainWindow, ShowsThePaintBoxAndClosesWhenTheGameDataIsMissing) {
   TForm1 form(t.e, pump);
   form.FormCreate({});
   EXPECT_EQ(form.PB()->size(), QSize(800, 600));
-  EXPECT_TRUE(t.e.loop.QuitWithoutAsking());
+  EXPECT_TRUE(t.e.run.QuitWithoutAsking());
   form.show();
   EXPECT_TRUE(PumpUntil([&] { return !form.isVisible(); }));
   EXPECT_EQ(t.dialogs.shown.size(), 2u);  // the two start-up errors, no quit question
@@ -76,7 +77,7 @@ TEST(MainWindow, CancelKeepsTheWindowOpen) {
   t.dialogs.answers.push_back(DialogResult::Cancel);
   EXPECT_FALSE(form.close());
   EXPECT_TRUE(form.isVisible());
-  EXPECT_TRUE(t.e.loop.InterpreterEnabled());
+  EXPECT_TRUE(t.e.run.InterpreterEnabled());
   t.dialogs.answers.push_back(DialogResult::Ok);
   EXPECT_TRUE(form.close());
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/shell/WindowBounds.h"
+#include "engine/WindowBounds.h"
 #include "platform/PaintSurface.h"
 
 namespace qrl {

@@ -1,4 +1,4 @@
-#include "engine/shell/Host.h"
+#include "engine/Host.h"
 
 #include "platform/MediaPlayer.h"
 

@@ -1,0 +1,133 @@
+#pragma once
+// The run state every part reads: which screen owns input, the open selection, prompt and
+// wait, the holds on input, whether a system screen or an effect stands over the game, the
+// menus' states and the switch between the window and full screen. It sits below the parts
+// and the shell; the loop on top drives it. All state starts at zero.
+#include <cstdint>
+
+#include "engine/WindowBounds.h"
+#include "engine/run/InputLock.h"
+#include "engine/run/MenuState.h"
+#include "engine/run/Modes.h"
+
+namespace qrl {
+
+class Engine;
+
+class RunState {
+ public:
+  explicit RunState(Engine& engine) : engine_(engine) {}
+  RunState(const RunState&) = delete;
+  RunState& operator=(const RunState&) = delete;
+
+  // Which screen owns input and the idle and tick steps (0 = the story).
+  qrl::ScreenMode ScreenMode = qrl::ScreenMode::Story;
+  // The open selection: 0 none, 1 text choice, 2 novel-mode choice, 4 click map, 6 scene tree.
+  qrl::SelectMode SelectMode = qrl::SelectMode::None;
+  // The open in-screen yes/no prompt: 0 none, 1 quick load, 3 return to title.
+  qrl::PromptKind PromptKind = qrl::PromptKind::None;
+  // Why the interpreter waits: 0 none, 1 page end, 2 click in page, 4 page end keeping the
+  // voice, 5 page end without cursor.
+  qrl::WaitKind WaitKind = qrl::WaitKind::None;
+  // Sets back the words a new game, a loaded game or a replay starts from.
+  void ResetRunState();
+
+  // Holds on the player's clicks and keys.
+  InputLock inputLock;
+  [[nodiscard]] bool InputLocked() const { return inputLock.Locked(); }
+
+  // Whether one of the engine's own screens (the backlog, a prompt, the config screen, ...)
+  // stands over the game; the menus, the symbols and the background animation keep still.
+  [[nodiscard]] bool SystemScreenUp() const { return systemScreenUp_; }
+  void EnterSystemScreen() { systemScreenUp_ = true; }
+  void LeaveSystemScreen() { systemScreenUp_ = false; }
+  // Up for the length of a scope; what was found is put back as it ends.
+  class SystemScreenScope {
+   public:
+    explicit SystemScreenScope(RunState& run) : run_(run), saved_(run.systemScreenUp_) {
+      run_.systemScreenUp_ = true;
+    }
+    ~SystemScreenScope() { run_.systemScreenUp_ = saved_; }
+    SystemScreenScope(const SystemScreenScope&) = delete;
+    SystemScreenScope& operator=(const SystemScreenScope&) = delete;
+
+   private:
+    RunState& run_;
+    bool saved_;
+  };
+
+  // Whether a blocking effect (a transition, a shake, a movie, ...) is running: input only
+  // asks it to end early.
+  [[nodiscard]] bool AnimationRunning() const { return animationRunning_; }
+  void BeginAnimation() { animationRunning_ = true; }
+  // Also clears a mark left by an effect that never returned (a new game starts).
+  void EndAnimation() { animationRunning_ = false; }
+  // Running for the length of a scope; what was found is put back as it ends, so nested
+  // effects can neither leave the mark stuck nor clear it early.
+  class AnimationScope {
+   public:
+    explicit AnimationScope(RunState& run) : run_(run), saved_(run.animationRunning_) {
+      run_.animationRunning_ = true;
+    }
+    ~AnimationScope() { run_.animationRunning_ = saved_; }
+    AnimationScope(const AnimationScope&) = delete;
+    AnimationScope& operator=(const AnimationScope&) = delete;
+
+   private:
+    RunState& run_;
+    bool saved_;
+  };
+
+  // Why a running effect or wait is asked to stop (an AbortReason).
+  int32_t AbortRequest = 0;
+
+  // Whether the game has decided to end (the player agreed, or its data is missing): the
+  // close asks nothing more and the story stops running.
+  [[nodiscard]] bool QuitWithoutAsking() const { return quitWithoutAsking_; }
+  void DecideToQuit() { quitWithoutAsking_ = true; }
+  void ForgetQuitDecision() { quitWithoutAsking_ = false; }
+
+  // Whether the idle pass runs the script; paused while a dialog, a screen or a wait of its
+  // own holds the story. Each resume frees the story at once, however many paused it.
+  [[nodiscard]] bool InterpreterEnabled() const { return interpreterEnabled_; }
+  void PauseInterpreter() { interpreterEnabled_ = false; }
+  void ResumeInterpreter() { interpreterEnabled_ = true; }
+  // Puts back a state kept aside (a save, a script swapped out for a moment).
+  void RestoreInterpreterEnabled(bool enabled) { interpreterEnabled_ = enabled; }
+
+  // Whether the story skips: waits and effects are passed over. The quick buttons and the
+  // skip button word are kept by the callers, as each way of starting and stopping differs.
+  [[nodiscard]] bool Skipping() const { return skipping_; }
+  void SkippingOn() { skipping_ = true; }
+  void SkippingOff() { skipping_ = false; }
+
+  // The loop's counts of idle passes and 55 ms ticks; the pace of what moves on its own.
+  int32_t IdlePassCount = 0;
+  int32_t TimerTicks = 0;
+  // The last mouse position over the paint box; keyboard clicks use it.
+  int32_t LastMouseX = 0, LastMouseY = 0;
+
+  // The menus' and the tool bar's states, mirrored by the window (MenuState.cpp).
+  MenuState Menus;
+  // Enables the menu items and the full-screen tool bar for the current state.
+  void UpdateMenuState();
+  void SetMainMenuVisible(bool visible);
+
+  // Full screen (FullScreen.cpp).
+  void EnterFullScreen();
+  void LeaveFullScreen();
+  void ForceWindowed();
+  // The window's bounds before the last EnterFullScreen.
+  WindowBounds SavedWindowBounds;
+
+ private:
+  bool systemScreenUp_ = false;
+  bool animationRunning_ = false;
+  bool quitWithoutAsking_ = false;
+  bool interpreterEnabled_ = false;
+  bool skipping_ = false;
+
+  Engine& engine_;
+};
+
+}  // namespace qrl
