@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     list.RecollectionDrop(x + 400, y);
   }
   list.CloseRecollection();
-  e.run.ScreenMode = ScreenMode::Story;
+  e.run.LeaveScreen();
   e.screens.ReplayKind = 0;
   return 0;
 }

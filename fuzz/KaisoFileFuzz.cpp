@@ -30,6 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   list.RecollectionMouseMove(650, 120);
   list.CloseRecollection();
   e.screens.systemData.SyncSystemData(0);
-  e.run.ScreenMode = ScreenMode::Story;
+  e.run.LeaveScreen();
   return 0;
 }

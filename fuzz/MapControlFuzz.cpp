@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t number : {1, 2, -1}) {
     e.script.vars.V(100) = number;
     map.OpenMapControl("");
-    if (e.run.ScreenMode != ScreenMode::Map) continue;
+    if (e.run.ScreenMode() != ScreenMode::Map) continue;
     for (const auto& [x, y] : {std::pair{100, 100}, std::pair{400, 300}, std::pair{700, 500}}) {
       map.MapMouseMove(x, y);
       map.MapIdleStep();
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     map.MapMouseDown(MouseButton::Right, 0, 0);
     map.LeaveMapControl();
-    e.run.ScreenMode = ScreenMode::Story;
+    e.run.LeaveScreen();
   }
   return 0;
 }

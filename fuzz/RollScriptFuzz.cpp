@@ -45,6 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   screens.staffRoll.PlayStaffRoll("roll");
   pumps = 0;
   screens.sequenceRoll.PlaySequenceRoll("roll");
-  f.e.run.ScreenMode = ScreenMode::Story;
+  f.e.run.LeaveScreen();
   return 0;
 }

@@ -44,8 +44,8 @@ const Bytes& BaseSlot() {
     fuzz::WriteSmallGame(Bytes(config.begin(), config.end()));
     fuzz::FuzzEngine f;
     fuzz::StartGame(f);
-    for (int call = 0; call < 50 && f.e.run.SelectMode == SelectMode::None; ++call) {
-      f.e.run.WaitKind = WaitKind::None;
+    for (int call = 0; call < 50 && f.e.run.SelectMode() == SelectMode::None; ++call) {
+      f.e.run.EndWait();
       f.e.script.interpreter.RunScript();
     }
     return savefmt::BuildSlotFile(f.e, f.fakes.clock.now());

@@ -15,13 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (tree.LoadSelTree() == 0) return 0;
   for (int32_t block : {0, 1, 2, SceneTree::kBlockCount - 1, SceneTree::kBlockCount}) {
     tree.ShowSelTree(block);
-    if (e.run.SelectMode != SelectMode::SceneTree) continue;
+    if (e.run.SelectMode() != SelectMode::SceneTree) continue;
     for (int row = 0; row < SceneTree::kRows; ++row) {
       tree.SceneTreeMouseMove(150, 130 + 60 * row);
       tree.SceneTreeMouseMove(550, 130 + 60 * row);
     }
     tree.SelTreeClick(MouseButton::Left);
-    e.run.SelectMode = SelectMode::None;
+    e.run.EndSelection();
   }
   tree.FreeSelTreePictures();
   return 0;

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine.script.interpreter.FetchNextLine = 1;
   engine.run.SkippingOn();  // run through page waits without clicks
   for (int call = 0; call < 2000 && script.position < script.length; ++call) {
-    engine.run.WaitKind = WaitKind::None;
+    engine.run.EndWait();
     engine.script.interpreter.TextWaitTicks = 0;
     engine.script.interpreter.RunScript();
   }

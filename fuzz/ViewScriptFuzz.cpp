@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gallery.LoadGallerySceneNames("VIEW_2");
   for (const char* view : {"VIEW_0", "VIEW_1", "VIEW_2", "VIEW_3"}) {
     gallery.OpenGalleryView(view);
-    if (e.run.ScreenMode != ScreenMode::Gallery) continue;
+    if (e.run.ScreenMode() != ScreenMode::Gallery) continue;
     for (const auto& [x, y] : {std::pair{30, 210}, std::pair{600, 540}, std::pair{700, 50}}) {
       gallery.GalleryMouseMove(x, y);
       gallery.GalleryHighlightStep();
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Back to the story, whatever the clicks opened.
     gallery.FreeGalleryImages();
-    e.run.ScreenMode = ScreenMode::Story;
+    e.run.LeaveScreen();
     e.screens.ReplayKind = 0;
   }
   return 0;

@@ -226,7 +226,7 @@ void Gallery::LeaveGallery(bool musicList) {
   if (screen.width() != Stage::kLayerWidth || screen.height() != Stage::kLayerHeight)
     screen = Bitmap(Stage::kLayerWidth, Stage::kLayerHeight);
   FreeGalleryImages();
-  e.run.ScreenMode = ScreenMode::Story;
+  e.run.LeaveScreen();
   if (musicList) {
     // A music list leaves saving and loading as the gallery set them.
     e.window->ShowMenuState(e.run.Menus);
@@ -398,7 +398,7 @@ void Gallery::StartSceneReplay(int entry) {
   // A scene whose script is missing is not started: the gallery stays as it is.
   if (!s.commands.LoadMainScript(target)) return;
   GalleryReplayReturn = kept;
-  run.ScreenMode = ScreenMode::Story;
+  run.LeaveScreen();
   e.screens.ReplayKind = 1;
   s.interpreter.CallDepth = 0;
   s.interpreter.ScriptName = target;
@@ -433,7 +433,7 @@ void Gallery::ReturnFromGalleryReplay() {
   e.sound.StopSeLoop();
   s.sounds.ChangeBgm(View.ViewMusic);
   s.WindowActionsAllowed() = 0;
-  run.ScreenMode = ScreenMode::Gallery;
+  run.EnterScreen(ScreenMode::Gallery);
   DrawGalleryPage();
   run.Menus.Show(MenuItem::N1, false);
   ShowReplayItems(run, false);

@@ -389,7 +389,7 @@ void Gallery::OpenGalleryView(std::string_view name) {
   View.CgViewerOpen = 0;
   View.PlayingTrack = 0;
   View.HoveredItem = 0;
-  run.ScreenMode = ScreenMode::Gallery;
+  run.EnterScreen(ScreenMode::Gallery);
   DrawGalleryPage();
   View.GalleryBusy = 0;
 }

@@ -172,7 +172,7 @@ void MapControl::OpenMapControl(std::string_view) {
   MapHoveredItem = 0;
   MapHoveredRegion = 0;
   MapListOpen = 0;
-  e.run.ScreenMode = ScreenMode::Map;
+  e.run.EnterScreen(ScreenMode::Map);
   MapPickState = 1;
   e.run.inputLock.Unlock();
   MapBusy = 0;
@@ -396,7 +396,7 @@ void MapControl::MapMouseDown(MouseButton button, int, int) {
       MapPictures.reset();
       for (const int32_t flag : MapPickFlags) engine_.script.FlagBitsF.Set(flag);
       MapPickState = 0;
-      engine_.run.ScreenMode = ScreenMode::Story;
+      engine_.run.LeaveScreen();
     }
     return;
   }

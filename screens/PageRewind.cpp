@@ -41,7 +41,7 @@ void PageHistory::StartPageRewind() {
   Engine& e = engine_;
   ScriptRuntime& s = e.script;
   if (s.vars.S(SysVar::WindowActionsAllowed) == 0 || PageHistoryCount <= 1 ||
-      e.run.ScreenMode == ScreenMode::PageRewind)
+      e.run.ScreenMode() == ScreenMode::PageRewind)
     return;
   RewindSavedNovelMode = s.NovelMode();
   // All twenty layout words: the x of each slot, then the y.
@@ -51,13 +51,13 @@ void PageHistory::StartPageRewind() {
   e.run.EnterSystemScreen();
   e.run.UpdateMenuState();
   RewindDepth = 2;
-  e.run.ScreenMode = ScreenMode::PageRewind;
+  e.run.EnterScreen(ScreenMode::PageRewind);
   ShowHistoryPage(HistorySlot(int64_t{PageHistoryCount} + Provisional(e) - RewindDepth));
 }
 
 void PageHistory::StepPageRewind(int step) {
   Engine& e = engine_;
-  if (e.run.ScreenMode != ScreenMode::PageRewind) return;
+  if (e.run.ScreenMode() != ScreenMode::PageRewind) return;
   if (step == 1) {
     if (RewindDepth >= kHistoryPages ||
         int64_t{PageHistoryCount} + Provisional(e) - RewindDepth <= 0)
@@ -127,7 +127,7 @@ void PageHistory::ShowHistoryPage(int slot) {
 void PageHistory::EndPageRewind() {
   Engine& e = engine_;
   ScriptRuntime& s = e.script;
-  if (e.run.ScreenMode != ScreenMode::PageRewind) return;
+  if (e.run.ScreenMode() != ScreenMode::PageRewind) return;
   s.DefaultTextColor() = 0xFFFFFF;
   e.stage.messageWindow.SelectTextColor(0);
   s.vars.S(SysVar::SkipButton) = 0;
@@ -137,7 +137,7 @@ void PageHistory::EndPageRewind() {
     s.vars.S(SysVar::SpriteLayoutX, k) = rewindSpritePos_[static_cast<size_t>(k)];
   e.stage.scene.SpriteListText = rewindSpriteList_;
   s.NovelMode() = RewindSavedNovelMode;
-  e.run.ScreenMode = ScreenMode::Story;
+  e.run.LeaveScreen();
   e.screens.saveSlots.ReloadScenePictures();
   e.stage.scene.UpdateScreen(effect::QuickCrossFade);
   e.run.LeaveSystemScreen();

@@ -151,7 +151,7 @@ void Recollection::OpenRecollection() {
   CurrentGroup = 0;
   for (int32_t& sub : CurrentSubTabs) sub = std::max(sub, 0);
   RecollectionReturn = KeepScriptState(e);
-  e.run.ScreenMode = ScreenMode::Recollection;
+  e.run.EnterScreen(ScreenMode::Recollection);
   e.run.UpdateMenuState();
   RecollectionHover = 0;
   RedrawScreen();
@@ -165,7 +165,7 @@ void Recollection::CloseRecollection() {
   DragLabel = {};
   SlotListCanvas = {};
   for (MenuItem item : {MenuItem::N1, MenuItem::N2, MenuItem::N19}) e.run.Menus.Show(item, false);
-  e.run.ScreenMode = ScreenMode::Story;
+  e.run.LeaveScreen();
   e.run.UpdateMenuState();
 }
 

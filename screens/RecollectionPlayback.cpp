@@ -44,7 +44,7 @@ bool Recollection::StartQueuedScene() {
   if (q <= 0 || static_cast<size_t>(q) >= RecollectionScriptNames.size()) return false;
   const std::string target = "k_" + RecollectionScriptNames[static_cast<size_t>(q)];
   if (!e.script.commands.LoadMainScript(target)) return false;
-  e.run.ScreenMode = ScreenMode::Story;
+  e.run.LeaveScreen();
   e.screens.ReplayKind = 2;
   s.CallDepth = 0;
   s.ScriptName = target;
@@ -113,7 +113,7 @@ void Recollection::ReturnToRecollection() {
   e.stage.scene.OverlayName.clear();
   s.vars.S(35) = 0;
   engine_.stage.messageWindow.ForgetWindow();
-  run.ScreenMode = ScreenMode::Recollection;
+  run.EnterScreen(ScreenMode::Recollection);
   RedrawScreen();
   for (MenuItem item : {MenuItem::N1, MenuItem::N2, MenuItem::N19}) run.Menus.Show(item, false);
   s.sounds.ChangeBgm(kRecollectionMusic);

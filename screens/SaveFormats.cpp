@@ -77,7 +77,7 @@ void WriteHeader(Engine& e, Bytes& f, const TimeOfDay& t) {
   std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d  %s", t.year, t.month, t.day,
                 t.hour, t.minute, t.second, e.script.ScriptStrings[9].c_str());
   std::string description(text);
-  if (e.run.ScreenMode == ScreenMode::Map) description += "(Map)";
+  if (e.run.ScreenMode() == ScreenMode::Map) description += "(Map)";
   // Bytes 94 and 95 stay 0; SaveSlot puts the comment in after them.
   PutText(f.data() + kHeader, 95, description);
 }
@@ -85,12 +85,12 @@ void WriteHeader(Engine& e, Bytes& f, const TimeOfDay& t) {
 // The map screen and a running roll are saved as the story line that opened them: a load runs
 // that line again.
 bool SavedAsItsLine(Engine& e) {
-  return e.run.ScreenMode == ScreenMode::Map || e.run.ScreenMode == ScreenMode::Roll;
+  return e.run.ScreenMode() == ScreenMode::Map || e.run.ScreenMode() == ScreenMode::Roll;
 }
 
 int32_t ResumePosition(Engine& e) {
   int32_t position = static_cast<int32_t>(e.archives.ScriptText.position);
-  if (e.run.SelectMode != SelectMode::None)
+  if (e.run.SelectMode() != SelectMode::None)
     position = e.script.vars.S(SysVar::SaveResumePosition) != 0
                    ? e.script.vars.S(SysVar::SaveResumePosition)
                    : e.script.interpreter.LineStart;
@@ -107,8 +107,8 @@ void WriteEngineState(Engine& e, Bytes& f) {
   v[kMessageWindowShown] = e.stage.messageWindow.WindowShown();
   v[kTextWaitTicks] = s.interpreter.TextWaitTicks;
   v[kCharDelay] = s.interpreter.CharDelay;
-  v[kWaitKind] = static_cast<int32_t>(e.run.WaitKind);
-  v[kScreenMode] = SavedAsItsLine(e) ? 0 : static_cast<int32_t>(e.run.ScreenMode);
+  v[kWaitKind] = static_cast<int32_t>(e.run.WaitKind());
+  v[kScreenMode] = SavedAsItsLine(e) ? 0 : static_cast<int32_t>(e.run.ScreenMode());
   v[kTransitionDeferred] = e.stage.scene.TransitionDeferred != 0;
   v[kTextCursorColumn] = s.messagePage.TextCursorColumn;
   v[kTextCursorRow] = s.messagePage.TextCursorRow;
@@ -316,8 +316,8 @@ void RestoreSlotFile(Engine& e, const Bytes& f) {
   e.stage.messageWindow.SetWindowShown(State(f, kMessageWindowShown) != 0);
   s.interpreter.TextWaitTicks = State(f, kTextWaitTicks);
   s.interpreter.CharDelay = State(f, kCharDelay);
-  e.run.WaitKind = static_cast<WaitKind>(State(f, kWaitKind));
-  e.run.ScreenMode = ScreenMode::Story;
+  e.run.WaitFor(static_cast<WaitKind>(State(f, kWaitKind)));
+  e.run.LeaveScreen();
   e.stage.scene.TransitionDeferred = State(f, kTransitionDeferred) != 0;
   s.messagePage.TextCursorColumn = State(f, kTextCursorColumn);
   s.messagePage.TextCursorRow = State(f, kTextCursorRow);
@@ -328,7 +328,7 @@ void RestoreSlotFile(Engine& e, const Bytes& f) {
   s.NovelMode() = State(f, kNovelMode);
   e.screens.pageHistory.PageHistoryCount = State(f, kPageHistoryCount);
   s.messagePage.TextGridEmpty = State(f, kTextGridEmpty) != 0;
-  e.run.SelectMode = SelectMode::None;
+  e.run.EndSelection();
 
   s.messagePage.BacklogText.Clear();
   std::memcpy(s.messagePage.BacklogText.bytes.data(), f.data() + kBacklog,

@@ -163,7 +163,7 @@ bool SaveSlots::LoadSlot(int slot, bool quiet) {
   e.stage.messageWindow.ForgetWindow();
   s.interpreter.StopSkipAndAuto(1);
   e.sound.StopSeLoop();
-  if (e.run.SelectMode == SelectMode::TextChoice) e.run.SelectMode = SelectMode::None;
+  if (e.run.SelectMode() == SelectMode::TextChoice) e.run.EndSelection();
   {
     InputLock::Scope locked(e.run.inputLock);
     e.run.PauseInterpreter();

@@ -137,7 +137,7 @@ void SceneTree::ShowSelTree(int32_t n) {
   stage.scene.BackgroundLayer.copyFrom(stage.ScreenImage);
   engine_.PB.picture().copyFrom(stage.ScreenImage);
   engine_.PB.present();
-  engine_.run.SelectMode = SelectMode::SceneTree;
+  engine_.run.BeginSelection(SelectMode::SceneTree);
   engine_.run.inputLock.Unlock();
   SelTreeHover = 0;
 }
@@ -264,12 +264,12 @@ void SceneTree::SelTreeClick(MouseButton) {
   ++in.CallDepth;
   if (!label.empty()) in.GotoLabel(label);
   SelectTextColor(engine_, 0);
-  engine_.run.SelectMode = SelectMode::None;
+  engine_.run.EndSelection();
 }
 
 void SceneTree::FreeSelTreePictures() {
   for (Bitmap& picture : SelTreeItemPictures) picture = Bitmap();
-  engine_.run.SelectMode = SelectMode::None;
+  engine_.run.EndSelection();
 }
 
 }  // namespace qrl

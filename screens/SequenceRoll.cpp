@@ -237,7 +237,7 @@ void SequenceRoll::PlaySequenceRoll(std::string_view name) {
   SeqShownFrame = 0;
   SeqFadeStart = SeqStartTime = engine_.platform.clock.tickCount();
   SeqAbort = 0, SeqBusy = 0, SeqWaitTotal = 0, SeqFadeStep = 0;
-  run.ScreenMode = ScreenMode::Roll;
+  run.EnterScreen(ScreenMode::Roll);
   SeqWindowX = 200, SeqWindowY = 100, SeqWindowWidth = 400, SeqWindowHeight = 200;
   SeqFontSize = 20, SeqPitch = 16, SeqLinePitch = 40;
   SeqTextBlock.clear();
@@ -248,7 +248,7 @@ void SequenceRoll::PlaySequenceRoll(std::string_view name) {
     if (!roll.Line(archives.ReadAuxLine(position))) break;
   }
 
-  run.ScreenMode = ScreenMode::Story;
+  run.LeaveScreen();
   SeqFadeStep = 0;  // no fade outlives the roll
   run.LeaveSystemScreen();
   run.UpdateMenuState();

@@ -187,7 +187,7 @@ void StaffRoll::PlayStaffRoll(std::string_view name) {
   if (!engine_.script.LoadScript(name, 2)) return;
   RunState& run = engine_.run;
   Clock& clock = engine_.platform.clock;
-  run.ScreenMode = ScreenMode::Roll;
+  run.EnterScreen(ScreenMode::Roll);
   RollAbort = 0, RollPaused = 0;
   RollBoxLeft = 200, RollBoxTop = 200, RollBoxRight = 600, RollBoxBottom = 600;
   RollBoxWidth = 400, RollBoxHeight = 400;
@@ -249,7 +249,7 @@ void StaffRoll::PlayStaffRoll(std::string_view name) {
   RollTextPicture = Bitmap();
   RollFadePicture = Bitmap();
   RollTextLines.clear();
-  run.ScreenMode = ScreenMode::Story;
+  run.LeaveScreen();
 }
 
 }  // namespace qrl

@@ -156,7 +156,7 @@ void MapControl::OpenStatusScreen() {
   RollInStatusPage();
   ShowScreen();
   run.inputLock.Unlock();
-  run.ScreenMode = ScreenMode::StatusScreen;
+  run.EnterScreen(ScreenMode::StatusScreen);
 }
 
 void MapControl::StatusMouseDown(MouseButton, int, int) {
@@ -167,7 +167,7 @@ void MapControl::StatusMouseDown(MouseButton, int, int) {
   run.UpdateMenuState();
   ShowScreen();
   run.inputLock.Unlock();
-  run.ScreenMode = ScreenMode::Story;
+  run.LeaveScreen();
   StatusSavedScreen.reset();
   engine_.stage.quickButtons.HoverAtPointer();
 }

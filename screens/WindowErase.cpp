@@ -16,7 +16,7 @@ void WindowErase::EraseMessageWindow() {
   e.run.EnterSystemScreen();
   e.run.UpdateMenuState();
   SystemScreenImage = e.stage.ScreenImage;
-  e.run.ScreenMode = ScreenMode::WindowErased;
+  e.run.EnterScreen(ScreenMode::WindowErased);
   BackgroundAnimation& animation = e.stage.backgroundAnimation;
   if (animation.BgAnimRunning()) {
     // The animation's frame without the window, not the scene under the animation.
@@ -33,7 +33,7 @@ void WindowErase::RestoreErasedWindow() {
   e.PB.picture().copyFrom(SystemScreenImage.empty() ? e.stage.ScreenImage : SystemScreenImage);
   e.PB.present();
   SystemScreenImage = Bitmap();
-  e.run.ScreenMode = ScreenMode::Story;
+  e.run.LeaveScreen();
   e.run.LeaveSystemScreen();
   e.stage.quickButtons.DrawQuickButtons(1);
   e.run.UpdateMenuState();

@@ -264,11 +264,11 @@ void BackgroundAnimation::ShowFrameOnDisplay() {
   Engine& e = engine_;
   const Bitmap* frame = FrameOnShow();
   if (!frame) return;
-  switch (e.run.ScreenMode) {
+  switch (e.run.ScreenMode()) {
     case ScreenMode::Story:
       // A system screen over the game (backlog, panic screen) or an open selection keeps the
       // paint box and the screen picture it drew.
-      if (e.run.SystemScreenUp() || e.run.SelectMode != SelectMode::None) break;
+      if (e.run.SystemScreenUp() || e.run.SelectMode() != SelectMode::None) break;
       // The frame is the screen picture, so that a repaint or a screen that closes shows it.
       e.stage.messageWindow.ShowAnimationFrame(*frame);
       e.stage.scene.PresentScreenImage();

@@ -195,7 +195,7 @@ void MessageWindow::ShowAnimationFrame(const Bitmap& frame) {
 }
 
 void MessageWindow::DrawDayOverlayInStory() {
-  if (engine_.run.ScreenMode == ScreenMode::Story && !NovelMode(engine_) &&
+  if (engine_.run.ScreenMode() == ScreenMode::Story && !NovelMode(engine_) &&
       engine_.script.vars.S(SysVar::DayOverlayShown) != 0)
     engine_.screens.mapControl.DrawDayOverlay();
 }

@@ -71,7 +71,7 @@ void MessageWindow::RedrawMessageText() {
 void MessageWindow::DrawNamePlate(std::string_view name) {
   const TSpeakerTable& speakers = engine_.config.SpeakerTable;
   const TColor color = SpeakerNameColor(speakers.names, speakers.colors, speakers.defined, name,
-                                        engine_.run.ScreenMode == ScreenMode::PageRewind);
+                                        engine_.run.ScreenMode() == ScreenMode::PageRewind);
   engine_.script.DefaultTextColor() = static_cast<int32_t>(color);
   const int type = engine_.config.layout(lv::NP_TYPE);
   const NamePlate plate{type,

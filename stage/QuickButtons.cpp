@@ -178,8 +178,8 @@ void QuickButtons::DrawQuickButtons(int target) {
 bool QuickButtons::ButtonsDrawable() const {
   const RunState& run = engine_.run;
   return !run.AnimationRunning() &&
-         (run.ScreenMode == ScreenMode::Story || run.ScreenMode == ScreenMode::PageRewind) &&
-         run.SelectMode != SelectMode::SceneTree;
+         (run.ScreenMode() == ScreenMode::Story || run.ScreenMode() == ScreenMode::PageRewind) &&
+         run.SelectMode() != SelectMode::SceneTree;
 }
 
 void QuickButtons::DrawControlsOver(Bitmap& target, Placement placement) {
@@ -232,10 +232,10 @@ int QuickButtons::QuickButtonAt(int x, int y) {
 
 bool QuickButtons::QuickButtonEnabled(int id) {
   const RunState& run = engine_.run;
-  if (run.SelectMode != SelectMode::None &&
+  if (run.SelectMode() != SelectMode::None &&
       (id == qb::EraseWindow || id == qb::Backlog || id == qb::WindowDown || id == qb::WindowBack))
     return false;
-  if (run.ScreenMode == ScreenMode::PageRewind && id != qb::Skip && id != qb::VoiceRepeat)
+  if (run.ScreenMode() == ScreenMode::PageRewind && id != qb::Skip && id != qb::VoiceRepeat)
     return false;
   if (engine_.script.AutoLevel() == 0 && (id == qb::AutoFaster || id == qb::AutoSlower))
     return false;
@@ -244,7 +244,7 @@ bool QuickButtons::QuickButtonEnabled(int id) {
     return false;
   if ((id == qb::QuickSave || id == qb::QuickLoad) &&
       (engine_.screens.ReplayKind != 0 || engine_.stage.backgroundAnimation.BgAnimRunning() ||
-       run.ScreenMode != ScreenMode::Story))
+       run.ScreenMode() != ScreenMode::Story))
     return false;
   return true;
 }
@@ -253,7 +253,7 @@ void QuickButtons::HoverQuickButtons(int x, int y) {
   Stage& stage = engine_.stage;
   const RunState& run = engine_.run;
   if (!stage.messageWindow.WindowShown() ||
-      (run.ScreenMode != ScreenMode::Story && run.ScreenMode != ScreenMode::PageRewind))
+      (run.ScreenMode() != ScreenMode::Story && run.ScreenMode() != ScreenMode::PageRewind))
     return;
   for (int id = 1; id <= kButtons; ++id) ButtonState(engine_, id) = kButtonNormal;
   int hovered = QuickButtonAt(x, y);

@@ -15,14 +15,16 @@ void Stage::PBPaint() {
   Engine& e = engine_;
   if (video.Panel2Visible) {
     // The paint box holds the video's picture; the window shows it again by itself.
-  } else if (e.run.ScreenMode == ScreenMode::Map) {
+  } else if (e.run.ScreenMode() == ScreenMode::Map) {
     e.screens.mapControl.RepaintMap();
-  } else if (e.run.ScreenMode == ScreenMode::WindowErased && backgroundAnimation.BgAnimRunning()) {
+  } else if (e.run.ScreenMode() == ScreenMode::WindowErased &&
+             backgroundAnimation.BgAnimRunning()) {
     // The erased view of a running animation is its frame without the window, not the scene
     // under the animation.
     backgroundAnimation.ShowFrameOnDisplay();
   } else {
-    const Bitmap& source = e.run.ScreenMode == ScreenMode::WindowErased ? SceneImage : ScreenImage;
+    const Bitmap& source =
+        e.run.ScreenMode() == ScreenMode::WindowErased ? SceneImage : ScreenImage;
     e.PB.picture().copyFrom(source);
     e.PB.present();
   }

@@ -69,7 +69,7 @@ void Scene::ComposeScene() {
   ScriptVariables& v = e.script.vars;
   stage.SceneImage.copyFrom(BackgroundLayer);
   const bool overlayAllowed =
-      e.run.ScreenMode != ScreenMode::PageRewind && v.S(SysVar::OverlayShown) != 0;
+      e.run.ScreenMode() != ScreenMode::PageRewind && v.S(SysVar::OverlayShown) != 0;
   if (overlayAllowed && v.S(SysVar::OverlayAfterSprites) == 0) DrawOverlay();
 
   const bool swapped = v.S(SysVar::SpriteOrderSwap) != 0;

@@ -66,7 +66,6 @@ void Scene::ScrollPicture(std::string_view arguments) {
     run.UpdateMenuState();
     return;
   }
-  run.ScreenMode = ScreenMode::PictureScroll;
   const int W = picture.width(), H = picture.height();
   int x0 = 0, y0 = 0, dx = 0, dy = 0, n = 0;
   switch (direction) {
@@ -84,24 +83,26 @@ void Scene::ScrollPicture(std::string_view arguments) {
       break;
   }
   n = std::max(n, 0);
-  stage.PreviousScreen.copyFrom(stage.ScreenImage);
-  CopyView(stage.ScreenImage, picture, x0, y0);
-  stage.transitions.RunTransition(transition);
-
-  stage.framePacer.StartFramePacer();
   {
-    const InputLock::Scope locked(run.inputLock);
-    const RunState::AnimationScope running(run);
-    run.AbortRequest = 0;
-    for (int i = 0; i < n;) {
-      CopyView(e.PB.picture(), picture, x0 + i * dx, y0 + i * dy);
-      e.PB.present();
-      e.platform.pump.PumpMessages();
-      if (run.AbortRequest) break;
-      i += stage.framePacer.WaitFrame(period, WaitCut::Abort);
+    const RunState::ScreenScope scrolling(run, ScreenMode::PictureScroll);
+    stage.PreviousScreen.copyFrom(stage.ScreenImage);
+    CopyView(stage.ScreenImage, picture, x0, y0);
+    stage.transitions.RunTransition(transition);
+
+    stage.framePacer.StartFramePacer();
+    {
+      const InputLock::Scope locked(run.inputLock);
+      const RunState::AnimationScope running(run);
+      run.AbortRequest = 0;
+      for (int i = 0; i < n;) {
+        CopyView(e.PB.picture(), picture, x0 + i * dx, y0 + i * dy);
+        e.PB.present();
+        e.platform.pump.PumpMessages();
+        if (run.AbortRequest) break;
+        i += stage.framePacer.WaitFrame(period, WaitCut::Abort);
+      }
     }
   }
-  run.ScreenMode = ScreenMode::Story;
   CopyView(stage.ScreenImage, picture, x0 + n * dx, y0 + n * dy);
   PresentScreenImage();
   run.LeaveSystemScreen();

@@ -66,7 +66,7 @@ void Effects::TickManpu() {
   TManpuState& m = Manpu;
   // The symbol belongs to the story's screen: it never paints over a system screen.
   const RunState& run = engine_.run;
-  if (!m.active || run.ScreenMode != ScreenMode::Story || run.SystemScreenUp()) return;
+  if (!m.active || run.ScreenMode() != ScreenMode::Story || run.SystemScreenUp()) return;
   const int32_t ticks = engine_.run.TimerTicks;
   const Bitmap* shown = nullptr;
   if (m.mode == ManpuMode::Once) shown = &m.without;

@@ -62,7 +62,7 @@ void RunState::UpdateMenuState() {
       EnableAll(m, kSaveItems, false);
       EnableAll(m, kLoadItems, false);
     }
-    if (ScreenMode == ScreenMode::Recollection) EnableAll(m, kSaveItems, false);
+    if (ScreenMode() == ScreenMode::Recollection) EnableAll(m, kSaveItems, false);
     if (e.stage.backgroundAnimation.BgAnimRunning()) {
       EnableAll(m, {M::N22, M::N26, M::N21, M::N20, M::N4, M::N5, M::N8, M::N9, M::N10, M::N13},
                 false);

@@ -11,9 +11,9 @@ void RunState::ResetRunState() {
   auto& s = engine_.script;
   s.interpreter.CharDelay = 1;
   s.interpreter.FinishTextNow = 0;
-  WaitKind = WaitKind::None;
+  EndWait();
   s.interpreter.TextWaitTicks = 0;
-  SelectMode = SelectMode::None;
+  EndSelection();
   s.messagePage.TextCursorRow = 0;
   s.messagePage.TextCursorColumn = 0;
 }

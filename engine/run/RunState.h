@@ -21,14 +21,38 @@ class RunState {
   RunState& operator=(const RunState&) = delete;
 
   // Which screen owns input and the idle and tick steps (0 = the story).
-  qrl::ScreenMode ScreenMode = qrl::ScreenMode::Story;
+  [[nodiscard]] qrl::ScreenMode ScreenMode() const { return screenMode_; }
+  // A screen takes input and the idle and tick steps; leaving gives them back to the story.
+  void EnterScreen(qrl::ScreenMode mode) { screenMode_ = mode; }
+  void LeaveScreen() { screenMode_ = qrl::ScreenMode::Story; }
+  // A screen up for the length of a scope; the story has input back as it ends.
+  class ScreenScope {
+   public:
+    ScreenScope(RunState& run, qrl::ScreenMode mode) : run_(run) { run_.EnterScreen(mode); }
+    ~ScreenScope() { run_.LeaveScreen(); }
+    ScreenScope(const ScreenScope&) = delete;
+    ScreenScope& operator=(const ScreenScope&) = delete;
+
+   private:
+    RunState& run_;
+  };
+
   // The open selection: 0 none, 1 text choice, 2 novel-mode choice, 4 click map, 6 scene tree.
-  qrl::SelectMode SelectMode = qrl::SelectMode::None;
+  [[nodiscard]] qrl::SelectMode SelectMode() const { return selectMode_; }
+  void BeginSelection(qrl::SelectMode mode) { selectMode_ = mode; }
+  void EndSelection() { selectMode_ = qrl::SelectMode::None; }
+
   // The open in-screen yes/no prompt: 0 none, 1 quick load, 3 return to title.
-  qrl::PromptKind PromptKind = qrl::PromptKind::None;
+  [[nodiscard]] qrl::PromptKind PromptKind() const { return promptKind_; }
+  void OpenPrompt(qrl::PromptKind kind) { promptKind_ = kind; }
+  void ClosePrompt() { promptKind_ = qrl::PromptKind::None; }
+
   // Why the interpreter waits: 0 none, 1 page end, 2 click in page, 4 page end keeping the
   // voice, 5 page end without cursor.
-  qrl::WaitKind WaitKind = qrl::WaitKind::None;
+  [[nodiscard]] qrl::WaitKind WaitKind() const { return waitKind_; }
+  void WaitFor(qrl::WaitKind kind) { waitKind_ = kind; }
+  void EndWait() { waitKind_ = qrl::WaitKind::None; }
+
   // Sets back the words a new game, a loaded game or a replay starts from.
   void ResetRunState();
 
@@ -121,6 +145,10 @@ class RunState {
   WindowBounds SavedWindowBounds;
 
  private:
+  qrl::ScreenMode screenMode_ = qrl::ScreenMode::Story;
+  qrl::SelectMode selectMode_ = qrl::SelectMode::None;
+  qrl::PromptKind promptKind_ = qrl::PromptKind::None;
+  qrl::WaitKind waitKind_ = qrl::WaitKind::None;
   bool systemScreenUp_ = false;
   bool animationRunning_ = false;
   bool quitWithoutAsking_ = false;

@@ -169,7 +169,7 @@ void Choices::ShowChoices(int32_t preselect) {
   engine_.script.sounds.PlayNamedSound(kOpenSound);
   run.inputLock.Lock();
   bool novel = engine_.script.InNovelMode();
-  run.SelectMode = novel ? SelectMode::NovelChoice : SelectMode::TextChoice;
+  run.BeginSelection(novel ? SelectMode::NovelChoice : SelectMode::TextChoice);
 
   ChoiceCount = ParseChoiceBlock();
   ChoiceRow = engine_.script.messagePage.TextCursorRow;
@@ -190,7 +190,7 @@ void Choices::ShowChoices(int32_t preselect) {
   if (preselect >= 1 && preselect <= ChoiceCount) {
     run.inputLock.Unlock();
     SelectedChoice = preselect;
-    run.SelectMode = SelectMode::None;
+    run.EndSelection();
     JumpToChosenOption();
     return;
   }
@@ -209,7 +209,7 @@ void Choices::ShowChoices(int32_t preselect) {
     stage.messageWindow.SelectTextColor(0);
   } else {
     DrawTextChoices();
-    if (run.SelectMode == SelectMode::None) {  // a replayed answer closed the menu already
+    if (run.SelectMode() == SelectMode::None) {  // a replayed answer closed the menu already
       run.inputLock.Unlock();
       return;
     }
@@ -271,7 +271,7 @@ void Choices::DrawTextChoices() {
 }
 
 Rect Choices::ChoiceRect(int32_t n) {
-  if (engine_.run.SelectMode == SelectMode::NovelChoice)
+  if (engine_.run.SelectMode() == SelectMode::NovelChoice)
     return n >= 1 && n <= ChoiceCount ? RectOf(ChoiceOptions[static_cast<size_t>(n)]) : Rect{};
   int pitch = ChoicePitch();
   return {kScreenWidth / 2 - ChoiceBoxWidth / 2, ChoiceMenuTop + (n - 1) * pitch, ChoiceBoxWidth,
@@ -286,7 +286,7 @@ void Choices::PresentChoiceRects(int32_t lit) {
 }
 
 void Choices::ChoiceMouseMove(int x, int y) {
-  const SelectMode mode = engine_.run.SelectMode;
+  const SelectMode mode = engine_.run.SelectMode();
   if (mode != SelectMode::TextChoice && mode != SelectMode::NovelChoice) return;
   int32_t hit = 0;
   if (mode == SelectMode::NovelChoice) {
@@ -313,7 +313,7 @@ void Choices::CommitChoice(MouseButton button) {
   Engine& e = engine_;
   RunState& run = e.run;
   Stage& stage = e.stage;
-  const SelectMode mode = run.SelectMode;
+  const SelectMode mode = run.SelectMode();
   if (mode != SelectMode::SceneTree && (SelectedChoice < 1 || SelectedChoice > ChoiceCount)) return;
   static const std::string kChooseSound = "SSE01";
   engine_.script.sounds.PlayNamedSound(engine_.script.ScriptStrings[7].empty()
@@ -333,7 +333,7 @@ void Choices::CommitChoice(MouseButton button) {
     case SelectMode::TextChoice:
       BlinkChoice();
       engine_.script.PartsPairLoaded() = 0;
-      run.SelectMode = SelectMode::None;
+      run.EndSelection();
       RestoreChoiceBackground();
       if (engine_.stage.messageWindow.WindowShown()) engine_.script.messagePage.StartNewPage();
       JumpToChosenOption();
@@ -342,7 +342,7 @@ void Choices::CommitChoice(MouseButton button) {
       engine_.script.PartsPairLoaded() = 0;
       engine_.script.messagePage.StartNewPage();
       JumpToChosenOption();
-      run.SelectMode = SelectMode::None;
+      run.EndSelection();
       break;
     case SelectMode::ClickMap:
       if (engine_.script.PartsPairLoaded()) {
@@ -356,7 +356,7 @@ void Choices::CommitChoice(MouseButton button) {
       engine_.script.PartsPairLoaded() = 0;
       ShowClickMapCursor(0);  // the map's cursor goes with the map
       JumpToChosenOption();
-      run.SelectMode = SelectMode::None;
+      run.EndSelection();
       break;
     case SelectMode::SceneTree:
       e.screens.sceneTree.SelTreeClick(button);
@@ -399,12 +399,13 @@ void Choices::ChoiceTimerTick() {
   SelectedChoice = AutoSelectOption;
   engine_.script.PartsPairLoaded() = 0;
   JumpToChosenOption();
-  engine_.run.SelectMode = SelectMode::None;
+  engine_.run.EndSelection();
 }
 
 void Choices::SelectionTimerStep() {
   const RunState& run = engine_.run;
-  if (run.SelectMode != SelectMode::None && run.PromptKind == PromptKind::None) ChoiceTimerTick();
+  if (run.SelectMode() != SelectMode::None && run.PromptKind() == PromptKind::None)
+    ChoiceTimerTick();
 }
 
 void Choices::RestoreChoiceBackground() {
@@ -415,7 +416,7 @@ void Choices::RestoreChoiceBackground() {
 }
 
 void Choices::HideChoices() {
-  const SelectMode mode = engine_.run.SelectMode;
+  const SelectMode mode = engine_.run.SelectMode();
   if (mode != SelectMode::TextChoice && mode != SelectMode::NovelChoice) return;
   Stage& stage = engine_.stage;
   HiddenMenuScreen = stage.ScreenImage;
@@ -432,7 +433,7 @@ void Choices::ShowChoicesAgain() {
   HiddenMenuScreen = {};
   Engine& e = engine_;
   // A menu answered or closed while the prompt was up is not drawn back.
-  const SelectMode mode = e.run.SelectMode;
+  const SelectMode mode = e.run.SelectMode();
   if (mode != SelectMode::TextChoice && mode != SelectMode::NovelChoice) return;
   e.stage.ScreenImage.copyFrom(menu);
   e.PB.picture().copyFrom(e.stage.ScreenImage);
@@ -509,7 +510,7 @@ void Choices::LoadClickMap(std::string_view name) {
     }
   }
   ChoiceCount = count;
-  e.run.SelectMode = SelectMode::ClickMap;
+  e.run.BeginSelection(SelectMode::ClickMap);
   ClickMapCursor = 0;
   e.window->SetMouseCursor(0);
 }
@@ -522,7 +523,7 @@ void Choices::ShowClickMapCursor(int32_t cursor) {
 
 void Choices::ReadClickMapOptions() {
   Engine& e = engine_;
-  if (e.run.SelectMode != SelectMode::ClickMap) return;
+  if (e.run.SelectMode() != SelectMode::ClickMap) return;
   const TScriptBuffer& script = e.archives.ScriptText;
   int k = 0;
   LineWalker walk(script, script.position);
@@ -551,7 +552,7 @@ void Choices::ReadClickMapOptions() {
 void Choices::ClickMapMouseMove(int x, int y) {
   Engine& e = engine_;
   Stage& stage = e.stage;
-  if (e.run.SelectMode != SelectMode::ClickMap) return;
+  if (e.run.SelectMode() != SelectMode::ClickMap) return;
   int32_t hit = 0;
   for (int k = 1; k <= ChoiceCount && hit == 0; ++k) {
     const TChoiceOption& o = ChoiceOptions[static_cast<size_t>(k)];

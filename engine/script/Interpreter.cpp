@@ -138,7 +138,7 @@ void Interpreter::StopSkip() {
   RunState& run = engine_.run;
   engine_.script.vars.S(SysVar::SkipButton) = 0;
   engine_.script.vars.S(SysVar::AutoButton) = 0;
-  if (engine_.stage.messageWindow.WindowShown() && run.ScreenMode == ScreenMode::Story) {
+  if (engine_.stage.messageWindow.WindowShown() && run.ScreenMode() == ScreenMode::Story) {
     run.SkippingOff();
     engine_.stage.quickButtons.DrawQuickButtons(1);
   }
@@ -149,7 +149,7 @@ void Interpreter::StopSkipAndAuto(int force) {
   if (!engine_.settings.BreakOnSelect && !force) return;
   StopSkip();
   engine_.script.AutoLevel() = 0;
-  if (engine_.run.ScreenMode == ScreenMode::Story) engine_.stage.quickButtons.DrawQuickButtons(1);
+  if (engine_.run.ScreenMode() == ScreenMode::Story) engine_.stage.quickButtons.DrawQuickButtons(1);
 }
 
 // ---- The line loop ----
@@ -208,7 +208,7 @@ Interpreter::Step Interpreter::FetchAndDispatch() {
 
 Interpreter::Step Interpreter::PageEnd(WaitKind kind, bool pushHistory) {
   engine_.script.messagePage.CommitBacklogLine();
-  engine_.run.WaitKind = kind;
+  engine_.run.WaitFor(kind);
   engine_.script.messagePage.ComputeAutoDelay();
   FetchNextLine = 1;
   FinishTextNow = 0;
@@ -234,7 +234,7 @@ Interpreter::Step Interpreter::DispatchLine() {
         return Step::Continue;
       case '=': {
         if (engine_.run.Skipping()) return Step::Continue;
-        engine_.run.WaitKind = WaitKind::ClickInPage;
+        engine_.run.WaitFor(WaitKind::ClickInPage);
         engine_.script.messagePage.ComputeAutoDelay();
         FetchNextLine = 1;
         FinishTextNow = 0;
@@ -366,7 +366,7 @@ bool Interpreter::OutputMessage() {
         return true;
       }
       if (c == kSjisLead && U(p[1]) == kClickMark) {
-        run.WaitKind = WaitKind::ClickInPage;
+        run.WaitFor(WaitKind::ClickInPage);
         engine_.script.messagePage.ComputeAutoDelay();
         if (LineReadIndex == 0)
           FetchNextLine = 1;

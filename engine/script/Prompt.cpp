@@ -110,7 +110,7 @@ void Prompt::ShowPrompt(std::string_view text, PromptKind kind) {
   }
   e.PB.present();
   PromptAnswer = 0;
-  e.run.PromptKind = kind;
+  e.run.OpenPrompt(kind);
 }
 
 void Prompt::PromptMouseMove(int x, int y) {
@@ -165,10 +165,10 @@ void Prompt::ClosePrompt(MouseButton button, bool keepScreen) {
   e.stage.quickButtons.DrawQuickButtons(1);
   if (button != MouseButton::Right && PromptAnswer == 1) {
     // A refused quick load tells the player itself; a missing slot changes nothing.
-    if (e.run.PromptKind == PromptKind::QuickLoad) (void)e.screens.saveSlots.LoadSlot(99, false);
-    if (e.run.PromptKind == PromptKind::ReturnToTitle) engine_.script.interpreter.ReturnToTitle();
+    if (e.run.PromptKind() == PromptKind::QuickLoad) (void)e.screens.saveSlots.LoadSlot(99, false);
+    if (e.run.PromptKind() == PromptKind::ReturnToTitle) engine_.script.interpreter.ReturnToTitle();
   }
-  e.run.PromptKind = PromptKind::None;
+  e.run.ClosePrompt();
 }
 
 }  // namespace qrl

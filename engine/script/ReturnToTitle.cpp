@@ -31,8 +31,8 @@ void Interpreter::ReturnToTitle() {
   e.script.EndChoiceReplay();
   engine_.script.vars.S(SysVar::OverlayShown) = 0;
 
-  if (run.ScreenMode == ScreenMode::Map) e.screens.mapControl.LeaveMapControl();
-  if (run.SelectMode == SelectMode::SceneTree) e.screens.sceneTree.FreeSelTreePictures();
+  if (run.ScreenMode() == ScreenMode::Map) e.screens.mapControl.LeaveMapControl();
+  if (run.SelectMode() == SelectMode::SceneTree) e.screens.sceneTree.FreeSelTreePictures();
 
   for (MenuItem item : {MenuItem::N1, MenuItem::N2, MenuItem::N19}) run.Menus.Show(item, false);
   e.screens.ReplayKind = 0;
@@ -41,8 +41,8 @@ void Interpreter::ReturnToTitle() {
     run.Menus.Enable(item, true);
   e.window->ShowMenuState(run.Menus);
 
-  run.PromptKind = PromptKind::None;
-  if (run.SelectMode == SelectMode::TextChoice || run.SelectMode == SelectMode::NovelChoice)
+  run.ClosePrompt();
+  if (run.SelectMode() == SelectMode::TextChoice || run.SelectMode() == SelectMode::NovelChoice)
     engine_.script.choices.RestoreChoiceBackground();
   e.stage.messageWindow.CloseMessageWindow();
 
@@ -52,9 +52,9 @@ void Interpreter::ReturnToTitle() {
     CallDepth = 0;
     ScriptName = "STITLE";
   }
-  run.SelectMode = SelectMode::None;
-  run.WaitKind = WaitKind::None;
-  run.ScreenMode = ScreenMode::Story;
+  run.EndSelection();
+  run.EndWait();
+  run.LeaveScreen();
 }
 
 }  // namespace qrl

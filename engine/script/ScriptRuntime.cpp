@@ -81,7 +81,7 @@ void ScriptRuntime::ApplySettings() {
     e.stage.messageWindow.InvalidateBackdrop();
     e.stage.messageWindow.ComposeWindowBackdrop();
     ResetGlyphCache(e);  // takes face and weight of the settings
-    if (run.ScreenMode == ScreenMode::Story && run.SelectMode == SelectMode::None) {
+    if (run.ScreenMode() == ScreenMode::Story && run.SelectMode() == SelectMode::None) {
       e.screens.saveSlots.ReloadScenePictures();
       e.stage.scene.UpdateScreen(0);
     }

@@ -90,7 +90,7 @@ void Loop::PBMouseMove(int x, int y) {
       engine_.window->ShowMenuState(run_.Menus);
     }
   }
-  if (run_.PromptKind != PromptKind::None) {
+  if (run_.PromptKind() != PromptKind::None) {
     e.script.prompt.PromptMouseMove(x, y);
     return Handled("prompt");
   }
@@ -98,7 +98,7 @@ void Loop::PBMouseMove(int x, int y) {
     e.screens.backlog.BacklogMouseMove(x, y);
     return Handled("backlog");
   }
-  switch (run_.ScreenMode) {
+  switch (run_.ScreenMode()) {
     case ScreenMode::Story:
       break;
     case ScreenMode::Map:
@@ -116,7 +116,7 @@ void Loop::PBMouseMove(int x, int y) {
     default:
       return Handled("nothing");
   }
-  switch (run_.SelectMode) {
+  switch (run_.SelectMode()) {
     case SelectMode::None:
       if (run_.Skipping()) return Handled("nothing");
       e.stage.quickButtons.HoverQuickButtons(x, y);
@@ -149,8 +149,8 @@ bool Loop::ScriptClickAction(MouseButton button) {
       e.sound.StopVoice();
       if (run_.AnimationRunning()) run_.AbortRequest = AbortByClick;
       // An open question takes its band along; with none open the screen stays as it is.
-      const bool keepScreen = run_.PromptKind == PromptKind::None;
-      run_.PromptKind = PromptKind::ReturnToTitle;
+      const bool keepScreen = run_.PromptKind() == PromptKind::None;
+      run_.OpenPrompt(PromptKind::ReturnToTitle);
       e.script.prompt.PromptAnswer = 3;
       e.script.prompt.ClosePrompt(button, keepScreen);
       action = 0;
@@ -178,7 +178,7 @@ void Loop::PBMouseDown(MouseButton button, int x, int y) {
     run_.AbortRequest = AbortByClick;
     return Handled("animation");
   }
-  if (run_.PromptKind != PromptKind::None) {
+  if (run_.PromptKind() != PromptKind::None) {
     e.script.prompt.ClosePrompt(button, false);
     return Handled("prompt");
   }
@@ -192,7 +192,7 @@ void Loop::PBMouseDown(MouseButton button, int x, int y) {
     e.screens.configScreen.ConfigMouseDown(button, x, y);
     return Handled("config screen");
   }
-  if (run_.WaitKind != WaitKind::PageEndKeepVoice && button == MouseButton::Left &&
+  if (run_.WaitKind() != WaitKind::PageEndKeepVoice && button == MouseButton::Left &&
       ClickDebounce < 3 && !e.settings.VoiceThrough)
     e.sound.StopVoice();
   if (e.screens.backlog.BacklogShown) {
@@ -203,14 +203,14 @@ void Loop::PBMouseDown(MouseButton button, int x, int y) {
     }
     return Handled("backlog");
   }
-  if (run_.ScreenMode != ScreenMode::Story) return ScreenModeClick(button, x, y);
+  if (run_.ScreenMode() != ScreenMode::Story) return ScreenModeClick(button, x, y);
   StoryMouseDown(button, x, y);
 }
 
-// Step 13: the screen that run_.ScreenMode names takes the click.
+// Step 13: the screen that run_.ScreenMode() names takes the click.
 void Loop::ScreenModeClick(MouseButton button, int x, int y) {
   Screens& screens = engine_.screens;
-  switch (run_.ScreenMode) {
+  switch (run_.ScreenMode()) {
     case ScreenMode::WindowErased:
       screens.windowErase.RestoreErasedWindow();
       return Handled("erased window");
@@ -280,12 +280,12 @@ bool Loop::AutoGaugeClick(int x, int y) {
 // The interpreter's wait ends as a left click ends it.
 void Loop::ResolveWait() {
   Engine& e = engine_;
-  if (EndsPage(run_.WaitKind)) {
+  if (EndsPage(run_.WaitKind())) {
     e.script.messagePage.StartNewPage();
-  } else if (run_.WaitKind == WaitKind::ClickInPage) {
+  } else if (run_.WaitKind() == WaitKind::ClickInPage) {
     e.stage.clickWait.EraseClickWaitCursor();
   }
-  run_.WaitKind = WaitKind::None;
+  run_.EndWait();
 }
 
 // Steps 14 to 22: a click in the story.
@@ -294,8 +294,8 @@ void Loop::StoryMouseDown(MouseButton button, int x, int y) {
   auto& s = e.script;
   if (AutoGaugeClick(x, y)) return Handled("auto gauge");
   const auto finishText = [&] {
-    if (e.settings.TextDelayOn && run_.WaitKind == WaitKind::None &&
-        run_.SelectMode == SelectMode::None)
+    if (e.settings.TextDelayOn && run_.WaitKind() == WaitKind::None &&
+        run_.SelectMode() == SelectMode::None)
       s.interpreter.FinishTextNow = 1;
   };
   finishText();
@@ -304,17 +304,17 @@ void Loop::StoryMouseDown(MouseButton button, int x, int y) {
     e.stage.transitions.WaitCutByClick() = 1;
     return Handled("sleep wait");
   }
-  if (run_.Skipping() && run_.SelectMode == SelectMode::None) {
+  if (run_.Skipping() && run_.SelectMode() == SelectMode::None) {
     s.interpreter.StopSkip();
     return Handled("stop skip");
   }
   finishText();
-  if (button == MouseButton::Left && run_.SelectMode == SelectMode::None) {
+  if (button == MouseButton::Left && run_.SelectMode() == SelectMode::None) {
     e.stage.quickButtons.HoverQuickButtons(x, y);
     if (ClickQuickButton()) return Handled("quick buttons");
   }
   if (button == MouseButton::Right) {
-    if (run_.SelectMode == SelectMode::ClickMap || run_.SelectMode == SelectMode::SceneTree) {
+    if (run_.SelectMode() == SelectMode::ClickMap || run_.SelectMode() == SelectMode::SceneTree) {
       s.choices.CommitChoice(MouseButton::Right);
       return Handled("choice");
     }
@@ -322,12 +322,12 @@ void Loop::StoryMouseDown(MouseButton button, int x, int y) {
     return;
   }
   if (button == MouseButton::Left) {
-    if (run_.SelectMode == SelectMode::None) {
+    if (run_.SelectMode() == SelectMode::None) {
       ResolveWait();
       Handled("wait");
     } else if (ClickDebounce == 0) {
       s.choices.CommitChoice(MouseButton::Left);
-      if (run_.SelectMode != SelectMode::SceneTree) ClickQuickButton();
+      if (run_.SelectMode() != SelectMode::SceneTree) ClickQuickButton();
       Handled("choice");
     } else {
       Handled("debounce");
@@ -348,7 +348,7 @@ void Loop::PBMouseUp(MouseButton, int x, int y) {
     e.screens.backlog.BacklogMouseUp(x, y);
     return Handled("backlog");
   }
-  if (run_.ScreenMode == ScreenMode::Story) {
+  if (run_.ScreenMode() == ScreenMode::Story) {
     bool changed = false;
     for (SysVar n : {SysVar::QuickSaveButton, SysVar::QuickLoadButton, SysVar::BacklogButton}) {
       if (e.script.vars.S(n) != 0) {
@@ -359,7 +359,7 @@ void Loop::PBMouseUp(MouseButton, int x, int y) {
     if (changed) e.stage.quickButtons.DrawQuickButtons(1);
     return Handled("quick buttons");
   }
-  if (run_.ScreenMode == ScreenMode::Recollection) {
+  if (run_.ScreenMode() == ScreenMode::Recollection) {
     e.screens.recollection.RecollectionDrop(x, y);
     return Handled("recollection");
   }
@@ -375,7 +375,7 @@ void Loop::FormMouseWheel(int delta) {
     e.screens.backlog.ScrollBacklog(delta);
     return Handled("backlog");
   }
-  if (run_.PromptKind != PromptKind::None || run_.InputLocked() || BgAnimRunning())
+  if (run_.PromptKind() != PromptKind::None || run_.InputLocked() || BgAnimRunning())
     return Handled("ignored");
   // Kept busy for the whole step, whatever the step throws.
   struct Busy {
@@ -384,11 +384,11 @@ void Loop::FormMouseWheel(int delta) {
     ~Busy() { word = 0; }
   } busy(WheelBusy);
   Handled("nothing");
-  if (run_.ScreenMode == ScreenMode::PageRewind) {
+  if (run_.ScreenMode() == ScreenMode::PageRewind) {
     e.screens.pageHistory.StepPageRewind(delta < 0 ? -1 : 1);
     return Handled("page rewind");
   }
-  if (run_.ScreenMode != ScreenMode::Story || run_.SelectMode != SelectMode::None) return;
+  if (run_.ScreenMode() != ScreenMode::Story || run_.SelectMode() != SelectMode::None) return;
   if (delta > 0) {
     if (e.settings.WheelMode == 0) {
       e.screens.pageHistory.StartPageRewind();
@@ -422,14 +422,14 @@ void Loop::FormKeyDown(Key key, Modifiers shift) {
     return Handled("full screen");
   }
   if (e.stage.video.VideoInput()) return Handled("video");
-  if (run_.PromptKind != PromptKind::None || e.screens.backlog.BacklogShown ||
+  if (run_.PromptKind() != PromptKind::None || e.screens.backlog.BacklogShown ||
       run_.AnimationRunning() || run_.InputLocked() || e.screens.configScreen.ConfigScreenOpen)
     return Handled("ignored");
-  if (run_.SelectMode == SelectMode::TextChoice) {
+  if (run_.SelectMode() == SelectMode::TextChoice) {
     ChoiceKey(key);
     return Handled("choice");
   }
-  if (run_.ScreenMode == ScreenMode::PageRewind && run_.SelectMode == SelectMode::None &&
+  if (run_.ScreenMode() == ScreenMode::PageRewind && run_.SelectMode() == SelectMode::None &&
       !BgAnimRunning()) {
     if (key == Key::Left) e.screens.pageHistory.StepPageRewind(1);
     if (key == Key::Right) e.screens.pageHistory.StepPageRewind(-1);
@@ -442,7 +442,7 @@ void Loop::FormKeyDown(Key key, Modifiers shift) {
       key = Key::Shift;
     }
   }
-  if (run_.ScreenMode != ScreenMode::Story) return Handled("nothing");
+  if (run_.ScreenMode() != ScreenMode::Story) return Handled("nothing");
   StoryKeyDown(key);
 }
 
@@ -492,7 +492,7 @@ void Loop::StoryKeyDown(Key key) {
       StartSkipping();
       return Handled("skip");
     case Key::Left:
-      if (!BgAnimRunning() && run_.SelectMode == SelectMode::None) {
+      if (!BgAnimRunning() && run_.SelectMode() == SelectMode::None) {
         e.screens.pageHistory.StartPageRewind();
         return Handled("page rewind");
       }
@@ -524,7 +524,7 @@ void Loop::FormKeyUp(Key key) {
   if (key != Key::Ctrl) return Handled("nothing");
   e.script.vars.S(SysVar::SkipButton) = 0;
   run_.SkippingOff();
-  if (run_.ScreenMode == ScreenMode::Story && !run_.InputLocked())
+  if (run_.ScreenMode() == ScreenMode::Story && !run_.InputLocked())
     e.stage.quickButtons.DrawQuickButtons(1);
   Handled("skip");
 }
@@ -532,7 +532,7 @@ void Loop::FormKeyUp(Key key) {
 void Loop::FormKeyPress(char key) {
   Engine& e = engine_;
   auto& s = e.script;
-  if (run_.PromptKind != PromptKind::None || e.screens.configScreen.ConfigScreenOpen)
+  if (run_.PromptKind() != PromptKind::None || e.screens.configScreen.ConfigScreenOpen)
     return Handled("ignored");
   if (e.screens.backlog.BacklogShown) {
     if (key == kBackspaceChar) {
@@ -550,7 +550,7 @@ void Loop::FormKeyPress(char key) {
   }
   if (run_.AnimationRunning() || run_.InputLocked()) return Handled("ignored");
   const int32_t permission = s.SavePermission();
-  const bool story = run_.ScreenMode == ScreenMode::Story && !BgAnimRunning();
+  const bool story = run_.ScreenMode() == ScreenMode::Story && !BgAnimRunning();
   const bool slots = story && e.screens.ReplayKind == 0;  // as the menus: no slot during a replay
   switch (key) {
     case 'S':
@@ -582,11 +582,11 @@ void Loop::FormKeyPress(char key) {
       return Handled("settings");
     case 'W':
     case 'w':
-      if (run_.ScreenMode == ScreenMode::WindowErased) {
+      if (run_.ScreenMode() == ScreenMode::WindowErased) {
         e.screens.windowErase.RestoreErasedWindow();
         return Handled("erased window");
       }
-      if (run_.ScreenMode == ScreenMode::Story) {
+      if (run_.ScreenMode() == ScreenMode::Story) {
         e.screens.windowErase.EraseMessageWindow();
         return Handled("erase window");
       }

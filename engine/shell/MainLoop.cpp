@@ -64,10 +64,10 @@ int Loop::AppIdle() {
     e.screens.backlog.BacklogAutoRepeatStep();
     return TimeLeft(e.platform.clock, passStart, kPassFloorMs);
   }
-  if (run_.PromptKind != PromptKind::None || e.screens.configScreen.ConfigScreenOpen)
+  if (run_.PromptKind() != PromptKind::None || e.screens.configScreen.ConfigScreenOpen)
     return TimeLeft(e.platform.clock, passStart, kPassFloorMs);
 
-  switch (run_.ScreenMode) {
+  switch (run_.ScreenMode()) {
     case ScreenMode::Story: {
       int result = -1;
       StoryPass(passStart, result);
@@ -92,8 +92,8 @@ int Loop::AppIdle() {
 
 bool Loop::QuietWait() const {
   const Engine& e = engine_;
-  if (run_.ScreenMode != ScreenMode::Story || run_.PromptKind != PromptKind::None) return false;
-  if (run_.WaitKind == WaitKind::None && run_.SelectMode == SelectMode::None) return false;
+  if (run_.ScreenMode() != ScreenMode::Story || run_.PromptKind() != PromptKind::None) return false;
+  if (run_.WaitKind() == WaitKind::None && run_.SelectMode() == SelectMode::None) return false;
   if (StartPending || run_.InputLocked() || run_.Skipping() || ClickDebounce ||
       run_.QuitWithoutAsking())
     return false;
@@ -119,11 +119,11 @@ void Loop::StoryPass(uint32_t passStart, int& result) {
   e.platform.random.rand();  // the generator advances once a pass
   if (run_.QuitWithoutAsking()) engine_.window->RequestClose();
   if (run_.Skipping()) {
-    if (EndsPage(run_.WaitKind)) s.messagePage.StartNewPage();
-    run_.WaitKind = WaitKind::None;
+    if (EndsPage(run_.WaitKind())) s.messagePage.StartNewPage();
+    run_.EndWait();
   }
-  if (run_.SelectMode != SelectMode::None || s.interpreter.TextWaitTicks != 0 ||
-      run_.WaitKind != WaitKind::None || s.interpreter.VoiceWait)
+  if (run_.SelectMode() != SelectMode::None || s.interpreter.TextWaitTicks != 0 ||
+      run_.WaitKind() != WaitKind::None || s.interpreter.VoiceWait)
     return;
   if (s.interpreter.WaitCounter != 0) {
     if (s.interpreter.WaitCounter > 0)
@@ -148,7 +148,7 @@ void Loop::Timer1Timer() {
   if (e.screens.configScreen.ConfigScreenOpen) return;
   e.dev.RefreshWatchList();
   e.stage.effects.TickManpu();
-  switch (run_.ScreenMode) {
+  switch (run_.ScreenMode()) {
     case ScreenMode::Roll:
       e.screens.sequenceRoll.RollTickStep();
       return;
@@ -160,9 +160,10 @@ void Loop::Timer1Timer() {
     default:
       break;
   }
-  if (e.screens.backlog.BacklogShown || run_.InputLocked() || run_.ScreenMode != ScreenMode::Story)
+  if (e.screens.backlog.BacklogShown || run_.InputLocked() ||
+      run_.ScreenMode() != ScreenMode::Story)
     return;
-  if (run_.SelectMode != SelectMode::None && run_.PromptKind == PromptKind::None) {
+  if (run_.SelectMode() != SelectMode::None && run_.PromptKind() == PromptKind::None) {
     e.script.choices.SelectionTimerStep();
     return;
   }
@@ -197,10 +198,11 @@ void Loop::StoryTick() {
     default:
       break;
   }
-  if (run_.WaitKind == WaitKind::None || run_.InputLocked() || run_.ScreenMode != ScreenMode::Story)
+  if (run_.WaitKind() == WaitKind::None || run_.InputLocked() ||
+      run_.ScreenMode() != ScreenMode::Story)
     return;
   if (s.vars.S(SysVar::AutoLevel) == 0) {
-    if (run_.WaitKind != WaitKind::PageEndNoCursor) e.stage.clickWait.AnimateClickWaitCursor();
+    if (run_.WaitKind() != WaitKind::PageEndNoCursor) e.stage.clickWait.AnimateClickWaitCursor();
     return;
   }
   if (s.interpreter.AutoAdvanceTicks != 0) {
@@ -210,9 +212,9 @@ void Loop::StoryTick() {
     s.interpreter.AutoAdvanceTicks = 1;
   }
   if (s.interpreter.AutoAdvanceTicks != 0) return;
-  if (EndsPage(run_.WaitKind) && engine_.stage.messageWindow.WindowShown())
+  if (EndsPage(run_.WaitKind()) && engine_.stage.messageWindow.WindowShown())
     s.messagePage.StartNewPage();
-  run_.WaitKind = WaitKind::None;
+  run_.EndWait();
 }
 
 void Loop::PBPaint() {

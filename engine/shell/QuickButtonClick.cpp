@@ -27,11 +27,11 @@ bool Loop::ClickQuickButton() {
   QuickButtons& buttons = engine_.stage.quickButtons;
   ScriptRuntime& s = engine_.script;
   auto& vars = s.vars;
-  if (run_.SelectMode == SelectMode::ClickMap || run_.SelectMode == SelectMode::SceneTree ||
-      run_.ScreenMode == ScreenMode::Map)
+  if (run_.SelectMode() == SelectMode::ClickMap || run_.SelectMode() == SelectMode::SceneTree ||
+      run_.ScreenMode() == ScreenMode::Map)
     return false;
   int32_t& hovered = buttons.HoveredQuickButton;
-  if (run_.ScreenMode == ScreenMode::PageRewind) {
+  if (run_.ScreenMode() == ScreenMode::PageRewind) {
     engine_.screens.pageHistory.StepPageRewind(hovered == qb::VoiceRepeat ? 1 : -1);
     return true;
   }

@@ -149,7 +149,7 @@ void Loop::InitEngine() {
   e.stage.effects.MoveSprites("INIT");
   engine_.stage.messageWindow.ForgetWindow();
   v.S(SysVar::NovelMode) = 0;
-  run_.PromptKind = PromptKind::None;
+  run_.ClosePrompt();
   e.screens.backlog.BacklogShown = 0;
   v.S(SysVar::ChoiceRecordMode) = v.S(SysVar::ChoiceRecordCount) = v.S(SysVar::ChoiceReplayIndex) =
       0;

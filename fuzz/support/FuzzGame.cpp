@@ -146,13 +146,14 @@ void PlayPages(FuzzEngine& f, int calls) {
   Engine& e = f.e;
   ScriptRuntime& s = e.script;
   for (int call = 0; call < calls; ++call) {
-    if (e.run.SelectMode == SelectMode::TextChoice || e.run.SelectMode == SelectMode::NovelChoice) {
+    if (e.run.SelectMode() == SelectMode::TextChoice ||
+        e.run.SelectMode() == SelectMode::NovelChoice) {
       s.choices.ChoiceMouseMove(s.choices.ChoiceMenuLeft + 1, s.choices.ChoiceMenuTop + 1);
       s.choices.CommitChoice(MouseButton::Left);
-      if (e.run.SelectMode != SelectMode::None) return;  // nothing under the pointer
+      if (e.run.SelectMode() != SelectMode::None) return;  // nothing under the pointer
     }
-    if (e.run.WaitKind != WaitKind::None) {
-      e.run.WaitKind = WaitKind::None;
+    if (e.run.WaitKind() != WaitKind::None) {
+      e.run.EndWait();
       s.messagePage.StartNewPage();
     }
     const TScriptBuffer& b = e.archives.ScriptText;

@@ -60,7 +60,7 @@ struct DemoPlay : ::testing::Test {
   }
   // Passes until the page waits for a click (or `limit` passes).
   void ToPageEnd(int limit = 300) {
-    for (int i = 0; i < limit && e.run.WaitKind == WaitKind::None; ++i) Pass();
+    for (int i = 0; i < limit && e.run.WaitKind() == WaitKind::None; ++i) Pass();
   }
   void Click() {
     e.loop.PBMouseDown(Loop::MouseButton::Left, 400, 300);
@@ -84,7 +84,7 @@ struct DemoPlay : ::testing::Test {
   }
   // Clicks through the pages up to the first choice.
   void ToTheChoice() {
-    for (int i = 0; i < 20 && e.run.SelectMode == SelectMode::None; ++i) {
+    for (int i = 0; i < 20 && e.run.SelectMode() == SelectMode::None; ++i) {
       ToPageEnd();
       Click();
     }
@@ -95,11 +95,11 @@ struct DemoPlay : ::testing::Test {
 // Ctrl held skips to the choice; releasing it there puts the skip button's light out.
 TEST_F(DemoPlay, SkipButtonGoesOutWhenCtrlIsReleasedAtTheChoice) {
   Pass(10);
-  for (int i = 0; i < 600 && e.run.SelectMode == SelectMode::None; ++i) {
+  for (int i = 0; i < 600 && e.run.SelectMode() == SelectMode::None; ++i) {
     e.loop.FormKeyDown(Loop::Key::Ctrl, {false, true, false});
     Pass();
   }
-  ASSERT_NE(e.run.SelectMode, SelectMode::None);
+  ASSERT_NE(e.run.SelectMode(), SelectMode::None);
   e.loop.FormKeyUp(Loop::Key::Ctrl);
   Pass(3);
   EXPECT_EQ(e.script.vars.S(SysVar::SkipButton), 0);
@@ -119,7 +119,7 @@ TEST_F(DemoPlay, RewoundNarrationPageShowsNoNamePlate) {
   Pass(3);
   e.loop.FormMouseWheel(120);
   Pass(3);
-  ASSERT_EQ(e.run.ScreenMode, ScreenMode::PageRewind);
+  ASSERT_EQ(e.run.ScreenMode(), ScreenMode::PageRewind);
   EXPECT_EQ(Area(kPlateX, kPlateY, kPlateW, kPlateH), unread);
 }
 
@@ -152,13 +152,13 @@ TEST_F(DemoPlay, TheRollsPlayThroughToTheirLastPicture) {
   ASSERT_TRUE(e.archives.LoadPicture("bg_hill", hill));
 
   e.screens.staffRoll.PlayStaffRoll("staffroll");
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story);
   EXPECT_EQ(e.script.vars.S(SysVar::BgmRequested), 2);  // its music
   const Bgr sky = night.pixel(50, 20);
   EXPECT_EQ(Pixel(50, 20), (std::array<uint8_t, 3>{sky.b, sky.g, sky.r}));
 
   e.screens.sequenceRoll.PlaySequenceRoll("sr_yoru");
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story);
   DarkenImage(hill, hill, 150);
   const Bgr dim = hill.pixel(50, 20);
   EXPECT_GT(dim.b, 60);
@@ -178,7 +178,7 @@ TEST_F(DemoPlay, LoadedNarrationPageShowsNoNamePlate) {
   ToPageEnd();
   ASSERT_NE(e.script.messagePage.SpeakerName, "");
   e.loop.MenuItemClick(MenuItem::N5);
-  ASSERT_EQ(e.run.PromptKind, PromptKind::QuickLoad);
+  ASSERT_EQ(e.run.PromptKind(), PromptKind::QuickLoad);
   e.loop.PBMouseMove(320, 208);  // on "はい"
   e.loop.PBMouseDown(Loop::MouseButton::Left, 320, 208);
   Pass(3);
@@ -191,24 +191,24 @@ TEST_F(DemoPlay, LoadedNarrationPageShowsNoNamePlate) {
 // "no", it gives the options back whole, the one under the pointer lit.
 TEST_F(DemoPlay, QuickLoadQuestionAtTheChoiceLeavesTheOptionsWhole) {
   ToTheChoice();
-  ASSERT_EQ(e.run.SelectMode, SelectMode::TextChoice);
+  ASSERT_EQ(e.run.SelectMode(), SelectMode::TextChoice);
   const Rect aboveWindow{0, 0, 800, 420};
   const Bitmap options = e.stage.ScreenImage;
   const Bitmap lit = e.script.choices.ChoiceHighlightImage;
   // The question as it looks over the screen before the options were drawn.
-  e.run.SelectMode = SelectMode::None;
+  e.run.EndSelection();
   e.stage.ScreenImage = e.stage.PreviousScreen;
   e.PB.picture().copyFrom(e.stage.ScreenImage);
   e.script.prompt.ShowPrompt(texts::kLoadQuestion, PromptKind::QuickLoad);
   const Bytes clean = Area(e.PB.picture(), aboveWindow);
   e.script.prompt.ClosePrompt(MouseButton::Right, false);
-  e.run.SelectMode = SelectMode::TextChoice;
+  e.run.BeginSelection(SelectMode::TextChoice);
   e.stage.ScreenImage = options;
   e.PB.picture().copyFrom(options);
 
   e.loop.PBMouseMove(kQuickLoadX, kButtonY);
   e.loop.PBMouseDown(Loop::MouseButton::Left, kQuickLoadX, kButtonY);
-  ASSERT_EQ(e.run.PromptKind, PromptKind::QuickLoad);
+  ASSERT_EQ(e.run.PromptKind(), PromptKind::QuickLoad);
   EXPECT_EQ(Area(e.PB.picture(), aboveWindow), clean);
 
   const Choices& c = e.script.choices;
@@ -216,7 +216,7 @@ TEST_F(DemoPlay, QuickLoadQuestionAtTheChoiceLeavesTheOptionsWhole) {
                    e.config.layout(lv::SELECT_Y_PITCH)};
   e.loop.PBMouseMove(400, first.y + 10);
   e.loop.PBMouseDown(Loop::MouseButton::Right, 400, first.y + 10);
-  ASSERT_EQ(e.run.PromptKind, PromptKind::None);
+  ASSERT_EQ(e.run.PromptKind(), PromptKind::None);
   EXPECT_EQ(c.SelectedChoice, 1);
   EXPECT_EQ(Area(e.stage.ScreenImage, aboveWindow), Area(options, aboveWindow));
   Bitmap shown = options;
@@ -252,7 +252,7 @@ TEST_F(DemoPlay, TextAreasLieInsideTheirPanels) {
 // the map and the status page read, stays as the game left it.
 TEST_F(DemoPlay, TheWayPickedLeavesTheCurrentDayAlone) {
   ToTheChoice();
-  ASSERT_EQ(e.run.SelectMode, SelectMode::TextChoice);
+  ASSERT_EQ(e.run.SelectMode(), SelectMode::TextChoice);
   const int day = e.script.vars.V(1);
   const Choices& c = e.script.choices;
   const int second = c.ChoiceMenuTop + e.config.layout(lv::SELECT_Y_PITCH) + 10;
@@ -286,9 +286,9 @@ TEST_F(DemoPlay, QuickButtonThatOpenedAScreenGoesOutWhenItCloses) {
   EXPECT_EQ(Area(e.PB.picture(), settings), settingsOff);
 
   click(kStatusX, kButtonY);
-  ASSERT_EQ(e.run.ScreenMode, ScreenMode::StatusScreen);
+  ASSERT_EQ(e.run.ScreenMode(), ScreenMode::StatusScreen);
   click(400, 300);
-  ASSERT_EQ(e.run.ScreenMode, ScreenMode::Story);
+  ASSERT_EQ(e.run.ScreenMode(), ScreenMode::Story);
   EXPECT_EQ(Area(e.PB.picture(), status), statusOff);
 
   // The settings dialog in place of the screen: the pointer closed it over the picture.

@@ -187,14 +187,14 @@ TEST_F(BgAnimTest, FramesStepEveryDelayPassesAndADelayAloneChangesTheSpeed) {
   Run("OFS,1");
   EXPECT_FALSE(anim.BgAnimRunning()) << "an OFS start without frames stops the animation";
   Run("1,FA,FB,#0011");
-  run.ScreenMode = ScreenMode::PageRewind;
+  run.EnterScreen(ScreenMode::PageRewind);
   EXPECT_EQ(Steps(1), ".") << "other screens: the frame advances but nothing is shown";
   EXPECT_EQ(anim.BgAnim.position, 1);
-  run.ScreenMode = ScreenMode::Story;
+  run.LeaveScreen();
   run.EnterSystemScreen();  // the backlog or the panic screen over the game
   EXPECT_EQ(Steps(1), ".") << "nor over a system screen";
   run.LeaveSystemScreen();
-  run.SelectMode = SelectMode::TextChoice;
+  run.BeginSelection(SelectMode::TextChoice);
   EXPECT_EQ(Steps(1), ".") << "nor over the choices";
 }
 

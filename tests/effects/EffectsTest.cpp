@@ -197,7 +197,7 @@ TEST_F(EffectsTest, ASymbolNeverPaintsOverASystemScreen) {
                                                     {ScreenMode::WindowErased, 1},
                                                     {ScreenMode::Story, 1}};  // the backlog
   for (const auto& [mode, systemScreen] : screens) {
-    run.ScreenMode = mode;
+    run.EnterScreen(mode);
     if (systemScreen)
       run.EnterSystemScreen();
     else

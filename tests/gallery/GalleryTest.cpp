@@ -148,7 +148,7 @@ TEST_F(GalleryTest, StartUpListsFollowTheScriptOrderOfTheirViews) {
 
 TEST_F(GalleryTest, HeaderKeysSetTabsButtonsAndSlots) {
   gallery.OpenGalleryView("view_1");
-  ASSERT_EQ(e.run.ScreenMode, ScreenMode::Gallery);
+  ASSERT_EQ(e.run.ScreenMode(), ScreenMode::Gallery);
   EXPECT_EQ(view.ViewName, "VIEW_1");
   EXPECT_EQ(view.PageCount, 2);
   const TGalleryPageTab& p1 = view.PageTabs[1];
@@ -168,7 +168,7 @@ TEST_F(GalleryTest, MissingOrMalformedViewsAreNotEnteredAndChangeNothing) {
   for (const char* name : {"VIEW_9", "VIEW_3"}) {
     e.script.SavePermission() = 0;
     gallery.OpenGalleryView(name);
-    EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story) << name;
+    EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story) << name;
     EXPECT_EQ(e.script.SavePermission(), 0) << name;
     EXPECT_TRUE(e.run.Menus.IsEnabled(MenuItem::N5)) << name;
   }
@@ -178,7 +178,7 @@ TEST_F(GalleryTest, MissingOrMalformedViewsAreNotEnteredAndChangeNothing) {
 TEST_F(GalleryTest, ExtremePositionsAndSizesAreClamped) {
   SeeCgs({0});
   gallery.OpenGalleryView("VIEW_4");
-  ASSERT_EQ(e.run.ScreenMode, ScreenMode::Gallery);
+  ASSERT_EQ(e.run.ScreenMode(), ScreenMode::Gallery);
   EXPECT_EQ((std::vector<int>{view.PercentX, view.PercentY, view.ThumbWidth, view.ThumbHeight}),
             (std::vector<int>{32767, -32767, 32767, 32767}));
   EXPECT_EQ((std::vector<int>{view.NextRect.x1, view.NextRect.x2, view.SlotX[1], view.SlotY[1]}),
@@ -344,20 +344,20 @@ TEST_F(GalleryTest, AReplayRunsTheSceneAndReturnsToTheGalleryAsItLeft) {
   ASSERT_EQ(view.EntryStatus[0][1], 3);
 
   Click(220, 110);
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Gallery) << "a missing scene is not started";
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Gallery) << "a missing scene is not started";
   Click(20, 110);
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story);
   EXPECT_EQ(e.screens.ReplayKind, 1);
   EXPECT_EQ(s.ScriptName.view(), "REPLAY1");
   EXPECT_TRUE(e.run.Menus.IsVisible(MenuItem::N2));
   s.CallStackReturns[0] = 0;  // the scene calls scripts of its own
 
   for (int i = 0; i < 10 && e.screens.ReplayKind == 1; ++i) {
-    e.run.WaitKind = WaitKind::None;
+    e.run.EndWait();
     s.RunScript();
   }
   EXPECT_EQ(e.screens.ReplayKind, 0) << "\"end\" at the top ends the replay";
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Gallery);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Gallery);
   EXPECT_EQ(s.ScriptName.view(), "MAIN");
   EXPECT_EQ(e.archives.ScriptText.position, 12u);
   EXPECT_EQ(s.CallDepth, 1);
@@ -371,7 +371,7 @@ TEST_F(GalleryTest, AReplayRunsTheSceneAndReturnsToTheGalleryAsItLeft) {
   EXPECT_FALSE(e.stage.effects.Manpu.active);
 
   Click(10, 560);
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story);
   EXPECT_EQ(e.script.SavePermission(), 1);
 }
 

@@ -58,11 +58,11 @@ TEST_F(HistoryScreensTest, EraseShowsTheSceneAndRestoreGivesTheScreenBack) {
 
   s.vars.S(SysVar::WindowActionsAllowed) = 0;
   e.screens.windowErase.EraseMessageWindow();
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story) << "window actions are off";
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story) << "window actions are off";
 
   s.vars.S(SysVar::WindowActionsAllowed) = 1;
   e.screens.windowErase.EraseMessageWindow();
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::WindowErased);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::WindowErased);
   EXPECT_TRUE(e.run.SystemScreenUp());
   EXPECT_EQ(e.PB.picture().pixel(400, 500), (Bgr{9, 8, 7}));
   // A repaint while erased shows the scene too.
@@ -71,7 +71,7 @@ TEST_F(HistoryScreensTest, EraseShowsTheSceneAndRestoreGivesTheScreenBack) {
   EXPECT_EQ(e.PB.picture().pixel(400, 500), (Bgr{9, 8, 7}));
 
   e.screens.windowErase.RestoreErasedWindow();
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story);
   EXPECT_FALSE(e.run.SystemScreenUp());
   EXPECT_EQ(e.PB.picture().pixel(400, 500), (Bgr{1, 2, 3}));
   EXPECT_TRUE(e.screens.windowErase.SystemScreenImage.empty());
@@ -87,19 +87,19 @@ TEST_F(HistoryScreensTest, TheRewindStartsOnlyWithAnOlderPage) {
   PushPages(2);
   for (const Case c : {Case{0, 0, 1, false}, Case{1, 0, 1, false}, Case{2, 0, 1, true},
                        Case{2, 0, 0, false}, Case{1, 1, 1, false}, Case{-5, 1, 1, false}}) {
-    e.run.ScreenMode = ScreenMode::Story;
+    e.run.LeaveScreen();
     e.screens.pageHistory.PageHistoryCount = c.pages;
     s.PageProvisional() = c.provisional;
     s.vars.S(SysVar::WindowActionsAllowed) = c.windowActions;
     e.screens.pageHistory.StartPageRewind();
-    EXPECT_EQ(e.run.ScreenMode == ScreenMode::PageRewind, c.starts) << c.pages << " pages";
+    EXPECT_EQ(e.run.ScreenMode() == ScreenMode::PageRewind, c.starts) << c.pages << " pages";
   }
 }
 
 TEST_F(HistoryScreensTest, RewindStepsThroughThePagesAndStopsAtTheOldestKept) {
   PushPages(60);  // pages 0..59; slots 0..9 hold pages 50..59
   e.screens.pageHistory.StartPageRewind();
-  ASSERT_EQ(e.run.ScreenMode, ScreenMode::PageRewind);
+  ASSERT_EQ(e.run.ScreenMode(), ScreenMode::PageRewind);
   EXPECT_EQ(Shown(), PageColor(58));
   for (int depth = 3; depth <= 50; ++depth) {
     e.screens.pageHistory.StepPageRewind(1);
@@ -176,11 +176,11 @@ TEST_F(HistoryScreensTest, HostileHistorySlotsAreDrawnWithoutReadingPastThem) {
   e.screens.pageHistory.ShowHistoryPage(-123);
   e.screens.pageHistory.PageHistoryCount = 3;
   e.screens.pageHistory.StartPageRewind();
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::PageRewind);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::PageRewind);
   e.screens.pageHistory.StepPageRewind(1);
   e.screens.pageHistory.StepPageRewind(-1);
   e.screens.pageHistory.StepPageRewind(-1);
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story);
 }
 
 TEST_F(HistoryScreensTest, TheEndGivesBackThePresent) {
@@ -192,9 +192,9 @@ TEST_F(HistoryScreensTest, TheEndGivesBackThePresent) {
   e.screens.pageHistory.StepPageRewind(1);
   ASSERT_EQ(e.screens.pageHistory.RewindDepth, 3);
   e.screens.pageHistory.StepPageRewind(-1);
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::PageRewind);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::PageRewind);
   e.screens.pageHistory.StepPageRewind(-1);
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story) << "a step forward to depth 1 ends the rewind";
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story) << "a step forward to depth 1 ends the rewind";
   EXPECT_FALSE(e.run.SystemScreenUp());
   EXPECT_EQ(s.DefaultTextColor(), 0xFFFFFF);
   EXPECT_EQ(s.vars.S(SysVar::SpriteLayoutX), 123) << "sprites as they were before the rewind";
@@ -205,7 +205,7 @@ TEST_F(HistoryScreensTest, TheEndGivesBackThePresent) {
   e.screens.pageHistory.StartPageRewind();
   e.screens.pageHistory.StepPageRewind(1);
   e.screens.pageHistory.EndPageRewind();
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story);
   EXPECT_EQ(stage.SceneImage.pixel(5, 5), PageColor(7));
 }
 

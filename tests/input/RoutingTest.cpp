@@ -76,7 +76,7 @@ TEST(InputRouting, MouseDownGoesToTheFirstOwnerInOrder) {
        [](Fixture& f) { EXPECT_EQ(f.e.run.AbortRequest, 1); }},
       {"prompt before panic",
        [](Fixture& f) {
-         f.e.run.PromptKind = PromptKind::QuickLoad;
+         f.e.run.OpenPrompt(PromptKind::QuickLoad);
          f.e.screens.panicScreen.PanicScreenShown = 1;
        },
        Button::Left, "prompt"},
@@ -92,65 +92,65 @@ TEST(InputRouting, MouseDownGoesToTheFirstOwnerInOrder) {
        Button::Left, "config screen"},
       {"backlog", [](Fixture& f) { f.e.screens.backlog.BacklogShown = 1; }, Button::Right,
        "backlog"},
-      {"erased window", [](Fixture& f) { f.e.run.ScreenMode = ScreenMode::WindowErased; },
+      {"erased window", [](Fixture& f) { f.e.run.EnterScreen(ScreenMode::WindowErased); },
        Button::Left, "erased window"},
-      {"sequence roll", [](Fixture& f) { f.e.run.ScreenMode = ScreenMode::Roll; }, Button::Left,
+      {"sequence roll", [](Fixture& f) { f.e.run.EnterScreen(ScreenMode::Roll); }, Button::Left,
        "sequence roll"},
-      {"map", [](Fixture& f) { f.e.run.ScreenMode = ScreenMode::Map; }, Button::Left, "map"},
-      {"gallery", [](Fixture& f) { f.e.run.ScreenMode = ScreenMode::Gallery; }, Button::Left,
+      {"map", [](Fixture& f) { f.e.run.EnterScreen(ScreenMode::Map); }, Button::Left, "map"},
+      {"gallery", [](Fixture& f) { f.e.run.EnterScreen(ScreenMode::Gallery); }, Button::Left,
        "gallery"},
-      {"mode 7", [](Fixture& f) { f.e.run.ScreenMode = ScreenMode::PictureScroll; }, Button::Left,
+      {"mode 7", [](Fixture& f) { f.e.run.EnterScreen(ScreenMode::PictureScroll); }, Button::Left,
        "nothing"},
-      {"recollection", [](Fixture& f) { f.e.run.ScreenMode = ScreenMode::Recollection; },
+      {"recollection", [](Fixture& f) { f.e.run.EnterScreen(ScreenMode::Recollection); },
        Button::Left, "recollection"},
-      {"rewind: right ends", [](Fixture& f) { f.e.run.ScreenMode = ScreenMode::PageRewind; },
+      {"rewind: right ends", [](Fixture& f) { f.e.run.EnterScreen(ScreenMode::PageRewind); },
        Button::Right, "page rewind"},
-      {"rewind: left steps", [](Fixture& f) { f.e.run.ScreenMode = ScreenMode::PageRewind; },
+      {"rewind: left steps", [](Fixture& f) { f.e.run.EnterScreen(ScreenMode::PageRewind); },
        Button::Left, "quick buttons"},
-      {"status", [](Fixture& f) { f.e.run.ScreenMode = ScreenMode::StatusScreen; }, Button::Left,
+      {"status", [](Fixture& f) { f.e.run.EnterScreen(ScreenMode::StatusScreen); }, Button::Left,
        "status"},
       {"sleep wait ends and does not advance",
        [](Fixture& f) {
          f.e.script.interpreter.WaitCounter = 40;
-         f.e.run.WaitKind = WaitKind::PageEnd;
+         f.e.run.WaitFor(WaitKind::PageEnd);
        },
        Button::Left, "sleep wait",
        [](Fixture& f) {
          EXPECT_EQ(f.e.script.interpreter.WaitCounter, 0);
          EXPECT_EQ(f.S(SysVar::WaitCutByClick), 1);
-         EXPECT_EQ(f.e.run.WaitKind, WaitKind::PageEnd);
+         EXPECT_EQ(f.e.run.WaitKind(), WaitKind::PageEnd);
        }},
       {"first click while skipping only stops it",
        [](Fixture& f) {
          f.e.run.SkippingOn();
-         f.e.run.WaitKind = WaitKind::ClickInPage;
+         f.e.run.WaitFor(WaitKind::ClickInPage);
        },
        Button::Left, "stop skip",
        [](Fixture& f) {
          EXPECT_FALSE(f.e.run.Skipping());
-         EXPECT_EQ(f.e.run.WaitKind, WaitKind::ClickInPage);
+         EXPECT_EQ(f.e.run.WaitKind(), WaitKind::ClickInPage);
        }},
-      {"click wait resolved", [](Fixture& f) { f.e.run.WaitKind = WaitKind::ClickInPage; },
+      {"click wait resolved", [](Fixture& f) { f.e.run.WaitFor(WaitKind::ClickInPage); },
        Button::Left, "wait",
        [](Fixture& f) {
-         EXPECT_EQ(f.e.run.WaitKind, WaitKind::None);
+         EXPECT_EQ(f.e.run.WaitKind(), WaitKind::None);
          EXPECT_EQ(f.e.loop.ClickDebounce, 5);
        }},
-      {"choice committed", [](Fixture& f) { f.e.run.SelectMode = SelectMode::TextChoice; },
+      {"choice committed", [](Fixture& f) { f.e.run.BeginSelection(SelectMode::TextChoice); },
        Button::Left, "choice"},
       {"choice not committed inside the debounce",
        [](Fixture& f) {
-         f.e.run.SelectMode = SelectMode::TextChoice;
+         f.e.run.BeginSelection(SelectMode::TextChoice);
          f.e.loop.ClickDebounce = 2;
        },
        Button::Left, "debounce"},
-      {"right commits a click map", [](Fixture& f) { f.e.run.SelectMode = SelectMode::ClickMap; },
-       Button::Right, "choice"},
+      {"right commits a click map",
+       [](Fixture& f) { f.e.run.BeginSelection(SelectMode::ClickMap); }, Button::Right, "choice"},
       {"right in the story: the right-click action", [](Fixture&) {}, Button::Right, "popup"},
-      {"middle only sets the debounce", [](Fixture& f) { f.e.run.WaitKind = WaitKind::PageEnd; },
+      {"middle only sets the debounce", [](Fixture& f) { f.e.run.WaitFor(WaitKind::PageEnd); },
        Button::Middle, "nothing",
        [](Fixture& f) {
-         EXPECT_EQ(f.e.run.WaitKind, WaitKind::PageEnd);
+         EXPECT_EQ(f.e.run.WaitKind(), WaitKind::PageEnd);
          EXPECT_EQ(f.e.loop.ClickDebounce, 5);
        }},
   };
@@ -171,15 +171,15 @@ TEST(InputRouting, MouseMoveByScreenAndSelection) {
   } cases[] = {
       {[](Fixture& f) { f.e.run.inputLock.Lock(); }, "locked"},
       {[](Fixture& f) { f.e.screens.configScreen.ConfigScreenOpen = 1; }, "config screen"},
-      {[](Fixture& f) { f.e.run.PromptKind = PromptKind::ReturnToTitle; }, "prompt"},
+      {[](Fixture& f) { f.e.run.OpenPrompt(PromptKind::ReturnToTitle); }, "prompt"},
       {[](Fixture& f) { f.e.screens.backlog.BacklogShown = 1; }, "backlog"},
-      {[](Fixture& f) { f.e.run.ScreenMode = ScreenMode::Recollection; }, "recollection"},
-      {[](Fixture& f) { f.e.run.ScreenMode = ScreenMode::WindowErased; }, "nothing"},
+      {[](Fixture& f) { f.e.run.EnterScreen(ScreenMode::Recollection); }, "recollection"},
+      {[](Fixture& f) { f.e.run.EnterScreen(ScreenMode::WindowErased); }, "nothing"},
       {[](Fixture&) {}, "quick buttons"},
       {[](Fixture& f) { f.e.run.SkippingOn(); }, "nothing"},
-      {[](Fixture& f) { f.e.run.SelectMode = SelectMode::NovelChoice; }, "choice"},
-      {[](Fixture& f) { f.e.run.SelectMode = SelectMode::ClickMap; }, "click map"},
-      {[](Fixture& f) { f.e.run.SelectMode = SelectMode::SceneTree; }, "scene tree"},
+      {[](Fixture& f) { f.e.run.BeginSelection(SelectMode::NovelChoice); }, "choice"},
+      {[](Fixture& f) { f.e.run.BeginSelection(SelectMode::ClickMap); }, "click map"},
+      {[](Fixture& f) { f.e.run.BeginSelection(SelectMode::SceneTree); }, "scene tree"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.handledBy);
@@ -213,11 +213,11 @@ TEST(InputRouting, Wheel) {
       {[](Fixture& f) { f.e.screens.backlog.BacklogShown = 1; }, 120, "backlog"},
       {[](Fixture& f) { f.e.stage.backgroundAnimation.BgAnim.frameCount = 1; }, -120, "ignored"},
       {[](Fixture& f) { f.e.loop.WheelBusy = 1; }, -120, "ignored"},
-      {[](Fixture& f) { f.e.run.ScreenMode = ScreenMode::PageRewind; }, -120, "page rewind"},
+      {[](Fixture& f) { f.e.run.EnterScreen(ScreenMode::PageRewind); }, -120, "page rewind"},
       {[](Fixture&) {}, 120, "page rewind"},
       {[](Fixture& f) { f.e.settings.WheelMode = 1; }, 120, "backlog"},
-      {[](Fixture& f) { f.e.run.WaitKind = WaitKind::ClickInPage; }, -120, "wait"},
-      {[](Fixture& f) { f.e.run.SelectMode = SelectMode::TextChoice; }, -120, "nothing"},
+      {[](Fixture& f) { f.e.run.WaitFor(WaitKind::ClickInPage); }, -120, "wait"},
+      {[](Fixture& f) { f.e.run.BeginSelection(SelectMode::TextChoice); }, -120, "nothing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.handledBy);
@@ -232,9 +232,9 @@ TEST(InputRouting, Wheel) {
   f.e.settings.WheelMode = 1;
   f.e.loop.FormMouseWheel(120);
   EXPECT_EQ(f.S(SysVar::BacklogButton), 1);
-  f.e.run.WaitKind = WaitKind::ClickInPage;
+  f.e.run.WaitFor(WaitKind::ClickInPage);
   f.e.loop.FormMouseWheel(-120);
-  EXPECT_EQ(f.e.run.WaitKind, WaitKind::None);
+  EXPECT_EQ(f.e.run.WaitKind(), WaitKind::None);
 }
 
 TEST(InputRouting, RightClickActionBySetting) {
@@ -297,10 +297,10 @@ TEST(InputRouting, KeyboardClicksActAtTheLastMousePosition) {
   for (char key : {Loop::kEnterChar, 'Z', 'z'}) {
     Fixture f;
     f.e.loop.PBMouseMove(70, 80);
-    f.e.run.WaitKind = WaitKind::ClickInPage;
+    f.e.run.WaitFor(WaitKind::ClickInPage);
     f.e.loop.FormKeyPress(key);
     EXPECT_EQ(f.handledBy(), "wait");
-    EXPECT_EQ(f.e.run.WaitKind, WaitKind::None);
+    EXPECT_EQ(f.e.run.WaitKind(), WaitKind::None);
   }
   Fixture f;
   f.e.loop.PBMouseMove(70, 80);
@@ -313,8 +313,8 @@ TEST(InputRouting, KeyboardClicksActAtTheLastMousePosition) {
 // and act on nothing else meanwhile.
 TEST(InputRouting, KeysLeaveTheYesNoPromptAlone) {
   Fixture f;
-  f.e.run.PromptKind = PromptKind::ReturnToTitle;
-  f.e.run.WaitKind = WaitKind::ClickInPage;
+  f.e.run.OpenPrompt(PromptKind::ReturnToTitle);
+  f.e.run.WaitFor(WaitKind::ClickInPage);
   for (char key : {Loop::kEnterChar, Loop::kEscChar, 'Z', 'X'}) {
     f.e.loop.FormKeyPress(key);
     EXPECT_EQ(f.handledBy(), "ignored") << int(key);
@@ -323,8 +323,8 @@ TEST(InputRouting, KeysLeaveTheYesNoPromptAlone) {
     f.e.loop.FormKeyDown(key, {});
     EXPECT_EQ(f.handledBy(), "ignored");
   }
-  EXPECT_EQ(f.e.run.PromptKind, PromptKind::ReturnToTitle);
-  EXPECT_EQ(f.e.run.WaitKind, WaitKind::ClickInPage);
+  EXPECT_EQ(f.e.run.PromptKind(), PromptKind::ReturnToTitle);
+  EXPECT_EQ(f.e.run.WaitKind(), WaitKind::ClickInPage);
   EXPECT_TRUE(f.host.contextMenus.empty());
 }
 
@@ -396,7 +396,7 @@ TEST(InputRouting, SpaceTogglesAutoKeepingTheLevel) {
 TEST(InputRouting, ArrowKeysLightTheNextChoice) {
   Fixture f;
   auto& s = f.e.script;
-  f.e.run.SelectMode = SelectMode::TextChoice;
+  f.e.run.BeginSelection(SelectMode::TextChoice);
   f.e.config.LayoutValues[lv::SELECT_Y_PITCH] = 40;
   s.choices.ChoiceCount = 3;
   s.choices.ChoiceMenuLeft = 200;

@@ -276,7 +276,7 @@ TEST_F(RecollectionTest, ASlotPlaysInOrderAndTheScreenComesBackAsItWas) {
   EXPECT_FALSE(e.stage.effects.Manpu.active) << "a symbol ends with its scene";
   EXPECT_EQ(played, (std::vector<std::string>{"k_S_A", "k_S_B", "k_S_D"}));
   EXPECT_EQ(next, (std::vector<bool>{true, true, false}));
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Recollection);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Recollection);
   EXPECT_EQ(e.script.vars.S(3), 11) << "the screen's music";
   EXPECT_EQ(in.ScriptName.view(), "MAIN");
   EXPECT_EQ(e.archives.ScriptText.position, 4u);
@@ -290,17 +290,17 @@ TEST_F(RecollectionTest, ASlotPlaysInOrderAndTheScreenComesBackAsItWas) {
   rec.PlayNextRecollectionScene(0);
   ASSERT_EQ(in.ScriptName.view(), "k_S_B");
   e.loop.MenuItemClick(MenuItem::N2);
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Recollection);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Recollection);
   EXPECT_EQ(e.screens.ReplayKind, 0);
   rec.CurrentRecordSlot = 1;
   rec.RecollectionMouseMove(700, 560);
   rec.RecollectionMouseDown(MouseButton::Left, 700, 560);
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Recollection);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Recollection);
 
   // A scene whose replay script is missing is not started, and one met in a queue ends the
   // playback there: the screen comes back with the script it left.
   rec.PlayRecollectionScene(5);
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Recollection);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Recollection);
   EXPECT_EQ(e.screens.ReplayKind, 0);
   rec.CurrentRecordSlot = 0;
   SetSlot(0, {2, 5, 3});  // k_S_C is missing
@@ -308,7 +308,7 @@ TEST_F(RecollectionTest, ASlotPlaysInOrderAndTheScreenComesBackAsItWas) {
   rec.RecollectionMouseDown(MouseButton::Left, 700, 560);
   ASSERT_EQ(in.ScriptName.view(), "k_S_A");
   RunScene();
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Recollection);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Recollection);
   EXPECT_EQ(e.screens.ReplayKind, 0);
   EXPECT_EQ(in.ScriptName.view(), "MAIN");
   EXPECT_EQ(e.archives.ScriptText.position, 4u);
@@ -380,7 +380,7 @@ TEST_F(RecollectionTest, SlotsAreOffWhereTheyCouldNotResumeTheGame) {
   EXPECT_EQ(dialogs, 0);
   EXPECT_FALSE(files::Exists(e.screens.saveSlots.SlotPath(99)));
   RunScene();
-  ASSERT_EQ(e.run.ScreenMode, ScreenMode::Recollection);
+  ASSERT_EQ(e.run.ScreenMode(), ScreenMode::Recollection);
   EXPECT_EQ(enabled(save) + enabled(load), "00001111");
 
   // Back to the title from a playback: the game's rules again.
@@ -394,8 +394,8 @@ TEST_F(RecollectionTest, SlotsAreOffWhereTheyCouldNotResumeTheGame) {
 TEST_F(RecollectionTest, ASlotSavedOnTheScreenLoadsAsTheStoryAfterIt) {
   ASSERT_TRUE(e.script.commands.LoadMainScript("main"));
   in.ScriptName = "main";
-  for (int i = 0; i < 10 && e.run.ScreenMode != ScreenMode::Recollection; ++i) in.RunScript();
-  ASSERT_EQ(e.run.ScreenMode, ScreenMode::Recollection);
+  for (int i = 0; i < 10 && e.run.ScreenMode() != ScreenMode::Recollection; ++i) in.RunScript();
+  ASSERT_EQ(e.run.ScreenMode(), ScreenMode::Recollection);
   const Bytes old = savefmt::BuildSlotFile(e, TimeOfDay{});
   ASSERT_EQ(savefmt::ReadI32(old.data() + savefmt::kEngineState + 4 * savefmt::kScreenMode), 8);
   std::filesystem::create_directories(files::Join(t.platform.gameFolder, "save"));
@@ -404,7 +404,7 @@ TEST_F(RecollectionTest, ASlotSavedOnTheScreenLoadsAsTheStoryAfterIt) {
   ASSERT_TRUE(e.archives.LoadScript("s_a", 1));
 
   ASSERT_TRUE(e.screens.saveSlots.LoadSlot(3, true));
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story);
   EXPECT_EQ(e.archives.LoadedScriptName, "main");
   for (int i = 0; i < 5; ++i) in.RunScript();
   std::string text;  // the page's characters in order (this layout puts each on a row)

@@ -98,7 +98,7 @@ TEST_F(RollsTest, StaffRollWaitsCountFromTheLastMarkWithTheFadeTimeIncluded) {
   EXPECT_LT(firstFadeFrame, start + 3000 + 60);
   EXPECT_EQ(clock.tickCount(), start + 8000) << "the second wait ends 5 s after the first";
   EXPECT_EQ(e.script.vars.S(SysVar::BgmRequested), 4) << "the music changed after the waits";
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story);
   EXPECT_TRUE(e.screens.staffRoll.RollTextPicture.empty());
 
   // A wait before any mark only sets it.
@@ -180,7 +180,7 @@ TEST_F(RollsTest, StaffRollPausesAndStopsThroughTheCloseQuestion) {
     start = clock.tickCount();
     Staff("*HOOK\n*WAIT 100\n*MUSIC 3");
     EXPECT_EQ(e.screens.staffRoll.RollPaused, 0);
-    EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
+    EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story);
     if (answer == DialogResult::Ok) {
       EXPECT_EQ(e.script.vars.S(SysVar::BgmRequested), 0);
       EXPECT_LT(clock.tickCount() - start, 10000u);
@@ -193,7 +193,7 @@ TEST_F(RollsTest, StaffRollPausesAndStopsThroughTheCloseQuestion) {
 TEST_F(RollsTest, StaffRollKeepsItsBoxOnTheScreen) {
   stage.SceneImage.fill(kScene);
   Staff("*WIN 700,700,100,100\n*WIN -5,1,2\n*WIN 700,500,9999999999,900\nA\n*PUT 1\n*ERA 1");
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story);
   Scripts({{"roll", "*WIN 700,500,9999,900\n*RESET"}});
   e.screens.staffRoll.PlayStaffRoll("roll");
   EXPECT_EQ(e.screens.staffRoll.RollBoxLeft, 700);
@@ -202,14 +202,14 @@ TEST_F(RollsTest, StaffRollKeepsItsBoxOnTheScreen) {
   EXPECT_EQ(e.screens.staffRoll.RollBoxHeight, 100);
   // A missing script does nothing.
   e.screens.staffRoll.PlayStaffRoll("absent");
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story);
 }
 
 TEST_F(RollsTest, SequenceRollWaitsAddUpFromTheStart) {
   const uint32_t start = clock.tickCount();
   Sequence("@WAIT 10\n@GRA S000\n@WAIT 10\n@END\n@WAIT 50");
   EXPECT_EQ(clock.tickCount() - start, 2000u) << "the fade counts towards the second wait";
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story);
 }
 
 TEST_F(RollsTest, SequenceRollPicturesFadeAndDarken) {
@@ -245,7 +245,7 @@ TEST_F(RollsTest, SequenceRollClickStopsTheFadeWhereItIs) {
     if (elapsed >= 100) e.loop.PBMouseDown(Loop::MouseButton::Left, 5, 5);
   });
   Sequence("@FONT 2\n@GRA PIC,2\n@DARK 0");
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story);
   EXPECT_EQ(e.screens.sequenceRoll.SeqDark, 255) << "lines after the click do not run";
   EXPECT_EQ(e.stage.glyphs.MessageFont().face, font) << "the font is given back";
   const Bgr reached = stage.ScreenImage.pixel(400, 300);
@@ -278,7 +278,7 @@ TEST_F(RollsTest, SequenceRollSkipsBadLinesAndStaysInsideItsFrames) {
       "@GRA PIC,-5\n@WIN 790,590,4000,100\n@SIZE 200,-30000,99999999\n"
       "\xE3\x81\x82\xE3\x81\x82 and a long line of text\n\n>\n<\n@MOJ 0\n@WIN -9999,-500,1,1\n"
       "x\n@MOJ -3\n@FONT 7\n@UNKNOWN\n}");
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story);
   EXPECT_EQ(e.screens.sequenceRoll.SeqDark, 255);
   EXPECT_EQ(e.screens.sequenceRoll.SeqWindowX, -9999);
   EXPECT_EQ(e.screens.sequenceRoll.SeqPitch, -10000) << "clamped";

@@ -31,12 +31,12 @@ struct DemoSaveTest : SaveFixture {
 
   // One pass of play; `route` answers the choice (0: leave it open).
   void Pass(int route) {
-    if (e.run.SelectMode == SelectMode::TextChoice && route != 0) {
+    if (e.run.SelectMode() == SelectMode::TextChoice && route != 0) {
       s.choices.ChoiceMouseMove(400, s.choices.ChoiceMenuTop + (route - 1) * 48 + 24);
       s.choices.CommitChoice(MouseButton::Left);
     }
-    if (e.run.WaitKind != WaitKind::None) {
-      e.run.WaitKind = WaitKind::None;
+    if (e.run.WaitKind() != WaitKind::None) {
+      e.run.EndWait();
       s.messagePage.StartNewPage();
     }
     Run();
@@ -52,8 +52,8 @@ struct DemoSaveTest : SaveFixture {
 
 TEST_F(DemoSaveTest, SavedInTheMiddleOfAPageAndLoadedBack) {
   // Play until the first page holds text but has not ended.
-  for (int pass = 0; pass < 50 && (s.messagePage.TextGridEmpty || e.run.WaitKind == WaitKind::None);
-       ++pass)
+  for (int pass = 0;
+       pass < 50 && (s.messagePage.TextGridEmpty || e.run.WaitKind() == WaitKind::None); ++pass)
     Run();
   ASSERT_FALSE(s.messagePage.TextGridEmpty);
   ASSERT_TRUE(e.screens.saveSlots.SaveSlot(1, true));
@@ -79,18 +79,18 @@ TEST_F(DemoSaveTest, SavedInTheMiddleOfAPageAndLoadedBack) {
 }
 
 TEST_F(DemoSaveTest, SavedAtTheChoiceOffersItAgainAfterLoading) {
-  for (int pass = 0; pass < 200 && e.run.SelectMode != SelectMode::TextChoice; ++pass) Pass(0);
-  ASSERT_EQ(e.run.SelectMode, SelectMode::TextChoice);
+  for (int pass = 0; pass < 200 && e.run.SelectMode() != SelectMode::TextChoice; ++pass) Pass(0);
+  ASSERT_EQ(e.run.SelectMode(), SelectMode::TextChoice);
   ASSERT_TRUE(e.screens.saveSlots.SaveSlot(2, true));
   PlayToTheEnd(1);
   ASSERT_TRUE(Ended());
 
   ASSERT_TRUE(e.screens.saveSlots.LoadSlot(2, true));
-  EXPECT_EQ(e.run.SelectMode, SelectMode::None);
+  EXPECT_EQ(e.run.SelectMode(), SelectMode::None);
   EXPECT_EQ(s.interpreter.ScriptName, "main");
   EXPECT_EQ(s.interpreter.CallDepth, 0);
-  for (int pass = 0; pass < 20 && e.run.SelectMode != SelectMode::TextChoice; ++pass) Pass(0);
-  EXPECT_EQ(e.run.SelectMode, SelectMode::TextChoice);  // the choice line ran again
+  for (int pass = 0; pass < 20 && e.run.SelectMode() != SelectMode::TextChoice; ++pass) Pass(0);
+  EXPECT_EQ(e.run.SelectMode(), SelectMode::TextChoice);  // the choice line ran again
   PlayToTheEnd(2);
   EXPECT_TRUE(Ended());
   EXPECT_EQ(s.vars.V(20), 2);

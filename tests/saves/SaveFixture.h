@@ -83,7 +83,7 @@ struct SaveFixture : CommandFixture {
     e.stage.messageWindow.SetWindowShown(true);
     s.interpreter.TextWaitTicks = 7;
     s.interpreter.CharDelay = 3;
-    e.run.WaitKind = WaitKind::ClickInPage;
+    e.run.WaitFor(WaitKind::ClickInPage);
     e.stage.scene.TransitionDeferred = 1;
     s.messagePage.TextCursorColumn = 12;
     s.messagePage.TextCursorRow = 3;
@@ -144,7 +144,7 @@ struct SaveFixture : CommandFixture {
     e.screens.pageHistory.PageHistoryCount = 0;
     s.messagePage.TextCursorColumn = s.messagePage.TextCursorRow = 0;
     e.archives.ScriptText.position = 0;
-    e.run.SelectMode = SelectMode::TextChoice;
+    e.run.BeginSelection(SelectMode::TextChoice);
     e.run.SkippingOn();
   }
 };

@@ -44,7 +44,7 @@ TEST_F(SaveSlotsTest, SaveThenLoadGivesTheSameState) {
   ASSERT_TRUE(e.screens.saveSlots.LoadSlot(5, true));
   EXPECT_EQ(SnapState(), before);
   EXPECT_EQ(e.stage.scene.SpriteListText, std::string(40, 'A'));  // 40 bytes survive whole
-  EXPECT_EQ(e.run.SelectMode, SelectMode::None);
+  EXPECT_EQ(e.run.SelectMode(), SelectMode::None);
   EXPECT_FALSE(e.run.Skipping());
   EXPECT_EQ(e.run.inputLock.Depth(), 0);
   EXPECT_EQ(s.vars.G(6), s.vars.V(200));
@@ -190,9 +190,9 @@ TEST_F(SaveSlotsTest, ResumePositionAndScreenModeFollowTheSavedSituation) {
   SetEveryField();
   s.ScriptStrings[9] = "Title";
   for (const Case& c : cases) {
-    e.run.SelectMode = c.selectMode;
+    e.run.BeginSelection(c.selectMode);
     s.vars.S(SysVar::SaveResumePosition) = c.s010;
-    e.run.ScreenMode = c.screenMode;
+    e.run.EnterScreen(c.screenMode);
     const Bytes f = Snap();
     EXPECT_EQ(static_cast<uint32_t>(ReadI32(f.data() + kEngineState + 4 * 26)), c.resume);
     EXPECT_EQ(ReadI32(f.data() + kEngineState + 4 * 14), c.storedMode);

@@ -456,7 +456,7 @@ TEST_F(SceneTest, ScrollPansToTheEndAndAClickJumpsThere) {
   s.scene.ScrollPicture("WIDE,1,10,4");
   EXPECT_GE(e.PB.presentCount() - before, 100);
   EXPECT_EQ(s.ScreenImage.pixel(0, 0).r, 200 % 251);  // the view at x 200
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story);
   EXPECT_FALSE(e.run.SystemScreenUp());
   EXPECT_EQ(e.run.inputLock.Depth(), 0);
 

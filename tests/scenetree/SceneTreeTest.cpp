@@ -66,7 +66,7 @@ struct SceneTreeTest : CommandFixture {
   // Loads the tree and runs "main" up to its "seltree" command.
   void Open(int block = 0) {
     ASSERT_EQ(tree.LoadSelTree(), 1);
-    e.run.SelectMode = SelectMode::None;
+    e.run.EndSelection();
     Start({"@seltree " + std::to_string(block), "after", "@end"});
     Run();
   }
@@ -137,7 +137,7 @@ TEST_F(SceneTreeTest, DepthStopsAtNineFullBlocksSpillAndLongNamesAreRefused) {
 
 TEST_F(SceneTreeTest, OpensOverTheSceneWithTheTopEntriesOnTheLeft) {
   Open();
-  ASSERT_EQ(e.run.SelectMode, SelectMode::SceneTree);
+  ASSERT_EQ(e.run.SelectMode(), SelectMode::SceneTree);
   EXPECT_EQ(
       Captions({tree.SelTreeTopLines.begin(), tree.SelTreeTopLines.end()}, tree.SelTreeTopCount),
       (std::vector<std::string>{"Morning", "Noon", "Evening"}));
@@ -214,7 +214,7 @@ TEST_F(SceneTreeTest, ClickCallsTheSceneAtItsLabelAndItsEndComesBack) {
   ASSERT_EQ(tree.SelTreeTarget, "sb:top");
   s.choices.CommitChoice(MouseButton::Left);
 
-  EXPECT_EQ(e.run.SelectMode, SelectMode::None);
+  EXPECT_EQ(e.run.SelectMode(), SelectMode::None);
   EXPECT_EQ(s.interpreter.ScriptName.view(), "sb");
   EXPECT_EQ(s.interpreter.CallDepth, 1);
   EXPECT_EQ(s.interpreter.CallStackNames[0].view(), "main");
@@ -224,7 +224,7 @@ TEST_F(SceneTreeTest, ClickCallsTheSceneAtItsLabelAndItsEndComesBack) {
   EXPECT_EQ(e.run.inputLock.Depth(), 0);
 
   Run();  // "in hill" waits for a click
-  e.run.WaitKind = WaitKind::None;
+  e.run.EndWait();
   Run();  // "@end"
   EXPECT_EQ(s.interpreter.ScriptName.view(), "main");
   EXPECT_EQ(s.interpreter.CallDepth, 0);
@@ -245,7 +245,7 @@ TEST_F(SceneTreeTest, ClicksThatCannotCallLeaveTheTreeOpen) {
     s.interpreter.CallDepth = c.depth;
     tree.SceneTreeMouseMove(LeftX, c.hoverY);
     s.choices.CommitChoice(MouseButton::Left);
-    EXPECT_EQ(e.run.SelectMode, SelectMode::SceneTree) << c.what;
+    EXPECT_EQ(e.run.SelectMode(), SelectMode::SceneTree) << c.what;
     EXPECT_EQ(s.interpreter.ScriptName.view(), "main") << c.what;
     EXPECT_EQ(s.interpreter.CallDepth, c.depth) << c.what;
     EXPECT_EQ(NextLine(), "after") << c.what;
@@ -256,7 +256,7 @@ TEST_F(SceneTreeTest, BlocksWithNothingToChooseDoNotOpen) {
   scripts["seltree"] = {" Child,0,s", "end", "Top,0,s"};
   for (int block : {-1, 0, 2, 11, 12}) {
     Open(block);
-    EXPECT_EQ(e.run.SelectMode, SelectMode::None) << block;  // the script goes on
+    EXPECT_EQ(e.run.SelectMode(), SelectMode::None) << block;  // the script goes on
     EXPECT_EQ(NextLine(), "after") << block;
   }
 }
@@ -270,7 +270,7 @@ TEST_F(SceneTreeTest, AtMostFiveTopEntriesAndTheReturnToTitleClosesTheTree) {
 
   scripts["STITLE"] = {"title"};
   s.interpreter.ReturnToTitle();
-  EXPECT_EQ(e.run.SelectMode, SelectMode::None);
+  EXPECT_EQ(e.run.SelectMode(), SelectMode::None);
 }
 
 // The demo's ending offers its tree: the second route, picked there, plays from inside the
@@ -281,11 +281,11 @@ TEST_F(SceneTreeTest, TheDemoTreeGoesBackToTheChoice) {
   Load(scripts["ending"]);
   s.interpreter.ScriptName = "ending";
   s.interpreter.CallDepth = 0;
-  for (int pass = 0; pass < 100 && e.run.SelectMode == SelectMode::None; ++pass) {
-    e.run.WaitKind = WaitKind::None;
+  for (int pass = 0; pass < 100 && e.run.SelectMode() == SelectMode::None; ++pass) {
+    e.run.EndWait();
     Run();
   }
-  ASSERT_EQ(e.run.SelectMode, SelectMode::SceneTree);
+  ASSERT_EQ(e.run.SelectMode(), SelectMode::SceneTree);
   EXPECT_EQ(tree.SelTreeTopCount, 2);
   tree.SceneTreeMouseMove(LeftX, RowY(0));
   tree.SceneTreeMouseMove(RightX, RowY(1));
@@ -294,7 +294,7 @@ TEST_F(SceneTreeTest, TheDemoTreeGoesBackToTheChoice) {
   EXPECT_EQ(s.interpreter.ScriptName.view(), "main");
   EXPECT_EQ(s.interpreter.CallDepth, 1);
   for (int pass = 0; pass < 300 && s.interpreter.ScriptName != "ending"; ++pass) {
-    e.run.WaitKind = WaitKind::None;
+    e.run.EndWait();
     Run();
   }
   EXPECT_EQ(s.vars.V(20), 2);             // the room's route ran
@@ -316,19 +316,19 @@ TEST_F(SceneTreeTest, EachDemoTreeTargetSetsItsSceneBeforeItsFirstPage) {
     Load(scripts["ending"]);
     s.interpreter.ScriptName = "ending";
     s.interpreter.CallDepth = 0;
-    e.run.SelectMode = SelectMode::None;
-    for (int pass = 0; pass < 100 && e.run.SelectMode == SelectMode::None; ++pass) {
-      e.run.WaitKind = WaitKind::None;
+    e.run.EndSelection();
+    for (int pass = 0; pass < 100 && e.run.SelectMode() == SelectMode::None; ++pass) {
+      e.run.EndWait();
       Run();
     }
-    ASSERT_EQ(e.run.SelectMode, SelectMode::SceneTree);
+    ASSERT_EQ(e.run.SelectMode(), SelectMode::SceneTree);
     tree.SceneTreeMouseMove(LeftX, RowY(left));
     if (right >= 0) tree.SceneTreeMouseMove(RightX, RowY(right));
     const std::string target = tree.SelTreeTarget;
     s.choices.CommitChoice(MouseButton::Left);
-    for (int pass = 0; pass < 100 && e.run.WaitKind == WaitKind::None; ++pass) Run();
+    for (int pass = 0; pass < 100 && e.run.WaitKind() == WaitKind::None; ++pass) Run();
     EXPECT_EQ(e.stage.scene.BackgroundName, scene) << target;
-    EXPECT_NE(e.run.WaitKind, WaitKind::None) << target;
+    EXPECT_NE(e.run.WaitKind(), WaitKind::None) << target;
   }
 }
 

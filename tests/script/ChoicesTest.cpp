@@ -32,8 +32,8 @@ struct ChoicesTest : CommandFixture {
   int RowY(int k) const { return s.choices.ChoiceMenuTop + (k - 1) * 40 + 20; }
   // Runs until the interpreter stops on a selection or a page wait, or the script ends.
   void RunToStop(int calls = 20) {
-    for (int i = 0; i < calls && e.run.SelectMode == SelectMode::None; ++i) {
-      e.run.WaitKind = WaitKind::None;
+    for (int i = 0; i < calls && e.run.SelectMode() == SelectMode::None; ++i) {
+      e.run.EndWait();
       Run();
     }
   }
@@ -52,14 +52,14 @@ TEST_F(ChoicesTest, ClickChoosesARouteAndTheRoutesJoin) {
   for (int pick : {1, 2}) {
     Start(kTwoRoutes);
     Run();
-    ASSERT_EQ(e.run.SelectMode, SelectMode::TextChoice);
+    ASSERT_EQ(e.run.SelectMode(), SelectMode::TextChoice);
     EXPECT_EQ(s.choices.ChoiceCount, 2);
     EXPECT_EQ(s.choices.ChoiceMenuTop, 300 - 20 * 2);
     EXPECT_EQ(s.choices.SelectedChoice, 0);  // the mouse is elsewhere
     s.choices.ChoiceMouseMove(400, RowY(pick));
     EXPECT_EQ(s.choices.SelectedChoice, pick);
     s.choices.CommitChoice(MouseButton::Left);
-    EXPECT_EQ(e.run.SelectMode, SelectMode::None);
+    EXPECT_EQ(e.run.SelectMode(), SelectMode::None);
     RunToStop();
     EXPECT_EQ(Page(), std::string(pick == 1 ? "A" : "B") + "joined") << pick;
   }
@@ -77,7 +77,7 @@ TEST_F(ChoicesTest, ExtremeLayoutNumbersStillDrawThePageAndTheChoice) {
     ParseConfigText(e.config, config);
     Start({">Aoi", "a line of the page", "@select", "{Left", "A", "{Right", "B", "}", "joined"});
     RunToStop();
-    ASSERT_EQ(e.run.SelectMode, SelectMode::TextChoice) << n;
+    ASSERT_EQ(e.run.SelectMode(), SelectMode::TextChoice) << n;
     s.choices.ChoiceMouseMove(400, s.choices.ChoiceMenuTop + 1);
     s.choices.CommitChoice(MouseButton::Left);
     RunToStop();
@@ -96,7 +96,7 @@ TEST_F(ChoicesTest, AMenuPlacedOffTheScreenIsMovedOntoIt) {
       e.config.LayoutValues[lv::SELECT_Y_PITCH] = c.pitch;
       Start(kTwoRoutes);
       Run();
-      ASSERT_EQ(e.run.SelectMode, SelectMode::TextChoice);
+      ASSERT_EQ(e.run.SelectMode(), SelectMode::TextChoice);
       const Rect row = s.choices.ChoiceRect(pick);
       EXPECT_GE(row.y, 0) << c.pos << "/" << c.pitch;
       EXPECT_LE(row.y + row.h, 600) << c.pos << "/" << c.pitch;
@@ -124,7 +124,7 @@ TEST_F(ChoicesTest, WindowHitTestEdges) {
   }
   s.choices.ChoiceMouseMove(0, 0);
   s.choices.CommitChoice(MouseButton::Left);  // nothing under the mouse: nothing happens
-  EXPECT_EQ(e.run.SelectMode, SelectMode::TextChoice);
+  EXPECT_EQ(e.run.SelectMode(), SelectMode::TextChoice);
 }
 
 TEST_F(ChoicesTest, KeysMoveThePointerAndEnterCommits) {
@@ -166,7 +166,7 @@ TEST_F(ChoicesTest, OptionBlockRules) {
   for (const Case& c : cases) {
     Start(c.lines);
     Run();
-    EXPECT_EQ(e.run.SelectMode, SelectMode::TextChoice);
+    EXPECT_EQ(e.run.SelectMode(), SelectMode::TextChoice);
     ASSERT_EQ(s.choices.ChoiceCount, static_cast<int>(c.texts.size())) << c.lines[1];
     for (size_t k = 0; k < c.texts.size(); ++k)
       EXPECT_EQ(s.choices.ChoiceOptions[k + 1].text, c.texts[k]);
@@ -196,7 +196,7 @@ TEST_F(ChoicesTest, PreselectJumpsWithoutDrawing) {
     e.PB.picture().fill(Bgr{5, 5, 5});
     int presents = e.PB.presentCount();
     Run();
-    EXPECT_EQ(e.run.SelectMode, c.mode) << c.line;
+    EXPECT_EQ(e.run.SelectMode(), c.mode) << c.line;
     if (c.mode == SelectMode::None) {
       EXPECT_EQ(e.PB.presentCount(), presents);
       RunToStop();
@@ -210,7 +210,7 @@ TEST_F(ChoicesTest, NovelModeButtons) {
   Start(kTwoRoutes);
   s.messagePage.TextCursorRow = 2;
   Run();
-  ASSERT_EQ(e.run.SelectMode, SelectMode::NovelChoice);
+  ASSERT_EQ(e.run.SelectMode(), SelectMode::NovelChoice);
   const TChoiceOption& first = s.choices.ChoiceOptions[1];
   EXPECT_EQ(first.x1, 200);
   EXPECT_EQ(first.x2, 600);
@@ -222,7 +222,7 @@ TEST_F(ChoicesTest, NovelModeButtons) {
   s.choices.ChoiceMouseMove(201, s.choices.ChoiceOptions[2].y2 - 1);
   EXPECT_EQ(s.choices.SelectedChoice, 2);
   s.choices.CommitChoice(MouseButton::Left);
-  EXPECT_EQ(e.run.SelectMode, SelectMode::None);
+  EXPECT_EQ(e.run.SelectMode(), SelectMode::None);
   EXPECT_EQ(NextLine(), "B");
 }
 
@@ -233,17 +233,17 @@ TEST_F(ChoicesTest, ZeroPitchAndBadNumbersStayInBounds) {
   for (int y = 0; y < 600; y += 7) s.choices.ChoiceMouseMove(400, y);
   s.choices.SelectedChoice = 40;  // as a broken caller could leave it
   s.choices.CommitChoice(MouseButton::Left);
-  EXPECT_EQ(e.run.SelectMode, SelectMode::TextChoice);
+  EXPECT_EQ(e.run.SelectMode(), SelectMode::TextChoice);
   s.choices.SelectedChoice = -1;
   s.choices.CommitChoice(MouseButton::Left);
   s.choices.JumpToChosenOption();
-  EXPECT_EQ(e.run.SelectMode, SelectMode::TextChoice);
+  EXPECT_EQ(e.run.SelectMode(), SelectMode::TextChoice);
 }
 
 TEST_F(ChoicesTest, RecordingAndReplay) {
   auto choose = [&](int k) {
     RunToStop();
-    ASSERT_EQ(e.run.SelectMode, SelectMode::TextChoice);
+    ASSERT_EQ(e.run.SelectMode(), SelectMode::TextChoice);
     s.choices.ChoiceMouseMove(400, RowY(k));
     s.choices.CommitChoice(MouseButton::Left);
   };
@@ -263,7 +263,7 @@ TEST_F(ChoicesTest, RecordingAndReplay) {
   s.ChoiceRecordCount() = 2;
   Start(three);
   RunToStop();  // both replayed choices run by themselves
-  ASSERT_EQ(e.run.SelectMode, SelectMode::TextChoice);
+  ASSERT_EQ(e.run.SelectMode(), SelectMode::TextChoice);
   EXPECT_EQ(s.ChoiceRecordMode(), 1);
   EXPECT_EQ(s.ChoiceRecordCount(), 2);  // the last replayed answer is not recorded twice
   s.choices.ChoiceMouseMove(400, RowY(1));
@@ -283,7 +283,7 @@ TEST_F(ChoicesTest, ReplayOutsideTheRecordHandsTheChoiceBack) {
     s.ChoiceReplayIndex() = c.index;
     Start(kTwoRoutes);
     Run();
-    EXPECT_EQ(e.run.SelectMode, SelectMode::TextChoice) << c.count << " " << c.index;
+    EXPECT_EQ(e.run.SelectMode(), SelectMode::TextChoice) << c.count << " " << c.index;
     EXPECT_EQ(s.ChoiceRecordMode(), 1);
     EXPECT_GE(s.ChoiceRecordCount(), 0);
     EXPECT_LE(s.ChoiceRecordCount(), kChoiceRecordSize);
@@ -296,7 +296,7 @@ TEST_F(ChoicesTest, ReplayOutsideTheRecordHandsTheChoiceBack) {
   s.choices.ChoiceMouseMove(400, RowY(1));
   s.choices.CommitChoice(MouseButton::Left);
   EXPECT_EQ(s.ChoiceRecordCount(), kChoiceRecordSize);
-  EXPECT_EQ(e.run.SelectMode, SelectMode::None);
+  EXPECT_EQ(e.run.SelectMode(), SelectMode::None);
 }
 
 struct ClickMapTest : ChoicesTest {
@@ -319,7 +319,7 @@ struct ClickMapTest : ChoicesTest {
 TEST_F(ClickMapTest, EntriesHoverAndChoose) {
   Start({"@clickmap room", "{(V001=1)", "{colour", "{", "{@5", "}", "after"});
   Run();
-  ASSERT_EQ(e.run.SelectMode, SelectMode::ClickMap);
+  ASSERT_EQ(e.run.SelectMode(), SelectMode::ClickMap);
   ASSERT_EQ(s.choices.ChoiceCount, 4);
   const TChoiceOption& door = s.choices.ChoiceOptions[1];
   EXPECT_EQ(door.x1, 10);
@@ -353,7 +353,7 @@ TEST_F(ClickMapTest, EntriesHoverAndChoose) {
   EXPECT_EQ(e.PB.picture().pixel(250, 250), (Bgr{7, 7, 7}));  // lit from the parts picture
   EXPECT_EQ(e.PB.picture().pixel(510, 510), (Bgr{7, 7, 7}));  // and its extra piece
   s.choices.CommitChoice(MouseButton::Right);
-  EXPECT_EQ(e.run.SelectMode, SelectMode::None);
+  EXPECT_EQ(e.run.SelectMode(), SelectMode::None);
   EXPECT_EQ(NextLine(), "{@5");  // the next option's line, which skips to the block's end
   EXPECT_EQ(s.choices.AutoSelectTicks, 0);
   e.DetachHost(host);
@@ -363,13 +363,13 @@ TEST_F(ClickMapTest, TimedOptionChoosesAfterItsTicks) {
   Start({"@clickmap ROOM", "{", "{", "{", "{@5", "timed", "}", "after"});
   Run();
   for (int i = 0; i < 99; ++i) s.choices.SelectionTimerStep();
-  EXPECT_EQ(e.run.SelectMode, SelectMode::ClickMap);
-  e.run.PromptKind = PromptKind::QuickLoad;  // an open prompt holds the timer
+  EXPECT_EQ(e.run.SelectMode(), SelectMode::ClickMap);
+  e.run.OpenPrompt(PromptKind::QuickLoad);  // an open prompt holds the timer
   s.choices.SelectionTimerStep();
-  EXPECT_EQ(e.run.SelectMode, SelectMode::ClickMap);
-  e.run.PromptKind = PromptKind::None;
+  EXPECT_EQ(e.run.SelectMode(), SelectMode::ClickMap);
+  e.run.ClosePrompt();
   s.choices.SelectionTimerStep();
-  EXPECT_EQ(e.run.SelectMode, SelectMode::None);
+  EXPECT_EQ(e.run.SelectMode(), SelectMode::None);
   EXPECT_EQ(s.choices.SelectedChoice, 4);
   EXPECT_EQ(NextLine(), "timed");
 }
@@ -388,13 +388,13 @@ TEST_F(ClickMapTest, ShortOrEmptyEntriesAreEmptyAreas) {
     scripts["map"] = c.map;
     Start({"@clickmap ROOM", "{", "{", "{", "}", "after"});
     Run();
-    ASSERT_EQ(e.run.SelectMode, SelectMode::ClickMap) << c.what;
+    ASSERT_EQ(e.run.SelectMode(), SelectMode::ClickMap) << c.what;
     EXPECT_EQ(s.choices.ChoiceCount, 3) << c.what;
     s.choices.ClickMapMouseMove(50, 50);
     EXPECT_EQ(s.choices.SelectedChoice, c.door) << c.what;
     s.choices.ClickMapMouseMove(0, 0);
     EXPECT_EQ(s.choices.SelectedChoice, 0) << c.what;
-    e.run.SelectMode = SelectMode::None;
+    e.run.EndSelection();
   }
 }
 
@@ -402,12 +402,12 @@ TEST_F(ClickMapTest, MissingMapOpensNothing) {
   for (const char* line : {"@clickmap NOWHERE", "@clickmap "}) {
     Start({line, "{", "}", "after"});
     RunToStop(1);
-    EXPECT_EQ(e.run.SelectMode, SelectMode::None) << line;
+    EXPECT_EQ(e.run.SelectMode(), SelectMode::None) << line;
   }
   scripts.erase("map");
   Start({"@clickmap ROOM", "{", "}", "after"});
   Run();
-  EXPECT_EQ(e.run.SelectMode, SelectMode::None);
+  EXPECT_EQ(e.run.SelectMode(), SelectMode::None);
 }
 
 }  // namespace

@@ -35,13 +35,13 @@ TEST_F(DemoRoutesTest, BothRoutesJoinCallTheSceneChainToTheEndingAndBackToTheTit
     s.vars.V(10) = 0;
     int choices = 0;
     for (int pass = 0; pass < 500; ++pass) {
-      if (e.run.SelectMode == SelectMode::TextChoice) {
+      if (e.run.SelectMode() == SelectMode::TextChoice) {
         ++choices;
         s.choices.ChoiceMouseMove(400, s.choices.ChoiceMenuTop + (route - 1) * 48 + 24);
         s.choices.CommitChoice(MouseButton::Left);
       }
-      if (e.run.WaitKind != WaitKind::None) {  // a click ends the page
-        e.run.WaitKind = WaitKind::None;
+      if (e.run.WaitKind() != WaitKind::None) {  // a click ends the page
+        e.run.EndWait();
         s.messagePage.StartNewPage();
       }
       if (s.interpreter.ScriptName == "stitle")

@@ -43,10 +43,10 @@ TEST_F(InterpreterTest, PageAndClickWaits) {
   };
   for (const Case& c : cases) {
     Load(c.lines);
-    e.run.WaitKind = WaitKind::None;
+    e.run.EndWait();
     s.messagePage.StartNewPage();
     Run(c.calls);
-    EXPECT_EQ(e.run.WaitKind, c.waitKind) << c.lines[0];
+    EXPECT_EQ(e.run.WaitKind(), c.waitKind) << c.lines[0];
     EXPECT_EQ(s.interpreter.FetchNextLine, c.fetchNext) << c.lines[0];
   }
 }
@@ -57,7 +57,7 @@ TEST_F(InterpreterTest, ClickMarkResumesTheLineAfterTheClick) {
   Run();
   EXPECT_EQ(Row(1), "  a");
   EXPECT_EQ(s.interpreter.FinishTextNow, 0);
-  e.run.WaitKind = WaitKind::None;
+  e.run.EndWait();
   Run();
   EXPECT_EQ(Row(1), "  ab");
   Run();
@@ -81,7 +81,7 @@ TEST_F(InterpreterTest, NewPageMarkStartsAPageAtOnce) {
   Load({"a" + kNewPage + "dropped", "b"});
   Run();
   EXPECT_EQ(Row(1), "");
-  EXPECT_EQ(e.run.WaitKind, WaitKind::None);
+  EXPECT_EQ(e.run.WaitKind(), WaitKind::None);
   Run();
   EXPECT_EQ(Row(1), "  b");
 }
@@ -272,7 +272,7 @@ TEST_F(InterpreterTest, SkippingRunsToThePageEndInOneCall) {
   e.run.SkippingOn();
   Load({"a%5", "b[wait 9]", "=", "c", "\\", "d"});
   Run();
-  EXPECT_EQ(e.run.WaitKind, WaitKind::PageEnd);
+  EXPECT_EQ(e.run.WaitKind(), WaitKind::PageEnd);
   EXPECT_EQ(s.interpreter.TextWaitTicks, 0);
   EXPECT_EQ(Row(3), "  c");
 }

@@ -33,7 +33,7 @@ struct PromptTest : CommandFixture {
 
 TEST_F(PromptTest, TheBandDarkensTheScreenAndShowsTheQuestion) {
   s.prompt.ShowPrompt(kQuestion, PromptKind::ReturnToTitle);
-  EXPECT_EQ(e.run.PromptKind, PromptKind::ReturnToTitle);
+  EXPECT_EQ(e.run.PromptKind(), PromptKind::ReturnToTitle);
   EXPECT_TRUE(e.run.SystemScreenUp());
   EXPECT_EQ(s.prompt.PromptAnswer, 0);
   EXPECT_EQ(pb(10, 149), kScene);                        // above the band
@@ -52,13 +52,13 @@ TEST_F(PromptTest, AMenuComesBackAfterThePromptOnlyWhileItIsOpen) {
   constexpr Bgr kMenu{10, 20, 30};
   for (const bool answered : {false, true}) {
     SCOPED_TRACE(answered ? "answered" : "open");
-    e.run.SelectMode = SelectMode::TextChoice;
+    e.run.BeginSelection(SelectMode::TextChoice);
     e.stage.PreviousScreen.fill(kScene);
     e.stage.ScreenImage.fill(kMenu);
     e.PB.picture().fill(kMenu);
     s.prompt.ShowPrompt(kQuestion, PromptKind::ReturnToTitle);
     EXPECT_EQ(pb(10, 10), kScene);
-    if (answered) e.run.SelectMode = SelectMode::None;
+    if (answered) e.run.EndSelection();
     s.prompt.ClosePrompt(MouseButton::Right, false);
     const Bgr expected = answered ? kScene : kMenu;
     EXPECT_EQ(e.stage.ScreenImage.pixel(10, 10), expected);
@@ -102,15 +102,15 @@ TEST_F(PromptTest, ClosingByEachButtonActsOnlyOnALeftOrMiddleYes) {
     SCOPED_TRACE(testing::Message()
                  << "button " << static_cast<int>(c.button) << " yes " << c.hoverYes);
     loads.clear();
-    e.run.ScreenMode = ScreenMode::Story;
+    e.run.LeaveScreen();
     s.prompt.ShowPrompt(kQuestion, PromptKind::ReturnToTitle);
-    e.run.ScreenMode = ScreenMode::WindowErased;  // a return to the title puts it back to 0
+    e.run.EnterScreen(ScreenMode::WindowErased);  // a return to the title puts it back to 0
     if (c.hoverYes) s.prompt.PromptMouseMove(320, 200);
     s.prompt.ClosePrompt(c.button, false);
-    EXPECT_EQ(e.run.PromptKind, PromptKind::None);
+    EXPECT_EQ(e.run.PromptKind(), PromptKind::None);
     EXPECT_FALSE(e.run.SystemScreenUp());
     EXPECT_EQ(!loads.empty(), c.returned);
-    EXPECT_EQ(e.run.ScreenMode, c.returned ? ScreenMode::Story : ScreenMode::WindowErased);
+    EXPECT_EQ(e.run.ScreenMode(), c.returned ? ScreenMode::Story : ScreenMode::WindowErased);
     EXPECT_EQ(pb(10, 200), kScene);  // the screen under the band is back
     EXPECT_EQ(e.stage.ScreenImage.pixel(10, 200), kScene);
   }
@@ -120,24 +120,24 @@ TEST_F(PromptTest, KeepScreenLeavesThePromptsPicture) {
   s.prompt.ShowPrompt(kQuestion, PromptKind::QuickLoad);
   s.prompt.PromptMouseMove(320, 200);
   s.prompt.ClosePrompt(MouseButton::Left, true);  // quick load: the loaded game repaints the screen
-  EXPECT_EQ(e.run.PromptKind, PromptKind::None);
+  EXPECT_EQ(e.run.PromptKind(), PromptKind::None);
   EXPECT_NE(pb(10, 200), kScene);
 }
 
 TEST_F(PromptTest, AnOpenPromptHoldsTheStoryWhileTimePasses) {
   Start({"@load 99", J("一行目"), "\\", J("二行目")});
   Run();
-  ASSERT_EQ(e.run.PromptKind, PromptKind::QuickLoad);
+  ASSERT_EQ(e.run.PromptKind(), PromptKind::QuickLoad);
   const uint32_t at = Position();
   for (int i = 0; i < 20; ++i) {
     t.clock.advance(55);
     e.loop.Timer1Timer();
     e.loop.AppIdle();
   }
-  EXPECT_EQ(e.run.PromptKind, PromptKind::QuickLoad);
+  EXPECT_EQ(e.run.PromptKind(), PromptKind::QuickLoad);
   EXPECT_EQ(Position(), at);
   s.prompt.ClosePrompt(MouseButton::Left, false);  // a click away from はい: no load
-  EXPECT_EQ(e.run.PromptKind, PromptKind::None);
+  EXPECT_EQ(e.run.PromptKind(), PromptKind::None);
 }
 
 // The skinned panel: 200x100 at (300, 250), buttons of 60x20 at (20, 60) and (120, 60). A

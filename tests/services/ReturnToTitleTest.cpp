@@ -41,18 +41,18 @@ TEST_F(ReturnToTitleTest, PutsBackTheStateWords) {
   };
   Start({J("本文")});
   for (const Word& w : words) w.ref(e) = w.before;
-  e.run.PromptKind = PromptKind::ReturnToTitle;
-  e.run.SelectMode = SelectMode::SceneTree;
-  e.run.WaitKind = WaitKind::PageEnd;
-  e.run.ScreenMode = ScreenMode::Map;
+  e.run.OpenPrompt(PromptKind::ReturnToTitle);
+  e.run.BeginSelection(SelectMode::SceneTree);
+  e.run.WaitFor(WaitKind::PageEnd);
+  e.run.EnterScreen(ScreenMode::Map);
   e.stage.effects.StartManpu("SYMBOL,2");
   s.interpreter.ReturnToTitle();
   for (const Word& w : words) EXPECT_EQ(w.ref(e), w.after) << w.name;
   EXPECT_FALSE(e.stage.effects.Manpu.active) << "a symbol ends with its scene";
-  EXPECT_EQ(e.run.PromptKind, PromptKind::None);
-  EXPECT_EQ(e.run.SelectMode, SelectMode::None);
-  EXPECT_EQ(e.run.WaitKind, WaitKind::None);
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.PromptKind(), PromptKind::None);
+  EXPECT_EQ(e.run.SelectMode(), SelectMode::None);
+  EXPECT_EQ(e.run.WaitKind(), WaitKind::None);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story);
   EXPECT_EQ(s.interpreter.ScriptName, "STITLE");
   EXPECT_EQ(loads, std::vector<std::string>{"STITLE"});
   EXPECT_EQ(NextLine(), J("タイトル"));
@@ -60,12 +60,12 @@ TEST_F(ReturnToTitleTest, PutsBackTheStateWords) {
 
 TEST_F(ReturnToTitleTest, AnOpenTextChoiceGivesBackItsBackground) {
   Start({J("本文")});
-  e.run.SelectMode = SelectMode::TextChoice;
+  e.run.BeginSelection(SelectMode::TextChoice);
   e.stage.messageWindow.ForgetWindow();  // so closing the window repaints nothing over it
   e.stage.PreviousScreen.fill({9, 9, 9});
   e.PB.picture().fill({1, 1, 1});
   s.interpreter.ReturnToTitle();
-  EXPECT_EQ(e.run.SelectMode, SelectMode::None);
+  EXPECT_EQ(e.run.SelectMode(), SelectMode::None);
   EXPECT_EQ(e.PB.picture().pixel(400, 300), (Bgr{9, 9, 9}));
 }
 
@@ -76,7 +76,7 @@ TEST_F(ReturnToTitleTest, AMissingTitleScriptLeavesTheRunningScriptWhole) {
   s.interpreter.ReturnToTitle();
   EXPECT_EQ(s.interpreter.ScriptName, "main");
   EXPECT_EQ(s.interpreter.CallDepth, 2);
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story);
 }
 
 }  // namespace

@@ -74,14 +74,13 @@ const PassCase kPassCases[] = {
     {"plain", [](Engine&) {}, true, WaitKind::None},
     {"input locked", [](Engine& e) { e.run.inputLock.Lock(); }, false, WaitKind::None},
     {"interpreter off", [](Engine& e) { e.run.PauseInterpreter(); }, false, WaitKind::None},
-    {"page wait", [](Engine& e) { e.run.WaitKind = WaitKind::PageEnd; }, false, WaitKind::PageEnd},
+    {"page wait", [](Engine& e) { e.run.WaitFor(WaitKind::PageEnd); }, false, WaitKind::PageEnd},
     {"skipping ends a page wait",
-     [](Engine& e) { e.run.WaitKind = WaitKind::PageEnd, e.run.SkippingOn(); }, true,
-     WaitKind::None},
+     [](Engine& e) { e.run.WaitFor(WaitKind::PageEnd), e.run.SkippingOn(); }, true, WaitKind::None},
     {"skipping drops a click wait",
-     [](Engine& e) { e.run.WaitKind = WaitKind::ClickInPage, e.run.SkippingOn(); }, true,
+     [](Engine& e) { e.run.WaitFor(WaitKind::ClickInPage), e.run.SkippingOn(); }, true,
      WaitKind::None},
-    {"selection open", [](Engine& e) { e.run.SelectMode = SelectMode::TextChoice; }, false,
+    {"selection open", [](Engine& e) { e.run.BeginSelection(SelectMode::TextChoice); }, false,
      WaitKind::None},
     {"timed text wait", [](Engine& e) { e.script.interpreter.TextWaitTicks = 2; }, false,
      WaitKind::None},
@@ -89,9 +88,9 @@ const PassCase kPassCases[] = {
     {"sleep countdown", [](Engine& e) { e.script.interpreter.WaitCounter = 3; }, false,
      WaitKind::None},
     {"backlog open", [](Engine& e) { e.screens.backlog.BacklogShown = 1; }, false, WaitKind::None},
-    {"prompt open", [](Engine& e) { e.run.PromptKind = PromptKind::ReturnToTitle; }, false,
+    {"prompt open", [](Engine& e) { e.run.OpenPrompt(PromptKind::ReturnToTitle); }, false,
      WaitKind::None},
-    {"other screen", [](Engine& e) { e.run.ScreenMode = ScreenMode::PageRewind; }, false,
+    {"other screen", [](Engine& e) { e.run.EnterScreen(ScreenMode::PageRewind); }, false,
      WaitKind::None},
 };
 
@@ -107,14 +106,14 @@ TEST_F(LoopFixture, IdlePassStepsByState) {
     c.setup(f);
     f.loop.AppIdle();
     EXPECT_EQ(f.archives.ScriptText.position != 0, c.runsScript) << c.name;
-    EXPECT_EQ(f.run.WaitKind, c.waitKindAfter) << c.name;
+    EXPECT_EQ(f.run.WaitKind(), c.waitKindAfter) << c.name;
   }
 }
 
 // Only a wait for the player with nothing moving lets the window skip passes until the next
 // tick or input.
 TEST_F(LoopFixture, QuietWaitOnlyWhileWaitingForThePlayerWithNothingMoving) {
-  const auto clickWait = [](Engine& e) { e.run.WaitKind = WaitKind::PageEnd; };
+  const auto clickWait = [](Engine& e) { e.run.WaitFor(WaitKind::PageEnd); };
   const struct {
     const char* name;
     void (*setup)(Engine&);
@@ -122,29 +121,24 @@ TEST_F(LoopFixture, QuietWaitOnlyWhileWaitingForThePlayerWithNothingMoving) {
   } cases[] = {
       {"running", [](Engine&) {}, false},
       {"page wait", clickWait, true},
-      {"click in page", [](Engine& e) { e.run.WaitKind = WaitKind::ClickInPage; }, true},
-      {"choice open", [](Engine& e) { e.run.SelectMode = SelectMode::TextChoice; }, true},
-      {"skipping", [](Engine& e) { e.run.WaitKind = WaitKind::PageEnd, e.run.SkippingOn(); },
-       false},
+      {"click in page", [](Engine& e) { e.run.WaitFor(WaitKind::ClickInPage); }, true},
+      {"choice open", [](Engine& e) { e.run.BeginSelection(SelectMode::TextChoice); }, true},
+      {"skipping", [](Engine& e) { e.run.WaitFor(WaitKind::PageEnd), e.run.SkippingOn(); }, false},
       {"auto mode",
-       [](Engine& e) {
-         e.run.WaitKind = WaitKind::PageEnd, e.script.vars.S(SysVar::AutoLevel) = 3;
-       },
+       [](Engine& e) { e.run.WaitFor(WaitKind::PageEnd), e.script.vars.S(SysVar::AutoLevel) = 3; },
        false},
       {"click debounce",
-       [](Engine& e) { e.run.WaitKind = WaitKind::PageEnd, e.loop.ClickDebounce = 2; }, false},
-      {"input locked",
-       [](Engine& e) { e.run.WaitKind = WaitKind::PageEnd, e.run.inputLock.Lock(); }, false},
+       [](Engine& e) { e.run.WaitFor(WaitKind::PageEnd), e.loop.ClickDebounce = 2; }, false},
+      {"input locked", [](Engine& e) { e.run.WaitFor(WaitKind::PageEnd), e.run.inputLock.Lock(); },
+       false},
       {"backlog open",
-       [](Engine& e) { e.run.WaitKind = WaitKind::PageEnd, e.screens.backlog.BacklogShown = 1; },
+       [](Engine& e) { e.run.WaitFor(WaitKind::PageEnd), e.screens.backlog.BacklogShown = 1; },
        false},
       {"prompt open",
-       [](Engine& e) {
-         e.run.WaitKind = WaitKind::PageEnd, e.run.PromptKind = PromptKind::QuickLoad;
-       },
+       [](Engine& e) { e.run.WaitFor(WaitKind::PageEnd), e.run.OpenPrompt(PromptKind::QuickLoad); },
        false},
       {"other screen",
-       [](Engine& e) { e.run.WaitKind = WaitKind::PageEnd, e.run.ScreenMode = ScreenMode::Roll; },
+       [](Engine& e) { e.run.WaitFor(WaitKind::PageEnd), e.run.EnterScreen(ScreenMode::Roll); },
        false},
   };
   for (const auto& c : cases) {
@@ -159,10 +153,10 @@ TEST_F(LoopFixture, SkippingStartsANewPageOnlyForPageWaits) {
                         WaitKind::PageEndNoCursor}) {
     e.script.messagePage.TextCursorRow = 2;
     run.SkippingOn();
-    run.WaitKind = kind;
+    run.WaitFor(kind);
     run.PauseInterpreter();
     loop.AppIdle();
-    EXPECT_EQ(run.WaitKind, WaitKind::None);
+    EXPECT_EQ(run.WaitKind(), WaitKind::None);
     EXPECT_EQ(e.script.messagePage.TextCursorRow, kind == WaitKind::ClickInPage ? 2 : 0)
         << static_cast<int>(kind);
   }
@@ -222,7 +216,7 @@ TEST_F(LoopFixture, TickCountsTextWaitsAndDeferredMusic) {
 }
 
 TEST_F(LoopFixture, ATimedChoiceFreezesTheOtherTickSteps) {
-  run.SelectMode = SelectMode::TextChoice;
+  run.BeginSelection(SelectMode::TextChoice);
   e.script.interpreter.TextWaitTicks = 2;
   e.sound.DeferredBgmState = 2;
   loop.Timer1Timer();
@@ -233,18 +227,18 @@ TEST_F(LoopFixture, ATimedChoiceFreezesTheOtherTickSteps) {
 TEST_F(LoopFixture, AutoModeEndsAPageWaitAfterItsCountdown) {
   e.script.vars.S(SysVar::AutoLevel) = 3;
   e.script.messagePage.TextCursorRow = 2;
-  run.WaitKind = WaitKind::PageEnd;
+  run.WaitFor(WaitKind::PageEnd);
   e.script.interpreter.AutoAdvanceTicks = 2;
   loop.Timer1Timer();
-  EXPECT_EQ(run.WaitKind, WaitKind::PageEnd);
+  EXPECT_EQ(run.WaitKind(), WaitKind::PageEnd);
   loop.Timer1Timer();
-  EXPECT_EQ(run.WaitKind, WaitKind::None);
+  EXPECT_EQ(run.WaitKind(), WaitKind::None);
   EXPECT_EQ(e.script.messagePage.TextCursorRow, 0);  // a new page
   // A click wait ends without a new page.
   e.script.messagePage.TextCursorRow = 2;
-  run.WaitKind = WaitKind::ClickInPage;
+  run.WaitFor(WaitKind::ClickInPage);
   loop.Timer1Timer();
-  EXPECT_EQ(run.WaitKind, WaitKind::None);
+  EXPECT_EQ(run.WaitKind(), WaitKind::None);
   EXPECT_EQ(e.script.messagePage.TextCursorRow, 2);
 }
 

@@ -138,7 +138,7 @@ struct MapControlTest : CommandFixture {
 
 TEST_F(MapControlTest, ReadsTheBlockOfTheMapNumber) {
   Open();
-  ASSERT_EQ(e.run.ScreenMode, ScreenMode::Map);
+  ASSERT_EQ(e.run.ScreenMode(), ScreenMode::Map);
   // Upper-casing leaves the second byte of a double-byte character alone.
   EXPECT_EQ(Entries(1), (std::vector<std::string>{"HILL", "BENCH", "TSU-\x83\x63"}));
   // At most four a region; a line without a number value is left out.
@@ -148,7 +148,7 @@ TEST_F(MapControlTest, ReadsTheBlockOfTheMapNumber) {
   EXPECT_EQ(e.PB.picture().pixel(400, 100), kBaseA);
 
   // The condition flag set, the hidden entry is listed.
-  e.run.ScreenMode = ScreenMode::Story;
+  e.run.LeaveScreen();
   s.FlagBitsF.Set(700);
   Open();
   EXPECT_EQ(Entries(1), (std::vector<std::string>{"HILL", "BENCH", "HIDDEN", "TSU-\x83\x63"}));
@@ -168,20 +168,20 @@ TEST_F(MapControlTest, NothingToShowLeavesTheStoryGoingOn) {
       scripts["mapctrl"] = data;
     }
     Open();
-    EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
+    EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story);
     EXPECT_EQ(NextLine(), "after");
   }
   // Map 2 has its entries but not its pictures: nothing could be picked on a black screen.
   scripts["mapctrl"] = kMapData;
   s.vars.V(100) = 2;
   Open();
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story);
   EXPECT_EQ(NextLine(), "after");
 
   s.vars.V(100) = 0;  // no map number is map 1
   Open();
   EXPECT_EQ(s.vars.V(100), 1);
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Map);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Map);
 }
 
 TEST(MapRegionTest, HitMapColours) {
@@ -259,7 +259,7 @@ TEST_F(MapControlTest, ClicksStepThroughThePicks) {
     Click(c.button);
     EXPECT_EQ(map.MapPickState, c.nextState) << c.what;
     EXPECT_EQ(map.MapListOpen, c.nextListOpen) << c.what;
-    EXPECT_EQ(e.run.ScreenMode, ScreenMode::Map) << c.what;
+    EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Map) << c.what;
   }
 }
 
@@ -281,7 +281,7 @@ TEST_F(MapControlTest, ConfirmingSetsTheTwoPickFlagsAndReturnsToTheScript) {
   map.MapMouseMove(300, 390);  // the OK button
   EXPECT_EQ(map.MapHoveredItem, 1);
   Click();
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story);
   EXPECT_EQ(s.vars.S(115), 11);
   EXPECT_EQ(s.vars.S(116), 22);
   std::vector<int> set;
@@ -324,7 +324,7 @@ TEST_F(MapControlTest, TheReturnToTitleLeavesTheMap) {
   Open();
   scripts["STITLE"] = {"title"};
   s.interpreter.ReturnToTitle();
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story);
   map.MapMouseMove(kHillX, kHillY);  // nothing is left to draw with
   EXPECT_EQ(map.MapHoveredRegion, 0);
   Open();
@@ -335,7 +335,7 @@ TEST_F(MapControlTest, TheReturnToTitleLeavesTheMap) {
 TEST_F(MapControlTest, TheDemoMapOffersTwoPlacesOfTwoEntries) {
   scripts["mapctrl"] = DemoScript("mapctrl");
   Open();
-  ASSERT_EQ(e.run.ScreenMode, ScreenMode::Map);
+  ASSERT_EQ(e.run.ScreenMode(), ScreenMode::Map);
   EXPECT_EQ(map.MapEntryCounts, (std::array<int32_t, 6>{0, 2, 2, 0, 0, 0}));
   EXPECT_EQ(map.MapEntryTexts[2][1], J("町の本屋"));
   EXPECT_EQ(map.MapEntryValues[2][1], 4);

@@ -178,12 +178,12 @@ TEST_F(StatusScreenTest, RollsInAndAnyClickGoesBackToTheStory) {
   ASSERT_GE(frames.size(), 3u);
   EXPECT_EQ(frames.front(), std::make_pair('p', 's'));  // the page comes down from the top
   EXPECT_EQ(frames.back(), std::make_pair('p', 'p'));
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::StatusScreen);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::StatusScreen);
   EXPECT_TRUE(e.run.SystemScreenUp());
   EXPECT_EQ(e.run.inputLock.Depth(), 0);
 
   status.StatusMouseDown(MouseButton::Right, 0, 0);
-  EXPECT_EQ(e.run.ScreenMode, ScreenMode::Story);
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story);
   EXPECT_FALSE(e.run.SystemScreenUp());
   EXPECT_EQ(Shown(5, 5), 's');
   EXPECT_EQ(Look(stage.ScreenImage.pixel(5, 5)), 's');

@@ -41,7 +41,7 @@ struct PageTest : WindowFixture {
     b.length = n;
     b.position = 0;
     s.interpreter.FetchNextLine = 1;
-    for (int i = 0; i < 20 && e.run.WaitKind == WaitKind::None; ++i) s.interpreter.RunScript();
+    for (int i = 0; i < 20 && e.run.WaitKind() == WaitKind::None; ++i) s.interpreter.RunScript();
   }
 
   // The fake glyph is a 4x6 box drawn one column right of and two rows below its cell's
@@ -96,8 +96,8 @@ namespace {
 
 TEST_F(PageTest, ANewPageStartsOnTheEmptyWindow) {
   Play({">葵", "あい", "\\", "う", "\\"});
-  ASSERT_EQ(e.run.WaitKind, WaitKind::PageEnd);
-  e.run.WaitKind = WaitKind::None;
+  ASSERT_EQ(e.run.WaitKind(), WaitKind::PageEnd);
+  e.run.EndWait();
   s.messagePage.StartNewPage();
   // The old page's text and the plate's name are gone from both pictures.
   const Bgr empty = stage.messageWindow.WindowFrame.pixel(74 + 1 - kWindowX, 468 + 2 - kWindowY);
@@ -153,7 +153,7 @@ TEST_F(PageTest, RowsPastTheWindowStayOffTheScene) {
   constexpr Bgr kScene{10, 20, 30};
   stage.ScreenImage.fill(kScene);
   Play({"あ", "い", "う", "え", "お", "か", "\\"});
-  ASSERT_EQ(e.run.WaitKind, WaitKind::PageEnd);
+  ASSERT_EQ(e.run.WaitKind(), WaitKind::PageEnd);
   ExpectGlyph(stage.ScreenImage, 74, 420 + 14 + 3 * 34, Bgr{254, 254, 254}, "row 3");
   EXPECT_EQ(std::string(s.messagePage.TextGrid.chars[6].data() + 2, 2), Utf8ToCp932("か"));
   // Nothing drawn below the window's text rows, on the window's edge or the scene under it.

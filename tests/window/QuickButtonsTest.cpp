@@ -83,15 +83,18 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Engine& e) { e.script.vars.S(SysVar::WindowPositionAlt) = 1; }, QB::X(10),
                   QB::Y, 10},
         HoverCase{"choice_open_drops_window_erase",
-                  [](Engine& e) { e.run.SelectMode = SelectMode::TextChoice; }, QB::X(3), QB::Y, 0},
+                  [](Engine& e) { e.run.BeginSelection(SelectMode::TextChoice); }, QB::X(3), QB::Y,
+                  0},
         HoverCase{"choice_open_drops_backlog",
-                  [](Engine& e) { e.run.SelectMode = SelectMode::TextChoice; }, QB::X(6), QB::Y, 0},
+                  [](Engine& e) { e.run.BeginSelection(SelectMode::TextChoice); }, QB::X(6), QB::Y,
+                  0},
         HoverCase{"choice_open_keeps_quick_save",
-                  [](Engine& e) { e.run.SelectMode = SelectMode::TextChoice; }, QB::X(4), QB::Y, 4},
+                  [](Engine& e) { e.run.BeginSelection(SelectMode::TextChoice); }, QB::X(4), QB::Y,
+                  4},
         HoverCase{"page_rewind_keeps_voice_replay",
-                  [](Engine& e) { e.run.ScreenMode = ScreenMode::PageRewind; }, QB::X(7), QB::Y, 7},
+                  [](Engine& e) { e.run.EnterScreen(ScreenMode::PageRewind); }, QB::X(7), QB::Y, 7},
         HoverCase{"page_rewind_drops_settings",
-                  [](Engine& e) { e.run.ScreenMode = ScreenMode::PageRewind; }, QB::X(8), QB::Y, 0},
+                  [](Engine& e) { e.run.EnterScreen(ScreenMode::PageRewind); }, QB::X(8), QB::Y, 0},
         HoverCase{"auto_off_drops_faster", [](Engine& e) { e.script.AutoLevel() = 0; }, QB::X(11),
                   QB::Y, 0},
         HoverCase{"auto_on_keeps_slower", nullptr, QB::X(12), QB::Y, 12},
@@ -143,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ClickCase{"none_is_not_taken", 0, nullptr, false, nullptr, 0},
         ClickCase{"click_map_open_is_not_taken", 1,
-                  [](Engine& e) { e.run.SelectMode = SelectMode::ClickMap; }, false,
+                  [](Engine& e) { e.run.BeginSelection(SelectMode::ClickMap); }, false,
                   [](Engine& e) { EXPECT_FALSE(e.run.Skipping()); }, 1},
         ClickCase{"skip_starts", 1, nullptr, true,
                   [](Engine& e) {
@@ -208,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   10},
         ClickCase{"page_rewind_takes_the_click", 4,
-                  [](Engine& e) { e.run.ScreenMode = ScreenMode::PageRewind; }, true, nullptr, 4}),
+                  [](Engine& e) { e.run.EnterScreen(ScreenMode::PageRewind); }, true, nullptr, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QuickButtonsTest, FlashWaitsFiftyMilliseconds) {

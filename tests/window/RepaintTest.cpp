@@ -111,7 +111,7 @@ struct Repaint : ::testing::Test {
   }
   // Passes until the page waits for a click.
   void ToPageEnd(int limit = 400) {
-    for (int i = 0; i < limit && e.run.WaitKind == WaitKind::None; ++i) Pass();
+    for (int i = 0; i < limit && e.run.WaitKind() == WaitKind::None; ++i) Pass();
   }
   void Click(int x = 400, int y = 300) {
     e.loop.PBMouseDown(Loop::MouseButton::Left, x, y);
@@ -155,10 +155,10 @@ TEST_F(Repaint, AQuestionClosedByTheScriptsClickActionTakesItsBandAlong) {
   Play("@bg old,4\nいち。\n\\\n!S056=56\n@load 99\nに。\n\\\n");
   ToPageEnd();
   Click();
-  ASSERT_EQ(e.run.PromptKind, PromptKind::QuickLoad);
+  ASSERT_EQ(e.run.PromptKind(), PromptKind::QuickLoad);
   ASSERT_NE(At(400, 160), kOld);
   Click(420, 208);  // on "no"
-  EXPECT_EQ(e.run.PromptKind, PromptKind::None);
+  EXPECT_EQ(e.run.PromptKind(), PromptKind::None);
   EXPECT_EQ(At(400, 160), kOld);
   EXPECT_EQ(RepaintDiffers(), "");
   ToPageEnd();
