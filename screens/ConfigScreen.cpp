@@ -116,10 +116,8 @@ void ConfigScreen::OpenConfig() {
 void ConfigScreen::ShowSettingsDialog() {
   Engine& e = engine_;
   // The dialog has the focus: its sample voice and volume changes must be heard.
-  const ActiveForm before = e.sound.activeForm;
-  e.sound.activeForm = ActiveForm::Settings;
+  const Sound::ActiveFormScope focused(e.sound, ActiveForm::Settings);
   e.window->ShowSettingsDialog();
-  e.sound.activeForm = before;
 }
 
 void ConfigScreen::EnterConfigScreen() {

@@ -57,10 +57,8 @@ bool AcceptPlayerNames(Engine& engine, std::array<std::string, 3>& edits) {
 }
 
 void NameEntry::ShowNameDialog() {
-  const ActiveForm before = engine_.sound.activeForm;
-  engine_.sound.activeForm = ActiveForm::Other;
+  const Sound::ActiveFormScope focused(engine_.sound, ActiveForm::Other);
   engine_.window->ShowNameDialog();
-  engine_.sound.activeForm = before;
 }
 
 }  // namespace qrl

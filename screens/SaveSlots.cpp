@@ -242,10 +242,8 @@ bool SaveSlots::WriteSlotComment(int slot, std::string_view comment) {
 void SaveSlots::OpenSaveLoadDialog(int save) {
   Engine& e = engine_;
   e.run.PauseInterpreter();
-  const ActiveForm before = e.sound.activeForm;
-  e.sound.activeForm = ActiveForm::SaveLoad;
+  const Sound::ActiveFormScope focused(e.sound, ActiveForm::SaveLoad);
   e.window->ShowSlotDialog(save ? 1 : 0);
-  e.sound.activeForm = before;
   e.run.ResumeInterpreter();
 }
 

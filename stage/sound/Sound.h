@@ -93,6 +93,20 @@ class Sound {
   int32_t SoundMuted = 0;
   std::string LoopSeName;
   ActiveForm activeForm = ActiveForm::Main;
+  // A dialog's form is the active one for the length of a scope; the one found is put back.
+  class ActiveFormScope {
+   public:
+    ActiveFormScope(Sound& sound, ActiveForm form) : sound_(sound), saved_(sound.activeForm) {
+      sound_.activeForm = form;
+    }
+    ~ActiveFormScope() { sound_.activeForm = saved_; }
+    ActiveFormScope(const ActiveFormScope&) = delete;
+    ActiveFormScope& operator=(const ActiveFormScope&) = delete;
+
+   private:
+    Sound& sound_;
+    ActiveForm saved_;
+  };
   TBgmStream BgmStream;
   // A music start asked for while a dialog was up: 3 counts down to 1 over the loop's ticks,
   // then the tick plays DeferredBgmNumber; 0 none.
