@@ -7,7 +7,7 @@
 #include "platform/GlyphSource.h"
 #include "platform/TextCodec.h"
 #include "stage/Glyphs.h"
-#include "stage/MessagePage.h"
+#include "stage/MessageDrawing.h"
 
 namespace qrl {
 namespace {

@@ -12,7 +12,7 @@
 #include "screens/SaveSlots.h"
 #include "screens/Screens.h"
 #include "stage/Glyphs.h"
-#include "stage/MessagePage.h"
+#include "stage/MessageDrawing.h"
 #include "stage/MessageWindow.h"
 #include "stage/MessageWindowGeometry.h"
 #include "stage/Scene.h"

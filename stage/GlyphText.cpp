@@ -4,7 +4,7 @@
 #include "engine/resources/GameConfig.h"
 #include "engine/script/ScriptRuntime.h"
 #include "stage/Glyphs.h"
-#include "stage/MessagePage.h"
+#include "stage/MessageDrawing.h"
 #include "stage/Stage.h"
 
 namespace qrl {

@@ -12,7 +12,7 @@
 #include "platform/TextCodec.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/Glyphs.h"
-#include "stage/MessagePage.h"
+#include "stage/MessageDrawing.h"
 #include "stage/MessageWindow.h"
 #include "stage/MessageWindowGeometry.h"
 #include "stage/Stage.h"

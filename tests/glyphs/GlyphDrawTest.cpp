@@ -7,7 +7,7 @@
 
 #include "stage/GlyphText.h"
 #include "stage/Glyphs.h"
-#include "stage/MessagePage.h"
+#include "stage/MessageDrawing.h"
 #include "tests/support/Fakes.h"
 
 namespace qrl {

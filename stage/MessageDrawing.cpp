@@ -1,4 +1,4 @@
-#include "stage/MessagePage.h"
+#include "stage/MessageDrawing.h"
 
 #include <algorithm>
 
