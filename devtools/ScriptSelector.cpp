@@ -18,7 +18,7 @@ void ScriptSelector::Show() {
   shown_ = all_;
   if (!mask_.empty()) {
     ScriptFilterTicks = 6;
-    ScriptFilterPending = 1;
+    ScriptFilterPending = true;
   }
 }
 
@@ -27,13 +27,13 @@ void ScriptSelector::SetMask(std::string_view mask) {
   if (mask_.empty()) return;
   shown_ = all_;
   ScriptFilterTicks = 0;
-  ScriptFilterPending = 1;
+  ScriptFilterPending = true;
 }
 
 void ScriptSelector::Tick() {
   if (!ScriptFilterPending) return;
   if (ScriptFilterTicks++ < 6) return;
-  ScriptFilterPending = 0;
+  ScriptFilterPending = false;
   const std::string upper = UpperCp932(mask_);
   shown_.clear();
   for (const std::string& name : all_)

@@ -31,7 +31,7 @@ class ScriptSelector {
   // load leaves the running script as it was.
   [[nodiscard]] static bool StartScript(Engine& engine, std::string_view name);
 
-  int ScriptFilterPending = 0;
+  bool ScriptFilterPending = false;
   int ScriptFilterTicks = 0;
 
  private:

@@ -107,7 +107,7 @@ void Backlog::OpenBacklog() {
   v.WindowX = l.Window[0];
   v.WindowY = l.Window[1];
   DrawBacklog();
-  BacklogShown = 1;
+  BacklogShown = true;
   e.run.EnterSystemScreen();
   e.run.UpdateMenuState();
   v.PressState = 0;
@@ -126,7 +126,7 @@ void Backlog::CloseBacklog() {
     *p = Bitmap();
   v.PressState = 0;
   v.RepeatCounter = 0;
-  BacklogShown = 0;
+  BacklogShown = false;
   e.run.LeaveSystemScreen();
   e.run.UpdateMenuState();
   e.script.vars.S(SysVar::BacklogButton) = 0;

@@ -15,7 +15,7 @@ class Backlog {
  public:
   explicit Backlog(Engine& engine) : engine_(engine) {}
 
-  int32_t BacklogShown = 0;
+  bool BacklogShown = false;
   TBacklogView BacklogView;
 
   void OpenBacklog();

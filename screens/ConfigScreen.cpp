@@ -136,7 +136,7 @@ void ConfigScreen::EnterConfigScreen() {
   if (!given.AutoKnob.empty()) load(given.AutoKnob, AutoKnobPicture);
   KnobWidth = VolumeKnobPicture.width() / 2;
   layout_ = UsableConfigLayout(given, e.config.layout(lv::SPD_MAX));
-  ConfigScreenOpen = 1;
+  ConfigScreenOpen = true;
   SetAutoKnobFromLevel();
   ConfigOldScreen = e.stage.ScreenImage;
   ComposeConfigScreen();
@@ -447,7 +447,7 @@ void ConfigScreen::CloseConfigScreen() {
   for (Bitmap* p : {&ConfigSavedScreen, &ConfigBasePicture, &ConfigPartsPicture, &VolumeKnobPicture,
                     &AutoKnobPicture})
     *p = Bitmap();
-  ConfigScreenOpen = 0;
+  ConfigScreenOpen = false;
   DraggingKnob = DraggedKnob::None;
 
   for (const auto& [name, value] : ConfigScreenWrites(e.settings)) WriteSetting(e, name, value);

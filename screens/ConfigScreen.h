@@ -60,7 +60,7 @@ class ConfigScreen {
   void ComposeConfigScreen();
   void CloseConfigScreen();
 
-  int32_t ConfigScreenOpen = 0;
+  bool ConfigScreenOpen = false;
   // The pointer, while the screen is open; any button acts.
   void ConfigMouseMove(int x, int y);
   void ConfigMouseDown(MouseButton button, int x, int y);

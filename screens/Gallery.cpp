@@ -347,7 +347,7 @@ bool Gallery::ShowGalleryCgs() {
   }
   if (name.empty()) return false;
 
-  v.GalleryBusy = 1;
+  v.GalleryBusy = true;
   Stage& stage = e.stage;
   Bitmap& picture = stage.scene.BackgroundLayer;
   stage.scene.LoadBackground(name);
@@ -359,7 +359,7 @@ bool Gallery::ShowGalleryCgs() {
     ShowTallCg(picture);
   }
   v.CgPosition += 1;
-  v.GalleryBusy = 0;
+  v.GalleryBusy = false;
   return true;
 }
 

@@ -62,7 +62,7 @@ struct TGalleryView {
   int32_t CgPosition = 0, CgViewerOpen = 0, CgScrollState = 0;
   int32_t PlayingTrack = 0, LastTrack = 0;
   int32_t PulseCounter = 0;
-  uint8_t GalleryBusy = 0;
+  bool GalleryBusy = false;
   // Highlight level per item code: 16 while hovered, counted down after.
   std::array<int32_t, 80> FadeLevels{};
 };

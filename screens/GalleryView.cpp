@@ -391,7 +391,7 @@ void Gallery::OpenGalleryView(std::string_view name) {
   View.HoveredItem = 0;
   run.EnterScreen(ScreenMode::Gallery);
   DrawGalleryPage();
-  View.GalleryBusy = 0;
+  View.GalleryBusy = false;
 }
 
 void Gallery::FreeGalleryImages() {

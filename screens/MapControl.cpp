@@ -159,7 +159,7 @@ void MapControl::OpenMapControl(std::string_view) {
     return;
   }
 
-  MapBusy = 1;
+  MapBusy = true;
   MapPickState = 0;
   stage.PreviousScreen.copyFrom(stage.ScreenImage);
   stage.ScreenImage.copyFrom(MapPictures->BaseA);
@@ -171,11 +171,11 @@ void MapControl::OpenMapControl(std::string_view) {
   MapListRect = {};
   MapHoveredItem = 0;
   MapHoveredRegion = 0;
-  MapListOpen = 0;
+  MapListOpen = false;
   e.run.EnterScreen(ScreenMode::Map);
   MapPickState = 1;
   e.run.inputLock.Unlock();
-  MapBusy = 0;
+  MapBusy = false;
 }
 
 // ---- Drawing ----
@@ -368,12 +368,12 @@ void MapControl::MapMouseDown(MouseButton button, int, int) {
   const bool picking = MapPickState == 1 || MapPickState == 2;
   if (button == MouseButton::Right) {
     if (picking && MapListOpen) {
-      MapListOpen = 0;
+      MapListOpen = false;
     } else if (MapPickState == 2) {
       MapPickState = 1;
     } else if (MapPickState == 3) {
       MapPickState = 2;
-      MapListOpen = 0;
+      MapListOpen = false;
     } else {
       return;
     }
@@ -381,13 +381,13 @@ void MapControl::MapMouseDown(MouseButton button, int, int) {
   }
   if (!MapListOpen) {
     if (picking) {
-      if (MapHoveredRegion != 0) MapListOpen = 1;
+      if (MapHoveredRegion != 0) MapListOpen = true;
       return DrawMapControl();
     }
     if (MapPickState != 3) return;
     if (MapHoveredItem == 2) {
       MapPickState = 1;
-      MapListOpen = 0;
+      MapListOpen = false;
       MapHoveredRegion = 0;
       return DrawMapControl();
     }
@@ -405,7 +405,7 @@ void MapControl::MapMouseDown(MouseButton button, int, int) {
     BlinkRow();
     ++MapPickState;
   }
-  MapListOpen = 0;
+  MapListOpen = false;
   if (MapPickState == 1) {
     MapHoveredRegion = 0;
     MapHoveredItem = 0;

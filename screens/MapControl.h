@@ -55,8 +55,8 @@ class MapControl {
 
   // 0 closed, 1 first pick, 2 second pick, 3 confirmation.
   int32_t MapPickState = 0;
-  int32_t MapListOpen = 0;
-  int32_t MapBusy = 0;
+  bool MapListOpen = false;
+  bool MapBusy = false;
   int32_t MapHoveredRegion = 0;
   // The hovered list row + 1; in the confirmation 1 OK, 2 return; 0 none.
   int32_t MapHoveredItem = 0;

@@ -42,7 +42,7 @@ void PanicScreen::ShowPanicScreen() {
   e.run.EnterSystemScreen();
   e.run.UpdateMenuState();
   stage.scene.PresentScreenImage();
-  PanicScreenShown = 1;
+  PanicScreenShown = true;
   e.run.inputLock.Hold();
   e.sound.StopVoice();
 }
@@ -54,7 +54,7 @@ void PanicScreen::ClosePanicScreen() {
   e.stage.ScreenImage = PanicSavedScreen;
   e.stage.scene.PresentScreenImage();
   PanicSavedScreen = Bitmap();
-  PanicScreenShown = 0;
+  PanicScreenShown = false;
   e.run.inputLock.Release();
   e.run.LeaveSystemScreen();
   e.run.UpdateMenuState();

@@ -13,7 +13,7 @@ class PanicScreen {
  public:
   explicit PanicScreen(Engine& engine) : engine_(engine) {}
 
-  int32_t PanicScreenShown = 0;
+  bool PanicScreenShown = false;
   void ShowPanicScreen();
   void ClosePanicScreen();
 

@@ -203,7 +203,7 @@ bool SaveSlots::LoadSlot(int slot, bool quiet) {
     s.interpreter.FetchNextLine = state(savefmt::kFetchNextLine) != 0;
     e.run.RestoreInterpreterEnabled(savefmt::StoredInterpreterEnabled(f));
 
-    s.commands.TextAlreadyRead = s.ReadMarks.Test(s.vars.S(SysVar::ReadMarkNumber)) ? 1 : 0;
+    s.commands.TextAlreadyRead = s.ReadMarks.Test(s.vars.S(SysVar::ReadMarkNumber));
     if (!s.commands.TextAlreadyRead) e.run.SkippingOff();
     const std::string loopSe = e.sound.LoopSeName;
     if (!loopSe.empty() && LoopSeAllowed(e, loopSe)) e.sound.PlayVoiceOrSe(loopSe);

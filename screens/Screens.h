@@ -32,7 +32,7 @@ class Screens {
   // 0 normal play, 1 a gallery scene replays, 2 recollection playback.
   int32_t ReplayKind = 0;
   // Set by the settings screens when the font changed; ApplySettings redraws with it.
-  uint8_t FontRedrawPending = 0;
+  bool FontRedrawPending = false;
 
   // Start-up: the definition scripts of the gallery, the scene tree, the recollection list
   // and the status screen, in that order.

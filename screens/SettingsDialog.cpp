@@ -143,7 +143,7 @@ int FromSoundVolume(int32_t volume) {
 
 void FontRefresh(Engine& engine) {
   ResetGlyphCache(engine);
-  engine.screens.FontRedrawPending = 1;
+  engine.screens.FontRedrawPending = true;
 }
 
 }  // namespace
@@ -226,7 +226,7 @@ void SettingControlChanged(Engine& engine, SettingControl control, int value) {
   WriteSetting(engine, name, value);
   if (control == C::MusicOn) engine.script.sounds.RestartBgm();
   if (IsFontControl(control)) FontRefresh(engine);
-  if (IsColorControl(control)) engine.screens.FontRedrawPending = 1;
+  if (IsColorControl(control)) engine.screens.FontRedrawPending = true;
 }
 
 FontList MakeFontList(const std::vector<FontFamily>& families, std::string_view current) {
@@ -263,7 +263,7 @@ void DefaultTextBackColor(Engine& engine) {
   WriteSetting(engine, "TXBG_G", color.g);
   WriteSetting(engine, "TXBG_B", color.b);
   WriteSetting(engine, "TXBG_A", color.a);
-  engine.screens.FontRedrawPending = 1;
+  engine.screens.FontRedrawPending = true;
 }
 
 void PlaySampleVoice(Engine& engine) {

@@ -49,9 +49,9 @@ bool IsKeywordEnd(char c) {
 }  // namespace
 
 void StaffRoll::ControlStaffRoll(int request) {
-  if (request == 1) RollAbort = 1;
-  if (request == 2) RollPaused = 1;
-  if (request == 3) RollPaused = 0;
+  if (request == 1) RollAbort = true;
+  if (request == 2) RollPaused = true;
+  if (request == 3) RollPaused = false;
 }
 
 void StaffRoll::StaffRollRequest(int request) {
@@ -167,7 +167,7 @@ void StaffRoll::WaitRollMark(int n) {
   Clock& clock = engine_.platform.clock;
   if (RollTimeMarked) {
     const uint32_t target = RollTimeBase + static_cast<uint32_t>(n) * 100u;
-    while (RollAbort == 0 && Remaining(target, clock.tickCount()) > 0) {
+    while (!RollAbort && Remaining(target, clock.tickCount()) > 0) {
       engine_.platform.pump.PumpMessages();
       const int32_t left = Remaining(target, clock.tickCount());
       if (left <= 0) break;
@@ -188,7 +188,7 @@ void StaffRoll::PlayStaffRoll(std::string_view name) {
   RunState& run = engine_.run;
   Clock& clock = engine_.platform.clock;
   run.EnterScreen(ScreenMode::Roll);
-  RollAbort = 0, RollPaused = 0;
+  RollAbort = false, RollPaused = false;
   RollBoxLeft = 200, RollBoxTop = 200, RollBoxRight = 600, RollBoxBottom = 600;
   RollBoxWidth = 400, RollBoxHeight = 400;
   RollAlignX = 1, RollCenterY = 1;
@@ -240,7 +240,7 @@ void StaffRoll::PlayStaffRoll(std::string_view name) {
       if (!text.empty() && text.back() == '\r') text.pop_back();
       RollTextLines.push_back(std::move(text));
     }
-    while (RollPaused != 0 && RollAbort == 0) {
+    while (RollPaused && !RollAbort) {
       engine_.platform.pump.PumpMessages();
       clock.sleep(100);
     }

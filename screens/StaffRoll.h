@@ -23,7 +23,7 @@ class StaffRoll {
   int32_t RollBoxLeft = 200, RollBoxTop = 200, RollBoxRight = 600, RollBoxBottom = 600;
   int32_t RollBoxWidth = 400, RollBoxHeight = 400;
   Bitmap RollTextPicture;
-  int32_t RollPaused = 0;
+  bool RollPaused = false;
 
  private:
   static constexpr int kRollLineHeight = 32;
@@ -43,7 +43,7 @@ class StaffRoll {
   // The last time mark; none before the first RESET, HOOK or WAIT.
   uint32_t RollTimeBase = 0;
   bool RollTimeMarked = false;
-  int32_t RollAbort = 0;
+  bool RollAbort = false;
 };
 
 }  // namespace qrl

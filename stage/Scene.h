@@ -88,7 +88,7 @@ class Scene {
   void LoadSpritePicture(std::string_view name, Bitmap& picture, Bitmap& mask);
 
   std::array<std::string, kSpriteSlots> SpriteNames;
-  uint8_t PictureChanged = 0;
+  bool PictureChanged = false;
   std::vector<std::string> SpriteSetList;
 
   Engine& engine_;

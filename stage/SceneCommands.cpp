@@ -62,7 +62,7 @@ void Scene::ShowPicture(std::string_view arguments) {
       if (a.name.size() > kBackgroundNameMax) return;
       BackgroundName = a.name;
       LoadBackground(UpperCp932(a.name));
-      PictureChanged = 1;
+      PictureChanged = true;
       if (!(TransitionDeferred && n <= 0)) {
         clearSprites();
         UpdateScreen(n);
@@ -101,7 +101,7 @@ void Scene::ShowPicture(std::string_view arguments) {
     case 'S':
     case 's':  // solid colour
       if (a.name.size() > kBackgroundNameMax) return;
-      PictureChanged = 1;
+      PictureChanged = true;
       BackgroundName = a.name;
       LoadScenePicture(a.name, BackgroundLayer);
       if (!TransitionDeferred) {

@@ -168,7 +168,7 @@ void Scene::UpdateScreen(int transition) {
     stage.transitions.RunTransition(transition);
     transition = effect::Blinds;
     stage.PreviousScreen.copyFrom(stage.ScreenImage);
-    if (sceneFirst == 1) PictureChanged = 0;
+    if (sceneFirst == 1) PictureChanged = false;
   }
   ComposeScreen();
   stage.transitions.RunTransition(transition);

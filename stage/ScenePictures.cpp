@@ -37,7 +37,7 @@ Bgr SolidColor(std::string_view name) {
 }  // namespace
 
 void Scene::LoadBackground(std::string_view name) {
-  PictureChanged = 1;
+  PictureChanged = true;
   const std::string upper = UpperCp932(name);
   const auto& cgNames = engine_.screens.gallery.CgNames;
   for (size_t i = 0; i < cgNames.size(); ++i) {

@@ -51,7 +51,7 @@ void TForm5::FillList() {
 }
 
 void TForm5::Timer1Timer() {
-  const bool pending = selector.ScriptFilterPending != 0;
+  const bool pending = selector.ScriptFilterPending;
   selector.Tick();
   if (pending && !selector.ScriptFilterPending) FillList();
 }

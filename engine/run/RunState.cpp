@@ -10,7 +10,7 @@ namespace qrl {
 void RunState::ResetRunState() {
   auto& s = engine_.script;
   s.interpreter.CharDelay = 1;
-  s.interpreter.FinishTextNow = 0;
+  s.interpreter.FinishTextNow = false;
   EndWait();
   s.interpreter.TextWaitTicks = 0;
   EndSelection();

@@ -104,7 +104,7 @@ struct CommandHandlers {
   }
 
   static Step WaitVEnd(Commands&, Engine& e, const Commands::CommandLine&) {
-    if (e.sound.AudioPresent) e.script.interpreter.VoiceWait = 1;
+    if (e.sound.AudioPresent) e.script.interpreter.VoiceWait = true;
     return Step::Return;
   }
 

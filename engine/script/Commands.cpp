@@ -228,12 +228,12 @@ void Commands::SoundEffect(std::string_view argument) {
 void Commands::ReadMark(int32_t n) {
   if (n < 0 || n > 80000) return;
   if (engine_.script.ReadMarks.Test(n)) {
-    TextAlreadyRead = 1;
+    TextAlreadyRead = true;
     return;
   }
   engine_.script.ReadMarks.Set(n);
   if (engine_.settings.StopSkipAtUnread) {
-    TextAlreadyRead = 0;
+    TextAlreadyRead = false;
     engine_.run.SkippingOff();
     engine_.script.vars.S(SysVar::SkipButton) = 0;
     engine_.stage.quickButtons.DrawQuickButtons(1);

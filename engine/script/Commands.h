@@ -21,7 +21,7 @@ class Commands {
   static int FindCommand(std::string_view text);
   // Runs the command at table index `index` on `line` (the line with its "@" or "*").
   [[nodiscard]] Step ExecuteCommand(int index, char* line);
-  uint8_t TextAlreadyRead = 0;
+  bool TextAlreadyRead = false;
   FixedStr<30> RecScriptName;
   // Loads a script from the archives into the main (mode 1) or auxiliary (mode 2) buffer.
   // Tests may set LoadScriptOverride to stand in for the archives.

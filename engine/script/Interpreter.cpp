@@ -173,7 +173,7 @@ void Interpreter::RunScript() {
 
 Interpreter::Step Interpreter::FetchAndDispatch() {
   TScriptBuffer& script = engine_.archives.ScriptText;
-  SpeakerLineActive = 0;
+  SpeakerLineActive = false;
   LineStart = static_cast<int32_t>(script.position);
   LineReadIndex = 0;
   uint32_t length = std::min<uint32_t>(script.length, TScriptBuffer::kCapacity);
@@ -211,7 +211,7 @@ Interpreter::Step Interpreter::PageEnd(WaitKind kind, bool pushHistory) {
   engine_.run.WaitFor(kind);
   engine_.script.messagePage.ComputeAutoDelay();
   FetchNextLine = 1;
-  FinishTextNow = 0;
+  FinishTextNow = false;
   if (pushHistory) engine_.screens.pageHistory.PushPageHistory();
   return Step::Return;
 }
@@ -237,7 +237,7 @@ Interpreter::Step Interpreter::DispatchLine() {
         engine_.run.WaitFor(WaitKind::ClickInPage);
         engine_.script.messagePage.ComputeAutoDelay();
         FetchNextLine = 1;
-        FinishTextNow = 0;
+        FinishTextNow = false;
         Screens& screens = engine_.screens;
         screens.pageHistory.PushPageHistory();
         engine_.script.PageProvisional() = 1;
@@ -278,7 +278,7 @@ Interpreter::Step Interpreter::SpeakerLine() {
   if (!engine_.stage.messageWindow.WindowShown() && engine_.script.InWindowMode())
     engine_.script.messagePage.StartNewPage();
   if (!engine_.script.InWindowMode()) {
-    SpeakerLineActive = 1;
+    SpeakerLineActive = true;
     LineReadIndex = 1;
     FetchNextLine = 0;
     return Step::Output;
@@ -372,7 +372,7 @@ bool Interpreter::OutputMessage() {
           FetchNextLine = 1;
         else
           LineReadIndex += 2;
-        FinishTextNow = 0;
+        FinishTextNow = false;
         return true;
       }
       if (c == kSjisLead && U(p[1]) == kDollarMark) {
@@ -418,7 +418,7 @@ void Interpreter::EndOfLine() {
   FetchNextLine = 1;
   engine_.script.messagePage.TextCursorColumn = 0;
   engine_.script.messagePage.NextRow();
-  SpeakerLineActive = 0;
+  SpeakerLineActive = false;
 }
 
 // A tag "[name argument]". Output goes on after the "]" (Output), with the next line when the

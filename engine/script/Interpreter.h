@@ -29,7 +29,7 @@ class Interpreter {
   std::array<char, kLineMax + 1> LineBuffer{};
   int32_t LineReadIndex = 0;
   int32_t FetchNextLine = 0;
-  uint8_t SpeakerLineActive = 0;
+  bool SpeakerLineActive = false;
   // Text that the tags "?" and "$" and the marker "$d" insert; nothing is pending while the
   // cursor is at its end. At most 63 bytes, as the save format keeps it.
   std::string InsertedText;
@@ -45,9 +45,9 @@ class Interpreter {
   int32_t TextWaitTicks = 0;
   int32_t CharDelay = 1;
   int32_t AutoAdvanceTicks = 0;
-  uint8_t FinishTextNow = 0;
+  bool FinishTextNow = false;
   int32_t WaitCounter = 0;
-  uint8_t VoiceWait = 0;
+  bool VoiceWait = false;
   // The developer panel's trace switch: one line per click.
   bool TraceMode = false;
 

@@ -76,7 +76,7 @@ void ScriptRuntime::ApplySettings() {
   Engine& e = engine_;
   RunState& run = e.run;
   if (e.screens.FontRedrawPending) {
-    e.screens.FontRedrawPending = 0;
+    e.screens.FontRedrawPending = false;
     e.stage.messageWindow.BuildWindowSkin();
     e.stage.messageWindow.InvalidateBackdrop();
     e.stage.messageWindow.ComposeWindowBackdrop();

@@ -77,7 +77,7 @@ void Loop::PBMouseMove(int x, int y) {
   Engine& e = engine_;
   run_.LastMouseX = x;
   run_.LastMouseY = y;
-  HoverCheckPending = 1;
+  HoverCheckPending = true;
   if (run_.InputLocked() || run_.AnimationRunning()) return Handled("locked");
   if (e.screens.configScreen.ConfigScreenOpen) {
     e.screens.configScreen.ConfigMouseMove(x, y);
@@ -186,7 +186,7 @@ void Loop::PBMouseDown(MouseButton button, int x, int y) {
     e.screens.panicScreen.ClosePanicScreen();
     return Handled("panic screen");
   }
-  if (button == MouseButton::Left) PopupPending = 0;
+  if (button == MouseButton::Left) PopupPending = false;
   if (run_.InputLocked()) return Handled("locked");
   if (e.screens.configScreen.ConfigScreenOpen) {
     e.screens.configScreen.ConfigMouseDown(button, x, y);
@@ -296,7 +296,7 @@ void Loop::StoryMouseDown(MouseButton button, int x, int y) {
   const auto finishText = [&] {
     if (e.settings.TextDelayOn && run_.WaitKind() == WaitKind::None &&
         run_.SelectMode() == SelectMode::None)
-      s.interpreter.FinishTextNow = 1;
+      s.interpreter.FinishTextNow = true;
   };
   finishText();
   if (s.interpreter.WaitCounter != 0) {
@@ -379,9 +379,9 @@ void Loop::FormMouseWheel(int delta) {
     return Handled("ignored");
   // Kept busy for the whole step, whatever the step throws.
   struct Busy {
-    int32_t& word;
-    explicit Busy(int32_t& w) : word(w) { word = 1; }
-    ~Busy() { word = 0; }
+    bool& word;
+    explicit Busy(bool& w) : word(w) { word = true; }
+    ~Busy() { word = false; }
   } busy(WheelBusy);
   Handled("nothing");
   if (run_.ScreenMode() == ScreenMode::PageRewind) {
@@ -604,7 +604,7 @@ void Loop::FormKeyPress(char key) {
       ToggleAutoMode();
       return Handled("auto");
     case kEscChar:
-      PopupPending = 0;
+      PopupPending = false;
       return Handled("popup");
     default:
       break;
@@ -644,7 +644,7 @@ void Loop::DoRightClickAction() {
   Engine& e = engine_;
   if (PopupPending) {
     engine_.window->ClosePopupMenus();
-    PopupPending = 0;
+    PopupPending = false;
     return Handled("close popup");
   }
   switch (e.settings.RightClickMode) {
@@ -652,12 +652,12 @@ void Loop::DoRightClickAction() {
       for (MenuItem item : {MenuItem::SM01, MenuItem::SM02, MenuItem::SM04, MenuItem::SM05})
         run_.Menus.Enable(item, true);
       engine_.window->ShowMenuState(run_.Menus);
-      PopupPending = 1;
+      PopupPending = true;
       engine_.window->PopupContextMenu(run_.LastMouseX + 16, run_.LastMouseY);
       return Handled("popup");
     case 1:
       e.screens.windowErase.EraseMessageWindow();
-      PopupPending = 0;
+      PopupPending = false;
       return Handled("erase window");
     case 2:
       StartSkipping();

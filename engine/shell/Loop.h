@@ -72,13 +72,13 @@ class Loop {
   void StartAutoMode(int32_t firstLevel);
 
   int32_t ClickDebounce = 0;
-  uint8_t HoverCheckPending = 0;
-  uint8_t StartPending = 0;
+  bool HoverCheckPending = false;
+  bool StartPending = false;
 
-  // 1 after the right-click menu was popped up, until an item, a left click or Esc.
-  int32_t PopupPending = 0;
-  // 1 while a wheel event is handled; another one meanwhile is dropped.
-  int32_t WheelBusy = 0;
+  // Set after the right-click menu was popped up, until an item, a left click or Esc.
+  bool PopupPending = false;
+  // Set while a wheel event is handled; another one meanwhile is dropped.
+  bool WheelBusy = false;
   // Who handled the last input event ("prompt", "choice", ...); for tracing and tests.
   const char* InputHandledBy = "";
 

@@ -108,7 +108,7 @@ void Loop::StoryPass(uint32_t passStart, int& result) {
   auto& s = e.script;
   if (StartPending) {
     StartGame();
-    StartPending = 0;
+    StartPending = false;
     result = TimeLeft(e.platform.clock, passStart, kPassFloorMs);
     return;
   }
@@ -175,14 +175,14 @@ void Loop::StoryTick() {
   Engine& e = engine_;
   auto& s = e.script;
   const bool voicePlaying = e.sound.IsVoicePlaying();
-  if (!voicePlaying) s.interpreter.VoiceWait = 0;
+  if (!voicePlaying) s.interpreter.VoiceWait = false;
   if (s.interpreter.TextWaitTicks != 0) {
     --s.interpreter.TextWaitTicks;
     return;
   }
   if (HoverCheckPending && e.stage.quickButtons.HoverControlChanged()) {
     e.stage.quickButtons.ResetQuickButtonHover();
-    HoverCheckPending = 0;
+    HoverCheckPending = false;
   }
   switch (engine_.sound.DeferredBgmState) {
     case 1:

@@ -188,7 +188,7 @@ void Loop::MenuItemClick(MenuItem item) {
     case Action::None:
       break;
   }
-  if (entry.endsPopup) PopupPending = 0;
+  if (entry.endsPopup) PopupPending = false;
 }
 
 }  // namespace qrl

@@ -84,7 +84,7 @@ void Loop::InitEngine() {
     files::RemoveStaleTemps(f);
   SeedRandom();
   for (int n = 0; n < 200; ++n) v.S(n) = 0;
-  e.sound.AudioPresent = e.platform.sound.available() ? 1 : 0;
+  e.sound.AudioPresent = e.platform.sound.available();
   // A script archive that cannot be read is as good as none: the game ends before anything
   // (the playlists, the settings) is checked or written against scripts that did not load.
   e.archives.LoadDataArchiveIndex();
@@ -150,7 +150,7 @@ void Loop::InitEngine() {
   engine_.stage.messageWindow.ForgetWindow();
   v.S(SysVar::NovelMode) = 0;
   run_.ClosePrompt();
-  e.screens.backlog.BacklogShown = 0;
+  e.screens.backlog.BacklogShown = false;
   v.S(SysVar::ChoiceRecordMode) = v.S(SysVar::ChoiceRecordCount) = v.S(SysVar::ChoiceReplayIndex) =
       0;
   e.screens.pageHistory.PageHistoryCount = 0;
@@ -161,7 +161,7 @@ void Loop::InitEngine() {
     e.script.ScriptStrings[static_cast<size_t>(i)].assign(
         e.settings.PlayerNames[static_cast<size_t>(i)]);
   v.S(SysVar::ScriptStartValue31) = 0;
-  StartPending = 1;
+  StartPending = true;
   e.stage.spriteObjects.ResetObjects();
   e.screens.LoadStartupDefinitions();
   e.stage.scene.LoadStartupDefinitions();

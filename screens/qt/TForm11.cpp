@@ -312,7 +312,7 @@ void TForm11::FormShow() {
   Control(C::UseDialog)->setVisible(!engine_.config.ConfigScreenLayout.Gra[0].empty());
   ShowTextBackColor();
   FillFontList();
-  engine_.screens.FontRedrawPending = 0;
+  engine_.screens.FontRedrawPending = false;
   Tag = 1;
 }
 
@@ -336,7 +336,7 @@ void TForm11::ShowTextBackColor() {
                             .arg(c.r & 0xFF)
                             .arg(c.g & 0xFF)
                             .arg(c.b & 0xFF));
-  engine_.screens.FontRedrawPending = 1;
+  engine_.screens.FontRedrawPending = true;
 }
 
 void TForm11::Button1Click() {

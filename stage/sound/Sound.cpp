@@ -161,12 +161,12 @@ void Sound::StopAllSounds() {
 // --- volumes ---
 
 void Sound::MuteSound() {
-  SoundMuted = 1;
+  SoundMuted = true;
   ApplyVolumes();
 }
 
 void Sound::UnmuteSound() {
-  SoundMuted = 0;
+  SoundMuted = false;
   ApplyVolumes();
 }
 

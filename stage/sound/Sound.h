@@ -90,7 +90,7 @@ class Sound {
   SoundBuffer* Channel(int n) const;
 
   bool SoundReady = false;
-  int32_t SoundMuted = 0;
+  bool SoundMuted = false;
   std::string LoopSeName;
   ActiveForm activeForm = ActiveForm::Main;
   // A dialog's form is the active one for the length of a scope; the one found is put back.
@@ -113,7 +113,7 @@ class Sound {
   int32_t DeferredBgmState = 0;
   int32_t DeferredBgmNumber = 0;
   // Whether a sound device opened at start-up (voices are waited for only then).
-  uint8_t AudioPresent = 0;
+  bool AudioPresent = false;
 
  private:
   SoundDevice& device() const;
