@@ -9,7 +9,6 @@
 #include "engine/run/RunState.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/Glyphs.h"
 #include "stage/MessageWindow.h"

@@ -2,7 +2,7 @@
 // played, flashes, negatives and shakes on the screen picture.
 #include <string>
 
-#include "engine/shell/Loop.h"
+#include "engine/run/RunState.h"
 #include "fuzz/support/FuzzGame.h"
 #include "stage/Effects.h"
 #include "stage/Stage.h"

@@ -1,7 +1,6 @@
 // The recollection list "sys_flashbak" from arbitrary bytes: read, its seen marks set by name,
 // the screen opened and drawn, the pointer moved and clicked over it, and the screen closed.
 #include "engine/run/RunState.h"
-#include "engine/shell/Loop.h"
 #include "fuzz/support/FuzzGame.h"
 #include "screens/Recollection.h"
 #include "screens/Screens.h"

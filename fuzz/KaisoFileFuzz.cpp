@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/run/RunState.h"
-#include "engine/shell/Loop.h"
 #include "fuzz/support/FuzzGame.h"
 #include "screens/Recollection.h"
 #include "screens/Screens.h"

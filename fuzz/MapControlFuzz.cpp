@@ -3,7 +3,6 @@
 // and the map left.
 #include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "fuzz/support/FuzzGame.h"
 #include "screens/MapControl.h"
 #include "screens/Screens.h"

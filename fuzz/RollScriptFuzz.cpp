@@ -1,7 +1,6 @@
 // Staff-roll and sequence-roll scripts from arbitrary bytes, played on the fake clock over
 // pictures of several sizes; a roll that waits long is stopped as a click would.
 #include "engine/run/RunState.h"
-#include "engine/shell/Loop.h"
 #include "fuzz/support/FuzzGame.h"
 #include "screens/Screens.h"
 #include "screens/SequenceRoll.h"

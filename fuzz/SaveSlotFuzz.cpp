@@ -7,7 +7,6 @@
 #include "engine/run/RunState.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "fuzz/support/FuzzGame.h"
 #include "screens/SaveFormats.h"
 #include "screens/SaveSlots.h"

@@ -1,7 +1,6 @@
 // The scene-jump tree "seltree" from arbitrary bytes: read as start-up does, then each block
 // opened, the pointer moved over both columns and an entry chosen.
 #include "engine/run/RunState.h"
-#include "engine/shell/Loop.h"
 #include "fuzz/support/FuzzGame.h"
 #include "screens/SceneTree.h"
 #include "screens/Screens.h"

@@ -11,7 +11,6 @@
 #include "engine/script/Expressions.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "tests/support/FakePlatform.h"
 
 using namespace qrl;

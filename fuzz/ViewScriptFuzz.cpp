@@ -1,7 +1,6 @@
 // The gallery's "view" data script from arbitrary bytes: the start-up lists read from it, then
 // each view opened, its pages drawn, the pointer moved over it and the gallery left.
 #include "engine/run/RunState.h"
-#include "engine/shell/Loop.h"
 #include "fuzz/support/FuzzGame.h"
 #include "screens/Gallery.h"
 #include "screens/Screens.h"

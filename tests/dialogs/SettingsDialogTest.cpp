@@ -3,7 +3,6 @@
 #include "engine/resources/UserSettings.h"
 #include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "screens/ConfigScreen.h"
 #include "screens/Screens.h"
 #include "screens/SettingsDialog.h"

@@ -8,7 +8,6 @@
 #include "engine/run/RunState.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 #include "tests/resources/Fixtures.h"
 #include "tools/gamedata/ImageFiles.h"

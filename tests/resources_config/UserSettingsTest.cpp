@@ -12,7 +12,6 @@
 #include "engine/run/RunState.h"
 #include "engine/script/Commands.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "platform/TextCodec.h"
 #include "screens/NameEntry.h"
 #include "screens/SaveSlots.h"

@@ -8,7 +8,6 @@
 #include "engine/script/Choices.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
-#include "engine/shell/Loop.h"
 #include "screens/SaveSlots.h"
 #include "screens/Screens.h"
 #include "tests/saves/SaveFixture.h"

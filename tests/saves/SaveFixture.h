@@ -12,7 +12,6 @@
 #include "engine/script/Commands.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
-#include "engine/shell/Loop.h"
 #include "screens/PageHistory.h"
 #include "screens/SaveFormats.h"
 #include "screens/Screens.h"

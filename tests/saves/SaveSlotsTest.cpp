@@ -13,7 +13,6 @@
 #include "engine/run/RunState.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
-#include "engine/shell/Loop.h"
 #include "platform/Files.h"
 #include "screens/PageHistory.h"
 #include "screens/SaveSlots.h"

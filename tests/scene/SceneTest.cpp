@@ -11,7 +11,6 @@
 #include "engine/resources/GameConfig.h"
 #include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "screens/Gallery.h"
 #include "screens/Screens.h"
 #include "stage/Scene.h"

@@ -3,7 +3,6 @@
 #include "engine/run/RunState.h"
 #include "engine/script/Choices.h"
 #include "engine/script/MessagePage.h"
-#include "engine/shell/Loop.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "tests/script/CommandFixture.h"

@@ -11,7 +11,6 @@
 #include "engine/run/RunState.h"
 #include "engine/script/Commands.h"
 #include "engine/script/Interpreter.h"
-#include "engine/shell/Loop.h"
 #include "tests/script/ScriptFixture.h"
 
 namespace qrl::test {

@@ -9,7 +9,6 @@
 #include "engine/script/Commands.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
-#include "engine/shell/Loop.h"
 #include "stage/MessageWindow.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"

@@ -10,7 +10,6 @@
 #include "engine/script/Choices.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
-#include "engine/shell/Loop.h"
 #include "tests/script/CommandFixture.h"
 
 namespace qrl::test {

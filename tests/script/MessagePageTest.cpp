@@ -1,8 +1,8 @@
 // Where characters go on the page, new pages, backlog lines and the auto-mode delay.
 #include "engine/resources/GameConfig.h"
+#include "engine/run/RunState.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/MessagePage.h"
-#include "engine/shell/Loop.h"
 #include "stage/MessageWindow.h"
 #include "stage/Stage.h"
 #include "tests/script/ScriptFixture.h"

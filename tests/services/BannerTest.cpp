@@ -7,7 +7,6 @@
 #include "engine/run/RunState.h"
 #include "engine/script/Prompt.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "tests/support/TestPlatform.h"
 
 namespace qrl::test {

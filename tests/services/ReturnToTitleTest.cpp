@@ -5,7 +5,6 @@
 
 #include "engine/run/RunState.h"
 #include "engine/script/Interpreter.h"
-#include "engine/shell/Loop.h"
 #include "screens/Screens.h"
 #include "stage/Effects.h"
 #include "stage/MessageWindow.h"

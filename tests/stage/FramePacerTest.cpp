@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/run/RunState.h"
-#include "engine/shell/Loop.h"
 #include "stage/FramePacer.h"
 #include "stage/Pixels.h"
 #include "stage/Stage.h"

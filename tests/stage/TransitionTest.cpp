@@ -8,7 +8,6 @@
 #include "engine/resources/UserSettings.h"
 #include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "stage/Blend.h"
 #include "stage/Stage.h"
 #include "stage/Transitions.h"

@@ -8,7 +8,6 @@
 #include "engine/resources/Archives.h"
 #include "engine/run/RunState.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "platform/Files.h"
 #include "screens/MapControl.h"
 #include "screens/Screens.h"

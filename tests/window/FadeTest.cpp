@@ -2,7 +2,6 @@
 #include "engine/run/RunState.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "stage/MessageWindow.h"
 #include "stage/Stage.h"
 #include "tests/window/WindowFixture.h"

@@ -5,7 +5,6 @@
 #include "engine/run/RunState.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "platform/WindowPicture.h"
 #include "stage/ClickWait.h"
 #include "stage/MessageWindow.h"

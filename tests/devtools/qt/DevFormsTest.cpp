@@ -36,7 +36,6 @@
 #include "engine/run/RunState.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
-#include "engine/shell/Loop.h"
 #include "engine/shell/qt/Canvas.h"
 #include "engine/shell/qt/QtEventPump.h"
 #include "engine/shell/qt/TForm1.h"

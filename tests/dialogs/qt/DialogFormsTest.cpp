@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "engine/resources/UserSettings.h"
-#include "engine/shell/Loop.h"
+#include "engine/run/RunState.h"
 #include "screens/ConfigScreen.h"
 #include "screens/NameEntry.h"
 #include "screens/qt/TForm11.h"

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "engine/Texts.h"
-#include "engine/shell/Loop.h"
+#include "engine/run/RunState.h"
 #include "install/common/qt/ReadmeViewer.h"
 #include "platform/TextCodec.h"
 #include "platform/qt/AppSetup.h"
