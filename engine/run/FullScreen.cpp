@@ -28,33 +28,32 @@ void RunState::EnterFullScreen() {
 }
 
 void RunState::LeaveFullScreen() {
-  Host& window = *engine_.window;
   TUserSettings& settings = engine_.settings;
   if (!settings.FullScreenActive) return;
   settings.FullScreenActive = 0;
-  window.SetFullScreen(false);
-  SetMainMenuVisible(true);
-  Menus.toolbarVisible = false;
-  window.ShowMenuState(Menus);
-  window.SetFrameless(false);
-  window.SetBounds(SavedWindowBounds);
+  ShowAsWindow();
 }
 
 // The window left full screen without being asked (resized, or by the desktop): it stays a
 // window, and the setting follows. The full-screen state of the window is ended too, so
 // nothing of it is left behind.
 void RunState::ForceWindowed() {
-  Host& window = *engine_.window;
   Engine& e = engine_;
   e.settings.FullScreenActive = 0;
   e.settings.FullScreenSetting = 0;
+  ShowAsWindow();
+  WriteSetting(e, "SMode", 0);
+}
+
+// The window back as it was before full screen: framed, with its menus, at its saved place.
+void RunState::ShowAsWindow() {
+  Host& window = *engine_.window;
   window.SetFullScreen(false);
   SetMainMenuVisible(true);
   Menus.toolbarVisible = false;
   window.ShowMenuState(Menus);
   window.SetFrameless(false);
   window.SetBounds(SavedWindowBounds);
-  WriteSetting(e, "SMode", 0);
 }
 
 }  // namespace qrl

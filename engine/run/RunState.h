@@ -145,6 +145,8 @@ class RunState {
   WindowBounds SavedWindowBounds;
 
  private:
+  void ShowAsWindow();
+
   qrl::ScreenMode screenMode_ = qrl::ScreenMode::Story;
   qrl::SelectMode selectMode_ = qrl::SelectMode::None;
   qrl::PromptKind promptKind_ = qrl::PromptKind::None;
