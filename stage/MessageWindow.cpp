@@ -154,7 +154,7 @@ void MessageWindow::ComposeWindowBackdrop() {
   // Kept for the next pages only when it was drawn whole: the buttons draw nothing while an
   // animation or a screen holds them back, and a cache without them would lose them for good.
   if (stage.quickButtons.CanDrawButtons()) {
-    WindowBackdropValid = 1;
+    WindowBackdropValid = true;
   } else {
     InvalidateBackdrop();
   }

@@ -43,8 +43,8 @@ class MessageWindow {
 
   // The cached window backdrop no longer matches the screen (the scene, a sprite, the layout
   // or a setting changed); the next compose blends the window again.
-  void InvalidateBackdrop() { WindowBackdropValid = 0; }
-  [[nodiscard]] bool BackdropValid() const { return WindowBackdropValid != 0; }
+  void InvalidateBackdrop() { WindowBackdropValid = false; }
+  [[nodiscard]] bool BackdropValid() const { return WindowBackdropValid; }
 
   // Upper half the window's colour, lower half its opacity.
   Bitmap WindowSkin;
@@ -65,7 +65,7 @@ class MessageWindow {
 
   bool MessageWindowShown = false;
   // WindowFrameCache holds the whole window (skin, buttons, gauge) over the current scene.
-  uint8_t WindowBackdropValid = 0;
+  bool WindowBackdropValid = false;
 
   // The speakers' plate pictures "np01", "np02", ...
   std::vector<Bitmap> NamePlatePictures;
