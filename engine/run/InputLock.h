@@ -5,6 +5,8 @@
 // found; the panic screen stacks one hold over whatever is there and takes back only its own.
 #include <cstdint>
 
+#include "engine/ScopedValue.h"
+
 namespace qrl {
 
 class InputLock {
@@ -24,16 +26,9 @@ class InputLock {
 
   // Held for the length of a scope; the holds found are put back as it ends, so nested
   // effects can neither leave input stuck nor free it early.
-  class Scope {
+  class Scope : ScopedValue<int32_t> {
    public:
-    explicit Scope(InputLock& lock) : lock_(lock), saved_(lock.depth_) { lock_.depth_ = 1; }
-    ~Scope() { lock_.depth_ = saved_; }
-    Scope(const Scope&) = delete;
-    Scope& operator=(const Scope&) = delete;
-
-   private:
-    InputLock& lock_;
-    int32_t saved_;
+    explicit Scope(InputLock& lock) : ScopedValue(lock.depth_, 1) {}
   };
 
  private:

@@ -5,6 +5,7 @@
 // and the shell; the loop on top drives it. All state starts at zero.
 #include <cstdint>
 
+#include "engine/ScopedValue.h"
 #include "engine/WindowBounds.h"
 #include "engine/run/InputLock.h"
 #include "engine/run/MenuState.h"
@@ -66,18 +67,9 @@ class RunState {
   void EnterSystemScreen() { systemScreenUp_ = true; }
   void LeaveSystemScreen() { systemScreenUp_ = false; }
   // Up for the length of a scope; what was found is put back as it ends.
-  class SystemScreenScope {
+  class SystemScreenScope : ScopedValue<bool> {
    public:
-    explicit SystemScreenScope(RunState& run) : run_(run), saved_(run.systemScreenUp_) {
-      run_.systemScreenUp_ = true;
-    }
-    ~SystemScreenScope() { run_.systemScreenUp_ = saved_; }
-    SystemScreenScope(const SystemScreenScope&) = delete;
-    SystemScreenScope& operator=(const SystemScreenScope&) = delete;
-
-   private:
-    RunState& run_;
-    bool saved_;
+    explicit SystemScreenScope(RunState& run) : ScopedValue(run.systemScreenUp_, true) {}
   };
 
   // Whether a blocking effect (a transition, a shake, a movie, ...) is running: input only
@@ -88,18 +80,9 @@ class RunState {
   void EndAnimation() { animationRunning_ = false; }
   // Running for the length of a scope; what was found is put back as it ends, so nested
   // effects can neither leave the mark stuck nor clear it early.
-  class AnimationScope {
+  class AnimationScope : ScopedValue<bool> {
    public:
-    explicit AnimationScope(RunState& run) : run_(run), saved_(run.animationRunning_) {
-      run_.animationRunning_ = true;
-    }
-    ~AnimationScope() { run_.animationRunning_ = saved_; }
-    AnimationScope(const AnimationScope&) = delete;
-    AnimationScope& operator=(const AnimationScope&) = delete;
-
-   private:
-    RunState& run_;
-    bool saved_;
+    explicit AnimationScope(RunState& run) : ScopedValue(run.animationRunning_, true) {}
   };
 
   // Why a running effect or wait is asked to stop (an AbortReason).

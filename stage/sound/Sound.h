@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ScopedValue.h"
 #include "platform/SoundDevice.h"
 #include "platform/ZeroedBuffer.h"
 #include "stage/sound/SoundSource.h"
@@ -94,18 +95,9 @@ class Sound {
   std::string LoopSeName;
   ActiveForm activeForm = ActiveForm::Main;
   // A dialog's form is the active one for the length of a scope; the one found is put back.
-  class ActiveFormScope {
+  class ActiveFormScope : ScopedValue<ActiveForm> {
    public:
-    ActiveFormScope(Sound& sound, ActiveForm form) : sound_(sound), saved_(sound.activeForm) {
-      sound_.activeForm = form;
-    }
-    ~ActiveFormScope() { sound_.activeForm = saved_; }
-    ActiveFormScope(const ActiveFormScope&) = delete;
-    ActiveFormScope& operator=(const ActiveFormScope&) = delete;
-
-   private:
-    Sound& sound_;
-    ActiveForm saved_;
+    ActiveFormScope(Sound& sound, ActiveForm form) : ScopedValue(sound.activeForm, form) {}
   };
   TBgmStream BgmStream;
   // A music start asked for while a dialog was up: 3 counts down to 1 over the loop's ticks,
