@@ -16,6 +16,7 @@
 #include "engine/resources/Archives.h"
 #include "platform/Files.h"
 #include "tests/support/TestPlatform.h"
+#include "tests/support/Unprivileged.h"
 
 namespace qrl::test {
 namespace {
@@ -236,11 +237,14 @@ int RunWithoutRootsRights(const std::function<int()>& body) {
 }
 
 TEST_F(ScriptSaveTest, AnEditLogThatCannotBeReadIsLeftAndTheAuthorLearnsWhy) {
+  const UnprivilegedFolder author;
+  folder = author.file("src");
+  fs::create_directories(folder);
   Open("MAIN.S", "old\r\n");
   const std::string log = folder + "/_EDITLOG.TXT";
   ASSERT_TRUE(files::WriteAtomic(log, Bytes{'l', '\r', '\n'}));
   fs::permissions(log, fs::perms::owner_write);  // no one may read it
-  for (const std::string& path : {t.dir.path(), folder, folder + "/MAIN.S"})
+  for (const std::string& path : {folder, folder + "/MAIN.S"})
     fs::permissions(path, fs::perms::all);
   const int code = RunWithoutRootsRights([&] {
     save.Show({});

@@ -133,9 +133,8 @@ TEST(Files, WriteAtomicNeverReplacesAFileWithoutAWriteBit) {
 // another user stay, though the folder would let a rename replace them.
 TEST(Files, WriteAtomicNeverReplacesAFileTheUserMayNotWrite) {
   if (!test::CanDropPrivileges()) GTEST_SKIP() << "needs root to act as another user";
-  test::TempDir dir;
-  const std::string folder = dir.file("game");
-  test::GiveToNobody(dir.path(), folder);
+  const test::UnprivilegedFolder game;
+  const std::string& folder = game.path();
   const std::string own = folder + "/save02.dat", others = folder + "/save03.dat";
   const std::string fresh = folder + "/save04.dat";
   std::ofstream(own) << "old";

@@ -189,8 +189,9 @@ TEST(SystemDataKept, FilesThePlayerMayNotReadAreLeftAlone) {
   for (const mode_t mode : {0000, 0200}) {
     SCOPED_TRACE(mode);
     TestEngine t;
-    const std::string folder = t.e.platform.gameFolder;
-    GiveToNobody(t.dir.path(), folder);
+    const UnprivilegedFolder game;
+    const std::string& folder = game.path();
+    t.platform.gameFolder = folder;
     t.e.script.FlagBitsE.Set(7);
     t.e.screens.recollection.RecollectionSlots[0][0] = 2;
     t.e.screens.systemData.SyncSystemData(0);

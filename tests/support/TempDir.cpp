@@ -7,9 +7,9 @@
 
 namespace qrl::test {
 
-TempDir::TempDir() {
+TempDir::TempDir(Under under) {
   std::string base = std::filesystem::temp_directory_path().string();
-  if (const char* t = std::getenv("QRL_TEST_TMP")) {
+  if (const char* t = std::getenv("QRL_TEST_TMP"); t && under == Under::TestFolder) {
     std::filesystem::create_directories(t);
     base = t;
   }

@@ -6,7 +6,12 @@ namespace qrl::test {
 
 class TempDir {
  public:
-  TempDir();
+  // The test folder (QRL_TEST_TMP, in the build folder) keeps what a test leaves beside the
+  // build; the system's temporary folder is the one other users can reach wherever the
+  // checkout lies.
+  enum class Under { TestFolder, SystemTemp };
+
+  explicit TempDir(Under under = Under::TestFolder);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

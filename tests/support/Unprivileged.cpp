@@ -1,12 +1,10 @@
 #include "tests/support/Unprivileged.h"
 
 #include <grp.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <stdexcept>
 
 namespace qrl::test {
@@ -33,14 +31,14 @@ int RunAsNobody(const std::function<int()>& run) {
   return WEXITSTATUS(status);
 }
 
-void GiveToNobody(const std::string& top, const std::string& folder) {
-  namespace fs = std::filesystem;
-  fs::create_directories(folder);
-  for (fs::path p = folder; !p.empty(); p = p.parent_path()) {
-    fs::permissions(p, fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
-    if (p == fs::path(top) || p == p.parent_path()) break;
-  }
+UnprivilegedFolder::UnprivilegedFolder() {
+  if (!CanDropPrivileges()) return;
+  const std::string& folder = path();
   if (::chown(folder.c_str(), kNobody, kNobody) != 0) throw std::runtime_error("chown " + folder);
+  // A refusal seen by a user who cannot get to the folder at all would prove nothing.
+  const int reached =
+      RunAsNobody([&] { return ::access(folder.c_str(), R_OK | W_OK | X_OK) == 0 ? 0 : 1; });
+  if (reached != 0) throw std::runtime_error(folder + " is out of reach of user 65534");
 }
 
 }  // namespace qrl::test
