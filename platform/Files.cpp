@@ -190,6 +190,15 @@ int CreateTemp(const std::string& temp) {
   return fd;
 }
 
+// A rewrite keeps the permission bits of the file it replaces, so a private file stays private;
+// a new file keeps the mode it was created with. Never the set-id bits: new content is not what
+// the owner vouched for.
+bool KeepMode(int fd, const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT;
+  return ::fchmod(fd, st.st_mode & 0777) == 0;
+}
+
 }  // namespace
 
 // A file with no write bit at all was made read-only by its owner, and that holds for root too,
@@ -235,7 +244,7 @@ bool AtomicFileWriter::WriteAt(uint64_t offset, const uint8_t* data, size_t size
 
 bool AtomicFileWriter::Commit() {
   if (!file_) return false;
-  const bool written = !failed_ && ::fsync(file_.fd()) == 0;
+  const bool written = !failed_ && KeepMode(file_.fd(), path_) && ::fsync(file_.fd()) == 0;
   // A failed close can report a write the disk did not take.
   const bool closed = ::close(file_.release()) == 0;
   // The rename needs only the folder's permission: it would go around a file's own.

@@ -75,8 +75,8 @@ inline constexpr uint64_t kAnySize = UINT64_MAX;
 // Writes to a temporary file beside `path`, syncs it and renames it over `path`, so a crash
 // or a full disk never leaves a half-written file. Returns false (old file intact) on failure.
 // An existing file this process may not write, or one without any write bit (read-only even
-// to root), is never replaced. The temporary file is always newly created (never a file or
-// link already there).
+// to root), is never replaced; one replaced keeps its permission bits. The temporary file is
+// always newly created (never a file or link already there).
 [[nodiscard]] bool WriteAtomic(const std::string& path, const uint8_t* data, size_t size);
 [[nodiscard]] inline bool WriteAtomic(const std::string& path, const Bytes& bytes) {
   return WriteAtomic(path, bytes.data(), bytes.size());

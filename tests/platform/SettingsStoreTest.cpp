@@ -64,6 +64,17 @@ TEST(SettingsStore, EraseValueSectionAndKeyTree) {
   EXPECT_EQ(store.readInt("Software\\AB", "One", "x", 0), 3);  // a sibling with a longer name stays
 }
 
+TEST(SettingsStore, APrivateFileStaysPrivate) {
+  test::TempDir dir;
+  SettingsStore store(dir.file("registry.ini"));
+  ASSERT_TRUE(store.writeInt("K", "S", "a", 1));
+  namespace fs = std::filesystem;
+  fs::permissions(store.path(), fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(store.writeInt("K", "S", "a", 2));
+  EXPECT_EQ(fs::status(store.path()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(store.readInt("K", "S", "a", 0), 2);
+}
+
 TEST(SettingsStore, WriteWithoutTheLockIsRefused) {
   test::TempDir dir;
   SettingsStore store(dir.file("registry.ini"));

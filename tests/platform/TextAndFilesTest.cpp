@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/Files.h"
 #include "platform/Random.h"
@@ -126,6 +127,35 @@ TEST(Files, WriteAtomicNeverReplacesAFileWithoutAWriteBit) {
     EXPECT_EQ(*files::ReadAll(path, 100),
               c.replaced ? (Bytes{'n', 'e', 'w'}) : (Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  }
+}
+
+// A rewrite leaves a private file private; a new file gets the usual mode.
+TEST(Files, ARewriteKeepsTheModeOfTheFileItReplaces) {
+  test::TempDir dir;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  using Write = std::function<bool(const std::string&)>;
+  const Write writers[] = {
+      [](const std::string& path) { return files::WriteAtomic(path, Bytes{1}); },
+      [](const std::string& path) {
+        files::AtomicFileWriter file(path);
+        const uint8_t one = 1;
+        return file.Append(&one, 1) && file.Commit();
+      }};
+  for (const Write& write : writers) {
+    const std::string fresh = dir.file("fresh.dat");
+    std::filesystem::remove(fresh);
+    ASSERT_TRUE(write(fresh));
+    EXPECT_EQ(Mode(fresh), 0644 & ~mask);
+    for (const mode_t mode : {0600, 0640, 0660, 0606, 0200}) {
+      SCOPED_TRACE(mode);
+      const std::string path = dir.file("save0.dat");
+      std::ofstream(path) << "old";
+      ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+      ASSERT_TRUE(write(path));
+      EXPECT_EQ(Mode(path), mode);
+    }
   }
 }
 
