@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/Files.h"
 
@@ -139,6 +140,18 @@ class FileLock {
   bool held_ = false;
 };
 
+// Where the file is written: a player may keep it with other settings through a link, and the
+// link stays, so the file is replaced where the link points (beside it goes the temporary
+// file, and there a read-only file is kept). Nothing when the link leads nowhere.
+std::optional<std::string> WritePath(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_symlink(path, ec)) return path;
+  std::string target = fs::canonical(path, ec).string();
+  if (ec) return std::nullopt;
+  return target;
+}
+
 SettingsStore::Section* FindSection(std::vector<SettingsStore::Section>& all,
                                     std::string_view path) {
   for (auto& s : all)
@@ -170,7 +183,8 @@ std::string SettingsStore::folder() const {
 std::optional<std::vector<SettingsStore::Section>> SettingsStore::load() const {
   const auto bytes = files::ReadAll(path_, kMaxFileSize);
   if (!bytes) {
-    if (files::Exists(path_)) return std::nullopt;
+    // A link to nothing is there too: what it pointed to may come back.
+    if (files::Present(path_)) return std::nullopt;
     return std::vector<Section>{};
   }
   return Parse(std::string(bytes->begin(), bytes->end()));
@@ -187,7 +201,9 @@ bool SettingsStore::modify(Edit edit) {
   if (!sections) return false;
   if (!edit(*sections)) return true;
   const std::string text = Serialise(*sections);
-  return files::WriteAtomic(path_, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  const auto target = WritePath(path_);
+  return target &&
+         files::WriteAtomic(*target, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 std::optional<std::string> SettingsStore::readString(std::string_view key, std::string_view section,

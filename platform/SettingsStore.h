@@ -3,7 +3,9 @@
 // program, one section per key path + section name ("[Software\Maker\Game]"). Key paths and
 // value names match without regard to case and keep the case first written. Values are kept
 // byte for byte (CP932). Every write re-reads the file under an exclusive lock and replaces it
-// atomically, so concurrent programs never lose each other's values.
+// atomically, so concurrent programs never lose each other's values. A file that is a link is
+// written where the link points and the link stays; a link to nothing is a file that cannot be
+// read, left as it is (writes fail).
 #include <optional>
 #include <string>
 #include <string_view>

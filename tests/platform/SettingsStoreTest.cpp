@@ -75,6 +75,44 @@ TEST(SettingsStore, APrivateFileStaysPrivate) {
   EXPECT_EQ(store.readInt("K", "S", "a", 0), 2);
 }
 
+// A player who keeps the file with other settings through a link keeps the link: the file is
+// replaced where it points, with no temporary file left; a read-only target and a link to
+// nothing are left as they are, and the write fails.
+TEST(SettingsStore, ALinkedFileIsWrittenWhereTheLinkPoints) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    fs::perms targetMode;  // none: no target
+    bool written;
+  } cases[] = {{"link", fs::perms::owner_read | fs::perms::owner_write, true},
+               {"link to a read-only file", fs::perms::owner_read, false},
+               {"link to nothing", fs::perms::none, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    fs::create_directories(dir.file("qrl"));
+    fs::create_directories(dir.file("other"));
+    const std::string target = dir.file("other/registry.ini");
+    if (c.targetMode != fs::perms::none) {
+      std::ofstream(target) << "[K\\S]\nkept=1\n";
+      fs::permissions(target, c.targetMode);
+    }
+    SettingsStore store(dir.file("qrl/registry.ini"));
+    fs::create_symlink("../other/registry.ini", store.path());
+
+    EXPECT_EQ(store.writeInt("K", "S", "new", 2), c.written);
+    EXPECT_EQ(fs::read_symlink(store.path()), "../other/registry.ini");
+    EXPECT_EQ(store.readInt("K", "S", "new", 0), c.written ? 2 : 0);
+    if (c.targetMode != fs::perms::none) {
+      EXPECT_EQ(fs::status(target).permissions(), c.targetMode);
+      EXPECT_EQ(store.readInt("K", "S", "kept", 0), 1);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("other")), {}),
+              c.targetMode != fs::perms::none ? 1 : 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("qrl")), {}), 2);  // link and lock
+  }
+}
+
 TEST(SettingsStore, WriteWithoutTheLockIsRefused) {
   test::TempDir dir;
   SettingsStore store(dir.file("registry.ini"));
