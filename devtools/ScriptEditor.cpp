@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iterator>
-#include <set>
-#include <unordered_map>
 
 #include "devtools/DevTools.h"
 #include "devtools/PictureFinder.h"
@@ -45,35 +42,6 @@ std::string JoinTextLines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text.append(line).append("\r\n");
   return text;
-}
-
-// A line matched keeps its distance from the loaded line it came from; the next line that
-// reads like several loaded ones looks for the one at that same distance.
-std::vector<std::string> EncodeShownLines(const std::vector<std::string>& loaded,
-                                          const std::vector<std::string>& shown) {
-  std::unordered_map<std::string, std::set<ptrdiff_t>> unused;
-  for (size_t i = 0; i < loaded.size(); ++i)
-    unused[Cp932ToUtf8(loaded[i])].insert(static_cast<ptrdiff_t>(i));
-  std::vector<std::string> out;
-  out.reserve(shown.size());
-  ptrdiff_t shift = 0;
-  for (size_t j = 0; j < shown.size(); ++j) {
-    const auto found = unused.find(shown[j]);
-    if (found == unused.end() || found->second.empty()) {
-      out.push_back(Utf8ToCp932(shown[j]));
-      continue;
-    }
-    std::set<ptrdiff_t>& free = found->second;
-    const ptrdiff_t expected = static_cast<ptrdiff_t>(j) + shift;
-    auto pick = free.lower_bound(expected);
-    if (pick == free.end() ||
-        (pick != free.begin() && expected - *std::prev(pick) < *pick - expected))
-      pick = std::prev(pick);
-    shift = *pick - static_cast<ptrdiff_t>(j);
-    out.push_back(loaded[static_cast<size_t>(*pick)]);
-    free.erase(pick);
-  }
-  return out;
 }
 
 std::vector<int32_t> ScriptEditor::LinePositions(const TScriptBuffer& script) {
@@ -135,10 +103,8 @@ void ScriptEditor::Open(int32_t tag) {
     const bool there =
         std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
     Source = lines ? SourceState::Loaded : there ? SourceState::Unreadable : SourceState::NoSource;
-    ShownLines.Load(ScriptSourceLines);
   } else {
     Source = sources.ScriptFolder.empty() ? SourceState::NoFolder : SourceState::NoSource;
-    ShownLines.Load({});
   }
   EditorLinePositions = LinePositions(engine_.archives.ScriptText);
 

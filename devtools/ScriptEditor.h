@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "devtools/ScriptSources.h"
-#include "devtools/SourceLines.h"
 #include "platform/Bitmap.h"
 #include "platform/Files.h"
 
@@ -32,13 +31,6 @@ enum EditCategory : int32_t {
   kEditBranch = 16,
   kEditOther = 32,
 };
-
-// CP932 for lines shown as UTF-8 that were loaded as `loaded`. A shown line that reads as a
-// loaded one gets that line's bytes back, so bytes that do not decode (shown as "?") survive;
-// of loaded lines that read alike, the one nearest its place is taken, each once. Any other
-// line is encoded from its text.
-std::vector<std::string> EncodeShownLines(const std::vector<std::string>& loaded,
-                                          const std::vector<std::string>& shown);
 
 class ScriptEditor {
  public:
@@ -100,10 +92,6 @@ class ScriptEditor {
 
   // Saving needs the running script's own source; without one nothing may be written.
   [[nodiscard]] bool HasSource() const { return CurrentScriptIndex >= 0; }
-  // CP932 for the source's lines as shown (UTF-8); untouched lines keep their exact bytes.
-  std::vector<std::string> EncodeLines(const std::vector<std::string>& shown) const {
-    return ShownLines.Encode(shown);
-  }
   // After the save dialog: the script is loaded again from the archives.
   void ReloadScript();
 
@@ -127,7 +115,6 @@ class ScriptEditor {
   int32_t EditCategories = 0;
   int CurrentScriptIndex = -1;
   std::vector<std::string> ScriptSourceLines;
-  SourceLines ShownLines;  // where each line of the editor's text came from
   std::vector<int32_t> EditorLinePositions;
 
  private:

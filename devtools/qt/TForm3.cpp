@@ -1,5 +1,6 @@
 #include "devtools/qt/TForm3.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -7,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -39,12 +41,14 @@ namespace qrl {
 
 namespace {
 
+// Everything the author edits here carries its bytes (the source, the composed line with the
+// archives' picture names, the saved searches).
 QString FromCp932(std::string_view text) {
-  return QString::fromStdString(Cp932ToUtf8(text));
+  return QString::fromStdString(Cp932ToEditText(text));
 }
 
 std::string ToCp932(const QString& text) {
-  return Utf8ToCp932(text.toStdString());
+  return EditTextToCp932(text.toStdString());
 }
 
 // A picture of the engine shown as it is, with the mouse handed to the form.
@@ -283,7 +287,7 @@ TForm3::TForm3(Engine& engine, TForm7& form7, QWidget* parent)
   connect(Button3, &QPushButton::clicked, this, &TForm3::Button3Click);
   connect(Button4, &QPushButton::clicked, this, &TForm3::Button4Click);
   connect(Memo1, &QPlainTextEdit::textChanged, this, &TForm3::Memo1Change);
-  connect(Memo1->document(), &QTextDocument::contentsChange, this, &TForm3::TrackChange);
+  Memo1->installEventFilter(this);
   connect(CSpinEdit3, &QSpinBox::valueChanged, this, [this](int size) {
     QFont font = Memo1->font();
     font.setPointSize(size);
@@ -311,12 +315,10 @@ void TForm3::FormShow() {
   CSpinEdit3->setValue(editor_.FontSize());
 
   memoFlag_ = true;
-  loadingText_ = true;
-  QString text;
-  for (const std::string& line : editor_.ScriptSourceLines) text += FromCp932(line) + '\n';
-  Memo1->setPlainText(text);
+  std::string text;
+  for (const std::string& line : editor_.ScriptSourceLines) text.append(line).append("\n");
+  Memo1->setPlainText(FromCp932(text));
   Memo1->document()->setModified(false);
-  loadingText_ = false;
   memoFlag_ = false;
   Memo1->verticalScrollBar()->setValue(editor_.ScrollLine());
   Memo1->setFocus();
@@ -364,29 +366,25 @@ void TForm3::ShowSourceNotice() {
   Label4->setVisible(!notice.isEmpty());
 }
 
-// Every change of the text, the author's and the editor's own, undo and redo included.
-void TForm3::TrackChange(int position, int removed, int added) {
-  if (loadingText_) return;
-  SourceLines& lines = editor_.ShownLines;
-  const QTextDocument* document = Memo1->document();
-  const QTextBlock first = document->findBlock(position);
-  const QTextBlock last = document->findBlock(position + added);
-  std::vector<std::string> made;
-  for (QTextBlock block = first; block.isValid(); block = block.next()) {
-    made.push_back(block.text().toStdString());
-    if (block == last) break;
+// A source's line ends are line ends: Shift+Return, which would break a line inside it, is
+// Return.
+bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Memo1 && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->matches(QKeySequence::InsertLineSeparator)) {
+    QKeyEvent lineEnd(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(Memo1, &lineEnd);
+    return true;
   }
-  lines.Replace(first.blockNumber(), position - first.position(), removed, made);
-  // The lines must count what the text holds, or they are not used.
-  if (lines.size() != static_cast<size_t>(document->blockCount())) lines.Lose();
+  return QDialog::eventFilter(watched, event);
 }
 
 std::vector<std::string> TForm3::MemoLines() const {
   QStringList lines = Memo1->toPlainText().split('\n');
   if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-  std::vector<std::string> shown;
-  for (const QString& line : lines) shown.push_back(line.toStdString());
-  return editor_.EncodeLines(shown);
+  std::vector<std::string> out;
+  out.reserve(static_cast<size_t>(lines.size()));
+  for (const QString& line : lines) out.push_back(ToCp932(line));
+  return out;
 }
 
 int TForm3::MemoLineCount() const {

@@ -81,19 +81,20 @@ class TForm3 final : public QDialog {
   QWidget* Image1;  // the thumbnails
   QWidget* Image2;  // the scene preview
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void ShowComposer();
   void ShowFilters();
   void ShowSourceNotice();
-  void TrackChange(int position, int removed, int added);
 
   Engine& engine_;
   ScriptEditor& editor_;
   PictureFinder& finder_;
   TForm7& form7_;
   Bitmap preview_{289, 225};
-  bool memoFlag_ = false;     // set while the text is changed by the editor itself
-  bool loadingText_ = false;  // set while the source is put into the text
+  bool memoFlag_ = false;  // set while the text is changed by the editor itself
 };
 
 }  // namespace qrl

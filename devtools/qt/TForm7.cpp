@@ -21,8 +21,9 @@ namespace qrl {
 
 namespace {
 
+// The history lines and the note carry their bytes, as the editor's text does.
 QString FromCp932(std::string_view text) {
-  return QString::fromStdString(Cp932ToUtf8(text));
+  return QString::fromStdString(Cp932ToEditText(text));
 }
 
 }  // namespace
@@ -95,16 +96,15 @@ void TForm7::CategoryClick() {
 }
 
 void TForm7::Edit1Change() {
-  save.SetNote(Utf8ToCp932(Edit1->text().toStdString()));
+  save.SetNote(EditTextToCp932(Edit1->text().toStdString()));
   ShowFirstLine();
 }
 
 void TForm7::Button1Click() {
   QStringList lines = Memo1->toPlainText().split('\n');
   if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-  std::vector<std::string> shown;
-  for (const QString& line : lines) shown.push_back(line.toStdString());
-  save.Memo1 = EncodeShownLines(save.Memo1, shown);
+  save.Memo1.clear();
+  for (const QString& line : lines) save.Memo1.push_back(EditTextToCp932(line.toStdString()));
   const ScriptSave::Result result = save.Save(editorLines_);
   if (result == ScriptSave::Result::Saved) {
     if (save.LastLogLine != ScriptSave::LogLine::Written)

@@ -180,33 +180,9 @@ TEST_F(ScriptEditorTest, LinesKeepTheirBytesThroughTheTextWidget) {
   Run("MAIN", 1);
   editor.Open(0);
   ASSERT_EQ(editor.ScriptSourceLines, (std::vector<std::string>{"a\x80z", "plain", "last", "end"}));
-  std::vector<std::string> shown;
-  for (const std::string& line : editor.ScriptSourceLines) shown.push_back(Cp932ToUtf8(line));
-  EXPECT_EQ(editor.EncodeLines(shown), editor.ScriptSourceLines);
+  for (const std::string& line : editor.ScriptSourceLines)
+    EXPECT_EQ(EditTextToCp932(Cp932ToEditText(line)), line);
   EXPECT_EQ(JoinTextLines({"a", "b"}), "a\r\nb\r\n");
-}
-
-// Two lines whose bytes differ only where they do not decode read alike ("; dup あ?"): each
-// untouched one is written back as it was, wherever the edits around it are.
-TEST(EncodeShownLines, UntouchedLinesKeepTheirBytesEvenWhenTheyReadAlike) {
-  const std::string a = "; dup \x82\xA0\xFD", b = "; dup \x82\xA0?";
-  const std::string same = Cp932ToUtf8(a);
-  ASSERT_EQ(Cp932ToUtf8(b), same);
-  const std::vector<std::string> loaded{"x", a, b, "y"};
-  struct Case {
-    const char* what;
-    std::vector<std::string> shown, written;
-  };
-  const Case cases[] = {
-      {"another line edited", {"x2", same, same, "y"}, {"x2", a, b, "y"}},
-      {"the first of the two edited", {"x", "; dup", same, "y"}, {"x", "; dup", b, "y"}},
-      {"the second of the two edited", {"x", same, "z", "y"}, {"x", a, "z", "y"}},
-      {"a line put in above them", {"new", "x", same, same, "y"}, {"new", "x", a, b, "y"}},
-      {"a line taken out above them", {same, same, "y"}, {a, b, "y"}},
-      // A copy of a line that reads as one already used is the text as typed.
-      {"one of them copied", {"x", same, same, same, "y"}, {"x", a, b, "; dup \x82\xA0?", "y"}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(EncodeShownLines(loaded, c.shown), c.written) << c.what;
 }
 
 // What the editor tells the author about the running script's source when it opens.
@@ -232,27 +208,6 @@ TEST_F(ScriptEditorTest, OpeningSaysWhatBecameOfTheSource) {
   editor.Open(0);
   EXPECT_EQ(editor.Source, S::Unreadable);
   EXPECT_FALSE(editor.HasSource());
-}
-
-// Characters CP932 has twice read alike too (Roman numeral one, in two rows). The lines follow
-// the edits by where they are, not by how they read; edits that do not add up to the lines
-// known (a widget that reports oddly) leave matching by text.
-TEST(SourceLines, LinesFollowTheirEditsAndOddEditsFallBackToTheText) {
-  const std::string ibm = "\xFA\x4A", nec = "\x87\x54";
-  const std::string shown = Cp932ToUtf8(ibm);
-  ASSERT_EQ(Cp932ToUtf8(nec), shown);
-  SourceLines lines;
-  lines.Load({ibm, nec, "x"});
-  EXPECT_EQ(lines.Encode({shown, shown, "x"}), (std::vector<std::string>{ibm, nec, "x"}));
-  lines.Replace(0, 0, 2, {shown});  // the first line taken out from its start
-  ASSERT_FALSE(lines.Lost());
-  EXPECT_EQ(lines.Encode({shown, "x"}), (std::vector<std::string>{nec, "x"}));
-  lines.Replace(0, 0, 0, {shown, shown});  // put back above: an undo
-  EXPECT_EQ(lines.Encode({shown, shown, "x"}), (std::vector<std::string>{ibm, nec, "x"}));
-
-  lines.Replace(7, 0, 1, {""});  // past the last line
-  EXPECT_TRUE(lines.Lost());
-  EXPECT_EQ(lines.Encode({shown, "x"}).size(), 2u);
 }
 
 }  // namespace

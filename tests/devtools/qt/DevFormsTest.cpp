@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
@@ -208,76 +211,129 @@ TEST_F(DeveloperControlsTest, SavingWritesUntouchedLinesBackByteForByte) {
   EXPECT_EQ((*saved)[3], "xline3");
 }
 
-// Three lines that read alike: a byte that does not decode, another, and a real "?". Whatever
-// the author does around them, each keeps its own bytes while it reads as loaded.
-TEST_F(DeveloperControlsTest, LookAlikeLinesKeepTheirOwnBytesThroughEveryEdit) {
-  const std::string a0 = "; same X\xA0", fd = "; same X\xFD", q = "; same X?";
+// The text carries its bytes: after any edits, a line the author did not touch keeps its bytes
+// and a touched one keeps those of the characters not touched; a typed character gets the
+// standard bytes. "X\xA0" and "X\xFD" hold bytes that do not decode and read alike with "X?";
+// "\xFA\x4A" is the second spelling of the Roman numeral one, whose standard one is "\x87\x54".
+TEST_F(DeveloperControlsTest, EveryEditKeepsTheBytesOfWhatTheAuthorDidNotTouch) {
+  const std::string a0 = "X\xA0", fd = "X\xFD", q = "X?", one = "; \xFA\x4A";
   using Lines = std::vector<std::string>;
-  const Lines loaded{"line0", a0, fd, q, "line4"};
+  QPlainTextEdit*& memo = form3.Memo1;
   const auto at = [&](int block) {
-    return QTextCursor(form3.Memo1->document()->findBlockByNumber(block));
+    return QTextCursor(memo->document()->findBlockByNumber(block));
   };
-  // Selects from the start of line `from` to the start of line `to`.
+  const auto put = [&](QTextCursor cursor) { memo->setTextCursor(cursor); };
+  const auto endOf = [&](int block) {
+    QTextCursor cursor = at(block);
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    return cursor;
+  };
+  // Selects lines `from`..`to`-1 with their line ends.
   const auto select = [&](int from, int to) {
     QTextCursor cursor = at(from);
     cursor.setPosition(at(to).position(), QTextCursor::KeepAnchor);
-    form3.Memo1->setTextCursor(cursor);
+    put(cursor);
   };
-  const auto put = [&](QTextCursor cursor) { form3.Memo1->setTextCursor(cursor); };
-  const auto key = [&](Qt::Key k) {
-    QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier);
-    QApplication::sendEvent(form3.Memo1, &down);
+  const auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(memo, k, mods);
   };
+  const auto type = [&](const char* text) { QTest::keyClicks(memo, QString::fromUtf8(text)); };
+  // What a drag of the selection to the start of line `to` (counted after the move) does, in
+  // one edit as the widget makes it: the selection goes, and the widget inserts the dragged data
+  // where it is dropped.
+  const auto drag = [&](int from, int to) {
+    select(from, from + 1);
+    memo->copy();
+    QMimeData data;
+    const QMimeData* dragged = QApplication::clipboard()->mimeData();
+    for (const QString& format : dragged->formats()) data.setData(format, dragged->data(format));
+    QTextCursor move = memo->textCursor();
+    move.beginEditBlock();
+    move.removeSelectedText();
+    const QPoint point = memo->cursorRect(at(to)).center();
+    QDragEnterEvent enter(point, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(memo->viewport(), &enter);
+    QDropEvent drop(point, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(memo->viewport(), &drop);
+    move.endEditBlock();
+  };
+  const auto commit = [&](const char* text) {  // what an input method hands over
+    QInputMethodEvent event;
+    event.setCommitString(QString::fromUtf8(text));
+    QApplication::sendEvent(memo, &event);
+  };
+  const Lines six{"a", a0, fd, q, "b", "c"};
   struct Case {
     const char* what;
+    Lines loaded;
     std::function<void()> edit;
     Lines saved;
   };
   const Case cases[] = {
-      {"delete the first",
-       [&] { select(1, 2), form3.Memo1->textCursor().removeSelectedText(); },
-       {"line0", fd, q, "line4"}},
-      {"delete the second", [&] { select(2, 3), form3.Memo1->cut(); }, {"line0", a0, q, "line4"}},
-      {"insert a line between",
-       [&] { put(at(2)), form3.Memo1->insertPlainText("new\n"); },
-       {"line0", a0, "new", fd, q, "line4"}},
-      {"a new line after the first",
+      {"Shift+Return is a line end",
+       {"a", "b", one, "c"},
+       [&] { put(endOf(0)), key(Qt::Key_Return, Qt::ShiftModifier), type("P"); },
+       {"a", "P", "b", one, "c"}},
+      {"select all, type, undo",
+       {a0, fd, q, "b"},
        [&] {
-         QTextCursor end = at(1);
-         end.movePosition(QTextCursor::EndOfBlock);
-         put(end), key(Qt::Key_Return), form3.Memo1->insertPlainText("z");
+         key(Qt::Key_A, Qt::ControlModifier), type("z"), key(Qt::Key_Z, Qt::ControlModifier);
+         put(endOf(3)), type("2");
        },
-       {"line0", a0, "z", fd, q, "line4"}},
+       {a0, fd, q, "b2"}},
+      {"paste over a selection",
+       six,
+       [&] {
+         select(1, 2), key(Qt::Key_X, Qt::ControlModifier);
+         select(1, 2), key(Qt::Key_V, Qt::ControlModifier);
+       },
+       {"a", a0, q, "b", "c"}},
+      {"drag and drop", six, [&] { drag(2, 4); }, {"a", a0, q, "b", fd, "c"}},
+      {"a typed line is the text as typed",
+       six,
+       [&] {
+         select(1, 2), key(Qt::Key_Delete), put(endOf(0)), type("X?");
+         key(Qt::Key_Left), key(Qt::Key_Left), key(Qt::Key_Return);
+       },
+       {"a", q, fd, q, "b", "c"}},
+      {"typing at the end of a line",
+       six,
+       [&] { put(endOf(1)), type("!"); },
+       {"a", a0 + "!", fd, q, "b", "c"}},
+      {"typed and committed characters get the standard bytes",
+       {one, "x"},
+       [&] { put(endOf(0)), type("y"), put(endOf(1)), commit("Ⅰ"); },
+       {one + "y", "x\x87\x54"}},
       {"move two down by cut and paste",
-       [&] { select(1, 3), form3.Memo1->cut(), put(at(2)), form3.Memo1->paste(); },
-       {"line0", q, a0, fd, "line4"}},
-      {"delete, undo", [&] { select(1, 2), form3.Memo1->cut(), form3.Memo1->undo(); }, loaded},
+       six,
+       [&] { select(1, 3), memo->cut(), put(at(2)), memo->paste(); },
+       {"a", q, a0, fd, "b", "c"}},
       {"delete, undo, redo",
-       [&] { select(1, 2), form3.Memo1->cut(), form3.Memo1->undo(), form3.Memo1->redo(); },
-       {"line0", fd, q, "line4"}},
-      {"join two, undo", [&] { put(at(2)), key(Qt::Key_Backspace), form3.Memo1->undo(); }, loaded},
-      {"type into one and take it out again",
-       [&] {
-         put(at(2)), form3.Memo1->insertPlainText("xy"), key(Qt::Key_Backspace);
-         key(Qt::Key_Backspace), key(Qt::Key_Delete), form3.Memo1->insertPlainText(";");
-       },
-       loaded},
-      {"a copy is a new line, written as it reads",
-       [&] { select(1, 2), form3.Memo1->copy(), put(at(0)), form3.Memo1->paste(); },
-       {q, "line0", a0, fd, q, "line4"}},
+       six,
+       [&] { select(1, 2), memo->cut(), memo->undo(), memo->redo(); },
+       {"a", fd, q, "b", "c"}},
+      {"join two, undo", six, [&] { put(at(2)), key(Qt::Key_Backspace), memo->undo(); }, six},
+      {"join two", six, [&] { put(at(2)), key(Qt::Key_Backspace); }, {"a", a0 + fd, q, "b", "c"}},
+      {"a copy carries the bytes",
+       six,
+       [&] { select(1, 2), memo->copy(), put(at(0)), memo->paste(); },
+       {a0, "a", a0, fd, q, "b", "c"}},
   };
-  std::string text;
-  for (const std::string& line : loaded) text += line + "\r\n";
   for (const Case& c : cases) {
+    std::string text;
+    for (const std::string& line : c.loaded) text += line + "\r\n";
     gamedata::WriteFile(folder + "/MAIN.S", Bytes(text.begin(), text.end()));
     Lines saved;
+    int lineCount = 0;
     QTimer::singleShot(0, &form3, [&] {
       c.edit();
       saved = form3.MemoLines();
+      lineCount = form3.MemoLineCount();
       form3.reject();
     });
     controls.Button1->click();
     EXPECT_EQ(saved, c.saved) << c.what;
+    EXPECT_EQ(lineCount, static_cast<int>(c.saved.size())) << c.what;
   }
 }
 
