@@ -84,12 +84,16 @@ void ScriptEditor::Open(int32_t tag) {
   // been scanned again, or may not hold that script at all.
   const ScriptSources& sources = engine_.dev.sources;
   CurrentScriptIndex = sources.IndexOf(engine_.archives.LoadedScriptName);
+  // A save cut short by a kill leaves its writers' temporary files (the edit log's in the
+  // folder, the new text's beside the source); nothing else would ever remove them.
+  if (!sources.ScriptFolder.empty()) files::RemoveStaleTemps(sources.ScriptFolder);
   ScriptSourceLines.clear();
   StagedLeftover = false;
   SourcePath.clear();
   if (CurrentScriptIndex >= 0) {
     const std::string& path = sources.SourceScriptPaths[static_cast<size_t>(CurrentScriptIndex)];
     SourcePath = path;
+    files::RemoveStaleTemps(std::filesystem::path(path).parent_path().string());
     std::error_code ec;
     StagedLeftover = std::filesystem::symlink_status(ScriptSave::StagedPath(path), ec).type() !=
                      std::filesystem::file_type::not_found;

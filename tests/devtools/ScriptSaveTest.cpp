@@ -291,5 +291,25 @@ TEST_F(ScriptSaveTest, ALinkedEditLogRefusesTheSaveAndNothingIsWritten) {
   EXPECT_EQ(Read(outside), "s\r\n");
 }
 
+// A save cut short by a kill leaves the writers' temporary files beside the source and the
+// log; the next opening removes those of writers no longer running.
+TEST_F(ScriptSaveTest, OpeningRemovesTheTemporaryFilesOfAKilledSave) {
+  Open("sub/MAIN.S", "old\r\n");
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);  // a writer that is gone
+  const std::string staged = files::TempNameFor(folder + "/sub/MAIN.S.new", child);
+  const std::string logTemp = files::TempNameFor(folder + "/_EDITLOG.TXT", child);
+  const std::string running = files::TempNameFor(folder + "/_EDITLOG.TXT", 1);  // init's
+  for (const std::string& path : {staged, logTemp, running})
+    ASSERT_TRUE(files::WriteAtomic(path, Bytes{'t'}));
+  e.dev.editor.Open(0);
+  EXPECT_FALSE(fs::exists(staged));
+  EXPECT_FALSE(fs::exists(logTemp));
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_EQ(Read(folder + "/sub/MAIN.S"), "old\r\n");
+}
+
 }  // namespace
 }  // namespace qrl::test
