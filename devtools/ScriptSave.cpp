@@ -179,7 +179,7 @@ std::string ScriptSave::SourcePath() const {
   return engine_.dev.sources.SourceScriptPaths[static_cast<size_t>(editor.CurrentScriptIndex)];
 }
 
-ScriptSave::Result ScriptSave::CheckSource(const std::string& path) const {
+ScriptSave::Result ScriptSave::CheckSource(const std::string& path) {
   std::error_code ec;
   switch (fs::symlink_status(path, ec).type()) {
     case fs::file_type::not_found:
@@ -191,6 +191,7 @@ ScriptSave::Result ScriptSave::CheckSource(const std::string& path) const {
     case fs::file_type::symlink:
       return Result::OutsideFolder;
     case fs::file_type::none:  // cannot be looked at
+      WriteProblem = ec.message();
       return Result::WriteFailed;
     default:
       return Result::SourceNotPlain;
@@ -204,43 +205,52 @@ ScriptSave::Result ScriptSave::CheckSource(const std::string& path) const {
   return Result::Saved;
 }
 
-bool ScriptSave::PutInPlace(const std::string& staged, const std::string& path) const {
+std::error_code ScriptSave::PutInPlace(const std::string& staged, const std::string& path) const {
   ShiftBackups(path);
   Step(SaveStep::BackupsShifted);
   LinkNewestBackup(path);
   Step(SaveStep::BackupLinked);
   std::error_code ec;
   fs::rename(staged, path, ec);
-  if (ec) return false;
-  Step(SaveStep::Replaced);
-  return true;
+  if (!ec) Step(SaveStep::Replaced);
+  return ec;
 }
 
 ScriptSave::Result ScriptSave::Save(const std::vector<std::string>& editorLines) {
   const ScriptEditor& editor = engine_.dev.editor;
   const ScriptSources& sources = engine_.dev.sources;
+  WriteProblem.clear();
   if (!editor.HasSource()) return Result::NoSource;
   const auto index = static_cast<size_t>(editor.CurrentScriptIndex);
   const std::string& path = sources.SourceScriptPaths[index];
   if (const Result problem = CheckSource(path); problem != Result::Saved) return problem;
-  const std::string logPath = files::Resolve(sources.ScriptFolder, "_EDITLOG.TXT");
-  if (!PlainFileOrMissing(logPath)) return Result::LogNotPlain;
 
   const std::string text = JoinTextLines(SpliceHistory(editorLines, Memo1));
   const std::string staged = StagedPath(path);
-  if (!files::WriteAtomic(staged, reinterpret_cast<const uint8_t*>(text.data()), text.size()))
+  errno = 0;
+  if (!files::WriteAtomic(staged, reinterpret_cast<const uint8_t*>(text.data()), text.size())) {
+    WriteProblem = errno != 0 ? ErrnoText(errno) : std::string();
     return Result::WriteFailed;
+  }
   Step(SaveStep::Staged);
-  if (!PutInPlace(staged, path)) return Result::WriteFailed;
-  AddLogLine(logPath, sources.SourceScriptNames[index]);
+  if (const std::error_code ec = PutInPlace(staged, path)) {
+    WriteProblem = ec.message();
+    return Result::WriteFailed;
+  }
+  AddLogLine(files::Resolve(sources.ScriptFolder, "_EDITLOG.TXT"),
+             sources.SourceScriptNames[index]);
   return Result::Saved;
 }
 
-// A log that is there but cannot be read (too large, not ours to read) is left as it is, not
-// replaced by the one new line; the author is told why it got none.
+// A log that is there but cannot be read (too large, not ours to read) or written is left as it
+// is, not replaced by the one new line; the author is told why it got none.
 void ScriptSave::AddLogLine(const std::string& logPath, const std::string& scriptName) {
   LastLogLine = LogLine::Written;
   LogProblem.clear();
+  if (!PlainFileOrMissing(logPath)) {
+    LastLogLine = LogLine::NotPlain;
+    return;
+  }
   std::optional<std::vector<std::string>> read;
   if (files::Exists(logPath)) {
     if (files::FileSize(logPath).value_or(0) > kMaxTextFile) {
@@ -255,6 +265,10 @@ void ScriptSave::AddLogLine(const std::string& logPath, const std::string& scrip
       LastLogLine = LogLine::Unreadable;
       return;
     }
+  }
+  if (!files::MayReplace(logPath)) {
+    LastLogLine = LogLine::ReadOnly;
+    return;
   }
   std::vector<std::string> log = std::move(read).value_or(std::vector<std::string>{});
   std::string name = scriptName;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -39,11 +40,17 @@ class ScriptSave {
     SourceNotPlain,  // a FIFO, a device or a socket has
     ReadOnly,
     StagedLeftover,  // "X.S.new" from a save that never finished is in the way
-    LogNotPlain,
-    WriteFailed,
+    WriteFailed,     // WriteProblem says why
   };
   // What became of the edit log's line in the last save that wrote the source.
-  enum class LogLine { Written, TooLarge, Unreadable, NotWritten };
+  enum class LogLine {
+    Written,
+    NotPlain,  // a folder, a link, a FIFO has the log's name
+    ReadOnly,
+    TooLarge,
+    Unreadable,
+    NotWritten,
+  };
   // The steps of a save, in order. At every moment between them the folder holds a whole
   // source: the old one until the last step puts the new one in its place.
   enum class SaveStep { Staged, BackupsShifted, BackupLinked, Replaced };
@@ -83,14 +90,16 @@ class ScriptSave {
   std::string Note{historytexts::kNoNote};
   std::string UserName;  // the login name, CP932, at most 256 bytes
   LogLine LastLogLine = LogLine::Written;
-  std::string LogProblem;  // why the log got no line, from the system (errno text)
+  std::string LogProblem;    // why the log got no line, from the system (errno text)
+  std::string WriteProblem;  // why the source was not written, from the system (errno text)
   // Called after each step of a save; a test throws from it to stop the save there.
   std::function<void(SaveStep)> AfterStep;
 
  private:
   void RebuildFirstLine();
-  [[nodiscard]] Result CheckSource(const std::string& path) const;
-  [[nodiscard]] bool PutInPlace(const std::string& staged, const std::string& path) const;
+  [[nodiscard]] Result CheckSource(const std::string& path);
+  [[nodiscard]] std::error_code PutInPlace(const std::string& staged,
+                                           const std::string& path) const;
   void AddLogLine(const std::string& logPath, const std::string& scriptName);
   void Step(SaveStep step) const {
     if (AfterStep) AfterStep(step);

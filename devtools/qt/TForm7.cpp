@@ -26,6 +26,12 @@ QString FromCp932(std::string_view text) {
   return QString::fromStdString(Cp932ToEditText(text));
 }
 
+// The system's reason in brackets, or nothing when it gave none.
+QString Reason(const std::string& problem) {
+  return problem.empty() ? QString()
+                         : QString::fromUtf8("（%1）").arg(QString::fromStdString(problem));
+}
+
 }  // namespace
 
 TForm7::TForm7(Engine& engine, QWidget* parent) : QDialog(parent), save(engine) {
@@ -140,31 +146,38 @@ QString TForm7::RefusalMessage(ScriptSave::Result result) const {
                  "終わらなかった保存の %1.new が残っているので保存しません。"
                  "中身を確かめて、消すか名前を変えてから保存してください。")
           .arg(name);
-    case LogNotPlain:
-      return QString::fromUtf8("_EDITLOG.TXT がふつうのファイルではないので保存しません。");
     case WriteFailed:
-      return QString::fromUtf8("保存できませんでした。");
+      return QString::fromUtf8("%1 を保存できませんでした%2。")
+          .arg(name, Reason(save.WriteProblem));
   }
   return {};
 }
 
 QString TForm7::LogLineMessage() const {
-  const QString why = QString::fromStdString(save.LogProblem);
+  const QString why = Reason(save.LogProblem);
   switch (save.LastLogLine) {
     case ScriptSave::LogLine::Written:
       break;
+    case ScriptSave::LogLine::NotPlain:
+      return QString::fromUtf8(
+          "保存しました。ただし _EDITLOG.TXT がふつうのファイルではない (フォルダ、リンク、"
+          "FIFO などの) ので、編集履歴の行は書きませんでした。");
+    case ScriptSave::LogLine::ReadOnly:
+      return QString::fromUtf8(
+          "保存しました。ただし _EDITLOG.TXT "
+          "は読み取り専用なので、編集履歴の行は書きませんでした。");
     case ScriptSave::LogLine::TooLarge:
       return QString::fromUtf8(
           "保存しました。ただし _EDITLOG.TXT が大きすぎて (16 MB を超えて) 読めないので、"
           "編集履歴の行は書きませんでした。");
     case ScriptSave::LogLine::Unreadable:
       return QString::fromUtf8(
-                 "保存しました。ただし _EDITLOG.TXT を読めない (%1) ので、"
+                 "保存しました。ただし _EDITLOG.TXT を読めない%1ので、"
                  "編集履歴の行は書きませんでした。")
           .arg(why);
     case ScriptSave::LogLine::NotWritten:
       return QString::fromUtf8(
-                 "保存しました。ただし _EDITLOG.TXT に書けない (%1) ので、"
+                 "保存しました。ただし _EDITLOG.TXT に書けない%1ので、"
                  "編集履歴の行は書きませんでした。")
           .arg(why);
   }

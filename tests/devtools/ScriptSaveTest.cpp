@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -126,6 +127,7 @@ TEST_F(ScriptSaveTest, AFailedWriteMovesNoFile) {
   fs::create_directory(files::TempNameFor(folder + "/MAIN.S.new", getpid()));
   save.Show({});
   EXPECT_EQ(save.Save({"new"}), ScriptSave::Result::WriteFailed);
+  EXPECT_EQ(save.WriteProblem, std::strerror(EISDIR));
   EXPECT_EQ(Read(folder + "/MAIN.S"), "old\r\n");
   EXPECT_EQ(Read(folder + "/MAIN.BK1"), "b1");
   EXPECT_FALSE(fs::exists(folder + "/_EDITLOG.TXT"));
@@ -278,17 +280,36 @@ TEST_F(ScriptSaveTest, SourcesOutsideTheFolderOrBehindLinksAreNeverWritten) {
   EXPECT_EQ(save.Save({"b"}), ScriptSave::Result::NoSource);
 }
 
-TEST_F(ScriptSaveTest, ALinkedEditLogRefusesTheSaveAndNothingIsWritten) {
+// A log that cannot take the line costs the line only: the source is saved and the author is
+// told why. A link is never followed, whatever its case.
+TEST_F(ScriptSaveTest, AnEditLogThatCannotBeWrittenLetsTheSourceSaveAndSaysWhy) {
+  using L = ScriptSave::LogLine;
   const std::string outside = t.dir.file("secret.txt");
-  ASSERT_TRUE(files::WriteAtomic(outside, Bytes{'s', '\r', '\n'}));
-  Open("MAIN.S", "old\r\n");
-  fs::create_symlink(outside, folder + "/_editlog.txt");  // found whatever its case
-  save.Show({});
-  EXPECT_EQ(save.Save({"new"}), ScriptSave::Result::LogNotPlain);
-  EXPECT_EQ(Read(folder + "/MAIN.S"), "old\r\n");
-  EXPECT_FALSE(fs::exists(folder + "/MAIN.BK1"));
-  EXPECT_TRUE(fs::is_symlink(folder + "/_editlog.txt"));
-  EXPECT_EQ(Read(outside), "s\r\n");
+  const std::string log = folder + "/_EDITLOG.TXT";
+  const std::pair<L, std::function<void()>> cases[] = {
+      {L::NotPlain, [&] { fs::create_directory(log); }},
+      {L::NotPlain, [&] { fs::create_symlink(outside, folder + "/_editlog.txt"); }},
+      {L::NotPlain, [&] { ASSERT_EQ(mkfifo(log.c_str(), 0644), 0); }},
+      {L::ReadOnly,
+       [&] {  // refused even to root
+         ASSERT_TRUE(files::WriteAtomic(log, Bytes{'l', '\r', '\n'}));
+         fs::permissions(log,
+                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       }},
+  };
+  for (const auto& [expected, make] : cases) {
+    fs::remove_all(folder);
+    ASSERT_TRUE(files::WriteAtomic(outside, Bytes{'s', '\r', '\n'}));
+    Open("MAIN.S", "old\r\n");
+    make();
+    save.Show({});
+    EXPECT_EQ(save.Save({"new"}), ScriptSave::Result::Saved);
+    EXPECT_EQ(save.LastLogLine, expected);
+    EXPECT_EQ(Read(folder + "/MAIN.S").substr(0, 5), "new\r\n");
+    EXPECT_EQ(Read(folder + "/MAIN.BK1"), "old\r\n");
+    EXPECT_EQ(Read(outside), "s\r\n");
+  }
+  EXPECT_EQ(Read(log), "l\r\n");
 }
 
 // A save cut short by a kill leaves the writers' temporary files beside the source and the

@@ -1,5 +1,6 @@
 // The variable editor and the script selector offscreen: one round trip through each.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,6 +26,8 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QTreeWidget>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "devtools/DevTools.h"
@@ -404,6 +407,54 @@ TEST_F(DeveloperControlsTest, TheEditorSaysWhyThereIsNoSourceOrNoSave) {
   });
   controls.Button1->click();
   EXPECT_TRUE(warning.contains(QString::fromUtf8("MAIN.S がフォルダ"))) << warning.toStdString();
+}
+
+// What the save dialog says when the source or the log could not be written names the reason.
+TEST_F(DeveloperControlsTest, TheSaveDialogSaysWhyTheSourceOrTheLogWasNotWritten) {
+  const std::string log = folder + "/_EDITLOG.TXT";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    QString said;
+  };
+  const Case cases[] = {
+      {"a read-only log",
+       [&] {
+         gamedata::WriteFile(log, Bytes{'l'});
+         std::filesystem::permissions(log, std::filesystem::perms::owner_read);
+       },
+       QString::fromUtf8("_EDITLOG.TXT は読み取り専用なので")},
+      {"a log that is a folder", [&] { std::filesystem::create_directory(log); },
+       QString::fromUtf8("_EDITLOG.TXT がふつうのファイルではない")},
+      {"a source that cannot be written",
+       [&] {  // the new text's temporary name is taken
+         std::filesystem::create_directory(
+             files::TempNameFor(folder + "/MAIN.S.new", static_cast<long>(getpid())));
+       },
+       QString::fromUtf8("MAIN.S を保存できませんでした（%1）。").arg(std::strerror(EISDIR))},
+  };
+  for (const Case& c : cases) {
+    c.make();
+    QString said;
+    QTimer::singleShot(0, &form3, [&] {
+      form3.Memo1->insertPlainText("x");
+      QTimer::singleShot(0, &form7, [&] {
+        QTimer::singleShot(0, [&] {
+          if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            said = box->text();
+            box->accept();
+          }
+        });
+        form7.Button1->click();
+        if (form7.isVisible()) form7.Button2->click();
+      });
+      form3.Button2->click();
+      if (form3.isVisible()) form3.reject();
+    });
+    controls.Button1->click();
+    EXPECT_TRUE(said.contains(c.said)) << c.what << ": " << said.toStdString();
+    std::filesystem::remove_all(log);
+  }
 }
 
 // On a small screen the editor can be made small with its buttons in reach, and it keeps the
