@@ -25,6 +25,7 @@
 #include "install/common/qt/Guard.h"
 #include "install/common/qt/ReadmeViewer.h"
 #include "platform/Files.h"
+#include "platform/qt/NoMinimise.h"
 
 namespace qrl::setup {
 namespace {
@@ -89,9 +90,13 @@ TForm1::TForm1(SetupServices services, const ProductSetting& product, QWidget* p
       services_(std::move(services)),
       product_(product) {
   chooseFolder = [this]() -> std::optional<std::string> {
-    const QString folder = QFileDialog::getExistingDirectory(this);
-    if (folder.isEmpty()) return std::nullopt;
-    return S(folder);
+    QFileDialog browser(this);
+    browser.setFileMode(QFileDialog::Directory);
+    browser.setOption(QFileDialog::ShowDirsOnly);
+    RefuseMinimise(browser);  // it would take the installer's window along
+    if (browser.exec() != QDialog::Accepted || browser.selectedFiles().isEmpty())
+      return std::nullopt;
+    return S(browser.selectedFiles().front());
   };
   setFont(InstallFont());
   setFixedSize(537, 489);

@@ -2,14 +2,15 @@
 
 #include <QCheckBox>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 
 #include "install/common/Removal.h"
+#include "install/common/Texts.h"
 #include "install/common/qt/Guard.h"
 #include "install/common/qt/ReadmeViewer.h"
+#include "platform/qt/NoMinimise.h"
 
 namespace qrl::unplace {
 namespace {
@@ -29,6 +30,8 @@ W* Place(W* widget, QWidget* parent, int x, int y, int w, int h) {
 
 TForm1::TForm1(UnplaceServices services, const ProductSetting& product, QWidget* parent)
     : QWidget(parent, Qt::Dialog), services_(std::move(services)), product_(product) {
+  // With no task bar a minimised uninstaller could not be brought back.
+  RefuseMinimise(*this);
   setWindowTitle(Q("アンインストーラー"));
   setFont(InstallFont());
   setFixedSize(565, 125);
@@ -58,7 +61,7 @@ TForm1::TForm1(UnplaceServices services, const ProductSetting& product, QWidget*
 // Exceptions are shown in a message box and the window stays.
 void TForm1::run(const std::function<void()>& handler) {
   Guarded(handler, [this](const std::string& what) {
-    QMessageBox::critical(this, windowTitle(), QString::fromStdString(what));
+    texts::Show(services_.dialogs, what, windowTitle().toStdString(), DialogIcon::Error);
   });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Dialogs without a minimise box. Some window managers give every dialog one whatever the
-// window asks for, and minimising a modal dialog takes the game's window out of sight with it,
+// window asks for, and minimising a dialog takes it, and the window that owns it, out of sight,
 // leaving a desktop without a task bar no way back: such a minimise is undone at once.
 class QWidget;
 

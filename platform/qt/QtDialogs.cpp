@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "platform/TextCodec.h"
+#include "platform/qt/NoMinimise.h"
 
 namespace qrl {
 namespace {
@@ -35,6 +36,7 @@ void KeepLinesWhole(QMessageBox& box) {
 DialogResult QtDialogs::message(std::string_view text, std::string_view caption, DialogIcon icon,
                                 DialogButtons buttons) {
   QMessageBox box(parent_);
+  RefuseMinimise(box);  // a box has no minimise box
   box.setText(QString::fromStdString(Cp932ToUtf8(text)));
   box.setWindowTitle(QString::fromStdString(Cp932ToUtf8(caption)));
   switch (icon) {

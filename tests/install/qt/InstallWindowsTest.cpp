@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,6 +67,32 @@ TEST_F(WindowsTest, BothProgramsAreBuiltFromTheOneProductSetting) {
   EXPECT_EQ(s->product().ProductTitle, u->product().ProductTitle);
   EXPECT_EQ(s->product().ProductId, u->product().ProductId);
   EXPECT_EQ(s->windowTitle().toStdString(), std::string(kProductSetting.ProductTitle) + " Setup");
+}
+
+// The folder browser and the uninstaller's window have no minimise box: a minimise the window
+// manager offers anyway is undone, with the installer's window it took along.
+TEST_F(WindowsTest, InstallersRefuseToBeMinimised) {
+  auto s = NewSetup();
+  bool browserMinimised = true, setupMinimised = true;
+  QTimer::singleShot(0, [&] {
+    QWidget* browser = QApplication::activeModalWidget();
+    ASSERT_NE(browser, nullptr);
+    browser->setWindowState(Qt::WindowMinimized);
+    s->setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    browserMinimised = browser->isMinimized();
+    setupMinimised = s->isMinimized();
+    browser->close();
+  });
+  EXPECT_EQ(s->chooseFolder(), std::nullopt);
+  EXPECT_FALSE(browserMinimised);
+  EXPECT_FALSE(setupMinimised);
+
+  auto u = NewUnplace(target);
+  u->setWindowState(Qt::WindowMinimized);
+  QApplication::processEvents();
+  EXPECT_FALSE(u->isMinimized());
+  EXPECT_TRUE(u->isVisible());
 }
 
 TEST_F(WindowsTest, SetupOffersTheDefaultTargetAndPathModeCancelKeepsIt) {

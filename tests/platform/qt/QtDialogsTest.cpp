@@ -35,5 +35,27 @@ TEST(QtDialogs, AMessageShowsItsLinesWhole) {
   EXPECT_GE(width, needed);
 }
 
+// A box has no minimise box: a minimise the window manager offers anyway is undone, and the
+// window it took along comes back too.
+TEST(QtDialogs, AMessageRefusesToBeMinimised) {
+  QWidget owner;
+  owner.show();
+  bool boxMinimised = true, ownerMinimised = true;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    box->setWindowState(Qt::WindowMinimized);
+    owner.setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    boxMinimised = box->isMinimized();
+    ownerMinimised = owner.isMinimized();
+    box->close();
+  });
+  QtDialogs dialogs(&owner);
+  (void)dialogs.message("OK?", "", DialogIcon::Information, DialogButtons::Ok);
+  EXPECT_FALSE(boxMinimised);
+  EXPECT_FALSE(ownerMinimised);
+}
+
 }  // namespace
 }  // namespace qrl
