@@ -104,6 +104,17 @@ InstallOutcome Failed(SetupState& state, SetupEnv& env, InstallUi& ui,
   return InstallOutcome::Aborted;
 }
 
+// The message that ends an install: whether it could be recorded in `settingsFolder`, and the
+// menu entries that could not be written.
+std::string CompletionText(bool recorded, const std::string& settingsFolder,
+                           const std::vector<std::string>& unwritten) {
+  std::string text(recorded ? texts::kInstallDone
+                            : texts::Format(texts::kInstallNotRecorded, settingsFolder));
+  if (!unwritten.empty()) text += texts::kShortcutsUnwritten;
+  for (const std::string& path : unwritten) text += "\n" + path;
+  return text;
+}
+
 }  // namespace
 
 void LoadSetupState(SetupState& state, SettingsStore& store, const ProductSetting& product) {
@@ -156,17 +167,22 @@ InstallOutcome InstallGame(SetupState& state, SetupEnv& env, InstallUi& ui,
   }
 
   state.InstallDir = targetFolder;
-  env.store.writeString(kProductRegistryKey, product.ProductId, "GameDir", state.InstallDir);
+  // Without "GameDir" the next setup knows no installation to start or remove.
+  const bool recorded =
+      env.store.writeString(kProductRegistryKey, product.ProductId, "GameDir", state.InstallDir);
   env.store.writeString(kProductRegistryKey, product.ProductId, "INSTALL_SAVE",
                         files::Join(state.InstallDir, "save/"));
-  CreateProductShortcuts(env.applications, state.InstallDir, product);
+  const std::vector<std::string> unwritten =
+      CreateProductShortcuts(env.applications, state.InstallDir, product);
 
   state.IsInstalled = true;
   ui.restoreControls();
   ui.setProgress(progressMax);
-  texts::Show(env.dialogs, texts::kInstallDone, texts::kOk, DialogIcon::Information);
+  texts::Show(env.dialogs, CompletionText(recorded, env.store.folder(), unwritten),
+              recorded ? texts::kOk : texts::kError,
+              recorded ? DialogIcon::Information : DialogIcon::Warning);
   ui.setProgress(0);
-  return InstallOutcome::Completed;
+  return recorded ? InstallOutcome::Completed : InstallOutcome::Unrecorded;
 }
 
 int AbortCleanup(const std::string& targetFolder, const std::vector<std::string>& copied) {

@@ -37,7 +37,8 @@ void LoadSetupState(SetupState& state, SettingsStore& store, const ProductSettin
 // base/Halvane/ProductTitle.
 std::string DefaultTarget(const std::string& base, const ProductSetting& product);
 
-enum class InstallOutcome { Declined, CreateFailed, Completed, Failed, Aborted };
+// Unrecorded: the files are in place, but "GameDir" could not be stored.
+enum class InstallOutcome { Declined, CreateFailed, Completed, Unrecorded, Failed, Aborted };
 
 // Installs into `target` (a folder path without trailing "/"). `pathMode`: the target was
 // chosen in the folder browser, so a folder that cannot be made is reported at once. The files

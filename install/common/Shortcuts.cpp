@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <tuple>
 
 #include "install/common/Texts.h"
 #include "platform/Files.h"
@@ -90,8 +89,9 @@ std::string UninstallShortcutFile() {
   return std::string(texts::kUninstallShortcut) + ".desktop";
 }
 
-void CreateProductShortcuts(const std::string& applications, const std::string& installFolder,
-                            const ProductSetting& product) {
+std::vector<std::string> CreateProductShortcuts(const std::string& applications,
+                                                const std::string& installFolder,
+                                                const ProductSetting& product) {
   const std::string folder = ProductMenuFolder(applications, product);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
@@ -101,20 +101,25 @@ void CreateProductShortcuts(const std::string& applications, const std::string& 
   const auto comment = [&](std::string_view what) {
     return std::string(product.ProductTitle) + " - " + std::string(what);
   };
-  // The menu entries are a convenience: one that cannot be written does not stop the install.
-  std::ignore = CreateShortcut(files::Join(folder, MainShortcutFile(product)), product.ProductTitle,
-                               comment(texts::kShortcutComment),
-                               {files::Join(installFolder, kGameProgram)}, installFolder, icon);
+  // The menu entries are a convenience: one that cannot be written does not stop the install,
+  // but the player hears of it, as a read-only one left as it was may start another copy.
+  std::vector<std::string> unwritten;
+  const auto create = [&](const std::string& file, std::string_view name, std::string_view what,
+                          const std::vector<std::string>& command, std::string_view entryIcon) {
+    const std::string path = files::Join(folder, file);
+    if (!CreateShortcut(path, name, comment(what), command, installFolder, entryIcon))
+      unwritten.push_back(path);
+  };
+  create(MainShortcutFile(product), product.ProductTitle, texts::kShortcutComment,
+         {files::Join(installFolder, kGameProgram)}, icon);
   // The readme is CP932 text, which a desktop's text editor would show garbled: it opens in
   // the installed viewer that decodes it, as the installer's own readme button does.
-  std::ignore = CreateShortcut(
-      files::Join(folder, ReadmeShortcutFile()), texts::kReadmeShortcut,
-      comment(texts::kReadmeShortcut),
-      {files::Join(installFolder, kReadmeViewer), files::Join(installFolder, "readme.txt")},
-      installFolder, "text-x-generic");
-  std::ignore = CreateShortcut(files::Join(folder, UninstallShortcutFile()),
-                               texts::kUninstallShortcut, comment(texts::kUninstallShortcut),
-                               {files::Join(installFolder, kUninstaller)}, installFolder, icon);
+  create(ReadmeShortcutFile(), texts::kReadmeShortcut, texts::kReadmeShortcut,
+         {files::Join(installFolder, kReadmeViewer), files::Join(installFolder, "readme.txt")},
+         "text-x-generic");
+  create(UninstallShortcutFile(), texts::kUninstallShortcut, texts::kUninstallShortcut,
+         {files::Join(installFolder, kUninstaller)}, icon);
+  return unwritten;
 }
 
 void RemoveProductShortcuts(const std::string& applications, const ProductSetting& product,

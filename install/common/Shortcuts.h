@@ -26,9 +26,11 @@ std::string DesktopString(std::string_view value);
                                   std::string_view comment, const std::vector<std::string>& command,
                                   const std::string& workFolder, std::string_view icon);
 
-// The entries of a finished install; `installFolder` ends in "/".
-void CreateProductShortcuts(const std::string& applications, const std::string& installFolder,
-                            const ProductSetting& product);
+// The entries of a finished install; `installFolder` ends in "/". Returns the paths of those
+// that could not be written (a read-only one stays as it was).
+[[nodiscard]] std::vector<std::string> CreateProductShortcuts(const std::string& applications,
+                                                              const std::string& installFolder,
+                                                              const ProductSetting& product);
 
 // Deletes the entries of the product (with the manual's when `withManual`), then its menu
 // folder and the brand's when they are empty.

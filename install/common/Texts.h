@@ -32,6 +32,14 @@ inline constexpr std::string_view kCreate = "%s を作成します。よろし�
 inline constexpr std::string_view kCreateFailed =
     "%s を作成できませんでした。ドライブの空き容量や作成先パスを確認してください";
 inline constexpr std::string_view kInstallDone = "インストールを完了しました。";
+// The files are in place but the installation could not be stored in the settings folder (%s).
+inline constexpr std::string_view kInstallNotRecorded =
+    "ファイルのコピーは完了しましたが、インストール先を記録できませんでした。\n"
+    "次回のセットアップではゲーム開始とアンインストールができません。\n"
+    "%s の空き容量や書き込み禁止でないか等を確かめてください。";
+// After the install's message, when menu entries could not be written: their paths follow.
+inline constexpr std::string_view kShortcutsUnwritten =
+    "\n\n次のメニュー項目は書き込めなかったため、元のままです。";
 inline constexpr std::string_view kInstallAborted =
     "インストールを中断しました。\nコピー先のファイルを削除しますか？\n（フォルダは削除しません）";
 inline constexpr std::string_view kRemoveQuestionHead = "アンインストールを開始します。\n『";

@@ -80,6 +80,34 @@ TEST_F(InstallTest, InstallsFilesValuesAndMenuEntries) {
   EXPECT_EQ(dialogs.shown.back().text, Utf8ToCp932(texts::kInstallDone));
 }
 
+// The installation that cannot be stored (the settings folder full, or not writable) is
+// reported, not announced as complete: the next setup would know no game to start or remove.
+TEST_F(InstallTest, InstallThatCannotBeRecordedSaysSo) {
+  WriteFile(dir.file("blocked"), "");  // a file where the settings folder should be
+  SettingsStore unwritable{dir.file("blocked/registry.ini")};
+  SetupEnv env{unwritable, dialogs, apps};
+  EXPECT_EQ(InstallGame(state, env, ui, target, false, product), InstallOutcome::Unrecorded);
+  EXPECT_EQ(ReadText(target + "/zv_data.qrl"), "data");
+  ASSERT_FALSE(dialogs.shown.empty());
+  EXPECT_EQ(dialogs.shown.back().text,
+            Utf8ToCp932(texts::Format(texts::kInstallNotRecorded, dir.file("blocked"))));
+  EXPECT_EQ(dialogs.shown.back().icon, DialogIcon::Warning);
+}
+
+// A read-only menu entry stays as it was, and the install's last message names it.
+TEST_F(InstallTest, ReadOnlyMenuEntryIsKeptAndNamed) {
+  const std::string entry = menuFolder() + "/アンインストール.desktop";
+  WriteFile(entry, "mine");
+  ::chmod(entry.c_str(), 0444);
+  ASSERT_EQ(Install(), InstallOutcome::Completed);
+  EXPECT_EQ(ReadText(entry), "mine");
+  EXPECT_NE(ReadText(menuFolder() + "/お読みください.desktop"), "");
+  ASSERT_FALSE(dialogs.shown.empty());
+  EXPECT_EQ(dialogs.shown.back().text,
+            Utf8ToCp932(std::string(texts::kInstallDone) + std::string(texts::kShortcutsUnwritten) +
+                        "\n" + entry));
+}
+
 TEST_F(InstallTest, ExistingTargetAsksToOverwriteAndReplacesOldUninstaller) {
   WriteFile(target + "/unplace", "old");
   WriteFile(target + "/mine.txt", "kept");
