@@ -14,6 +14,7 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
+#include "platform/TextCodec.h"
 #include "screens/ConfigScreen.h"
 #include "screens/Recollection.h"
 #include "screens/Screens.h"
@@ -104,6 +105,27 @@ TEST_F(DemoPlay, SkipButtonGoesOutWhenCtrlIsReleasedAtTheChoice) {
   Pass(3);
   EXPECT_EQ(e.script.vars.S(SysVar::SkipButton), 0);
   EXPECT_EQ(Pixel(kSkipButtonX, kButtonY), Pixel(kAutoButtonX, kButtonY));
+}
+
+// The story marks its pages read: played again, the skip button goes through the pages read
+// before and stops at the first one not read yet.
+TEST_F(DemoPlay, SkipButtonSkipsThePagesReadAndStopsAtTheFirstUnread) {
+  ToPageEnd();
+  Click();
+  ToPageEnd();  // the first two pages read
+  ASSERT_EQ(e.script.messagePage.SpeakerName, Utf8ToCp932("葵"));
+  e.run.EndWait();
+  e.script.messagePage.StartNewPage();
+  ASSERT_TRUE(e.script.LoadScript("main", 1));  // from the start again
+  Pass(3);
+  e.loop.PBMouseMove(kSkipButtonX, kButtonY);
+  e.loop.PBMouseDown(Loop::MouseButton::Left, kSkipButtonX, kButtonY);
+  e.loop.PBMouseUp(Loop::MouseButton::Left, kSkipButtonX, kButtonY);
+  ASSERT_TRUE(e.run.Skipping());
+  for (int i = 0; i < 300 && e.run.Skipping(); ++i) Pass();
+  ToPageEnd();
+  EXPECT_EQ(e.script.messagePage.SpeakerName, Utf8ToCp932("空"));  // the third page
+  EXPECT_EQ(e.script.vars.S(SysVar::SkipButton), 0);
 }
 
 // A narration page read back by the wheel shows no name plate, as it showed none when read.

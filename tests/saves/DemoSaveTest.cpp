@@ -64,7 +64,13 @@ TEST_F(DemoSaveTest, SavedInTheMiddleOfAPageAndLoadedBack) {
   EXPECT_EQ(s.vars.V(20), 2);
 
   ASSERT_TRUE(e.screens.saveSlots.LoadSlot(1, true));
-  const Bytes now = Snap();
+  Bytes now = Snap();
+  // Pages read after the save stay read: the load adds the marks kept since.
+  const size_t marks = savefmt::kReadMarks, markBytes = s.ReadMarks.bytes().size();
+  for (size_t i = marks; i < marks + markBytes; ++i) {
+    EXPECT_EQ(now[i] & saved[i], saved[i]) << "read mark byte " << i - marks;
+    now[i] = saved[i];
+  }
   for (size_t i = 0; i < now.size(); ++i)
     if (now[i] != saved[i]) {
       ADD_FAILURE() << "differs at " << i << ": " << int(now[i]) << " vs " << int(saved[i]);
