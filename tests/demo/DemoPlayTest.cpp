@@ -2,7 +2,9 @@
 // input routing, with assertions on what the paint box shows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/Engine.h"
 #include "engine/Texts.h"
@@ -126,6 +128,34 @@ TEST_F(DemoPlay, SkipButtonSkipsThePagesReadAndStopsAtTheFirstUnread) {
   ToPageEnd();
   EXPECT_EQ(e.script.messagePage.SpeakerName, Utf8ToCp932("空"));  // the third page
   EXPECT_EQ(e.script.vars.S(SysVar::SkipButton), 0);
+}
+
+// Every card of the staff roll fits its text box (32 pixels a line), and every box the screen:
+// a line past the box's bottom is cut off.
+TEST(DemoStaffRoll, EveryCardFitsItsBox) {
+  std::ifstream in(QRL_SOURCE_DIR "/demo/scripts/staffroll.txt");
+  ASSERT_TRUE(in);
+  Rect box{200, 200, 400, 400};  // the roll's box until the first WIN
+  int lines = 0, cards = 0;
+  bool afterCommand = true;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || (line[0] != '*' && line[0] != '@')) {
+      lines = afterCommand ? 1 : lines + 1;
+      afterCommand = false;
+      continue;
+    }
+    afterCommand = true;
+    int x1, y1, x2, y2;
+    if (std::sscanf(line.c_str(), "*WIN %d,%d,%d,%d", &x1, &y1, &x2, &y2) == 4) {
+      box = {x1, y1, x2 - x1, y2 - y1};
+      EXPECT_TRUE(x1 >= 0 && y1 >= 0 && x2 <= 800 && y2 <= 600) << line;
+    }
+    if (line.rfind("*PUT", 0) == 0) {
+      ++cards;
+      EXPECT_LE(lines * 32, box.h) << "card " << cards;
+    }
+  }
+  EXPECT_EQ(cards, 4);
 }
 
 // A narration page read back by the wheel shows no name plate, as it showed none when read.
