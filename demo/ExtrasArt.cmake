@@ -109,7 +109,7 @@ function(qrl_recollection_screen name lit)
     -stroke "#8090c8" -strokewidth 2 -fill ${fill}
     -draw "roundrectangle 18,83 154,141 8,8" -draw "roundrectangle 166,83 302,141 8,8"
     -fill "#141028" -draw "roundrectangle 14,145 514,505 8,8"
-    -draw "roundrectangle 566,152 776,505 8,8" -draw "roundrectangle 80,560 402,584 4,4"
+    -draw "roundrectangle 558,145 786,505 8,8" -draw "roundrectangle 80,560 402,584 4,4"
     -fill ${fill} -draw "roundrectangle 561,547 670,588 8,8"
     -draw "roundrectangle 674,547 783,588 8,8" -draw "roundrectangle 674,510 776,533 6,6"
     -draw "roundrectangle 418,559 519,586 6,6"

@@ -277,8 +277,9 @@ TEST_F(DemoPlay, QuickLoadQuestionAtTheChoiceLeavesTheOptionsWhole) {
 }
 
 // Text the screens draw lies on the plain inside of its panel, clear of the frames: the first
-// cells of the recollection grid (from (25, 155), 15 rows a line) and the map strip's pick (glyph
-// cells 36 high from y 8, centred on x 186).
+// cells of the recollection grid (from (25, 155), 15 rows a line), the first row of its slot list
+// (from (568, 155), 208 wide) and the map strip's pick (glyph cells 36 high from y 8, centred on
+// x 186).
 TEST_F(DemoPlay, TextAreasLieInsideTheirPanels) {
   struct Case {
     const char* picture;
@@ -286,6 +287,7 @@ TEST_F(DemoPlay, TextAreasLieInsideTheirPanels) {
     Bgr inside;
   } cases[] = {
       {"ss_kaiso", {22, 152, 488, 18}, {0x28, 0x10, 0x14}},
+      {"ss_kaiso", {564, 151, 216, 22}, {0x28, 0x10, 0x14}},
       {"tr_choice", {80, 6, 240, 40}, {0x66, 0x2f, 0x3b}},
   };
   for (const Case& c : cases) {
