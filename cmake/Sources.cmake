@@ -1,6 +1,7 @@
-# Each folder's sources are collected by pattern so that a new feature file
-# needs no edit here. Sources under a qt/ subfolder are kept apart: they are
-# the only ones that may include Qt.
+# Each folder's sources are collected by pattern, without its subfolders, so
+# that a new feature file needs no edit here and a qt/ subfolder goes into a
+# target of its own. Only the targets marked QT may include Qt: the qt/ folders,
+# and the windows and mains of the installer, the uninstaller and the viewer.
 function(qrl_collect out_var)
   set(result)
   foreach(dir IN LISTS ARGN)
