@@ -42,6 +42,34 @@ constexpr int kMaxRedispatch = 16;
 // the next pass goes on from the next line. A script that ends runs far below both.
 constexpr int kLinesPerCall = 100000;
 constexpr uint32_t kMsPerCall = 50;
+constexpr int kMaxLinesPerClockRead = 1024;
+
+// The share of a pass a script that never waits may take. Reading the clock costs more than a
+// plain line, so while the lines between two readings run within the same millisecond the
+// next reading comes twice as many lines later (up to kMaxLinesPerClockRead); a slow line
+// brings it back to every line, so slow lines still end the pass on time.
+class PassBudget {
+ public:
+  explicit PassBudget(Clock& clock) : clock_(clock), start_(clock.tickCount()), last_(start_) {}
+
+  // True once `lines` lines have used up the pass's lines or time.
+  [[nodiscard]] bool Spent(int lines) {
+    if (lines >= kLinesPerCall) return true;
+    if (lines < nextReading_) return false;
+    const uint32_t now = clock_.tickCount();
+    stride_ = now == last_ ? std::min(stride_ * 2, kMaxLinesPerClockRead) : 1;
+    last_ = now;
+    nextReading_ = lines + stride_;
+    return now - start_ >= kMsPerCall;
+  }
+
+ private:
+  Clock& clock_;
+  const uint32_t start_;
+  uint32_t last_;
+  int stride_ = 1;
+  int nextReading_ = 0;
+};
 
 unsigned char U(char c) {
   return static_cast<unsigned char>(c);
@@ -155,8 +183,7 @@ void Interpreter::StopSkipAndAuto(int force) {
 // ---- The line loop ----
 
 void Interpreter::RunScript() {
-  Clock& clock = engine_.platform.clock;
-  const uint32_t start = clock.tickCount();
+  PassBudget budget(engine_.platform.clock);
   int traceSteps = 1;
   for (int lines = 0;; ++lines) {
     if (TraceMode && --traceSteps < 0) {
@@ -164,11 +191,15 @@ void Interpreter::RunScript() {
       WaitCounter = -1;
       return;
     }
-    if (lines > 0 && (lines >= kLinesPerCall || clock.tickCount() - start >= kMsPerCall)) return;
-    Step step = FetchNextLine == 0 ? Step::Output : FetchAndDispatch();
-    if (step == Step::Return) return;
-    if (step == Step::Output && OutputMessage()) return;
+    if (lines > 0 && budget.Spent(lines)) return;
+    if (!RunLine()) return;
   }
+}
+
+bool Interpreter::RunLine() {
+  const Step step = FetchNextLine == 0 ? Step::Output : FetchAndDispatch();
+  if (step == Step::Return) return false;
+  return !(step == Step::Output && OutputMessage());
 }
 
 Interpreter::Step Interpreter::FetchAndDispatch() {

@@ -51,7 +51,10 @@ class Interpreter {
   // The developer panel's trace switch: one line per click.
   bool TraceMode = false;
 
+  // Runs lines until the script waits or ends, or the pass has had its share of time or lines.
   void RunScript();
+  // Runs one line (or the pending text); false when the script waits or ends.
+  [[nodiscard]] bool RunLine();
   void StopSkip();
   void StopSkipAndAuto(int force);
   void GotoLabel(std::string_view label);

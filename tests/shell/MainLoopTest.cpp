@@ -244,14 +244,18 @@ TEST_F(LoopFixture, AutoModeEndsAPageWaitAfterItsCountdown) {
 
 // A script that never waits gives the window its turn: a pass returns once the script has run
 // its share of time or lines, the next pass goes on from there, and a close between passes
-// asks and may end the game.
+// asks and may end the game. Fast lines do not read the clock at every line (that would cost
+// more than the lines); slow ones still end the pass on time.
 TEST_F(LoopFixture, AScriptThatNeverWaitsReturnsFromEachPass) {
   using namespace std::string_literals;
   const struct {
     const char* name;
-    uint32_t msPerLine;  // the fake clock moves only when it is read
-    int32_t rounds;
-  } cases[] = {{"time", 1, 20000}, {"lines", 0, 200000}};
+    uint32_t msPerRead;  // the fake clock moves only when it is read
+    int32_t rounds;      // of 2 lines
+    int32_t firstPassAtMost;
+    int readsAtMost;
+  } cases[] = {{"a millisecond a line", 1, 20000, 30, 60},
+               {"lines that take no time", 0, 200000, 50000, 200}};
   for (const auto& c : cases) {
     TestEngine fresh;
     Engine& f = fresh.e;
@@ -259,11 +263,13 @@ TEST_F(LoopFixture, AScriptThatNeverWaitsReturnsFromEachPass) {
     f.run.ResumeInterpreter();
     const std::string rounds = std::to_string(c.rounds);
     LoadLine(f, ":loop\0!V001=V001+1\0@if (V001<"s + rounds + ") @go loop"s);
-    fresh.clock.stepPerRead = c.msPerLine;
+    fresh.clock.stepPerRead = c.msPerRead;
+    const int readsBefore = fresh.clock.reads;
     f.loop.AppIdle();
     const int32_t first = f.script.vars.V(1);
     EXPECT_GT(first, 1) << c.name;
-    EXPECT_LT(first, c.rounds) << c.name;
+    EXPECT_LE(first, c.firstPassAtMost) << c.name;
+    EXPECT_LE(fresh.clock.reads - readsBefore, c.readsAtMost) << c.name;
 
     fresh.dialogs.answers.push_back(DialogResult::Ok);
     EXPECT_TRUE(f.loop.FormCloseQuery()) << c.name;

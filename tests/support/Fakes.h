@@ -26,7 +26,10 @@ class FakeClock final : public Clock {
   explicit FakeClock(uint32_t start = 1000) : ticks_(start) {}
   // Time passes only when a test says so, or by `stepPerRead` at each reading (work that
   // takes time however it is done).
-  uint32_t tickCount() override { return ticks_ += stepPerRead; }
+  uint32_t tickCount() override {
+    ++reads;
+    return ticks_ += stepPerRead;
+  }
   void sleep(uint32_t ms) override {
     ticks_ += ms;
     ++sleeps_;
@@ -39,6 +42,7 @@ class FakeClock final : public Clock {
   int sleepCalls() const { return sleeps_; }
   uint32_t longestSleep() const { return longest_; }
   uint32_t stepPerRead = 0;
+  int reads = 0;
   TimeOfDay timeOfDay{2026, 1, 1, 12, 0, 0, 4};
   int64_t epoch = 1767268800;
 
