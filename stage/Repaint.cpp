@@ -2,6 +2,9 @@
 // that owns the display.
 #include "engine/Engine.h"
 #include "engine/run/RunState.h"
+#include "engine/script/Choices.h"
+#include "engine/script/Prompt.h"
+#include "engine/script/ScriptRuntime.h"
 #include "screens/MapControl.h"
 #include "screens/Screens.h"
 #include "stage/BackgroundAnimation.h"
@@ -22,10 +25,15 @@ void Stage::PBPaint() {
     // The erased view of a running animation is its frame without the window, not the scene
     // under the animation.
     backgroundAnimation.ShowFrameOnDisplay();
+  } else if (e.run.ScreenMode() == ScreenMode::WindowErased) {
+    e.PB.picture().copyFrom(SceneImage);
+    e.PB.present();
   } else {
-    const Bitmap& source =
-        e.run.ScreenMode() == ScreenMode::WindowErased ? SceneImage : ScreenImage;
-    e.PB.picture().copyFrom(source);
+    e.PB.picture().copyFrom(ScreenImage);
+    // The screen image keeps menus and the prompt unlit: the answer a click would take is
+    // lit again, so what shows and what a click takes stay one.
+    e.script.choices.ShowLitChoice();
+    e.script.prompt.ShowLitAnswer();
     e.PB.present();
   }
   e.sound.ApplyVolumes();

@@ -97,6 +97,11 @@ void CopyRect(Bitmap& dst, const Bitmap& src, Rect r) {
   dst.copyFrom(src, r.x, r.y, r.x, r.y, r.w, r.h);
 }
 
+// A click map entry named "*..." or "#..." has a highlight piece.
+bool IsLitEntry(const TChoiceOption& o) {
+  return !o.text.empty() && (o.text.view()[0] == '*' || o.text.view()[0] == '#');
+}
+
 }  // namespace
 
 // ---- Option blocks ----
@@ -572,12 +577,9 @@ void Choices::ClickMapMouseMove(int x, int y) {
   if (hit == 0) ShowClickMapCursor(0);
   if (hit == SelectedChoice) return;
 
-  auto lit = [](const TChoiceOption& o) {
-    return !o.text.empty() && (o.text.view()[0] == '*' || o.text.view()[0] == '#');
-  };
   if (SelectedChoice >= 1 && SelectedChoice <= ChoiceCount) {
     const TChoiceOption& old = ChoiceOptions[static_cast<size_t>(SelectedChoice)];
-    if (lit(old) && old.y1 != kColorEntry) {
+    if (IsLitEntry(old) && old.y1 != kColorEntry) {
       CopyRect(e.PB.picture(), stage.ScreenImage, RectOf(old));
       if (old.text.view()[0] == '#')
         CopyRect(e.PB.picture(), stage.ScreenImage,
@@ -585,22 +587,44 @@ void Choices::ClickMapMouseMove(int x, int y) {
     }
   }
   if (hit != 0) {
-    const TChoiceOption& o = ChoiceOptions[static_cast<size_t>(hit)];
-    ChoiceHighlightImage.copyFrom(stage.ScreenImage);
     if (!engine_.script.ScriptStrings[6].empty())
       engine_.script.sounds.PlayNamedSound(engine_.script.ScriptStrings[7].view());
-    if (lit(o) && o.y1 != kColorEntry) {
-      CopyRect(ChoiceHighlightImage, stage.scene.PartsImage, RectOf(o));
-      if (o.text.view()[0] == '#')
-        ChoiceHighlightImage.copyFrom(stage.scene.PartsImage, o.dx, o.dy, o.sx1, o.sy1,
-                                      o.sx2 - o.sx1, o.sy2 - o.sy1);
-    }
-    e.PB.picture().copyFrom(ChoiceHighlightImage);
+    LightClickMapEntry(hit);
   } else {
     e.PB.picture().copyFrom(stage.ScreenImage);
   }
   e.PB.present();
   SelectedChoice = hit;
+}
+
+void Choices::LightClickMapEntry(int32_t n) {
+  Stage& stage = engine_.stage;
+  const TChoiceOption& o = ChoiceOptions[static_cast<size_t>(n)];
+  ChoiceHighlightImage.copyFrom(stage.ScreenImage);
+  if (IsLitEntry(o) && o.y1 != kColorEntry) {
+    CopyRect(ChoiceHighlightImage, stage.scene.PartsImage, RectOf(o));
+    if (o.text.view()[0] == '#')
+      ChoiceHighlightImage.copyFrom(stage.scene.PartsImage, o.dx, o.dy, o.sx1, o.sy1, o.sx2 - o.sx1,
+                                    o.sy2 - o.sy1);
+  }
+  engine_.PB.picture().copyFrom(ChoiceHighlightImage);
+}
+
+void Choices::ShowLitChoice() {
+  const RunState& run = engine_.run;
+  if (MenuHidden || run.SystemScreenUp() || run.ScreenMode() != ScreenMode::Story) return;
+  if (SelectedChoice < 1 || SelectedChoice > ChoiceCount) return;
+  switch (run.SelectMode()) {
+    case SelectMode::TextChoice:
+    case SelectMode::NovelChoice:
+      CopyRect(engine_.PB.picture(), ChoiceHighlightImage, ChoiceRect(SelectedChoice));
+      break;
+    case SelectMode::ClickMap:
+      LightClickMapEntry(SelectedChoice);
+      break;
+    default:
+      break;
+  }
 }
 
 // ---- "switch" ----

@@ -55,6 +55,9 @@ class Choices {
   void ShowChoices(int32_t preselect);
   void DrawTextChoices();
   void HighlightChoice(int32_t n);
+  // The option a click takes, lit on the paint box again after the screen was shown anew (the
+  // screen image keeps the unlit menu).
+  void ShowLitChoice();
   // Input: mouse moves while a text choice is open, and while a click map is.
   void ChoiceMouseMove(int x, int y);
   void ClickMapMouseMove(int x, int y);
@@ -83,6 +86,8 @@ class Choices {
  private:
   int ParseChoiceBlock();
   void PresentChoiceRects(int32_t lit);
+  // The click map's screen with entry n's highlight piece, onto the paint box.
+  void LightClickMapEntry(int32_t n);
 
   // The screen with the open menu, kept while HideChoices has it off the screen.
   Bitmap HiddenMenuScreen;

@@ -113,39 +113,53 @@ void Prompt::ShowPrompt(std::string_view text, PromptKind kind) {
   e.run.OpenPrompt(kind);
 }
 
-void Prompt::PromptMouseMove(int x, int y) {
+int Prompt::AnswerAt(int x, int y) const {
+  const Engine& e = engine_;
+  if (!UsesPanel(e)) {
+    // Only "yes" has a hit area; away from it "no" is the lit one.
+    return x > 299 && x < 370 && y > 193 && y < 224 ? 1 : 0;
+  }
+  const TPromptPanel& panel = e.config.PromptPanel;
+  const auto at = [&](TPromptPanel::Point p) {
+    return TPromptPanel::Point{panel.Base.x + p.x, panel.Base.y + p.y};
+  };
+  if (Inside(ShownRect(PanelYesLit, at(panel.Yes)), x, y)) return 1;
+  if (Inside(ShownRect(PanelNoLit, at(panel.No)), x, y)) return 2;
+  return 0;
+}
+
+void Prompt::DrawAnswer(int answer) {
   Engine& e = engine_;
   Bitmap& pb = e.PB.picture();
-  const TPromptPanel& panel = e.config.PromptPanel;
-  int answer = 0;
   if (UsesPanel(e)) {
-    const auto at = [&](TPromptPanel::Point p) {
-      return TPromptPanel::Point{panel.Base.x + p.x, panel.Base.y + p.y};
-    };
-    const Rect yes = ShownRect(PanelYesLit, at(panel.Yes)),
-               no = ShownRect(PanelNoLit, at(panel.No));
-    answer = Inside(yes, x, y) ? 1 : Inside(no, x, y) ? 2 : 0;
-    if (answer != PromptAnswer) {
-      pb.copyFrom(PromptImage, panel.Base.x, panel.Base.y);
-      if (answer == 1) pb.copyFrom(PromptYesLit, yes.x, yes.y);
-      if (answer == 2) pb.copyFrom(PromptNoLit, no.x, no.y);
-      e.PB.present();
-    }
-  } else {
-    // Only "yes" has a hit area; away from it "no" is the lit one.
-    answer = x > 299 && x < 370 && y > 193 && y < 224 ? 1 : 0;
-    if (answer != PromptAnswer) {
-      Stage& stage = e.stage;
-      const int top = kBandTop + kLabelY;
-      pb.copyFrom(PromptImage, 0, top, 0, kLabelY, 800, kBandHeight - kLabelY);
-      stage.canvasText.DrawCanvasTextOn(pb, texts::kYes, kYesX, top, kTextSize,
-                                        answer == 1 ? kYellow : kGrey);
-      stage.canvasText.DrawCanvasTextOn(pb, texts::kNo, kNoX, top, kTextSize,
-                                        answer == 1 ? kGrey : kYellow);
-      e.PB.present();
-    }
+    const TPromptPanel& panel = e.config.PromptPanel;
+    pb.copyFrom(PromptImage, panel.Base.x, panel.Base.y);
+    if (answer == 1)
+      pb.copyFrom(PromptYesLit, panel.Base.x + panel.Yes.x, panel.Base.y + panel.Yes.y);
+    if (answer == 2) pb.copyFrom(PromptNoLit, panel.Base.x + panel.No.x, panel.Base.y + panel.No.y);
+    return;
+  }
+  Stage& stage = e.stage;
+  const int top = kBandTop + kLabelY;
+  pb.copyFrom(PromptImage, 0, top, 0, kLabelY, 800, kBandHeight - kLabelY);
+  stage.canvasText.DrawCanvasTextOn(pb, texts::kYes, kYesX, top, kTextSize,
+                                    answer == 1 ? kYellow : kGrey);
+  stage.canvasText.DrawCanvasTextOn(pb, texts::kNo, kNoX, top, kTextSize,
+                                    answer == 1 ? kGrey : kYellow);
+}
+
+void Prompt::PromptMouseMove(int x, int y) {
+  const int answer = AnswerAt(x, y);
+  if (answer != PromptAnswer) {
+    DrawAnswer(answer);
+    engine_.PB.present();
   }
   PromptAnswer = answer;
+}
+
+void Prompt::ShowLitAnswer() {
+  if (engine_.run.PromptKind() == PromptKind::None || PromptImage.empty()) return;
+  DrawAnswer(PromptAnswer);
 }
 
 void Prompt::ClosePrompt(MouseButton button, bool keepScreen) {

@@ -19,6 +19,9 @@ class Prompt {
   void ShowPrompt(std::string_view text, PromptKind kind);
   void ShowBanner(std::string_view text, int holdMs);
   void PromptMouseMove(int x, int y);
+  // The answer a click takes, lit on the paint box again after the screen was shown anew (the
+  // screen image keeps the unlit prompt).
+  void ShowLitAnswer();
   void ClosePrompt(MouseButton button, bool keepScreen);
   int32_t PromptAnswer = 0;
   // The prompt as drawn and the screen under it, kept while it is open; with the skinned
@@ -28,6 +31,11 @@ class Prompt {
   Bitmap PanelPicture, PanelYes, PanelYesLit, PanelNo, PanelNoLit;
 
  private:
+  // 1 yes, 2 the panel's no, 0 neither.
+  int AnswerAt(int x, int y) const;
+  // The buttons on the paint box with the answer lit (0: the band's "no").
+  void DrawAnswer(int answer);
+
   Engine& engine_;
 };
 

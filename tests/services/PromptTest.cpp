@@ -187,6 +187,9 @@ TEST_F(PanelTest, ThePanelIsDrawnAtItsPlaceAndTheButtonsLightUnderTheMouse) {
     EXPECT_EQ(s.prompt.PromptAnswer, m.answer);
     EXPECT_EQ(pb(325, 315), m.yes);
     EXPECT_EQ(pb(425, 315), m.no);
+    e.loop.PBPaint();  // the window shown again: the button a click takes stays lit
+    EXPECT_EQ(pb(325, 315), m.yes);
+    EXPECT_EQ(pb(425, 315), m.no);
   }
   s.prompt.PromptMouseMove(420, 310);
   s.prompt.ClosePrompt(MouseButton::Left, false);  // no: nothing happens, the screen comes back

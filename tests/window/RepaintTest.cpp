@@ -8,6 +8,7 @@
 
 #include "engine/resources/Archives.h"
 #include "engine/run/RunState.h"
+#include "engine/script/Choices.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr Bgr kOld{90, 90, 90}, kA{200, 0, 0}, kB{0, 200, 0}, kC{0, 0, 200};
 constexpr Bgr kButton{10, 20, 30}, kSprite{0, 0, 255}, kDirect{0, 120, 250}, kMovie{30, 160, 90};
+constexpr Bgr kChoice{70, 20, 20}, kChoiceLit{20, 200, 200};
 // The window at (20, 420), 760 x 160; the skip button inside it at (700, 130).
 constexpr int kButtonX = 725, kButtonY = 555;
 
@@ -67,7 +69,8 @@ struct Repaint : ::testing::Test {
     const std::string config =
         "TITLE:t\nTXW_OFS_X:20\nTXW_OFS_Y:420\nTXW_SIZE_X:760\nTXW_SIZE_Y:160\n"
         "TX_OFS_X:30\nTX_OFS_Y:14\nTX_PITCH_X:12\nTX_PITCH_Y:34\nMOJI_MAX_X:54\nMOJI_MAX_Y:3\n"
-        "FONT_SIZE:22\nTACHI_TYPE:1\nZVD_ANIM:1\nQB_MS:1,20,10,700,130,0,0\nEND\n";
+        "FONT_SIZE:22\nTACHI_TYPE:1\nZVD_ANIM:1\nQB_MS:1,20,10,700,130,0,0\n"
+        "SELECT_Y_POS:300\nSELECT_Y_PITCH:40\nEND\n";
     const std::string folder = t.platform.gameFolder;
     gamedata::WriteFile(
         files::Join(folder, "zv_data.qrl"),
@@ -88,6 +91,8 @@ struct Repaint : ::testing::Test {
     add("fc", Solid(800, 600, kC));
     add("spr", RightMasked(60, 200, kSprite));
     add("dir", Solid(200, 100, kDirect));
+    add("sys_sww", LowerMasked(400, 40, kChoice));
+    add("sys_sww2", LowerMasked(400, 40, kChoiceLit));
     gamedata::WriteFile(files::Join(folder, "zv_gra.qrl"),
                         gamedata::WriteArchive(IndexLayout::Resource, pictures));
     gamedata::MovieRecord movie;
@@ -164,6 +169,32 @@ TEST_F(Repaint, AQuestionClosedByTheScriptsClickActionTakesItsBandAlong) {
   ToPageEnd();
   EXPECT_EQ(At(400, 160), kOld) << "the next page";
   EXPECT_EQ(RepaintDiffers(), "");
+}
+
+// The screen image keeps a menu and the question unlit; a repaint (the window restored or
+// mapped again) shows the answer under the pointer still lit, the one a click then takes.
+TEST_F(Repaint, ARepaintKeepsTheAnswerAClickTakesLit) {
+  Play("@bg old,4\nいち。\n\\\n@load 99\n@select\n{Left\nA\n{Right\nB\n}\n");
+  ToPageEnd();
+  Click();
+  ASSERT_EQ(e.run.PromptKind(), PromptKind::QuickLoad);
+  e.loop.PBMouseMove(320, 200);                 // on "yes"
+  ASSERT_EQ(At(302, 197), (Bgr{0, 255, 255}));  // lit
+  EXPECT_EQ(RepaintDiffers(), "") << "yes under the pointer";
+  e.loop.PBMouseMove(420, 300);  // away: "no"
+  EXPECT_EQ(RepaintDiffers(), "") << "no";
+
+  Click(420, 300);  // no: the script goes on to the menu
+  ASSERT_EQ(e.run.SelectMode(), SelectMode::TextChoice);
+  for (const int row : {1, 2}) {
+    const int y = 260 + 40 * row - 20;
+    e.loop.PBMouseMove(400, y);
+    ASSERT_EQ(At(250, y), Opaque(kChoiceLit)) << row;
+    EXPECT_EQ(RepaintDiffers(), "") << "option " << row;
+  }
+  Click(400, 320);  // the lit one
+  EXPECT_EQ(e.run.SelectMode(), SelectMode::None);
+  EXPECT_EQ(e.script.choices.SelectedChoice, 2);
 }
 
 // Played once, the animation leaves its last frame: it stays through the wait after it, and
