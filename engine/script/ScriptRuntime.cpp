@@ -24,6 +24,7 @@
 #include "stage/MessageWindow.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
+#include "stage/Transitions.h"
 
 namespace qrl {
 
@@ -81,9 +82,11 @@ void ScriptRuntime::ApplySettings() {
     e.stage.messageWindow.InvalidateBackdrop();
     e.stage.messageWindow.ComposeWindowBackdrop();
     ResetGlyphCache(e);  // takes face and weight of the settings
+    // The page on the screen is drawn again with the new font and colours at once (transition
+    // 0 would show nothing until the next page).
     if (run.ScreenMode() == ScreenMode::Story && run.SelectMode() == SelectMode::None) {
       e.screens.saveSlots.ReloadScenePictures();
-      e.stage.scene.UpdateScreen(0);
+      e.stage.scene.UpdateScreen(effect::Cut);
     }
   }
   e.settings.TextDelayOn = ReadSetting(e, "Delay", 0) == 0;

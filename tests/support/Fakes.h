@@ -129,7 +129,8 @@ class FakeGlyphSource final : public GlyphSource {
     if (missing.count(code)) return kError;
     if (empty.count(code)) return 0;
     auto it = glyphs.find(code);
-    const Glyph glyph = it != glyphs.end() ? it->second : Box(4, 6, 1, ascent);
+    const int width = boxFollowsFont ? font.size / 4 + (font.bold ? 1 : 0) : 4;
+    const Glyph glyph = it != glyphs.end() ? it->second : Box(width, 6, 1, ascent);
     metrics = glyph.metrics;
     const auto size = static_cast<int32_t>(glyph.levels.size());
     if (buffer == nullptr || bufferSize == 0) return size;
@@ -156,6 +157,8 @@ class FakeGlyphSource final : public GlyphSource {
   }
 
   int ascent = 24;
+  // The default box a quarter of the font size wide, one more in bold: a font change shows.
+  bool boxFollowsFont = false;
   std::map<uint32_t, Glyph> glyphs;
   std::set<uint32_t> empty{0x20, 0x8140};
   std::set<uint32_t> missing;

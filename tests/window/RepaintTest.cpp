@@ -12,6 +12,9 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
+#include "screens/ConfigScreen.h"
+#include "screens/Screens.h"
+#include "screens/SettingsDialog.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/MessageWindow.h"
 #include "stage/Stage.h"
@@ -195,6 +198,35 @@ TEST_F(Repaint, ARepaintKeepsTheAnswerAClickTakesLit) {
   Click(400, 320);  // the lit one
   EXPECT_EQ(e.run.SelectMode(), SelectMode::None);
   EXPECT_EQ(e.script.choices.SelectedChoice, 2);
+}
+
+// A font changed in the settings dialog shows on the page on the screen as the dialog closes,
+// not only from the next page on.
+TEST_F(Repaint, AFontChangedInTheSettingsDialogShowsOnThePageAsItCloses) {
+  t.glyphs.boxFollowsFont = true;
+  Play("@bg old,4\nいちにさんし。\n\\\n");
+  ToPageEnd();
+  // The page's text: its bright pixels in the window.
+  const auto textPixels = [&] {
+    int n = 0;
+    for (int y = 420; y < 580; ++y)
+      for (int x = 20; x < 780; ++x) n += At(x, y).g > 200;
+    return n;
+  };
+  const struct {
+    SettingControl control;
+    int value;
+    int widthBefore, widthAfter;  // of a glyph's box
+  } changes[] = {{SettingControl::FontSize, 18, 22 / 4, 18 / 4},
+                 {SettingControl::FontBold, 1, 18 / 4, 18 / 4 + 1}};
+  for (const auto& c : changes) {
+    const int before = textPixels();
+    ASSERT_GT(before, 0);
+    window.onSettingsDialog = [&] { SettingControlChanged(e, c.control, c.value); };
+    e.screens.configScreen.OpenConfig();
+    EXPECT_EQ(textPixels(), before / c.widthBefore * c.widthAfter) << c.value;
+    EXPECT_EQ(RepaintDiffers(), "") << c.value;
+  }
 }
 
 // Played once, the animation leaves its last frame: it stays through the wait after it, and
