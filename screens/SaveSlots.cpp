@@ -159,6 +159,7 @@ bool SaveSlots::LoadSlot(int slot, bool quiet) {
     return savefmt::ReadI32(f.data() + savefmt::kEngineState + 4 * static_cast<size_t>(field));
   };
 
+  e.screens.EndWhatRuns();
   e.sound.StopAllSounds();
   e.stage.messageWindow.ForgetWindow();
   s.interpreter.StopSkipAndAuto(1);

@@ -1,5 +1,7 @@
 #include "screens/Screens.h"
 
+#include "engine/Engine.h"
+#include "engine/run/RunState.h"
 #include "screens/Backlog.h"
 #include "screens/ConfigScreen.h"
 #include "screens/Gallery.h"
@@ -14,11 +16,15 @@
 #include "screens/StaffRoll.h"
 #include "screens/SystemData.h"
 #include "screens/WindowErase.h"
+#include "stage/BackgroundAnimation.h"
+#include "stage/Effects.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 
 Screens::Screens(Engine& engine)
-    : backlog_(std::make_unique<Backlog>(engine)),
+    : engine_(engine),
+      backlog_(std::make_unique<Backlog>(engine)),
       pageHistory_(std::make_unique<PageHistory>(engine)),
       windowErase_(std::make_unique<WindowErase>(engine)),
       panicScreen_(std::make_unique<PanicScreen>(engine)),
@@ -71,6 +77,16 @@ void Screens::LoadStartupDefinitions() {
   sceneTree.LoadSelTree();
   recollection.LoadRecollectionList();
   mapControl.LoadStatusImages();
+}
+
+void Screens::EndWhatRuns() {
+  // The count ends the script's pass and every wait and loop of a command that runs; the
+  // rest keeps state of its own to stop.
+  engine_.run.ReplaceGame();
+  staffRoll.StaffRollRequest(1);
+  sequenceRoll.StopSequenceRoll();
+  engine_.stage.backgroundAnimation.StopBackgroundAnimation();
+  engine_.stage.effects.DropManpu();
 }
 
 }  // namespace qrl

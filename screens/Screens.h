@@ -38,7 +38,13 @@ class Screens {
   // and the status screen, in that order.
   void LoadStartupDefinitions();
 
+  // A load or a return to the title replaces the game: whatever runs for the old one (a roll,
+  // the background animation, a symbol, an effect or a wait inside a command, the script's
+  // pass) ends, and the new game's screen is left as its caller draws it.
+  void EndWhatRuns();
+
  private:
+  Engine& engine_;
   std::unique_ptr<Backlog> backlog_;
   std::unique_ptr<PageHistory> pageHistory_;
   std::unique_ptr<WindowErase> windowErase_;

@@ -1,5 +1,7 @@
 // The staff roll: a script of pictures, text blocks in a box and music changes on a time line
-// of 100 ms units, run inside its script command. The window's close question pauses it.
+// of 100 ms units, run inside its script command. The window's close question pauses it; a
+// stop (the close, a load) ends it after the wait it comes in, drawing nothing more: the
+// screen may be the loaded game's by then.
 #include "screens/StaffRoll.h"
 
 #include <algorithm>
@@ -79,10 +81,11 @@ void StaffRoll::ShowRollPicture(std::string_view args) {
   if (mode == 1 || mode == 2) {
     const int step = mode == 1 ? 16 : 8;
     stage.framePacer.StartFramePacer();
-    for (int v = 0; v < 255; v += step * stage.framePacer.WaitFrame(30)) {
+    for (int v = 0; v < 255;) {
       BlendImages(stage.SceneImage, stage.ScreenImage, stage.WorkImage, v);
       Present(engine_, stage.WorkImage);
-      if (RollAbort != 0) return;
+      v += step * stage.framePacer.WaitFrame(30);
+      if (RollAbort) return;
     }
   }
   stage.ScreenImage.copyFrom(stage.SceneImage);
@@ -128,12 +131,14 @@ void StaffRoll::PutRollText(int mode) {
     RollFadePicture.copyFrom(stage.ScreenImage, 0, 0, RollBoxLeft, RollBoxTop, RollBoxWidth,
                              RollBoxHeight);
     stage.framePacer.StartFramePacer();
-    for (int s = 0; s < 255; s += 8 * stage.framePacer.WaitFrame(30)) {
+    for (int s = 0; s < 255;) {
       for (int y = 0; y < RollBoxHeight; ++y) {
         BlendPixelsAlpha(stage.ScreenImage.row(RollBoxTop + y) + RollBoxLeft * 3,
                          RollTextPicture.row(y), RollFadePicture.row(y), s, RollBoxWidth);
       }
       Present(engine_, RollFadePicture, RollBoxLeft, RollBoxTop);
+      s += 8 * stage.framePacer.WaitFrame(30);
+      if (RollAbort) return;
     }
     stage.ScreenImage.copyFrom(RollTextPicture, RollBoxLeft, RollBoxTop);
   }
@@ -147,7 +152,7 @@ void StaffRoll::EraseRollText(int mode) {
     RollFadePicture.copyFrom(stage.ScreenImage, 0, 0, RollBoxLeft, RollBoxTop, RollBoxWidth,
                              RollBoxHeight);
     stage.framePacer.StartFramePacer();
-    for (int s = 0; s < 255; s += 8 * stage.framePacer.WaitFrame(30)) {
+    for (int s = 0; s < 255;) {
       for (int y = 0; y < RollBoxHeight; ++y) {
         const size_t at = static_cast<size_t>(RollBoxLeft) * 3;
         BlendPixelsAlpha(stage.ScreenImage.row(RollBoxTop + y) + at,
@@ -155,7 +160,8 @@ void StaffRoll::EraseRollText(int mode) {
                          RollBoxWidth);
       }
       Present(engine_, RollFadePicture, RollBoxLeft, RollBoxTop);
-      if (RollAbort != 0) break;
+      s += 8 * stage.framePacer.WaitFrame(30);
+      if (RollAbort) return;
     }
     stage.ScreenImage.copyFrom(stage.SceneImage, RollBoxLeft, RollBoxTop, RollBoxLeft, RollBoxTop,
                                RollBoxWidth, RollBoxHeight);

@@ -228,6 +228,7 @@ void BackgroundAnimation::PlayOnce() {
   const int64_t period = std::min<int64_t>(int64_t{BgAnim.delay} * kPlayOnceUnitMs, INT32_MAX);
   // Clicks do not end it; a close of the window does.
   const CloseCutCommand closeCuts(e.run.AbortRequest);
+  const RunState::GameWatch game(e.run);
   pacer.StartFramePacer();
   const Bitmap* last = nullptr;
   for (int32_t p = 0; p < BgAnim.orderLength && e.run.AbortRequest != 2;) {
@@ -235,6 +236,8 @@ void BackgroundAnimation::PlayOnce() {
     e.PB.picture().copyFrom(*last);
     e.PB.present();
     p += pacer.WaitFrame(static_cast<int32_t>(period), WaitCut::Close);
+    // A game loaded meanwhile owns the screen and the window: nothing of this one stays.
+    if (game.Replaced()) return;
   }
   BgAnim.frameCount = 0;
   e.stage.messageWindow.ForgetWindow();

@@ -116,12 +116,13 @@ void Effects::PlayEffectScript(std::string_view label) {
   const InputLock::Scope locked(e.run.inputLock);
   // Clicks do not end an effect; a close of the window does.
   const CloseCutCommand closeCuts(e.run.AbortRequest);
+  const RunState::GameWatch game(e.run);
   EffectPlayback play;
   stage.framePacer.StartFramePacer();
   for (const Step& step : EffectSteps) {
     ShowEffectStep(step, play);
     stage.framePacer.WaitFrame(step.wait, WaitCut::Close);
-    if (e.run.AbortRequest == AbortByClose) break;
+    if (e.run.AbortRequest == AbortByClose || game.Replaced()) break;
   }
   stage.scene.PresentScreenImage();
 }
@@ -184,6 +185,7 @@ void Effects::PlayEfxAnim(std::string_view arguments) {
   const InputLock::Scope locked(e.run.inputLock);
   // Clicks do not end the animation; a close of the window does.
   const CloseCutCommand closeCuts(e.run.AbortRequest);
+  const RunState::GameWatch game(e.run);
   // Each frame is loaded into a picture of its own, so no layer takes the frame's size.
   Bitmap frame;
   constexpr int kW = Stage::kLayerWidth, kH = Stage::kLayerHeight;
@@ -201,7 +203,7 @@ void Effects::PlayEfxAnim(std::string_view arguments) {
     e.PB.picture().copyFrom(stage.WorkImage);
     e.PB.present();
     i += static_cast<size_t>(stage.framePacer.WaitFrame(interval, WaitCut::Close));
-    if (e.run.AbortRequest == AbortByClose) break;
+    if (e.run.AbortRequest == AbortByClose || game.Replaced()) break;
   }
   stage.scene.PresentScreenImage();
 }

@@ -37,18 +37,19 @@ void FramePacer::StartFramePacer() {
 
 int FramePacer::WaitFrame(int32_t period, WaitCut cut) {
   const CutWaitMark mark(closeCutWaits_, cut);
+  const uint32_t game = engine_.run.GameNumber();
   const uint32_t p = static_cast<uint32_t>(std::clamp<int32_t>(period, 1, kMaxWaitMs));
   Clock& clock = engine_.platform.clock;
   engine_.platform.pump.PumpMessages();
   const uint32_t elapsed = clock.tickCount() - FramePacerBase;
   if (elapsed < p) {
-    SleepSliced(p - elapsed, cut);
+    SleepSliced(p - elapsed, cut, game);
     FramePacerBase += p;
     return 1;
   }
   const uint64_t n = elapsed / p + 1;
   const uint64_t next = n * p;
-  SleepSliced(static_cast<uint32_t>(next - elapsed), cut);
+  SleepSliced(static_cast<uint32_t>(next - elapsed), cut, game);
   FramePacerBase += static_cast<uint32_t>(next);
   return static_cast<int>(std::min<uint64_t>(n, kMaxPeriods));
 }
@@ -57,14 +58,15 @@ void FramePacer::SleepUntilTick(uint32_t tick) {
   Clock& clock = engine_.platform.clock;
   // Signed difference: correct across the wrap of the 32-bit tick count.
   const int32_t ahead = static_cast<int32_t>(tick - clock.tickCount());
-  if (ahead > 0) SleepSliced(static_cast<uint32_t>(ahead), WaitCut::Time);
+  if (ahead > 0) SleepSliced(static_cast<uint32_t>(ahead), WaitCut::Time, engine_.run.GameNumber());
   engine_.platform.pump.PumpMessages();
 }
 
 bool FramePacer::Wait(int64_t ms, WaitCut cut) {
   const CutWaitMark mark(closeCutWaits_, cut);
-  SleepSliced(static_cast<uint32_t>(std::clamp<int64_t>(ms, 0, kMaxWaitMs)), cut);
-  return !IsCut(cut);
+  const uint32_t game = engine_.run.GameNumber();
+  SleepSliced(static_cast<uint32_t>(std::clamp<int64_t>(ms, 0, kMaxWaitMs)), cut, game);
+  return !IsCut(cut) && engine_.run.GameNumber() == game;
 }
 
 bool FramePacer::IsCut(WaitCut cut) const {
@@ -72,11 +74,12 @@ bool FramePacer::IsCut(WaitCut cut) const {
   return cut == WaitCut::Abort ? abort != 0 : cut == WaitCut::Close && abort == AbortByClose;
 }
 
-void FramePacer::SleepSliced(uint32_t ms, WaitCut cut) {
+void FramePacer::SleepSliced(uint32_t ms, WaitCut cut, uint32_t game) {
   Clock& clock = engine_.platform.clock;
   const uint32_t start = clock.tickCount();
   for (;;) {
-    if (IsCut(cut)) return;
+    // A game loaded since the wait began ends it: the wait was the old game's.
+    if (IsCut(cut) || engine_.run.GameNumber() != game) return;
     const uint32_t passed = clock.tickCount() - start;
     if (passed >= ms) return;
     const uint32_t left = ms - passed;

@@ -44,14 +44,15 @@ class FramePacer {
   int WaitFrame(int32_t period, WaitCut cut = WaitCut::Time);
   void SleepUntilTick(uint32_t tick);
   // Sleeps `ms` (up to kMaxWaitMs), handling the window's events between its slices; false
-  // when cut short.
+  // when cut short. A game loaded meanwhile ends any wait, whatever its cut.
   bool Wait(int64_t ms, WaitCut cut);
   // True while a wait that a close of the window ends is running.
   [[nodiscard]] bool CloseEndsWait() const { return closeCutWaits_ > 0; }
 
  private:
   [[nodiscard]] bool IsCut(WaitCut cut) const;
-  void SleepSliced(uint32_t ms, WaitCut cut);
+  // `game`: the game number the wait began in.
+  void SleepSliced(uint32_t ms, WaitCut cut, uint32_t game);
 
   Engine& engine_;
   int closeCutWaits_ = 0;

@@ -88,6 +88,22 @@ class RunState {
   // Why a running effect or wait is asked to stop (an AbortReason).
   int32_t AbortRequest = 0;
 
+  // Counts the games a load or a return to the title put in place of the one that ran. What
+  // runs inside a command (a roll, an effect, a wait, the script's pass) belongs to the game
+  // it started in and ends, drawing nothing more, once another has replaced it.
+  [[nodiscard]] uint32_t GameNumber() const { return gameNumber_; }
+  void ReplaceGame() { ++gameNumber_; }
+  // Watches for another game from the moment it is made.
+  class GameWatch {
+   public:
+    explicit GameWatch(const RunState& run) : run_(run), number_(run.GameNumber()) {}
+    [[nodiscard]] bool Replaced() const { return run_.GameNumber() != number_; }
+
+   private:
+    const RunState& run_;
+    uint32_t number_;
+  };
+
   // Whether the game has decided to end (the player agreed, or its data is missing): the
   // close asks nothing more and the story stops running.
   [[nodiscard]] bool QuitWithoutAsking() const { return quitWithoutAsking_; }
@@ -139,6 +155,7 @@ class RunState {
   bool quitWithoutAsking_ = false;
   bool interpreterEnabled_ = false;
   bool skipping_ = false;
+  uint32_t gameNumber_ = 0;
 
   Engine& engine_;
 };

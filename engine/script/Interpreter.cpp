@@ -197,8 +197,11 @@ void Interpreter::RunScript() {
 }
 
 bool Interpreter::RunLine() {
+  // A line that loads a game or returns to the title (from inside a roll's or an effect's
+  // wait, say) ends the pass: the new game's script runs from the next pass, as it was saved.
+  const RunState::GameWatch game(engine_.run);
   const Step step = FetchNextLine == 0 ? Step::Output : FetchAndDispatch();
-  if (step == Step::Return) return false;
+  if (step == Step::Return || game.Replaced()) return false;
   return !(step == Step::Output && OutputMessage());
 }
 

@@ -53,7 +53,8 @@ class Interpreter {
 
   // Runs lines until the script waits or ends, or the pass has had its share of time or lines.
   void RunScript();
-  // Runs one line (or the pending text); false when the script waits or ends.
+  // Runs one line (or the pending text); false when the script waits or ends, or the line
+  // replaced the game (a load).
   [[nodiscard]] bool RunLine();
   void StopSkip();
   void StopSkipAndAuto(int force);

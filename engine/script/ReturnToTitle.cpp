@@ -12,8 +12,6 @@
 #include "screens/MapControl.h"
 #include "screens/SceneTree.h"
 #include "screens/Screens.h"
-#include "stage/BackgroundAnimation.h"
-#include "stage/Effects.h"
 #include "stage/MessageWindow.h"
 #include "stage/Stage.h"
 
@@ -24,8 +22,7 @@ void Interpreter::ReturnToTitle() {
   RunState& run = e.run;
   engine_.script.vars.S(SysVar::WindowPositionAlt) = 0;
   e.stage.messageWindow.ToggleWindowPosition(0);
-  e.stage.backgroundAnimation.StopBackgroundAnimation();
-  e.stage.effects.DropManpu();
+  e.screens.EndWhatRuns();
   engine_.script.vars.S(SysVar::DayOverlayShown) = 0;
   engine_.script.sounds.ChangeBgm(0);
   e.script.EndChoiceReplay();

@@ -1,0 +1,227 @@
+// A small game played through start-up, idle passes, menus and clicks: a load replaces the
+// game, so whatever ran for the old one (a staff roll, a background animation, an animation
+// played once inside its command) ends and the loaded page shows at once.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/resources/Archives.h"
+#include "engine/resources/UserSettings.h"
+#include "engine/run/RunState.h"
+#include "engine/script/ScriptRuntime.h"
+#include "engine/shell/Loop.h"
+#include "platform/Files.h"
+#include "screens/SaveFormats.h"
+#include "screens/SaveSlots.h"
+#include "screens/Screens.h"
+#include "stage/BackgroundAnimation.h"
+#include "stage/Effects.h"
+#include "stage/Stage.h"
+#include "tests/support/RecordingWindowHost.h"
+#include "tests/support/TestPlatform.h"
+#include "tools/gamedata/ArchiveWriter.h"
+#include "tools/gamedata/PictureEncoder.h"
+#include "tools/gamedata/ScriptCodec.h"
+
+namespace qrl::test {
+namespace {
+
+constexpr Bgr kPic{90, 90, 90}, kSprite{0, 0, 255}, kSymbol{0, 255, 0};
+constexpr Bgr kCard1{200, 0, 0}, kCard2{0, 200, 0}, kCard3{0, 0, 200};
+constexpr Bgr kF0{200, 200, 0}, kF1{0, 200, 200}, kF2{200, 0, 200};
+// Where the loaded page's picture shows, clear of the window (20, 420, 760 x 160), inside the
+// roll's text box.
+constexpr int kProbeX = 400, kProbeY = 300;
+
+Bitmap Solid(int w, int h, Bgr c) {
+  Bitmap b(w, h);
+  b.fill(c);
+  return b;
+}
+// A picture left, its mask right: opaque (white) over the left `opaqueWidth` columns only.
+Bitmap RightMasked(int w, int h, Bgr c, int opaqueWidth) {
+  Bitmap b(2 * w, h);
+  b.fillRect({0, 0, w, h}, c);
+  b.fillRect({w, 0, opaqueWidth, h}, {255, 255, 255});
+  return b;
+}
+
+struct LoadEndsWhatRuns : ::testing::Test {
+  TestEngine t;
+  Engine& e = t.e;
+  RecordingWindowHost window;
+
+  // Builds the game around `script` as "main" and starts it.
+  void Play(const std::string& script) {
+    const std::string config =
+        "TITLE:t\nTXW_OFS_X:20\nTXW_OFS_Y:420\nTXW_SIZE_X:760\nTXW_SIZE_Y:160\n"
+        "TX_OFS_X:30\nTX_OFS_Y:14\nTX_PITCH_X:12\nTX_PITCH_Y:34\nMOJI_MAX_X:54\nMOJI_MAX_Y:3\n"
+        "FONT_SIZE:22\nTACHI_TYPE:1\nZVD_ANIM:1\nEND\n";
+    const std::string roll =
+        "*RESET\n*GRA card1,0\n*WAIT 30\n*GRA card2,1\n*WAIT 60\n"
+        "*CENTER XY\nおわり\n*PUT 1\n*WAIT 90\n*ERA 1\n*GRA card3,1\n"
+        "*WAIT 120\n";
+    const std::string folder = t.platform.gameFolder;
+    gamedata::WriteFile(
+        files::Join(folder, "zv_data.qrl"),
+        gamedata::WriteArchive(IndexLayout::Script,
+                               {{"_config", gamedata::EncodeScript(config)},
+                                {"main", gamedata::EncodeScript(script)},
+                                {"staffroll", gamedata::EncodeScript(roll)},
+                                {"stitle", gamedata::EncodeScript("@bg f2,4\nたいとる。\n\\\n")}}));
+    Bitmap skin(760, 320);
+    skin.fillRect({0, 0, 760, 160}, {40, 40, 40});
+    skin.fillRect({0, 160, 760, 160}, {128, 128, 128});
+    std::vector<gamedata::ArchiveEntry> pictures;
+    auto add = [&](const char* name, const Bitmap& b) {
+      pictures.push_back({name, gamedata::EncodePicture(b)});
+    };
+    add("sys_tw", skin);
+    add("pic", Solid(800, 600, kPic));
+    add("card1", Solid(800, 600, kCard1));
+    add("card2", Solid(800, 600, kCard2));
+    add("card3", Solid(800, 600, kCard3));
+    add("f0", Solid(800, 600, kF0));
+    add("f1", Solid(800, 600, kF1));
+    add("f2", Solid(800, 600, kF2));
+    add("spr", RightMasked(200, 400, kSprite, 200));
+    add("sym", RightMasked(64, 64, kSymbol, 32));  // the symbol's right half lets the ground show
+    gamedata::WriteFile(files::Join(folder, "zv_gra.qrl"),
+                        gamedata::WriteArchive(IndexLayout::Resource, pictures));
+    window.onSlotDialog = [this](int) { (void)e.screens.saveSlots.LoadSlot(1, true); };
+    e.window = &window;
+    e.loop.FormCreate({});
+  }
+  void Pass(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      t.clock.advance(20);
+      e.loop.AppIdle();
+      if (i % 3 == 0) e.loop.Timer1Timer();
+    }
+  }
+  void ToPageEnd(int limit = 400) {
+    for (int i = 0; i < limit && e.run.WaitKind() == WaitKind::None; ++i) Pass();
+  }
+  void Click(int x = 400, int y = 300) {
+    e.loop.PBMouseDown(Loop::MouseButton::Left, x, y);
+    e.loop.PBMouseUp(Loop::MouseButton::Left, x, y);
+    Pass(8);
+  }
+  Bgr At(int x, int y) const { return e.PB.picture().pixel(x, y); }
+  // The thumbnail's pixel at (x, y) of a slot file (160 x 120, top row first).
+  Bgr Thumbnail(int slot, int x, int y) {
+    const Bytes f = *files::ReadAll(e.screens.saveSlots.SlotPath(slot), files::kAnySize);
+    const uint8_t* p = f.data() + savefmt::kThumbnail + (static_cast<size_t>(y) * 160 + x) * 3;
+    return {p[0], p[1], p[2]};
+  }
+};
+
+// From the menu bar, while a command shows something of its own and waits inside it.
+struct MenuLoadCase {
+  const char* line;
+  uint32_t loadAt;  // ms into the command
+  // The player's setting that shows every picture at once: the load then takes no time.
+  int32_t graphicsMode = 0;
+};
+void PrintTo(const MenuLoadCase& c, std::ostream* os) {
+  *os << c.line << " at " << c.loadAt << " ms, graphics mode " << c.graphicsMode;
+}
+struct MenuLoadDuring : LoadEndsWhatRuns, ::testing::WithParamInterface<MenuLoadCase> {};
+
+TEST_P(MenuLoadDuring, EndsWhatTheCommandShowsAndShowsTheLoadedPage) {
+  const MenuLoadCase c = GetParam();
+  Play(std::string("@bg pic,4\nいち。\n\\\n") + c.line + "\nに。\n\\\n");
+  e.settings.GraphicsMode = c.graphicsMode;
+  ToPageEnd();
+  ASSERT_EQ(At(kProbeX, kProbeY), kPic);
+  ASSERT_TRUE(e.screens.saveSlots.SaveSlot(1, true));
+  const uint32_t start = t.clock.tickCount();
+  uint32_t loadedAt = 0;
+  t.pump.hook = [&] {
+    if (loadedAt != 0 || t.clock.tickCount() - start < c.loadAt) return;
+    loadedAt = t.clock.tickCount();
+    e.loop.MenuItemClick(MenuItem::N20);
+  };
+  Click();
+  t.pump.hook = nullptr;
+  ASSERT_NE(loadedAt, 0u);
+  EXPECT_LT(t.clock.tickCount() - loadedAt, 1500u) << "it ends with the load";
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story);
+  EXPECT_NE(e.run.WaitKind(), WaitKind::None) << "the loaded page waits for its click";
+  for (int i = 0; i < 30; ++i) {
+    Pass();
+    ASSERT_EQ(At(kProbeX, kProbeY), kPic) << "pass " << i;
+  }
+  EXPECT_EQ(e.stage.ScreenImage.pixel(kProbeX, kProbeY), kPic) << "a repaint shows it";
+  ASSERT_TRUE(e.screens.saveSlots.SaveSlot(2, true));
+  EXPECT_EQ(Thumbnail(2, 80, 20), kPic);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, MenuLoadDuring,
+                         ::testing::Values(
+                             // The staff roll in a wait, in a picture's fade, in its text's
+                             // fade in and fade out; an animation played once; a picture
+                             // shown for a while.
+                             MenuLoadCase{"@roll staffroll", 2000},
+                             MenuLoadCase{"@roll staffroll", 3200},
+                             MenuLoadCase{"@roll staffroll", 9500},
+                             MenuLoadCase{"@roll staffroll", 18500},
+                             MenuLoadCase{"@bg_anim 30,f0,f1,f2,>0120120", 1000},
+                             MenuLoadCase{"@bg_anim 30,f0,f1,f2,>0120120", 20, 1},
+                             MenuLoadCase{"@direct card1,20000,0,0", 1000}));
+
+// The quick load's question, answered yes at a page while a background animation runs.
+TEST_F(LoadEndsWhatRuns, AQuickLoadEndsARunningBackgroundAnimation) {
+  Play("@bg pic,4\nいち。\n\\\n@bg_anim 5,f0,f1,f2\nに。\n\\\n@load 99\nさん。\n\\\n");
+  ToPageEnd();
+  e.screens.saveSlots.QuickSave();
+  Click();
+  ToPageEnd();
+  ASSERT_TRUE(e.stage.backgroundAnimation.BgAnimRunning());
+  Click();
+  ASSERT_EQ(e.run.PromptKind(), PromptKind::QuickLoad);
+  e.loop.PBMouseMove(330, 208);  // on "yes"
+  Click(330, 208);
+  EXPECT_FALSE(e.stage.backgroundAnimation.BgAnimRunning());
+  EXPECT_NE(e.run.WaitKind(), WaitKind::None);
+  for (int i = 0; i < 60; ++i) {
+    Pass();
+    ASSERT_EQ(At(kProbeX, kProbeY), kPic) << "pass " << i;
+  }
+}
+
+// The title's question, answered yes while the staff roll runs: the roll ends and the title
+// shows, as after a load.
+TEST_F(LoadEndsWhatRuns, AReturnToTheTitleEndsTheStaffRoll) {
+  Play("@bg pic,4\nいち。\n\\\n@roll staffroll\nに。\n\\\n");
+  ToPageEnd();
+  const uint32_t start = t.clock.tickCount();
+  int step = 0;
+  t.pump.hook = [&] {
+    const uint32_t at = t.clock.tickCount() - start;
+    if (step == 0 && at >= 2000) {
+      ++step;
+      e.loop.MenuItemClick(MenuItem::N15);
+    } else if (step == 1 && at >= 2500) {
+      ++step;
+      e.loop.PBMouseMove(330, 208);  // on "yes"
+      e.loop.PBMouseDown(Loop::MouseButton::Left, 330, 208);
+    }
+  };
+  Click();
+  t.pump.hook = nullptr;
+  ASSERT_EQ(step, 2);
+  EXPECT_LT(t.clock.tickCount() - start, 4000u) << "it ends with the return";
+  EXPECT_EQ(e.run.ScreenMode(), ScreenMode::Story);
+  ToPageEnd();
+  for (int i = 0; i < 30; ++i) {
+    Pass();
+    ASSERT_EQ(At(kProbeX, kProbeY), kF2) << "pass " << i;
+  }
+}
+
+}  // namespace
+}  // namespace qrl::test
