@@ -77,6 +77,7 @@ class Effects {
     int dx = 0, dy = 0;          // where the last move step put the picture
   };
   void ShowEffectStep(const TEffectStep& step, EffectPlayback& play);
+  void TakeManpuGround();
   Engine& engine_;
 };
 

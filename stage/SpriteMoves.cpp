@@ -101,16 +101,16 @@ void Effects::MoveSprites(std::string_view arguments) {
     }
     stage.scene.ComposeScene();
     // A running background animation covers the scene: the sprites walk under it unseen, as
-    // a sprite set there stays unseen, and the screen keeps showing the animation.
+    // a sprite set there stays unseen, and the screen keeps showing the animation. Otherwise
+    // each step is the screen picture, which a repaint and a blinking symbol show.
     if (!covered) {
-      e.PB.picture().copyFrom(stage.SceneImage);
-      e.PB.present();
+      stage.ScreenImage.copyFrom(stage.SceneImage);
+      stage.scene.PresentScreenImage();
     }
     if (!moving) break;
     t += stage.framePacer.WaitFrame(kMoveFrameMs);
   }
   stage.messageWindow.ComposeWindowBackdrop();
-  if (!covered) stage.ScreenImage.copyFrom(stage.SceneImage);
 }
 
 }  // namespace qrl

@@ -1,5 +1,6 @@
 // Symbols over the scene ("manpu "): a small masked picture put on the paint box at ManpuPos,
-// still, shown for one tick, or blinking with the 55 ms tick, until the next screen rebuild.
+// still, shown for one tick, or blinking with the 55 ms tick over what the screen shows there,
+// until the next screen rebuild.
 #include <algorithm>
 
 #include "engine/Engine.h"
@@ -52,14 +53,23 @@ void Effects::StartManpu(std::string_view arguments) {
   }
   m.active = true;
 
+  TakeManpuGround();
   const int px = Clipped(ManpuX()), py = Clipped(ManpuY());
-  m.under.copyFrom(e.stage.SceneImage, 0, 0, px, py, m.halfWidth, m.height);
-  m.with.copyFrom(m.under);
-  m.without.copyFrom(m.under);
-  DrawSpriteRightMask(m.with, 0, m.picture, 0);
   e.PB.picture().copyFrom(m.with, px, py);
   if (m.mode == ManpuMode::Once) e.stage.ScreenImage.copyFrom(m.with, px, py);
   e.PB.present();
+}
+
+// The symbol stands on the screen picture as it is now: a sprite moved there, or a picture
+// or an object drawn there, lies under it, not the scene from when it was placed. Only the
+// symbol shown once keeps the ground it was placed on, as it stands in the screen picture.
+void Effects::TakeManpuGround() {
+  TManpuState& m = Manpu;
+  m.under.copyFrom(engine_.stage.ScreenImage, 0, 0, Clipped(ManpuX()), Clipped(ManpuY()),
+                   m.halfWidth, m.height);
+  m.with.copyFrom(m.under);
+  m.without.copyFrom(m.under);
+  DrawSpriteRightMask(m.with, 0, m.picture, 0);
 }
 
 void Effects::TickManpu() {
@@ -70,7 +80,10 @@ void Effects::TickManpu() {
   const int32_t ticks = engine_.run.TimerTicks;
   const Bitmap* shown = nullptr;
   if (m.mode == ManpuMode::Once) shown = &m.without;
-  if (m.mode == ManpuMode::Blink && ticks % 4 == 0) shown = (ticks & 4) ? &m.with : &m.without;
+  if (m.mode == ManpuMode::Blink && ticks % 4 == 0) {
+    TakeManpuGround();
+    shown = (ticks & 4) ? &m.with : &m.without;
+  }
   if (!shown) return;
   engine_.PB.picture().copyFrom(*shown, Clipped(ManpuX()), Clipped(ManpuY()));
   engine_.PB.present();
@@ -79,6 +92,7 @@ void Effects::TickManpu() {
 void Effects::StopManpu() {
   TManpuState& m = Manpu;
   if (!m.active) return;
+  if (m.mode != ManpuMode::Once) TakeManpuGround();
   engine_.PB.picture().copyFrom(m.under, Clipped(ManpuX()), Clipped(ManpuY()));
   engine_.PB.present();
   m.active = false;

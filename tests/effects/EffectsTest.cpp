@@ -174,11 +174,11 @@ TEST_F(EffectsTest, ASymbolBlinksEveryFourTicksUntilTheScreenIsRebuilt) {
     pb.setPixel(101, 51, kWhite);
     s.effects.TickManpu();
     const Bgr p = pb.pixel(101, 51);
-    seen += p == kWhite ? '.' : p == kScene ? '-' : '#';
+    seen += p == kWhite ? '.' : p == kScreen ? '-' : '#';
   }
   EXPECT_EQ(seen, "-...#...-...#...-...#");
   s.scene.ComposeScreen();
-  EXPECT_EQ(pb.pixel(101, 51), kScene);
+  EXPECT_EQ(pb.pixel(101, 51), kScreen) << "taken off the screen it stood on";
   EXPECT_FALSE(s.effects.Manpu.active);
 }
 
@@ -186,7 +186,7 @@ TEST_F(EffectsTest, ANewSymbolEndsTheOldOne) {
   const Bgr symbol{0, uint8_t(255 * 255 >> 8), 0};
   s.effects.StartManpu("SYM,0,100,50");
   s.effects.StartManpu("SYM,0,200,60");
-  EXPECT_EQ(pb.pixel(101, 51), kScene);
+  EXPECT_EQ(pb.pixel(101, 51), kScreen);
   EXPECT_EQ(pb.pixel(201, 61), symbol);
 }
 
@@ -218,7 +218,7 @@ TEST_F(EffectsTest, ASymbolShownOnceStaysOnTheScreenPictureOnly) {
   const Bgr symbol{0, uint8_t(255 * 255 >> 8), 0};
   EXPECT_EQ(s.ScreenImage.pixel(1, 1), symbol);
   s.effects.TickManpu();
-  EXPECT_EQ(pb.pixel(1, 1), kScene);
+  EXPECT_EQ(pb.pixel(1, 1), kScreen);
   EXPECT_EQ(s.ScreenImage.pixel(1, 1), symbol);
 }
 
@@ -233,7 +233,7 @@ TEST_F(EffectsTest, SymbolsAnywhereOrMissingDrawSafely) {
     }
     s.effects.StopManpu();
   }
-  EXPECT_EQ(pb.pixel(799, 599), kScene);
+  EXPECT_EQ(pb.pixel(799, 599), kScreen);
   s.effects.StartManpu("");
   EXPECT_FALSE(s.effects.Manpu.active);
 }

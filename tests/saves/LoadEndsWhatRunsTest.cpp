@@ -1,6 +1,7 @@
 // A small game played through start-up, idle passes, menus and clicks: a load replaces the
 // game, so whatever ran for the old one (a staff roll, a background animation, an animation
-// played once inside its command) ends and the loaded page shows at once.
+// played once inside its command) ends and the loaded page shows at once; and a blinking
+// symbol blinks over what the screen shows now, a sprite moved under it included.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -47,6 +48,10 @@ Bitmap RightMasked(int w, int h, Bgr c, int opaqueWidth) {
   b.fillRect({0, 0, w, h}, c);
   b.fillRect({w, 0, opaqueWidth, h}, {255, 255, 255});
   return b;
+}
+Bgr Opaque(Bgr c) {
+  auto full = [](uint8_t v) { return static_cast<uint8_t>(v * 255 >> 8); };
+  return {full(c.b), full(c.g), full(c.r)};
 }
 
 struct LoadEndsWhatRuns : ::testing::Test {
@@ -221,6 +226,45 @@ TEST_F(LoadEndsWhatRuns, AReturnToTheTitleEndsTheStaffRoll) {
     Pass();
     ASSERT_EQ(At(kProbeX, kProbeY), kF2) << "pass " << i;
   }
+}
+
+// The symbol blinks over the sprite that walked under it, on every page after the move.
+TEST_F(LoadEndsWhatRuns, ASymbolBlinksOverWhatTheScreenShowsNow) {
+  Play(
+      "@bg pic,4\n@spr spr,3\nいち。\n\\\n@manpu sym,2,100,100\nに。\n\\\n"
+      "@sprmv spr,150,0,20\nさん。\n\\\nよん。\n\\\n");
+  ToPageEnd();
+  Click();
+  ToPageEnd();
+  ASSERT_TRUE(e.stage.effects.Manpu.active);
+  const int groundX = 100 + 48, symbolX = 100 + 8, y = 110;  // right of the symbol, and on it
+  ASSERT_EQ(At(groundX, y), kPic);
+  // While the sprite walks, each step is the screen picture (a repaint shows it) and the
+  // symbol blinks over it.
+  int walkSteps = 0, differs = 0;
+  t.pump.hook = [&] {
+    ++walkSteps;
+    e.loop.Timer1Timer();
+    for (int x = 0; x < 800; x += 10)
+      differs += At(x, y) == e.stage.ScreenImage.pixel(x, y) || (x >= 100 && x < 132) ? 0 : 1;
+  };
+  for (const char* page : {"さん", "よん"}) {
+    Click();
+    t.pump.hook = nullptr;
+    ToPageEnd();
+    ASSERT_EQ(e.stage.ScreenImage.pixel(groundX, y), Opaque(kSprite)) << page;
+    std::string seen;
+    for (int i = 0; i < 40; ++i) {
+      Pass();
+      EXPECT_EQ(At(groundX, y), Opaque(kSprite)) << page << " pass " << i;
+      const Bgr s = At(symbolX, y);
+      seen += s == Opaque(kSymbol) ? 'S' : s == Opaque(kSprite) ? '-' : '?';
+    }
+    EXPECT_NE(seen.find('S'), std::string::npos) << page << ": " << seen;
+    EXPECT_EQ(seen.find('?'), std::string::npos) << page << ": " << seen;
+  }
+  EXPECT_GT(walkSteps, 10);
+  EXPECT_EQ(differs, 0);
 }
 
 }  // namespace
