@@ -118,7 +118,6 @@ void Backlog::CloseBacklog() {
   Engine& e = engine_;
   if (!BacklogShown) return;
   e.stage.ScreenImage.copyFrom(e.stage.WorkImage);
-  e.stage.scene.PresentScreenImage();
   BacklogBackdrop = Bitmap();
   TBacklogView& v = BacklogView;
   for (Bitmap* p :
@@ -128,6 +127,8 @@ void Backlog::CloseBacklog() {
   v.RepeatCounter = 0;
   BacklogShown = false;
   e.run.LeaveSystemScreen();
+  // Shown once the story has the screen back, so an open menu comes back with its lit option.
+  e.stage.scene.PresentScreenImage();
   e.run.UpdateMenuState();
   e.script.vars.S(SysVar::BacklogButton) = 0;
   e.stage.quickButtons.DrawQuickButtons(1);

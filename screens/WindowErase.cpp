@@ -29,12 +29,14 @@ void WindowErase::EraseMessageWindow() {
 
 void WindowErase::RestoreErasedWindow() {
   Engine& e = engine_;
-  // Without a kept screen (never erased) the screen picture is the one to show.
-  e.PB.picture().copyFrom(SystemScreenImage.empty() ? e.stage.ScreenImage : SystemScreenImage);
-  e.PB.present();
-  SystemScreenImage = Bitmap();
   e.run.LeaveScreen();
   e.run.LeaveSystemScreen();
+  // Without a kept screen (never erased) the screen picture is the one to show; an open menu
+  // comes back with its lit option.
+  e.PB.picture().copyFrom(SystemScreenImage.empty() ? e.stage.ScreenImage : SystemScreenImage);
+  e.stage.LightAnswers();
+  e.PB.present();
+  SystemScreenImage = Bitmap();
   e.stage.quickButtons.DrawQuickButtons(1);
   e.run.UpdateMenuState();
 }

@@ -8,6 +8,7 @@
 #include "screens/MapControl.h"
 #include "screens/Screens.h"
 #include "stage/BackgroundAnimation.h"
+#include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "stage/Video.h"
 #include "stage/sound/Sound.h"
@@ -29,14 +30,14 @@ void Stage::PBPaint() {
     e.PB.picture().copyFrom(SceneImage);
     e.PB.present();
   } else {
-    e.PB.picture().copyFrom(ScreenImage);
-    // The screen image keeps menus and the prompt unlit: the answer a click would take is
-    // lit again, so what shows and what a click takes stay one.
-    e.script.choices.ShowLitChoice();
-    e.script.prompt.ShowLitAnswer();
-    e.PB.present();
+    scene.PresentScreenImage();
   }
   e.sound.ApplyVolumes();
+}
+
+void Stage::LightAnswers() {
+  engine_.script.choices.ShowLitChoice();
+  engine_.script.prompt.ShowLitAnswer();
 }
 
 }  // namespace qrl

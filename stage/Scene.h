@@ -46,6 +46,7 @@ class Scene {
   // The message page's pictures: the novel-mode backdrop into ScreenImage (keeping the old
   // picture in PreviousScreen when asked), ScreenImage copied to the paint box.
   void ShowNovelBackdrop(bool keepPrevious);
+  // With the answer a click would take lit over it (Stage::LightAnswers).
   void PresentScreenImage();
 
   // Pictures.

@@ -182,6 +182,7 @@ void Scene::ShowNovelBackdrop(bool keepPrevious) {
 
 void Scene::PresentScreenImage() {
   engine_.PB.picture().copyFrom(engine_.stage.ScreenImage);
+  engine_.stage.LightAnswers();
   engine_.PB.present();
 }
 

@@ -3,18 +3,22 @@
 // again, a dialog closing) shows what was on the screen before it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/resources/Archives.h"
+#include "engine/run/MenuState.h"
 #include "engine/run/RunState.h"
 #include "engine/script/Choices.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
+#include "screens/Backlog.h"
 #include "screens/ConfigScreen.h"
 #include "screens/Screens.h"
 #include "screens/SettingsDialog.h"
+#include "screens/WindowErase.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/MessageWindow.h"
 #include "stage/Stage.h"
@@ -67,9 +71,10 @@ struct Repaint : ::testing::Test {
   Engine& e = t.e;
   RecordingWindowHost window;
 
-  // Builds the game around `script` as "main" and starts it.
-  void Play(const std::string& script) {
+  // Builds the game around `script` as "main" (with `config` lines of its own) and starts it.
+  void Play(const std::string& script, const std::string& more = "") {
     const std::string config =
+        more +
         "TITLE:t\nTXW_OFS_X:20\nTXW_OFS_Y:420\nTXW_SIZE_X:760\nTXW_SIZE_Y:160\n"
         "TX_OFS_X:30\nTX_OFS_Y:14\nTX_PITCH_X:12\nTX_PITCH_Y:34\nMOJI_MAX_X:54\nMOJI_MAX_Y:3\n"
         "FONT_SIZE:22\nTACHI_TYPE:1\nZVD_ANIM:1\nQB_MS:1,20,10,700,130,0,0\n"
@@ -96,6 +101,8 @@ struct Repaint : ::testing::Test {
     add("dir", Solid(200, 100, kDirect));
     add("sys_sww", LowerMasked(400, 40, kChoice));
     add("sys_sww2", LowerMasked(400, 40, kChoiceLit));
+    add("cfg_base", Solid(800, 600, kA));
+    add("cfg_parts", Solid(800, 600, kB));
     gamedata::WriteFile(files::Join(folder, "zv_gra.qrl"),
                         gamedata::WriteArchive(IndexLayout::Resource, pictures));
     gamedata::MovieRecord movie;
@@ -196,6 +203,58 @@ TEST_F(Repaint, ARepaintKeepsTheAnswerAClickTakesLit) {
     EXPECT_EQ(RepaintDiffers(), "") << "option " << row;
   }
   Click(400, 320);  // the lit one
+  EXPECT_EQ(e.run.SelectMode(), SelectMode::None);
+  EXPECT_EQ(e.script.choices.SelectedChoice, 2);
+}
+
+// A screen that covers the menu and goes (the settings screen, the backlog, the erased
+// window, the quick-load question answered no) gives it back with the option a click takes
+// still lit.
+TEST_F(Repaint, AMenuComesBackWithTheOptionAClickTakesLit) {
+  const struct {
+    const char* name;
+    std::function<void(Repaint&)> coverAndGo;
+  } screens[] = {
+      {"settings screen",
+       [](Repaint& r) {
+         r.e.screens.configScreen.OpenConfig();
+         ASSERT_TRUE(r.e.screens.configScreen.ConfigScreenOpen);
+         r.e.screens.configScreen.CloseConfigScreen();
+       }},
+      {"backlog",
+       [](Repaint& r) {
+         r.e.screens.backlog.OpenBacklog();
+         ASSERT_TRUE(r.e.screens.backlog.BacklogShown);
+         r.e.screens.backlog.CloseBacklog();
+       }},
+      {"erased window",
+       [](Repaint& r) {
+         r.e.screens.windowErase.EraseMessageWindow();
+         ASSERT_EQ(r.e.run.ScreenMode(), ScreenMode::WindowErased);
+         r.e.screens.windowErase.RestoreErasedWindow();
+       }},
+      {"quick-load question",
+       [](Repaint& r) {
+         r.e.loop.MenuItemClick(MenuItem::N5);
+         ASSERT_EQ(r.e.run.PromptKind(), PromptKind::QuickLoad);
+         r.Click(420, 300);  // no
+       }},
+  };
+  Play("!S028=1\n@bg old,4\nいち。\n\\\n@select\n{Left\nA\n{Right\nB\n}\n",
+       "CFG_GRA:cfg_base,cfg_parts\n");
+  ToPageEnd();
+  Click();
+  ASSERT_EQ(e.run.SelectMode(), SelectMode::TextChoice);
+  e.loop.PBMouseMove(400, 320);
+  ASSERT_EQ(At(250, 320), Opaque(kChoiceLit));
+  for (const auto& s : screens) {
+    s.coverAndGo(*this);
+    ASSERT_EQ(e.run.SelectMode(), SelectMode::TextChoice) << s.name;
+    EXPECT_EQ(At(250, 320), Opaque(kChoiceLit)) << s.name << ": the option a click takes";
+    EXPECT_EQ(At(250, 280), Opaque(kChoice)) << s.name;
+    EXPECT_EQ(RepaintDiffers(), "") << s.name;
+  }
+  Click(400, 500);  // off the menu, where the pointer was left
   EXPECT_EQ(e.run.SelectMode(), SelectMode::None);
   EXPECT_EQ(e.script.choices.SelectedChoice, 2);
 }
