@@ -52,11 +52,12 @@ void PanicScreen::ClosePanicScreen() {
   if (!PanicScreenShown) return;
   e.sound.UnmuteSound();
   e.stage.ScreenImage = PanicSavedScreen;
-  e.stage.scene.PresentScreenImage();
   PanicSavedScreen = Bitmap();
   PanicScreenShown = false;
   e.run.inputLock.Release();
   e.run.LeaveSystemScreen();
+  // Shown once the story has the screen back, so an open menu comes back with its lit option.
+  e.stage.scene.PresentScreenImage();
   e.run.UpdateMenuState();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/Files.h"
 #include "screens/Backlog.h"
 #include "screens/ConfigScreen.h"
+#include "screens/PanicScreen.h"
 #include "screens/Screens.h"
 #include "screens/SettingsDialog.h"
 #include "screens/WindowErase.h"
@@ -207,9 +208,9 @@ TEST_F(Repaint, ARepaintKeepsTheAnswerAClickTakesLit) {
   EXPECT_EQ(e.script.choices.SelectedChoice, 2);
 }
 
-// A screen that covers the menu and goes (the settings screen, the backlog, the erased
-// window, the quick-load question answered no) gives it back with the option a click takes
-// still lit.
+// A screen that covers the menu and goes (the settings screen, the backlog, the panic screen,
+// the erased window, the quick-load question answered no) gives it back with the option a click
+// takes still lit.
 TEST_F(Repaint, AMenuComesBackWithTheOptionAClickTakesLit) {
   const struct {
     const char* name;
@@ -226,6 +227,12 @@ TEST_F(Repaint, AMenuComesBackWithTheOptionAClickTakesLit) {
          r.e.screens.backlog.OpenBacklog();
          ASSERT_TRUE(r.e.screens.backlog.BacklogShown);
          r.e.screens.backlog.CloseBacklog();
+       }},
+      {"panic screen",
+       [](Repaint& r) {
+         r.e.screens.panicScreen.ShowPanicScreen();
+         ASSERT_TRUE(r.e.screens.panicScreen.PanicScreenShown);
+         r.e.screens.panicScreen.ClosePanicScreen();
        }},
       {"erased window",
        [](Repaint& r) {
