@@ -348,19 +348,22 @@ void MapControl::MapIdleStep() {
 
 // ---- Clicks ----
 
-void MapControl::BlinkRow() {
+bool MapControl::BlinkRow() {
   Stage& stage = engine_.stage;
   const ListRect& r = MapListRect;
   const int y = r.y1 + kRowHeight * (MapHoveredItem - 1), w = r.x2 - r.x1;
+  const RunState::GameWatch game(engine_.run);
   const InputLock::Scope locked(engine_.run.inputLock);
   stage.framePacer.StartFramePacer();
   for (int i = 0; i < kBlinks; ++i) {
     for (const Bitmap* look : {&stage.ScreenImage, &stage.SceneImage}) {
+      if (game.Replaced()) return false;
       ShowRect(*look, r.x1, y, w, kRowHeight);
       engine_.PB.present();
       stage.framePacer.WaitFrame(kBlinkPeriod);
     }
   }
+  return !game.Replaced();
 }
 
 void MapControl::MapMouseDown(MouseButton button, int, int) {
@@ -402,7 +405,8 @@ void MapControl::MapMouseDown(MouseButton button, int, int) {
   }
   // Any other button picks the hovered row.
   if (MapHoveredItem != 0) {
-    BlinkRow();
+    // A game loaded during the blink is left as it was loaded.
+    if (!BlinkRow()) return;
     ++MapPickState;
   }
   MapListOpen = false;

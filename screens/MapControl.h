@@ -113,7 +113,8 @@ class MapControl {
   void HoverList(int x, int y);
   void HoverButtons(int x, int y);
   void PickRow(int row);
-  void BlinkRow();
+  // The picked row blinks; false when a load replaced the game meanwhile.
+  [[nodiscard]] bool BlinkRow();
   void ShowScreen();
   void ShowRect(const Bitmap& from, int x, int y, int w, int h);
   void BuildStatusPage();

@@ -215,18 +215,20 @@ void SceneTree::SceneTreeMouseMove(int x, int y) {
   SelTreeHover = h;
 }
 
-void SceneTree::BlinkEntry() {
+bool SceneTree::BlinkEntry() {
   Stage& stage = engine_.stage;
   const int k = SelTreeHover - 1;
   const bool left = k < kRows;
   const Rect r = RowRect(left ? kLeftX : kRightX, left ? kLeftWidth : kRightWidth, k % kRows);
+  const RunState::GameWatch game(engine_.run);
   const InputLock::Scope locked(engine_.run.inputLock);
   stage.framePacer.StartFramePacer();
-  for (int i = 0; i < kBlinks; ++i) {
+  for (int i = 0; i < kBlinks && !game.Replaced(); ++i) {
     PresentRect(i % 2 == 0 ? stage.ScreenImage : stage.SceneImage, r);
     engine_.PB.present();
     stage.framePacer.WaitFrame(kBlinkPeriod);
   }
+  return !game.Replaced();
 }
 
 void SceneTree::CloseTree() {
@@ -255,7 +257,8 @@ void SceneTree::SelTreeClick(MouseButton) {
   const std::string caller = in.ScriptName.str();
   if (!engine_.script.commands.LoadMainScript(script)) return;
 
-  BlinkEntry();
+  // A game loaded during the blink is left as it was loaded.
+  if (!BlinkEntry()) return;
   CloseTree();
   in.CallStackReturns[static_cast<size_t>(in.CallDepth)] = returnPosition;
   in.CallStackNames[static_cast<size_t>(in.CallDepth)] = caller;

@@ -66,7 +66,8 @@ class SceneTree {
   // Both looks of one entry at (x, y): picture and caption, normal into ScreenImage and lit
   // into SceneImage.
   void DrawEntry(Picture normal, int x, int y, int textX, std::string_view caption);
-  void BlinkEntry();
+  // The chosen entry blinks; false when a load replaced the game meanwhile.
+  [[nodiscard]] bool BlinkEntry();
   // The script command's return: the scene again, then the call.
   void CloseTree();
   void PresentRect(const Bitmap& from, const Rect& r);

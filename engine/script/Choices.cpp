@@ -336,7 +336,8 @@ void Choices::CommitChoice(MouseButton button) {
   AutoSelectOption = 0;
   switch (mode) {
     case SelectMode::TextChoice:
-      BlinkChoice();
+      // A game loaded during the blink is left as it was loaded.
+      if (!BlinkChoice()) return;
       engine_.script.PartsPairLoaded() = 0;
       run.EndSelection();
       RestoreChoiceBackground();
@@ -383,19 +384,21 @@ void Choices::JumpToChosenOption() {
   engine_.script.interpreter.FetchNextLine = 1;
 }
 
-void Choices::BlinkChoice() {
+bool Choices::BlinkChoice() {
   Engine& e = engine_;
   Stage& stage = e.stage;
+  const RunState::GameWatch game(e.run);
   e.run.inputLock.Lock();
   stage.framePacer.StartFramePacer();
   int frames = engine_.script.ChoiceRecordMode() == 2 ? kReplayBlinkFrames : kBlinkFrames;
   Rect r = ChoiceRect(SelectedChoice);
-  for (int f = 0; f < frames; ++f) {
+  for (int f = 0; f < frames && !game.Replaced(); ++f) {
     CopyRect(e.PB.picture(), f % 2 == 0 ? stage.ScreenImage : ChoiceHighlightImage, r);
     e.PB.present();
     stage.framePacer.WaitFrame(kBlinkPeriod);
   }
   e.run.inputLock.Unlock();
+  return !game.Replaced();
 }
 
 void Choices::ChoiceTimerTick() {

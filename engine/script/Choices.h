@@ -66,7 +66,9 @@ class Choices {
   // Input: a click while a selection is open.
   void CommitChoice(MouseButton button);
   void JumpToChosenOption();
-  void BlinkChoice();
+  // The chosen option blinks; false when a load replaced the game meanwhile, which then
+  // draws nothing more of it.
+  [[nodiscard]] bool BlinkChoice();
   void ChoiceTimerTick();
   // The tick's step while a selection is open.
   void SelectionTimerStep();

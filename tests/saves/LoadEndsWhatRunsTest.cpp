@@ -12,6 +12,7 @@
 #include "engine/resources/Archives.h"
 #include "engine/resources/UserSettings.h"
 #include "engine/run/RunState.h"
+#include "engine/script/Choices.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
@@ -94,6 +95,8 @@ struct LoadEndsWhatRuns : ::testing::Test {
     add("f2", Solid(800, 600, kF2));
     add("spr", RightMasked(200, 400, kSprite, 200));
     add("sym", RightMasked(64, 64, kSymbol, 32));  // the symbol's right half lets the ground show
+    add("sys_sww", Solid(400, 80, {255, 255, 255}));  // the menu's options, opaque
+    add("sys_sww2", Solid(400, 80, {255, 255, 255}));
     gamedata::WriteFile(files::Join(folder, "zv_gra.qrl"),
                         gamedata::WriteArchive(IndexLayout::Resource, pictures));
     window.onSlotDialog = [this](int) { (void)e.screens.saveSlots.LoadSlot(1, true); };
@@ -177,6 +180,41 @@ INSTANTIATE_TEST_SUITE_P(Commands, MenuLoadDuring,
                              MenuLoadCase{"@bg_anim 30,f0,f1,f2,>0120120", 1000},
                              MenuLoadCase{"@bg_anim 30,f0,f1,f2,>0120120", 20, 1},
                              MenuLoadCase{"@direct card1,20000,0,0", 1000}));
+
+// From the menu bar while the chosen option blinks: the loaded page shows and goes on from
+// where it was saved, not from the option chosen in the game it replaced.
+TEST_F(LoadEndsWhatRuns, ALoadWhileTheChosenOptionBlinksGoesOnFromTheLoadedPage) {
+  Play(
+      "@bg pic,4\nいち。\n\\\n@bg f0,4\n@select\n{Left\n@bg f1,4\nA\n\\\n{Right\n@bg "
+      "f2,4\nB\n\\\n}\n");
+  ToPageEnd();
+  ASSERT_TRUE(e.screens.saveSlots.SaveSlot(1, true));
+  Click();
+  ToPageEnd();
+  ASSERT_EQ(e.run.SelectMode(), SelectMode::TextChoice);
+  auto& choices = e.script.choices;
+  const int x = 400, y = choices.ChoiceMenuTop + choices.ChoicePitch() * 3 / 2;  // "Right"
+  e.loop.PBMouseMove(x, y);
+  ASSERT_EQ(choices.SelectedChoice, 2);
+  bool loaded = false;
+  t.pump.hook = [&] {
+    if (loaded || e.run.SelectMode() != SelectMode::TextChoice) return;
+    loaded = true;
+    e.loop.MenuItemClick(MenuItem::N20);
+  };
+  Click(x, y);
+  t.pump.hook = nullptr;
+  ASSERT_TRUE(loaded);
+  EXPECT_NE(e.run.WaitKind(), WaitKind::None) << "the loaded page waits for its click";
+  for (int i = 0; i < 30; ++i) {
+    Pass();
+    ASSERT_EQ(At(kProbeX, kProbeY), kPic) << "pass " << i;
+  }
+  Click();
+  ToPageEnd();
+  EXPECT_EQ(e.run.SelectMode(), SelectMode::TextChoice) << "the loaded game's next lines";
+  EXPECT_EQ(At(kProbeX, kProbeY), kF0);
+}
 
 // The quick load's question, answered yes at a page while a background animation runs.
 TEST_F(LoadEndsWhatRuns, AQuickLoadEndsARunningBackgroundAnimation) {

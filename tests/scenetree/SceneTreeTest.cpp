@@ -9,6 +9,7 @@
 #include "engine/run/RunState.h"
 #include "engine/script/Choices.h"
 #include "platform/Files.h"
+#include "screens/SaveSlots.h"
 #include "screens/SceneTree.h"
 #include "screens/Screens.h"
 #include "stage/Glyphs.h"
@@ -229,6 +230,29 @@ TEST_F(SceneTreeTest, ClickCallsTheSceneAtItsLabelAndItsEndComesBack) {
   EXPECT_EQ(s.interpreter.ScriptName.view(), "main");
   EXPECT_EQ(s.interpreter.CallDepth, 0);
   EXPECT_EQ(NextLine(), "after");
+}
+
+// A game loaded while the chosen entry blinks stays as it was loaded: no call is made in it.
+TEST_F(SceneTreeTest, ALoadWhileTheEntryBlinksMakesNoCallInTheLoadedGame) {
+  scripts["sb"] = {"skipped", ":top", "in hill", "@end"};
+  Open();
+  e.archives.LoadedScriptName = "main";  // the script a load reads again
+  ASSERT_TRUE(e.screens.saveSlots.SaveSlot(1, true));
+  tree.SceneTreeMouseMove(LeftX, RowY(0));
+  tree.SceneTreeMouseMove(RightX, RowY(0));
+  ASSERT_EQ(tree.SelTreeTarget, "sb:top");
+  bool loaded = false;
+  t.pump.hook = [&] {
+    if (loaded) return;
+    loaded = true;
+    ASSERT_TRUE(e.screens.saveSlots.LoadSlot(1, true));
+  };
+  s.choices.CommitChoice(MouseButton::Left);
+  t.pump.hook = nullptr;
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(s.interpreter.ScriptName.view(), "main");
+  EXPECT_EQ(s.interpreter.CallDepth, 0);
+  EXPECT_EQ(NextLine(), "@seltree 0") << "where the slot goes on";
 }
 
 TEST_F(SceneTreeTest, ClicksThatCannotCallLeaveTheTreeOpen) {

@@ -263,6 +263,33 @@ TEST_F(MapControlTest, ClicksStepThroughThePicks) {
   }
 }
 
+// A game loaded (or the title returned to) while the picked row blinks owns the screen: the
+// map neither counts the pick nor draws itself again.
+TEST_F(MapControlTest, AGameReplacedWhileTheRowBlinksIsLeftAsItIs) {
+  Open();
+  map.MapPickState = 1;
+  map.MapListOpen = 1;
+  map.MapHoveredRegion = 1;
+  map.DrawMapControl();
+  map.MapHoveredItem = 2;
+  Bitmap replaced;
+  t.pump.hook = [&] {
+    if (!replaced.empty()) return;
+    e.screens.EndWhatRuns();  // what a load or the return to the title does first
+    e.PB.picture().fill({1, 2, 3});
+    replaced = e.PB.picture();
+  };
+  Click();
+  t.pump.hook = nullptr;
+  ASSERT_FALSE(replaced.empty());
+  EXPECT_EQ(map.MapPickState, 1);
+  int drawn = 0;  // pixels changed since the game was replaced
+  for (int y = 0; y < replaced.height(); ++y)
+    for (int x = 0; x < replaced.width(); ++x)
+      drawn += !(e.PB.picture().pixel(x, y) == replaced.pixel(x, y));
+  EXPECT_EQ(drawn, 0) << "nothing of the map drawn after it";
+}
+
 TEST_F(MapControlTest, ConfirmingSetsTheTwoPickFlagsAndReturnsToTheScript) {
   Open();
   Pick(kHillX, kHillY, 1);  // BENCH
