@@ -24,6 +24,7 @@
 #include "screens/StaffRoll.h"
 #include "stage/Blend.h"
 #include "stage/Stage.h"
+#include "tests/support/PlayFixture.h"
 #include "tests/support/RecordingWindowHost.h"
 #include "tests/support/TestPlatform.h"
 
@@ -36,11 +37,7 @@ constexpr int kSkipButtonX = 434, kAutoButtonX = 490, kQuickLoadX = 602, kSettin
 constexpr int kStatusX = 258, kButtonY = 560;
 constexpr int kPlateX = 34, kPlateY = 424, kPlateW = 240, kPlateH = 40;
 
-struct DemoPlay : ::testing::Test {
-  TestEngine t;
-  Engine& e = t.e;
-  RecordingWindowHost window;
-
+struct DemoPlay : PlayFixture {
   void SetUp() override {
     if (!std::filesystem::exists(QRL_BIN_DIR "/game/zv_data.qrl"))
       GTEST_SKIP() << "the demo game is not built";
@@ -53,22 +50,6 @@ struct DemoPlay : ::testing::Test {
                             std::filesystem::path(t.platform.gameFolder) / f.path().filename());
     }
     e.loop.FormCreate({});
-  }
-  void Pass(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      t.clock.advance(20);
-      e.loop.AppIdle();
-      if (i % 3 == 0) e.loop.Timer1Timer();
-    }
-  }
-  // Passes until the page waits for a click (or `limit` passes).
-  void ToPageEnd(int limit = 300) {
-    for (int i = 0; i < limit && e.run.WaitKind() == WaitKind::None; ++i) Pass();
-  }
-  void Click() {
-    e.loop.PBMouseDown(Loop::MouseButton::Left, 400, 300);
-    e.loop.PBMouseUp(Loop::MouseButton::Left, 400, 300);
-    Pass(8);
   }
   std::array<uint8_t, 3> Pixel(int x, int y) const {
     const Bitmap& b = e.PB.picture();

@@ -22,6 +22,7 @@
 #include "stage/BackgroundAnimation.h"
 #include "stage/Effects.h"
 #include "stage/Stage.h"
+#include "tests/support/PlayFixture.h"
 #include "tests/support/RecordingWindowHost.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ArchiveWriter.h"
@@ -55,11 +56,7 @@ Bgr Opaque(Bgr c) {
   return {full(c.b), full(c.g), full(c.r)};
 }
 
-struct LoadEndsWhatRuns : ::testing::Test {
-  TestEngine t;
-  Engine& e = t.e;
-  RecordingWindowHost window;
-
+struct LoadEndsWhatRuns : PlayFixture {
   // Builds the game around `script` as "main" and starts it.
   void Play(const std::string& script) {
     const std::string config =
@@ -102,21 +99,6 @@ struct LoadEndsWhatRuns : ::testing::Test {
     window.onSlotDialog = [this](int) { (void)e.screens.saveSlots.LoadSlot(1, true); };
     e.window = &window;
     e.loop.FormCreate({});
-  }
-  void Pass(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      t.clock.advance(20);
-      e.loop.AppIdle();
-      if (i % 3 == 0) e.loop.Timer1Timer();
-    }
-  }
-  void ToPageEnd(int limit = 400) {
-    for (int i = 0; i < limit && e.run.WaitKind() == WaitKind::None; ++i) Pass();
-  }
-  void Click(int x = 400, int y = 300) {
-    e.loop.PBMouseDown(Loop::MouseButton::Left, x, y);
-    e.loop.PBMouseUp(Loop::MouseButton::Left, x, y);
-    Pass(8);
   }
   Bgr At(int x, int y) const { return e.PB.picture().pixel(x, y); }
   // The thumbnail's pixel at (x, y) of a slot file (160 x 120, top row first).

@@ -23,6 +23,7 @@
 #include "stage/BackgroundAnimation.h"
 #include "stage/MessageWindow.h"
 #include "stage/Stage.h"
+#include "tests/support/PlayFixture.h"
 #include "tests/support/RecordingWindowHost.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ArchiveWriter.h"
@@ -67,11 +68,7 @@ Bgr Opaque(Bgr c) {
   return {full(c.b), full(c.g), full(c.r)};
 }
 
-struct Repaint : ::testing::Test {
-  TestEngine t;
-  Engine& e = t.e;
-  RecordingWindowHost window;
-
+struct Repaint : PlayFixture {
   // Builds the game around `script` as "main" (with `config` lines of its own) and starts it.
   void Play(const std::string& script, const std::string& more = "") {
     const std::string config =
@@ -117,22 +114,6 @@ struct Repaint : ::testing::Test {
         gamedata::WriteArchive(IndexLayout::Resource, {{"mv", WriteFrameMovie(movie)}}));
     e.window = &window;
     e.loop.FormCreate({});
-  }
-  void Pass(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      t.clock.advance(20);
-      e.loop.AppIdle();
-      if (i % 3 == 0) e.loop.Timer1Timer();
-    }
-  }
-  // Passes until the page waits for a click.
-  void ToPageEnd(int limit = 400) {
-    for (int i = 0; i < limit && e.run.WaitKind() == WaitKind::None; ++i) Pass();
-  }
-  void Click(int x = 400, int y = 300) {
-    e.loop.PBMouseDown(Loop::MouseButton::Left, x, y);
-    e.loop.PBMouseUp(Loop::MouseButton::Left, x, y);
-    Pass(8);
   }
   Bgr At(int x, int y) const { return e.PB.picture().pixel(x, y); }
   bool ButtonShown() const { return At(kButtonX, kButtonY) == Opaque(kButton); }
