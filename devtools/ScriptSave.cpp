@@ -228,7 +228,10 @@ ScriptSave::Result ScriptSave::Save(const std::vector<std::string>& editorLines)
   const std::string text = JoinTextLines(SpliceHistory(editorLines, Memo1));
   const std::string staged = StagedPath(path);
   errno = 0;
-  if (!files::WriteAtomic(staged, reinterpret_cast<const uint8_t*>(text.data()), text.size())) {
+  // The staged text is renamed over the source: it takes the source's mode, so a private
+  // source stays private.
+  if (!files::WriteAtomicWithModeOf(staged, path, reinterpret_cast<const uint8_t*>(text.data()),
+                                    text.size())) {
     WriteProblem = errno != 0 ? ErrnoText(errno) : std::string();
     return Result::WriteFailed;
   }

@@ -215,8 +215,17 @@ bool WriteAtomic(const std::string& path, const uint8_t* data, size_t size) {
   return file.Append(data, size) && file.Commit();
 }
 
-AtomicFileWriter::AtomicFileWriter(std::string path)
-    : path_(std::move(path)), temp_(TempNameFor(path_, ::getpid())), file_(CreateTemp(temp_), 0) {}
+bool WriteAtomicWithModeOf(const std::string& path, const std::string& modeOf, const uint8_t* data,
+                           size_t size) {
+  AtomicFileWriter file(path, modeOf);
+  return file.Append(data, size) && file.Commit();
+}
+
+AtomicFileWriter::AtomicFileWriter(std::string path, std::string modeOf)
+    : path_(std::move(path)),
+      modeOf_(modeOf.empty() ? path_ : std::move(modeOf)),
+      temp_(TempNameFor(path_, ::getpid())),
+      file_(CreateTemp(temp_), 0) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
   // Uncommitted: the handle closes the file, and the temporary name goes.
@@ -244,7 +253,7 @@ bool AtomicFileWriter::WriteAt(uint64_t offset, const uint8_t* data, size_t size
 
 bool AtomicFileWriter::Commit() {
   if (!file_) return false;
-  const bool written = !failed_ && KeepMode(file_.fd(), path_) && ::fsync(file_.fd()) == 0;
+  const bool written = !failed_ && KeepMode(file_.fd(), modeOf_) && ::fsync(file_.fd()) == 0;
   // A failed close can report a write the disk did not take.
   const bool closed = ::close(file_.release()) == 0;
   // The rename needs only the folder's permission: it would go around a file's own.

@@ -81,12 +81,17 @@ inline constexpr uint64_t kAnySize = UINT64_MAX;
 [[nodiscard]] inline bool WriteAtomic(const std::string& path, const Bytes& bytes) {
   return WriteAtomic(path, bytes.data(), bytes.size());
 }
+// WriteAtomic for a file that is renamed over the one at `modeOf` later (a staged text): it
+// takes that file's mode, not that of whatever is at `path`.
+[[nodiscard]] bool WriteAtomicWithModeOf(const std::string& path, const std::string& modeOf,
+                                         const uint8_t* data, size_t size);
 // A file written piece by piece and put in place whole, as WriteAtomic does, so a large file
 // never has to be held in memory. Until Commit succeeds the old file stays; a writer that is
 // destroyed uncommitted removes its temporary file.
 class AtomicFileWriter {
  public:
-  explicit AtomicFileWriter(std::string path);
+  // The new file takes the mode of the one at `modeOf` (the path itself when empty).
+  explicit AtomicFileWriter(std::string path, std::string modeOf = {});
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -99,6 +104,7 @@ class AtomicFileWriter {
 
  private:
   std::string path_;
+  std::string modeOf_;
   std::string temp_;
   FileHandle file_;
   bool failed_ = false;

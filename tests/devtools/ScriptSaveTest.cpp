@@ -120,6 +120,18 @@ TEST_F(ScriptSaveTest, SixSavesKeepFiveBackupsAndTheLogNewestFirst) {
   EXPECT_EQ((*log)[0], "main        : ;2026/03/04 05:06:07 dev [\x8Ds:0]");
 }
 
+TEST_F(ScriptSaveTest, ASavedSourceKeepsItsMode) {
+  Open("main.S", "v0\r\n");
+  const std::string path = folder + "/main.S";
+  for (const fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0664)}) {
+    fs::permissions(path, mode);
+    save.Show({});
+    ASSERT_EQ(save.Save({"v1"}), ScriptSave::Result::Saved);
+    EXPECT_EQ(static_cast<int>(fs::status(path).permissions()), static_cast<int>(mode));
+    EXPECT_EQ(Read(path).substr(0, 2), "v1");
+  }
+}
+
 TEST_F(ScriptSaveTest, AFailedWriteMovesNoFile) {
   Open("MAIN.S", "old\r\n");
   ASSERT_TRUE(files::WriteAtomic(folder + "/MAIN.BK1", Bytes{'b', '1'}));
