@@ -85,11 +85,17 @@ std::string Generation(const std::string& path, int n) {
   return path.substr(0, path.rfind('.') + 1) + "BK" + std::to_string(n);
 }
 
-// The oldest generation goes and each other moves one older, leaving the newest free.
+// The oldest generation goes and each other moves one older, leaving the newest free. A
+// generation the author made read-only is never removed or moved onto: the ones younger than
+// it stay where they are, and the newest is written over.
 void ShiftBackups(const std::string& path) {
   std::error_code ec;
-  fs::remove(Generation(path, 5), ec);
-  for (int n = 4; n >= 1; --n) fs::rename(Generation(path, n), Generation(path, n + 1), ec);
+  if (files::MayReplace(Generation(path, 5))) fs::remove(Generation(path, 5), ec);
+  for (int n = 4; n >= 1; --n) {
+    const std::string older = Generation(path, n + 1);
+    if (fs::symlink_status(older, ec).type() == fs::file_type::not_found)
+      fs::rename(Generation(path, n), older, ec);
+  }
 }
 
 // The source stays where it is and becomes the newest backup as well: a second name for the

@@ -132,6 +132,23 @@ TEST_F(ScriptSaveTest, ASavedSourceKeepsItsMode) {
   }
 }
 
+TEST_F(ScriptSaveTest, AReadOnlyBackupIsNeverRemovedOrWrittenOver) {
+  Open("main.S", "v0\r\n");
+  const auto generation = [&](int n) { return folder + "/main.BK" + std::to_string(n); };
+  for (int n = 1; n <= 5; ++n) {
+    const std::string text = "bk" + std::to_string(n);
+    ASSERT_TRUE(files::WriteAtomic(generation(n), Bytes(text.begin(), text.end())));
+  }
+  fs::permissions(generation(5), fs::perms(0444));  // the author keeps this one
+  for (const char* text : {"v1", "v2"}) {
+    save.Show({});
+    ASSERT_EQ(save.Save({text}), ScriptSave::Result::Saved) << text;
+  }
+  EXPECT_EQ(Read(generation(5)), "bk5");
+  EXPECT_EQ(Read(generation(1)).substr(0, 2), "v1");  // the text before the last save
+  EXPECT_EQ(Read(folder + "/main.S").substr(0, 2), "v2");
+}
+
 TEST_F(ScriptSaveTest, AFailedWriteMovesNoFile) {
   Open("MAIN.S", "old\r\n");
   ASSERT_TRUE(files::WriteAtomic(folder + "/MAIN.BK1", Bytes{'b', '1'}));
