@@ -99,13 +99,14 @@ void ShiftBackups(const std::string& path) {
 }
 
 // The source stays where it is and becomes the newest backup as well: a second name for the
-// same file, or a copy where the file system has no such names. A failure costs the backup,
-// never the source.
+// same file, or a copy with its mode where that cannot be (a file system without such names,
+// a newest generation held in place by a kept one). A failure costs the backup, never the
+// source.
 void LinkNewestBackup(const std::string& path) {
   const std::string backup = Generation(path, 1);
   if (::link(path.c_str(), backup.c_str()) == 0) return;
   if (const auto bytes = files::ReadAll(path, files::kAnySize, files::Links::Refuse))
-    (void)files::WriteAtomic(backup, *bytes);
+    (void)files::WriteAtomicWithModeOf(backup, path, bytes->data(), bytes->size());
 }
 
 std::string ErrnoText(int error) {

@@ -81,8 +81,8 @@ inline constexpr uint64_t kAnySize = UINT64_MAX;
 [[nodiscard]] inline bool WriteAtomic(const std::string& path, const Bytes& bytes) {
   return WriteAtomic(path, bytes.data(), bytes.size());
 }
-// WriteAtomic for a file that is renamed over the one at `modeOf` later (a staged text): it
-// takes that file's mode, not that of whatever is at `path`.
+// WriteAtomic for a file that stands for the one at `modeOf` (a staged text to be renamed over
+// it, a copy of it): it takes that file's mode, not that of whatever is at `path`.
 [[nodiscard]] bool WriteAtomicWithModeOf(const std::string& path, const std::string& modeOf,
                                          const uint8_t* data, size_t size);
 // A file written piece by piece and put in place whole, as WriteAtomic does, so a large file

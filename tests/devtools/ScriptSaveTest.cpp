@@ -140,12 +140,15 @@ TEST_F(ScriptSaveTest, AReadOnlyBackupIsNeverRemovedOrWrittenOver) {
     ASSERT_TRUE(files::WriteAtomic(generation(n), Bytes(text.begin(), text.end())));
   }
   fs::permissions(generation(5), fs::perms(0444));  // the author keeps this one
+  fs::permissions(folder + "/main.S", fs::perms(0600));
   for (const char* text : {"v1", "v2"}) {
     save.Show({});
     ASSERT_EQ(save.Save({text}), ScriptSave::Result::Saved) << text;
   }
   EXPECT_EQ(Read(generation(5)), "bk5");
   EXPECT_EQ(Read(generation(1)).substr(0, 2), "v1");  // the text before the last save
+  // A copy of a private source is as private.
+  EXPECT_EQ(static_cast<int>(fs::status(generation(1)).permissions()), 0600);
   EXPECT_EQ(Read(folder + "/main.S").substr(0, 2), "v2");
 }
 
