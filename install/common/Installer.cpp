@@ -104,12 +104,18 @@ InstallOutcome Failed(SetupState& state, SetupEnv& env, InstallUi& ui,
   return InstallOutcome::Aborted;
 }
 
-// The message that ends an install: whether it could be recorded in `settingsFolder`, and the
+// The message that ends an install: whether it could be recorded in `settingsFolder` (and if
+// not, whether the next setup still knows the install recorded before, `earlier`), and the
 // menu entries that could not be written.
 std::string CompletionText(bool recorded, const std::string& settingsFolder,
-                           const std::vector<std::string>& unwritten) {
-  std::string text(recorded ? texts::kInstallDone
-                            : texts::Format(texts::kInstallNotRecorded, settingsFolder));
+                           const std::string& earlier, const std::vector<std::string>& unwritten) {
+  std::string text(texts::kInstallDone);
+  if (!recorded) {
+    text = std::string(texts::kInstallNotRecorded) +
+           (earlier.empty() ? std::string(texts::kNextSetupKnowsNone)
+                            : texts::Format(texts::kNextSetupKnowsEarlier, earlier)) +
+           texts::Format(texts::kCheckSettingsFolder, settingsFolder);
+  }
   if (!unwritten.empty()) text += texts::kShortcutsUnwritten;
   for (const std::string& path : unwritten) text += "\n" + path;
   return text;
@@ -167,7 +173,10 @@ InstallOutcome InstallGame(SetupState& state, SetupEnv& env, InstallUi& ui,
   }
 
   state.InstallDir = targetFolder;
-  // Without "GameDir" the next setup knows no installation to start or remove.
+  // Without "GameDir" the next setup knows no installation to start or remove, or only the one
+  // recorded before.
+  const std::string earlier =
+      env.store.readString(kProductRegistryKey, product.ProductId, "GameDir", "");
   const bool recorded =
       env.store.writeString(kProductRegistryKey, product.ProductId, "GameDir", state.InstallDir);
   env.store.writeString(kProductRegistryKey, product.ProductId, "INSTALL_SAVE",
@@ -178,7 +187,7 @@ InstallOutcome InstallGame(SetupState& state, SetupEnv& env, InstallUi& ui,
   state.IsInstalled = true;
   ui.restoreControls();
   ui.setProgress(progressMax);
-  texts::Show(env.dialogs, CompletionText(recorded, env.store.folder(), unwritten),
+  texts::Show(env.dialogs, CompletionText(recorded, env.store.folder(), earlier, unwritten),
               recorded ? texts::kOk : texts::kError,
               recorded ? DialogIcon::Information : DialogIcon::Warning);
   ui.setProgress(0);

@@ -32,10 +32,15 @@ inline constexpr std::string_view kCreate = "%s を作成します。よろし�
 inline constexpr std::string_view kCreateFailed =
     "%s を作成できませんでした。ドライブの空き容量や作成先パスを確認してください";
 inline constexpr std::string_view kInstallDone = "インストールを完了しました。";
-// The files are in place but the installation could not be stored in the settings folder (%s).
+// The files are in place but the installation could not be stored: what the next setup will
+// act on follows (nothing, or the folder recorded before, %s), then the settings folder (%s).
 inline constexpr std::string_view kInstallNotRecorded =
-    "ファイルのコピーは完了しましたが、インストール先を記録できませんでした。\n"
-    "次回のセットアップではゲーム開始とアンインストールができません。\n"
+    "ファイルのコピーは完了しましたが、インストール先を記録できませんでした。\n";
+inline constexpr std::string_view kNextSetupKnowsNone =
+    "次回のセットアップではゲーム開始とアンインストールができません。\n";
+inline constexpr std::string_view kNextSetupKnowsEarlier =
+    "次回のセットアップのゲーム開始とアンインストールは、以前のインストール先 %s が対象です。\n";
+inline constexpr std::string_view kCheckSettingsFolder =
     "%s の空き容量や書き込み禁止でないか等を確かめてください。";
 // After the install's message, when menu entries could not be written: their paths follow.
 inline constexpr std::string_view kShortcutsUnwritten =

@@ -90,8 +90,25 @@ TEST_F(InstallTest, InstallThatCannotBeRecordedSaysSo) {
   EXPECT_EQ(ReadText(target + "/zv_data.qrl"), "data");
   ASSERT_FALSE(dialogs.shown.empty());
   EXPECT_EQ(dialogs.shown.back().text,
-            Utf8ToCp932(texts::Format(texts::kInstallNotRecorded, dir.file("blocked"))));
+            Utf8ToCp932(std::string(texts::kInstallNotRecorded) +
+                        std::string(texts::kNextSetupKnowsNone) +
+                        texts::Format(texts::kCheckSettingsFolder, dir.file("blocked"))));
   EXPECT_EQ(dialogs.shown.back().icon, DialogIcon::Warning);
+}
+
+// An install that cannot be recorded over an earlier one says that the next setup starts and
+// removes the earlier one, not that it knows none.
+TEST_F(InstallTest, UnrecordedInstallNamesTheEarlierOneTheNextSetupKnows) {
+  const std::string earlier = dir.file("older") + "/";
+  std::filesystem::create_directories(earlier);
+  ASSERT_TRUE(store.writeString(kProductRegistryKey, product.ProductId, "GameDir", earlier));
+  ::chmod(store.path().c_str(), 0444);  // read-only even to root
+  EXPECT_EQ(Install(), InstallOutcome::Unrecorded);
+  EXPECT_EQ(storeValue("GameDir"), earlier);
+  ASSERT_FALSE(dialogs.shown.empty());
+  const std::string text = Cp932ToUtf8(dialogs.shown.back().text);
+  EXPECT_NE(text.find(earlier), std::string::npos) << text;
+  EXPECT_EQ(text.find("ゲーム開始とアンインストールができません"), std::string::npos) << text;
 }
 
 // A read-only menu entry stays as it was, and the install's last message names it.
