@@ -106,9 +106,10 @@ void Backlog::OpenBacklog() {
   v.Lines = l.Lines;
   v.WindowX = l.Window[0];
   v.WindowY = l.Window[1];
-  DrawBacklog();
   BacklogShown = true;
+  // The screen is the backlog's before it is drawn, so an open menu's lit option stays off it.
   e.run.EnterSystemScreen();
+  DrawBacklog();
   e.run.UpdateMenuState();
   v.PressState = 0;
   v.RepeatCounter = 0;

@@ -190,43 +190,45 @@ TEST_F(Repaint, ARepaintKeepsTheAnswerAClickTakesLit) {
 }
 
 // A screen that covers the menu and goes (the settings screen, the backlog, the panic screen,
-// the erased window, the quick-load question answered no) gives it back with the option a click
-// takes still lit.
+// the erased window, the quick-load question answered no) shows no lit option over itself and
+// gives the menu back with the option a click takes still lit.
 TEST_F(Repaint, AMenuComesBackWithTheOptionAClickTakesLit) {
   const struct {
     const char* name;
-    std::function<void(Repaint&)> coverAndGo;
+    std::function<void(Repaint&)> cover, go;
+    bool coversTheOption;
   } screens[] = {
       {"settings screen",
        [](Repaint& r) {
          r.e.screens.configScreen.OpenConfig();
          ASSERT_TRUE(r.e.screens.configScreen.ConfigScreenOpen);
-         r.e.screens.configScreen.CloseConfigScreen();
-       }},
+       },
+       [](Repaint& r) { r.e.screens.configScreen.CloseConfigScreen(); }, true},
       {"backlog",
        [](Repaint& r) {
          r.e.screens.backlog.OpenBacklog();
          ASSERT_TRUE(r.e.screens.backlog.BacklogShown);
-         r.e.screens.backlog.CloseBacklog();
-       }},
+       },
+       [](Repaint& r) { r.e.screens.backlog.CloseBacklog(); }, true},
       {"panic screen",
        [](Repaint& r) {
          r.e.screens.panicScreen.ShowPanicScreen();
          ASSERT_TRUE(r.e.screens.panicScreen.PanicScreenShown);
-         r.e.screens.panicScreen.ClosePanicScreen();
-       }},
+       },
+       [](Repaint& r) { r.e.screens.panicScreen.ClosePanicScreen(); }, true},
       {"erased window",
        [](Repaint& r) {
          r.e.screens.windowErase.EraseMessageWindow();
          ASSERT_EQ(r.e.run.ScreenMode(), ScreenMode::WindowErased);
-         r.e.screens.windowErase.RestoreErasedWindow();
-       }},
+       },
+       [](Repaint& r) { r.e.screens.windowErase.RestoreErasedWindow(); }, true},
       {"quick-load question",
        [](Repaint& r) {
          r.e.loop.MenuItemClick(MenuItem::N5);
          ASSERT_EQ(r.e.run.PromptKind(), PromptKind::QuickLoad);
-         r.Click(420, 300);  // no
-       }},
+       },
+       [](Repaint& r) { r.Click(420, 300); },  // no
+       false},
   };
   Play("!S028=1\n@bg old,4\nいち。\n\\\n@select\n{Left\nA\n{Right\nB\n}\n",
        "CFG_GRA:cfg_base,cfg_parts\n");
@@ -236,7 +238,12 @@ TEST_F(Repaint, AMenuComesBackWithTheOptionAClickTakesLit) {
   e.loop.PBMouseMove(400, 320);
   ASSERT_EQ(At(250, 320), Opaque(kChoiceLit));
   for (const auto& s : screens) {
-    s.coverAndGo(*this);
+    s.cover(*this);
+    if (s.coversTheOption) {
+      EXPECT_NE(At(250, 320), Opaque(kChoiceLit)) << s.name << ": lit over the screen";
+      EXPECT_EQ(RepaintDiffers(), "") << s.name << " open";
+    }
+    s.go(*this);
     ASSERT_EQ(e.run.SelectMode(), SelectMode::TextChoice) << s.name;
     EXPECT_EQ(At(250, 320), Opaque(kChoiceLit)) << s.name << ": the option a click takes";
     EXPECT_EQ(At(250, 280), Opaque(kChoice)) << s.name;
