@@ -11,6 +11,8 @@
 #include "engine/script/MessagePage.h"
 #include "engine/script/ScriptRuntime.h"
 #include "platform/TextCodec.h"
+#include "stage/MessageWindow.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 
@@ -48,13 +50,22 @@ int32_t DevTools::BeginScriptEditor() {
 }
 
 void DevTools::EndScriptEditor(int32_t tag) {
-  TScriptBuffer& script = engine_.archives.ScriptText;
-  if (tag != static_cast<int32_t>(script.position)) {
-    engine_.script.messagePage.ClearTextGrid();
-    engine_.script.interpreter.FetchNextLine = 1;
-    script.position = static_cast<uint32_t>(std::clamp<int64_t>(tag, 0, script.length));
-  }
+  const TScriptBuffer& script = engine_.archives.ScriptText;
+  if (tag != static_cast<int32_t>(script.position))
+    StartOnCleanPage(static_cast<uint32_t>(std::clamp<int64_t>(tag, 0, script.length)));
   engine_.run.ResumeInterpreter();
+}
+
+void DevTools::StartOnCleanPage(uint32_t position) {
+  MessagePage& page = engine_.script.messagePage;
+  // A hidden window shows no text; the first line of text opens it on a new page.
+  if (engine_.stage.messageWindow.WindowShown()) {
+    page.StartNewPage();
+  } else {
+    page.ClearTextGrid();
+  }
+  engine_.script.interpreter.FetchNextLine = 1;
+  engine_.archives.ScriptText.position = position;
 }
 
 void DevTools::CheckBox3Click(bool checked) {

@@ -59,6 +59,10 @@ class DevTools {
   // returns when it changed it.
   int32_t BeginScriptEditor();
   void EndScriptEditor(int32_t tag);
+  // The editor's restart, a chosen script and a dropped one go on from `position` of the
+  // loaded script on a clean page: the page on show goes, its text and name plate with it,
+  // as a page's end clears it.
+  void StartOnCleanPage(uint32_t position);
   // "編集有効": the ini file remembers the box.
   void CheckBox3Click(bool checked);
   // "虱潰".

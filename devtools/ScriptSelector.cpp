@@ -57,6 +57,7 @@ bool ScriptSelector::StartScript(Engine& engine, std::string_view name) {
   script.interpreter.CallDepth = 0;
   script.interpreter.ScriptName = name;
   engine.run.ResetRunState();
+  engine.dev.StartOnCleanPage(0);
   return true;
 }
 

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "devtools/DevTools.h"
+#include "devtools/ScriptSelector.h"
 #include "engine/Engine.h"
 #include "engine/Texts.h"
 #include "engine/resources/Archives.h"
@@ -331,6 +334,39 @@ TEST_F(DemoPlay, QuickButtonThatOpenedAScreenGoesOutWhenItCloses) {
   window.onSettingsDialog = [&] { window.pointer = PicturePoint{530, 400}; };
   click(kSettingsX, kButtonY);
   EXPECT_EQ(Area(e.PB.picture(), settings), settingsOff);
+}
+
+// A script started from the script selector or by a dropped source begins on a clean page: the
+// page it replaces leaves neither its rows nor its name plate. MAIN started over from the page
+// with a speaker shows its first page as the game's start shows it; SUB started over from the
+// two rows of narration shows its first page as it does when started over from a clean page.
+TEST_F(DemoPlay, ScriptStartedByTheDeveloperToolsBeginsOnACleanPage) {
+  const Rect page{kPlateX, kPlateY, 600, kPlateH + 60};  // plate and rows, not the cursor
+  ToPageEnd();
+  const Bytes firstPage = Area(e.PB.picture(), page);
+  const std::function<bool()> starts[] = {
+      [&] { return ScriptSelector::StartScript(e, "MAIN"); },
+      [&] { return e.dev.DropFile("/home/author/src/main.s"); },
+  };
+  for (const auto& start : starts) {
+    Click();
+    ToPageEnd();
+    ASSERT_EQ(e.script.messagePage.SpeakerName, Utf8ToCp932("葵"));
+    ASSERT_TRUE(start());
+    ToPageEnd();
+    EXPECT_EQ(e.script.messagePage.SpeakerName, "");
+    EXPECT_EQ(Area(e.PB.picture(), page), firstPage);
+  }
+
+  ASSERT_TRUE(ScriptSelector::StartScript(e, "SUB"));  // over the narration
+  ToPageEnd();
+  const Bytes overNarration = Area(e.PB.picture(), page);
+  e.loop.PBMouseDown(Loop::MouseButton::Left, 400, 300);  // the page's end clears it
+  e.loop.PBMouseUp(Loop::MouseButton::Left, 400, 300);
+  ASSERT_EQ(e.run.WaitKind(), WaitKind::None);
+  ASSERT_TRUE(ScriptSelector::StartScript(e, "SUB"));
+  ToPageEnd();
+  EXPECT_EQ(overNarration, Area(e.PB.picture(), page));
 }
 
 }  // namespace
