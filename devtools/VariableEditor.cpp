@@ -1,7 +1,7 @@
 #include "devtools/VariableEditor.h"
 
-#include <charconv>
 #include <cstdio>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/Texts.h"
@@ -204,20 +204,82 @@ std::string VariableEditor::NameOf(int index) const {
   return at < names.size() ? names[at] : std::string(texts::kUnregistered);
 }
 
-bool VariableEditor::StoreEdit(std::string_view text) {
+namespace {
+
+// The byte sequences of the full-width forms: digits U+FF10..U+FF19, U+FF0B "＋", U+FF0D "－"
+// and the ideographic space U+3000; U+2212 "−" is a minus sign as well.
+constexpr std::string_view kWidePrefix = "\xEF\xBC";
+constexpr std::string_view kWidePlus = "\xEF\xBC\x8B", kWideMinus = "\xEF\xBC\x8D";
+constexpr std::string_view kMinusSign = "\xE2\x88\x92", kWideBlank = "\xE3\x80\x80";
+
+// Takes one character of `text` from `at` as its ASCII form ('\0' for any other character).
+char TakeAscii(std::string_view text, size_t& at) {
+  const std::string_view rest = text.substr(at);
+  for (auto [wide, ascii] : {std::pair{kWidePlus, '+'}, std::pair{kWideMinus, '-'},
+                             std::pair{kMinusSign, '-'}, std::pair{kWideBlank, ' '}}) {
+    if (rest.starts_with(wide)) {
+      at += wide.size();
+      return ascii;
+    }
+  }
+  if (rest.size() >= 3 && rest.starts_with(kWidePrefix)) {
+    const auto last = static_cast<unsigned char>(rest[2]);
+    at += 3;
+    return last >= 0x90 && last <= 0x99 ? static_cast<char>('0' + (last - 0x90)) : '\0';
+  }
+  const char c = rest[0];
+  at += 1;
+  return static_cast<unsigned char>(c) < 0x80 ? c : '\0';
+}
+
+}  // namespace
+
+VariableEditor::TypedValue VariableEditor::ReadTypedValue(std::string_view text) {
+  std::string ascii;
+  for (size_t at = 0; at < text.size();) ascii += TakeAscii(text, at);
+  const size_t first = ascii.find_first_not_of(" \t");
+  if (first == std::string::npos) return {Typed::Empty};
+  const std::string_view number =
+      std::string_view(ascii).substr(first, ascii.find_last_not_of(" \t") + 1 - first);
+  const bool negative = number[0] == '-';
+  const std::string_view digits = number.substr(number[0] == '-' || number[0] == '+' ? 1 : 0);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return {Typed::NotNumber};
+  // Counted in 64 bits, stopping as soon as the count leaves the int32 range.
+  const int64_t limit = negative ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
+  int64_t magnitude = 0;
+  for (const char digit : digits) {
+    magnitude = magnitude * 10 + (digit - '0');
+    if (magnitude > limit) return {Typed::OutOfRange};
+  }
+  return {Typed::Number, static_cast<int32_t>(negative ? -magnitude : magnitude)};
+}
+
+VariableEditor::Store VariableEditor::StoreEdit(std::string_view text) {
   int* cell = ValueCell(EditorSelectedIndex);
-  if (!cell) return false;
-  int32_t value = 0;
-  const char* end = text.data() + text.size();
-  auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end) return false;
-  *cell = value;
-  return true;
+  if (!cell) return Store::NoCell;
+  const TypedValue typed = ReadTypedValue(text);
+  switch (typed.kind) {
+    case Typed::Number:
+      *cell = typed.value;
+      return Store::Stored;
+    case Typed::Empty:
+      return Store::Empty;
+    case Typed::NotNumber:
+      return Store::NotNumber;
+    case Typed::OutOfRange:
+      return Store::OutOfRange;
+  }
+  return Store::NotNumber;
 }
 
 std::string VariableEditor::EditText() const {
   const int* cell = ValueCell(EditorSelectedIndex);
   return cell ? std::to_string(*cell) : "";
+}
+
+std::string VariableEditor::SelectedCellName() const {
+  return ValueCell(EditorSelectedIndex) ? NameOf(EditorSelectedIndex) : "";
 }
 
 }  // namespace qrl

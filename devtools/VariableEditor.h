@@ -1,6 +1,7 @@
 #pragma once
 // The variable editor's logic: views of the script variables and flag sets as grids, cell
 // hit tests, mouse editing and typed values. The form only draws and forwards events.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,10 +38,23 @@ class VariableEditor {
   bool MouseDown(Button button, int x, int y);
   void MouseMove(int x, int y);
   void MouseUp() { EditorDragMode = 0; }
-  // Edit1Change and Button2: store the typed number in the selected V or S cell. Text that
-  // is not a 32-bit decimal number stores nothing.
-  [[nodiscard]] bool StoreEdit(std::string_view text);
+  // What typed text (UTF-8) says as a value of a V or S cell, an int32: decimal digits with
+  // an optional sign and blanks around them. Full-width digits, signs and blanks count as
+  // their ASCII forms, as an input method gives them for the same number.
+  enum class Typed { Number, Empty, NotNumber, OutOfRange };
+  struct TypedValue {
+    Typed kind = Typed::Empty;
+    int32_t value = 0;
+  };
+  [[nodiscard]] static TypedValue ReadTypedValue(std::string_view text);
+  // Button2, Return and leaving Edit1: the typed number goes into the selected V or S cell.
+  // Anything else stores nothing and says why; NoCell when no value cell is selected.
+  enum class Store { Stored, NoCell, Empty, NotNumber, OutOfRange };
+  [[nodiscard]] Store StoreEdit(std::string_view text);
+  // The selected cell's value as the box shows it, or "" without a value cell.
   std::string EditText() const;
+  // "V012" or "S512": the selected value cell's name, or "" without one.
+  std::string SelectedCellName() const;
   // Label2: the name of the cell under the mouse (CP932).
   const std::string& HoverLabel() const { return hoverLabel_; }
 

@@ -70,7 +70,7 @@ TEST_F(VariableEditorTest, ClicksAndDragsSetAndClearBitsOfEachView) {
   EXPECT_EQ(e.script.FlagBitsE.Count(0, 1023), 0);
 }
 
-TEST_F(VariableEditorTest, ValueCellsStepWithTheButtonsAndTakeTypedNumbers) {
+TEST_F(VariableEditorTest, ValueCellsStepWithTheButtonsAndTakeNoTypingWithoutACell) {
   ed.SetView(VE::S);
   ed.SetPage(1);
   EXPECT_TRUE(ed.MouseDown(Left, 32 + 40 * 2, 36));  // S522
@@ -85,30 +85,67 @@ TEST_F(VariableEditorTest, ValueCellsStepWithTheButtonsAndTakeTypedNumbers) {
   ed.MouseDown(Middle, 32 + 40 * 2, 36);  // any button but the left counts down
   EXPECT_EQ(e.script.vars.S(522), INT32_MAX);
 
-  struct Case {
-    const char* text;
-    bool stored;
-    int value;
-  } cases[] = {{"42", true, 42},
-               {"-7", true, -7},
-               {"", false, -7},
-               {"12a", false, -7},
-               {"abc", false, -7},
-               {"2147483648", false, -7},
-               {"-2147483648", true, INT32_MIN}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(ed.StoreEdit(c.text), c.stored) << c.text;
-    EXPECT_EQ(e.script.vars.S(522), c.value) << c.text;
-  }
   // A selection made in another view or page never reaches the value cells.
   ed.SetView(VE::F);
   ed.MouseDown(Left, 831, 359);  // bit 999
   ed.SetView(VE::S);
-  EXPECT_FALSE(ed.StoreEdit("5"));
+  EXPECT_EQ(ed.StoreEdit("5"), VE::Store::NoCell);
   ed.SetView(VE::T);
   EXPECT_TRUE(ed.MouseDown(Left, 32, 20));
-  EXPECT_FALSE(ed.StoreEdit("5"));
+  EXPECT_EQ(ed.StoreEdit("5"), VE::Store::NoCell);
+  EXPECT_EQ(ed.SelectedCellName(), "");
   EXPECT_EQ(e.script.vars.V(0), 0);
+}
+
+// Typed text stores a whole number in the int32 range of a V or S cell, written with ASCII or
+// full-width digits and signs; anything else is refused and the cell keeps its value. What is
+// stored is what the box then shows.
+TEST_F(VariableEditorTest, TypedValueIsStoredOnlyWhenItIsANumberInRange) {
+  using S = VE::Store;
+  struct Case {
+    const char* text;
+    S result;
+    const char* shown;  // the box afterwards: the cell's value
+  } cases[] = {
+      {"42", S::Stored, "42"},
+      {"-7", S::Stored, "-7"},
+      {"+3", S::Stored, "3"},
+      {" 8 ", S::Stored, "8"},
+      {"007", S::Stored, "7"},
+      {"\xEF\xBC\x91\xEF\xBC\x92", S::Stored, "12"},      // １２
+      {"\xEF\xBC\x8D\xEF\xBC\x95", S::Stored, "-5"},      // －５
+      {"\xE2\x88\x92\x39\xE3\x80\x80", S::Stored, "-9"},  // −9 and an ideographic space
+      {"2147483647", S::Stored, "2147483647"},
+      {"-2147483648", S::Stored, "-2147483648"},
+      {"000000000000000000001", S::Stored, "1"},
+      {"", S::Empty, "1"},
+      {" \xE3\x80\x80", S::Empty, "1"},
+      {"-", S::NotNumber, "1"},
+      {"+", S::NotNumber, "1"},
+      {"abc", S::NotNumber, "1"},
+      {"12abc", S::NotNumber, "1"},
+      {"\xEF\xBC\x91\xEF\xBC\x92"
+       "abc",
+       S::NotNumber, "1"},
+      {"0x10", S::NotNumber, "1"},
+      {"1 2", S::NotNumber, "1"},
+      {"1.5", S::NotNumber, "1"},
+      {"+-3", S::NotNumber, "1"},
+      {"\xEF\xBC", S::NotNumber, "1"},  // a cut character
+      {"2147483648", S::OutOfRange, "1"},
+      {"-2147483649", S::OutOfRange, "1"},
+      {"99999999999", S::OutOfRange, "1"},
+      {"99999999999999999999999999", S::OutOfRange, "1"},
+  };
+  ed.SetView(VE::V);
+  ed.MouseDown(Left, 32 + 40 * 2, 36);  // V022 := 1
+  EXPECT_EQ(ed.SelectedCellName(), "V022");
+  for (const Case& c : cases) {
+    if (c.result == S::Stored) e.script.vars.V(22) = 1;
+    EXPECT_EQ(ed.StoreEdit(c.text), c.result) << c.text;
+    EXPECT_EQ(ed.EditText(), c.shown) << c.text;
+    EXPECT_EQ(std::to_string(e.script.vars.V(22)), c.shown) << c.text;
+  }
 }
 
 TEST_F(VariableEditorTest, LinesAndHoverNamesShowTheViewedData) {

@@ -85,6 +85,96 @@ TEST(DevForms, VariableEditorEditsAValueAndABitThroughTheForm) {
   form.close();
 }
 
+// Typing as a keyboard or an input method does, a character at a time.
+void Type(QWidget* to, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(to, &down);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(to, &up);
+  }
+}
+
+// The value box stores nothing while it is typed in. Return stores a number in range, and the
+// box then shows what the cell holds; anything else is refused with a word in the form, the
+// typing stays in the box and the cell keeps its value.
+TEST(DevForms, VariableEditorValueBoxStoresANumberInRangeAndTellsARefusal) {
+  TestEngine t;
+  TForm4 form(t.e);
+  form.ShowEditor();
+  QApplication::setActiveWindow(&form);
+  form.RadioGroup2->button(1)->click();  // V
+  Click(form.Image1, QPoint(32 + 40 * 3 + 5, 20 + 5));
+  ASSERT_EQ(t.e.script.vars.V(3), 1);
+  struct Case {
+    const char* typed;
+    int stored;
+    const char* box;  // afterwards
+  } cases[] = {
+      {"99999999999", 1, "99999999999"},
+      {"12abc", 1, "12abc"},
+      {"0x10", 1, "0x10"},
+      {"abc", 1, "abc"},
+      {"-", 1, "-"},
+      {"+3", 3, "3"},
+      {"\uFF11\uFF12", 12, "12"},
+      {"-2147483648", INT32_MIN, "-2147483648"},
+  };
+  for (const Case& c : cases) {
+    t.e.script.vars.V(3) = 1;
+    form.Edit1->clear();
+    form.Edit1->setFocus();
+    Type(form.Edit1, QString::fromUtf8(c.typed));
+    EXPECT_EQ(t.e.script.vars.V(3), 1) << c.typed;  // nothing stored by a keystroke
+    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    EXPECT_EQ(t.e.script.vars.V(3), c.stored) << c.typed;
+    EXPECT_EQ(form.Edit1->text(), QString::fromUtf8(c.box)) << c.typed;
+    EXPECT_EQ(form.editor.CellValue(0, 3), c.stored) << c.typed;  // the grid shows the cell
+    EXPECT_TRUE(form.Label3->text().contains("V003")) << c.typed;
+    if (c.stored == 1) {
+      EXPECT_TRUE(form.Label3->text().contains(QString::fromUtf8(c.typed))) << c.typed;
+    }
+  }
+
+  // Leaving the box stores too, in the cell it was typed for, before a click picks another.
+  form.Edit1->setFocus();
+  form.Edit1->clear();
+  Type(form.Edit1, "77");
+  QTest::mouseClick(form.Image1, Qt::LeftButton, {}, QPoint(32 + 40 * 5 + 5, 20 + 5));
+  EXPECT_EQ(t.e.script.vars.V(3), 77);
+  EXPECT_EQ(t.e.script.vars.V(5), 1);
+  EXPECT_EQ(form.Edit1->text(), "1");
+  form.Edit1->setFocus();
+  Type(form.Edit1, "x");  // refused on leaving, and still told after the click
+  QTest::mouseClick(form.Image1, Qt::LeftButton, {}, QPoint(32 + 40 * 6 + 5, 20 + 5));
+  EXPECT_EQ(t.e.script.vars.V(5), 1);
+  EXPECT_TRUE(form.Label3->text().contains("1x")) << form.Label3->text().toStdString();
+  form.RadioGroup2->button(0)->click();  // another view: no cell, no value in the box
+  EXPECT_FALSE(form.Edit1->isEnabled());
+  EXPECT_EQ(form.Edit1->text(), "");
+  form.close();
+}
+
+// Every value stays inside its cell, however wide: nothing of V000 reaches V001's cell.
+TEST(DevForms, VariableEditorDrawsWideValuesInsideTheirCells) {
+  TestEngine t;
+  TForm4 form(t.e);
+  form.ShowEditor();
+  form.RadioGroup2->button(1)->click();  // V
+  for (const int wide : {16777215, INT32_MIN}) {
+    t.e.script.vars.V(0) = wide;
+    const QImage grid = form.Image1->grab().toImage();
+    int inCell = 0, beyond = 0;
+    for (int y = 20; y < 36; ++y) {
+      for (int x = 32; x < 72; ++x) inCell += grid.pixelColor(x, y) != QColor(0, 0, 255);
+      for (int x = 72; x < 92; ++x) beyond += grid.pixelColor(x, y) != QColor(0, 0, 255);
+    }
+    EXPECT_GT(inCell, 0) << wide;
+    EXPECT_EQ(beyond, 0) << wide;  // V001 holds 0, drawn at its cell's right
+  }
+  form.close();
+}
+
 TEST(DevForms, ScriptSelectorFiltersChoosesAndStartsTheScript) {
   TestEngine t;
   gamedata::WriteFile(
