@@ -27,6 +27,11 @@ std::span<const ComponentGroup> ComponentArchives();
 // own icon).
 std::span<const ComponentArchive> CoreFiles();
 
+// The settings value that names the folder an install made to hold the game's folder (the
+// brand folder of the default target, when it was not there before). An uninstall removes
+// that folder when it is empty, and no other folder above the game's.
+inline constexpr std::string_view kMadeFolderValue = "MadeDir";
+
 // Removal list rows (see Removal.h).
 std::span<const std::string_view> RemovalProgramNames();              // row 1
 std::span<const std::string_view> RemovalArchiveNames(bool unplace);  // row 2

@@ -104,6 +104,30 @@ InstallOutcome Failed(SetupState& state, SetupEnv& env, InstallUi& ui,
   return InstallOutcome::Aborted;
 }
 
+std::string ParentFolder(const std::string& folder) {
+  std::string f = folder;
+  while (f.size() > 1 && f.back() == '/') f.pop_back();
+  const size_t slash = f.rfind('/');
+  return slash == std::string::npos || slash == 0 ? std::string() : f.substr(0, slash);
+}
+
+// Records the folder above `targetFolder` when an install made it: this run (`madeNow`), or an
+// earlier install into the same place whose record names it. A folder that was there before
+// (one the player chose, or the home folder) is never recorded, so no uninstall takes it.
+void RecordMadeFolder(SettingsStore& store, const ProductSetting& product,
+                      const std::string& targetFolder, bool madeNow) {
+  const std::string parent = ParentFolder(targetFolder);
+  const std::string earlier =
+      store.readString(kProductRegistryKey, product.ProductId, kMadeFolderValue, "");
+  const bool made =
+      !parent.empty() && (madeNow || (!earlier.empty() && SameFolder(earlier, parent)));
+  if (made) {
+    store.writeString(kProductRegistryKey, product.ProductId, kMadeFolderValue, parent);
+  } else {
+    store.eraseValue(kProductRegistryKey, product.ProductId, kMadeFolderValue);
+  }
+}
+
 // The message that ends an install: whether it could be recorded in `settingsFolder` (and if
 // not, whether the next setup still knows the install recorded before, `earlier`), and the
 // menu entries that could not be written.
@@ -138,13 +162,17 @@ InstallOutcome InstallGame(SetupState& state, SetupEnv& env, InstallUi& ui,
                            FileCopier* copier) {
   state.CopyAbortRequested = false;
   std::error_code ec;
+  bool madeParent = false;
   if (std::filesystem::is_directory(target, ec)) {
     if (!AskYesNo(env.dialogs, texts::kOverwrite, target, DialogIcon::Warning))
       return InstallOutcome::Declined;
   } else {
     if (!AskYesNo(env.dialogs, texts::kCreate, target, DialogIcon::Question))
       return InstallOutcome::Declined;
+    const std::string parent = ParentFolder(target);
+    const bool parentThere = !parent.empty() && files::Present(parent);
     const bool made = UsableTarget(target) && std::filesystem::create_directories(target, ec);
+    madeParent = made && !parentThere;
     if (!made && (pathMode || !UsableTarget(target))) {
       texts::Show(env.dialogs, texts::Format(texts::kCreateFailed, target), texts::kError,
                   DialogIcon::Error);
@@ -181,6 +209,7 @@ InstallOutcome InstallGame(SetupState& state, SetupEnv& env, InstallUi& ui,
       env.store.writeString(kProductRegistryKey, product.ProductId, "GameDir", state.InstallDir);
   env.store.writeString(kProductRegistryKey, product.ProductId, "INSTALL_SAVE",
                         files::Join(state.InstallDir, "save/"));
+  RecordMadeFolder(env.store, product, state.InstallDir, madeParent);
   const std::vector<std::string> unwritten =
       CreateProductShortcuts(env.applications, state.InstallDir, product);
 

@@ -110,8 +110,9 @@ void RemoveSaveFolder(const std::string& folder) {
   ::rmdir(save.c_str());
 }
 
+// `madeParent`: the folder the install recorded as made to hold `folder` (empty: none).
 void RemoveFolders(const RemovalRequest& r, const std::string& folder,
-                   const ProductSetting& product) {
+                   const ProductSetting& product, const std::string& madeParent) {
   const bool unplace = r.variant == RemovalVariant::Unplace;
   const Remover remover(folder, r.selfProgram);
   remover.deleteFiles(RemovalProgramNames());
@@ -125,11 +126,13 @@ void RemoveFolders(const RemovalRequest& r, const std::string& folder,
     ::rmdir(folder.c_str());
   }
   if (!unplace) ::rmdir(folder.c_str());
-  // The parent is the folder an install made to hold the product's folder; a folder of another
-  // name (the real folder behind a link) lies in a folder of the player's.
+  // The parent goes only when the install made it: a folder the player chose, or the home
+  // folder, stays even when empty. A folder of another name (the real folder behind a link)
+  // lies in a folder of the player's.
   if (LastName(folder) != product.ProductTitle) return;
   const std::string parent = folder.substr(0, folder.rfind('/'));
-  if (!parent.empty()) ::rmdir(parent.c_str());
+  if (!parent.empty() && !madeParent.empty() && SameFolder(madeParent, parent))
+    ::rmdir(parent.c_str());
 }
 
 bool IsFile(const std::string& path, const std::optional<struct stat>& self) {
@@ -218,27 +221,43 @@ RemovalResult RemoveInstallation(const RemovalRequest& request, const ProductSet
   // "GameDir" names another folder that is still there.
   const bool ours =
       recorded.empty() || !files::IsDirectory(recorded) || SameFolder(recorded, folder);
-  if (IsInstallationFolder(folder, product, recorded)) RemoveFolders(request, folder, product);
+  // The record of a folder made by the install is this installation's only when the section is.
+  const std::string madeParent =
+      ours ? store.readString(kProductRegistryKey, product.ProductId, kMadeFolderValue, "") : "";
+  if (IsInstallationFolder(folder, product, recorded))
+    RemoveFolders(request, folder, product, madeParent);
+  RemovalResult result{RealPath(folder), LeftFiles(folder, request), {}, store.folder()};
   if (ours) {
-    store.eraseSection(kProductRegistryKey, product.ProductId);
+    std::ignore = store.eraseSection(kProductRegistryKey, product.ProductId);
     RemoveProductShortcuts(request.applications, product, request.variant == RemovalVariant::Setup);
+    // A section that could not be erased still offers the removed installation to the next setup.
+    result.staleRecord = store.readString(kProductRegistryKey, product.ProductId, "GameDir", "");
   }
-  return {RealPath(folder), LeftFiles(folder, request)};
+  return result;
 }
 
 void ReportRemoval(Dialogs& dialogs, const RemovalResult& result) {
-  if (result.left.empty()) {
+  if (result.left.empty() && result.staleRecord.empty()) {
     texts::Show(dialogs, texts::kRemoveDone, texts::kOk, DialogIcon::Information);
     return;
   }
-  // A few names say enough; the folder says where to look for the rest.
-  constexpr size_t kShown = 8;
-  std::string text = std::string(texts::kRemoveLeft) + result.folder + "\n";
-  for (size_t i = 0; i < result.left.size() && i < kShown; ++i)
-    text += "  " + result.left[i] + "\n";
-  if (result.left.size() > kShown)
-    text +=
-        "  " + texts::Format(texts::kRemoveLeftMore, std::to_string(result.left.size() - kShown));
+  std::string text;
+  if (!result.left.empty()) {
+    // A few names say enough; the folder says where to look for the rest.
+    constexpr size_t kShown = 8;
+    text = std::string(texts::kRemoveLeft) + result.folder + "\n";
+    for (size_t i = 0; i < result.left.size() && i < kShown; ++i)
+      text += "  " + result.left[i] + "\n";
+    if (result.left.size() > kShown)
+      text +=
+          "  " + texts::Format(texts::kRemoveLeftMore, std::to_string(result.left.size() - kShown));
+  }
+  if (!result.staleRecord.empty()) {
+    if (!text.empty()) text += text.back() == '\n' ? "\n" : "\n\n";
+    text += result.left.empty() ? texts::kRemoveNotRecorded : texts::kRecordNotRemovedEither;
+    text += texts::Format(texts::kNextSetupStillOffers, result.staleRecord) +
+            texts::Format(texts::kCheckSettingsFolder, result.settingsFolder);
+  }
   texts::Show(dialogs, text, texts::kError, DialogIcon::Warning);
 }
 

@@ -47,17 +47,21 @@ struct RemovalRequest {
 struct RemovalResult {
   std::string folder;             // where the installation's files lie
   std::vector<std::string> left;  // installed files (and, unless kept, saves) still there
+  std::string staleRecord;        // the "GameDir" the settings still hold (not writable)
+  std::string settingsFolder;     // where the settings file lies
 };
 
 // Deletes the installation's files and folders (when `folder` passes IsInstallationFolder),
 // and the settings section and Start-menu entries when they belong to it (the section's
-// "GameDir" names this folder, no folder at all, or one that is gone). Failures are passed
-// over, as every removal of a file that is missing or a folder that is not empty is; what is
-// left is in the result.
+// "GameDir" names this folder, no folder at all, or one that is gone). The folder above it goes
+// only when the install recorded it as made (kMadeFolderValue). Failures are passed over, as
+// every removal of a file that is missing or a folder that is not empty is; what is left, and
+// a record the settings could not lose, is in the result.
 [[nodiscard]] RemovalResult RemoveInstallation(const RemovalRequest& request,
                                                const ProductSetting& product, SettingsStore& store);
 
-// "Done" when nothing was left, else which files were left and where.
+// "Done" when nothing was left, else which files were left and where, and whether the
+// settings still record the installation.
 void ReportRemoval(Dialogs& dialogs, const RemovalResult& result);
 
 // The uninstaller's full mode: the first mounted disc that holds "zv_data.qrl", else the folder

@@ -55,6 +55,14 @@ inline constexpr std::string_view kRemoveDone = "アンインストール完了�
 inline constexpr std::string_view kRemoveLeft =
     "アンインストールを完了できませんでした。\n次のフォルダにファイルが残っています。\n\n";
 inline constexpr std::string_view kRemoveLeftMore = "ほか %s 個";
+// When the settings still record the removed installation: what the next setup will offer
+// (%s, the recorded folder), then kCheckSettingsFolder.
+inline constexpr std::string_view kRemoveNotRecorded =
+    "ファイルの削除は完了しましたが、インストール先の記録を設定から消せませんでした。\n";
+inline constexpr std::string_view kRecordNotRemovedEither =
+    "インストール先の記録も設定から消せませんでした。\n";
+inline constexpr std::string_view kNextSetupStillOffers =
+    "次回のセットアップには、%s のゲーム開始とアンインストールが残ります。\n";
 inline constexpr std::string_view kGameRunning =
     "ゲームが起動しています。\nゲームを終了してから、もう一度アンインストールしてください。";
 inline constexpr std::string_view kNoDiscHead =

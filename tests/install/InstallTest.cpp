@@ -329,6 +329,66 @@ TEST_F(InstallTest, EmptyBrandFolderGoesWithTheLastInstallation) {
   EXPECT_TRUE(Exists(home));
 }
 
+// The folder above the game's goes with an uninstall only when setup made it: a folder the
+// player chose stays even when empty (the home folder too), and so does a brand folder that was
+// there before; a second install into the folder setup made still knows it made it.
+TEST_F(InstallTest, UninstallRemovesOnlyTheFolderSetupMade) {
+  apps = dir.file("menus");  // the home folder holds only what the install puts there
+  struct Case {
+    const char* name;
+    std::string parent;
+    bool there;  // before the first install
+    int installs;
+  };
+  const Case cases[] = {
+      {"home folder chosen", home, true, 1},
+      {"empty folder chosen", home + "/Games", true, 1},
+      {"brand folder there before", home + brand, true, 1},
+      {"default target", home + brand, false, 1},
+      {"default target installed twice", home + brand, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.there) std::filesystem::create_directories(c.parent);
+    const std::string game = c.parent + "/" + std::string(product.ProductTitle);
+    for (int i = 0; i < c.installs; ++i) {
+      state = NewState();
+      SetupEnv env{store, dialogs, apps};
+      ASSERT_EQ(InstallGame(state, env, ui, game, c.there, product), InstallOutcome::Completed);
+    }
+    RemovalRequest r{RemovalVariant::Setup, state.InstallDir, disc, false, apps, {}};
+    EXPECT_TRUE(RemoveInstallation(r, product, store).left.empty());
+    EXPECT_FALSE(Exists(game));
+    EXPECT_EQ(Exists(c.parent), c.there);
+    if (c.parent != home) std::filesystem::remove_all(c.parent);
+  }
+}
+
+// An uninstall whose settings cannot be written (a read-only file) takes the files and says
+// that the next setup will still offer the removed installation: never that it completed.
+TEST_F(InstallTest, UninstallThatCannotUpdateTheSettingsSaysSo) {
+  for (const RemovalVariant variant : {RemovalVariant::Setup, RemovalVariant::Unplace}) {
+    const bool unplace = variant == RemovalVariant::Unplace;
+    SCOPED_TRACE(unplace ? "unplace" : "setup");
+    ASSERT_EQ(Install(), InstallOutcome::Completed);
+    ::chmod(store.path().c_str(), 0444);  // read-only even to root
+    RemovalRequest r{variant, target + "/", unplace ? target : disc,
+                     false,   apps,         unplace ? target + "/unplace" : std::string()};
+    const RemovalResult result = RemoveInstallation(r, product, store);
+    EXPECT_TRUE(result.left.empty());
+    EXPECT_FALSE(Exists(target + "/qrl"));
+    EXPECT_EQ(storeValue("GameDir"), target + "/");
+
+    ReportRemoval(dialogs, result);
+    EXPECT_EQ(Cp932ToUtf8(dialogs.shown.back().text),
+              std::string(texts::kRemoveNotRecorded) +
+                  texts::Format(texts::kNextSetupStillOffers, target + "/") +
+                  texts::Format(texts::kCheckSettingsFolder, store.folder()));
+    EXPECT_EQ(dialogs.shown.back().icon, DialogIcon::Warning);
+    ::chmod(store.path().c_str(), 0644);
+  }
+}
+
 // "GameDir" or the uninstaller's folder may name any folder: only one named after the product
 // is touched, and its parent is the only folder above it that may go.
 TEST_F(InstallTest, FolderNotNamedAfterTheProductIsLeftAlone) {
@@ -408,7 +468,7 @@ TEST_F(InstallTest, ACopyElsewhereIsLeftAndSaidSo) {
   EXPECT_EQ(text.rfind(texts::kRemoveLeft, 0), 0u) << text;
   EXPECT_NE(text.find(copy + "\n"), std::string::npos) << text;
   EXPECT_NE(text.find("  zv_data.qrl\n"), std::string::npos) << text;
-  ReportRemoval(dialogs, {copy, {}});
+  ReportRemoval(dialogs, {copy, {}, {}, {}});
   EXPECT_EQ(dialogs.shown.back().text, Utf8ToCp932(texts::kRemoveDone));
 }
 
