@@ -1,8 +1,10 @@
 #include "platform/qt/QtDialogs.h"
 
+#include <QCursor>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QScreen>
 #include <QString>
@@ -15,9 +17,17 @@
 namespace qrl {
 namespace {
 
+// The widest a message box makes itself on `screen` (Qt's own rule): the whole screen up to 1024
+// pixels, else the screen less 480 pixels, at most 1000.
+int BoxWidthLimit(const QScreen& screen) {
+  const int width = screen.availableGeometry().width();
+  return width <= 1024 ? width : std::min(width - 480, 1000);
+}
+
 // The box wraps its text at a width of its own (at most 500 pixels), which breaks Japanese
 // lines anywhere, even inside a word: the texts carry their own line breaks, so the label is
-// made wide enough for its longest line whenever that fits the screen.
+// made wide enough for its longest line. A line wider than the box can be (a long path) wraps
+// inside it: a label wider than the box would be cut at its right edge.
 void KeepLinesWhole(QMessageBox& box) {
   auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
   if (!label) return;
@@ -26,9 +36,15 @@ void KeepLinesWhole(QMessageBox& box) {
   int widest = 0;
   for (const QString& line : label->text().split(u'\n'))
     widest = std::max(widest, static_cast<int>(std::ceil(metrics.horizontalAdvance(line))) + 2);
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen || widest <= screen->availableGeometry().width() * 3 / 4)
-    label->setMinimumWidth(widest);
+  label->setMinimumWidth(widest);
+  const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen || !box.layout()) return;
+  // What the box puts beside the label: the icon, the margins and the spacing.
+  box.layout()->activate();
+  const int beside = box.layout()->totalMinimumSize().width() - widest;
+  const int room = BoxWidthLimit(*screen) - beside;
+  if (widest > room) label->setMinimumWidth(std::max(room, 1));
 }
 
 }  // namespace
