@@ -12,16 +12,19 @@ int64_t GetSourceFileSize(const std::string& path) {
 }
 
 int64_t RequiredSpaceMB(const std::string& sourceFolder, const ComponentChoice& groups) {
-  int64_t mb = 30;
+  uint64_t bytes = 0;
+  const auto count = [&](const ComponentArchive& file) {
+    const int64_t size = GetSourceFileSize(files::Resolve(sourceFolder, file.name));
+    if (size > 0) bytes += static_cast<uint64_t>(size);
+  };
   const auto all = ComponentArchives();
   for (size_t g = 0; g < all.size(); ++g) {
     if (!groups[g]) continue;
-    for (const ComponentArchive& a : all[g].archives) {
-      const int64_t size = GetSourceFileSize(files::Resolve(sourceFolder, a.name));
-      if (size > 0) mb += size >> 20;
-    }
+    for (const ComponentArchive& a : all[g].archives) count(a);
   }
-  return mb;
+  for (const ComponentArchive& f : CoreFiles()) count(f);
+  constexpr uint64_t kMB = uint64_t{1} << 20;
+  return static_cast<int64_t>((bytes + kMB - 1) / kMB);
 }
 
 int64_t FreeSpaceMB(const std::string& target) {

@@ -13,8 +13,9 @@ using ComponentChoice = std::array<bool, kComponentCount>;
 // Size of a source file; -1 when it cannot be opened.
 int64_t GetSourceFileSize(const std::string& path);
 
-// 30 MB plus every archive of each chosen group, found in `sourceFolder` without regard to
-// case. A missing archive counts 0.
+// Every file the install copies from `sourceFolder` (found without regard to case): the
+// archives of each chosen group and the core files, the programs among them. A missing file
+// counts 0. Rounded up to whole MB.
 int64_t RequiredSpaceMB(const std::string& sourceFolder, const ComponentChoice& groups);
 
 // Free space for `target`, measured on its nearest existing folder; -1 when the target is

@@ -161,8 +161,8 @@ TEST_F(CopyTest, SizesAre64Bit) {
   WriteFile(dir.file("disc/zv_bgm.qrl"), "");
   std::filesystem::resize_file(dir.file("disc/zv_bgm.qrl"), (5ull << 30) + 1);
   EXPECT_EQ(GetSourceFileSize(dir.file("disc/zv_bgm.qrl")), (5ll << 30) + 1);
-  EXPECT_EQ(RequiredSpaceMB(dir.file("disc"), {true, true, true, true, true}), 30 + 5 * 1024);
-  EXPECT_EQ(RequiredSpaceMB(dir.file("disc"), {false, true, true, true, true}), 30);
+  EXPECT_EQ(RequiredSpaceMB(dir.file("disc"), {true, true, true, true, true}), 5 * 1024 + 1);
+  EXPECT_EQ(RequiredSpaceMB(dir.file("disc"), {false, true, true, true, true}), 0);
   EXPECT_EQ(GetSourceFileSize(dir.file("disc/missing")), -1);
   EXPECT_GT(FreeSpaceMB(dir.file("not/yet/made")), 0);
   EXPECT_EQ(FreeSpaceMB("relative/path"), -1);

@@ -8,6 +8,7 @@
 
 #include "install/common/Removal.h"
 #include "install/common/Shortcuts.h"
+#include "install/common/Space.h"
 #include "install/common/Texts.h"
 #include "platform/TextCodec.h"
 #include "tests/install/InstallFixture.h"
@@ -78,6 +79,15 @@ TEST_F(InstallTest, InstallsFilesValuesAndMenuEntries) {
   ASSERT_FALSE(dialogs.shown.empty());
   EXPECT_EQ(dialogs.shown.front().text, Utf8ToCp932(texts::Format(texts::kCreate, target)));
   EXPECT_EQ(dialogs.shown.back().text, Utf8ToCp932(texts::kInstallDone));
+}
+
+// The space needed is what the install copies: the programs and core files too, not only the
+// archives of the chosen groups (sparse files take no room on the test's disk).
+TEST_F(InstallTest, SpaceNeededCountsEveryCopiedFile) {
+  std::filesystem::resize_file(disc + "/qrl", 45ull << 20);
+  std::filesystem::resize_file(disc + "/zv_bgm.qrl", 3ull << 20);
+  EXPECT_EQ(RequiredSpaceMB(disc, {true, true, true, true, true}), 45 + 3 + 1);  // + small files
+  EXPECT_EQ(RequiredSpaceMB(disc, {false, true, true, true, true}), 45 + 1);
 }
 
 // The installation that cannot be stored (the settings folder full, or not writable) is
