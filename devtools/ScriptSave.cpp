@@ -106,7 +106,17 @@ void LinkNewestBackup(const std::string& path) {
   const std::string backup = Generation(path, 1);
   if (::link(path.c_str(), backup.c_str()) == 0) return;
   if (const auto bytes = files::ReadAll(path, files::kAnySize, files::Links::Refuse))
-    (void)files::WriteAtomicWithModeOf(backup, path, bytes->data(), bytes->size());
+    (void)files::WriteAtomicLike(backup, path, files::Ownership::Copy, bytes->data(),
+                                 bytes->size());
+}
+
+// The old text as the newest backup, as a file of its own: the source is about to be
+// written in place, which a second name of it would follow.
+bool CopyNewestBackup(const std::string& path) {
+  const auto bytes = files::ReadAll(path, files::kAnySize, files::Links::Refuse);
+  return bytes &&
+         files::WriteAtomicLike(Generation(path, 1), path, files::Ownership::Copy, bytes->data(),
+                                bytes->size()) == files::WriteResult::Written;
 }
 
 std::string ErrnoText(int error) {
@@ -223,6 +233,37 @@ std::error_code ScriptSave::PutInPlace(const std::string& staged, const std::str
   return ec;
 }
 
+// A source whose owner, group or attributes a new file could not take keeps them: the new
+// text goes into the file itself. Until it is there whole, the staged copy holds the new text
+// and the newest backup the old one, so a write cut short loses neither.
+ScriptSave::Result ScriptSave::SaveInPlace(const std::string& path, const std::string& text) {
+  const std::string staged = StagedPath(path);
+  const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+  errno = 0;
+  if (files::WriteAtomicLike(staged, path, files::Ownership::Copy, data, text.size()) !=
+      files::WriteResult::Written) {
+    WriteProblem = errno != 0 ? ErrnoText(errno) : std::string();
+    return Result::WriteFailed;
+  }
+  Step(SaveStep::Staged);
+  ShiftBackups(path);
+  Step(SaveStep::BackupsShifted);
+  errno = 0;
+  if (!CopyNewestBackup(path)) {
+    WriteProblem = errno != 0 ? ErrnoText(errno) : std::string();
+    ::unlink(staged.c_str());
+    return Result::WriteFailed;
+  }
+  Step(SaveStep::BackupLinked);
+  if (!files::WriteInPlace(path, data, text.size())) {
+    WriteProblem = ErrnoText(errno);
+    return Result::WriteFailed;  // the staged text stays, for the author to find
+  }
+  Step(SaveStep::Replaced);
+  ::unlink(staged.c_str());
+  return Result::Saved;
+}
+
 ScriptSave::Result ScriptSave::Save(const std::vector<std::string>& editorLines) {
   const ScriptEditor& editor = engine_.dev.editor;
   const ScriptSources& sources = engine_.dev.sources;
@@ -235,17 +276,23 @@ ScriptSave::Result ScriptSave::Save(const std::vector<std::string>& editorLines)
   const std::string text = JoinTextLines(SpliceHistory(editorLines, Memo1));
   const std::string staged = StagedPath(path);
   errno = 0;
-  // The staged text is renamed over the source: it takes the source's mode, so a private
-  // source stays private.
-  if (!files::WriteAtomicWithModeOf(staged, path, reinterpret_cast<const uint8_t*>(text.data()),
-                                    text.size())) {
+  // The staged text is renamed over the source: it takes the source's mode, owner, group and
+  // attributes, so a private source stays private. Where it cannot take them all, the source
+  // is written in place instead.
+  const files::WriteResult written =
+      files::WriteAtomicLike(staged, path, files::Ownership::Keep,
+                             reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  if (written == files::WriteResult::NotKept) {
+    if (const Result result = SaveInPlace(path, text); result != Result::Saved) return result;
+  } else if (written != files::WriteResult::Written) {
     WriteProblem = errno != 0 ? ErrnoText(errno) : std::string();
     return Result::WriteFailed;
-  }
-  Step(SaveStep::Staged);
-  if (const std::error_code ec = PutInPlace(staged, path)) {
-    WriteProblem = ec.message();
-    return Result::WriteFailed;
+  } else {
+    Step(SaveStep::Staged);
+    if (const std::error_code ec = PutInPlace(staged, path)) {
+      WriteProblem = ec.message();
+      return Result::WriteFailed;
+    }
   }
   AddLogLine(files::Resolve(sources.ScriptFolder, "_EDITLOG.TXT"),
              sources.SourceScriptNames[index]);

@@ -70,7 +70,8 @@ class ScriptSave {
   // backup and the edit log gets a line. The new text is written to "X.S.new" before any file
   // moves, so a failed write leaves the source and its backups as they were; the old source is
   // linked as the newest backup and the new one renamed over it, so the source is never
-  // missing.
+  // missing. A source whose owner, group or attributes the new file could not keep is copied
+  // as the newest backup and written in place.
   [[nodiscard]] Result Save(const std::vector<std::string>& editorLines);
   // The path of the source being saved ("" without one).
   std::string SourcePath() const;
@@ -98,6 +99,7 @@ class ScriptSave {
  private:
   void RebuildFirstLine();
   [[nodiscard]] Result CheckSource(const std::string& path);
+  [[nodiscard]] Result SaveInPlace(const std::string& path, const std::string& text);
   [[nodiscard]] std::error_code PutInPlace(const std::string& staged,
                                            const std::string& path) const;
   void AddLogLine(const std::string& logPath, const std::string& scriptName);

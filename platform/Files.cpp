@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
@@ -190,13 +192,86 @@ int CreateTemp(const std::string& temp) {
   return fd;
 }
 
-// A rewrite keeps the permission bits of the file it replaces, so a private file stays private;
-// a new file keeps the mode it was created with. Never the set-id bits: new content is not what
-// the owner vouched for.
-bool KeepMode(int fd, const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT;
-  return ::fchmod(fd, st.st_mode & 0777) == 0;
+// The names of the extended attributes of the file at `path`, each ended by a NUL; nullopt
+// when they cannot be listed. A file system without them has none.
+std::optional<std::string> AttributeNames(const std::string& path) {
+  for (;;) {
+    const ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
+    if (size < 0) return errno == ENOTSUP ? std::make_optional(std::string()) : std::nullopt;
+    std::string names(static_cast<size_t>(size), '\0');
+    const ssize_t got = ::listxattr(path.c_str(), names.data(), names.size());
+    if (got >= 0) return names.substr(0, static_cast<size_t>(got));
+    if (errno != ERANGE) return std::nullopt;  // else it grew meanwhile: ask again
+  }
+}
+
+std::optional<std::string> AttributeValue(const std::string& path, const std::string& name) {
+  for (;;) {
+    const ssize_t size = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
+    if (size < 0) return std::nullopt;
+    std::string value(static_cast<size_t>(size), '\0');
+    const ssize_t got = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    if (got >= 0) return value.substr(0, static_cast<size_t>(got));
+    if (errno != ERANGE) return std::nullopt;
+  }
+}
+
+// The extended attributes of the file at `path` (its ACL among them), by name; nullopt when
+// they cannot be read.
+std::optional<std::vector<std::pair<std::string, std::string>>> Attributes(
+    const std::string& path) {
+  const std::optional<std::string> names = AttributeNames(path);
+  if (!names) return std::nullopt;
+  std::vector<std::pair<std::string, std::string>> out;
+  for (size_t at = 0; at < names->size();) {
+    const size_t end = std::min(names->find('\0', at), names->size());
+    std::string name = names->substr(at, end - at);
+    at = end + 1;
+    std::optional<std::string> value = AttributeValue(path, name);
+    if (!value) return std::nullopt;
+    out.emplace_back(std::move(name), std::move(*value));
+  }
+  return out;
+}
+
+// The new file takes the old one's attributes. One it got from its folder (a default ACL)
+// that the old file did not have goes, so the new file opens to no one the old did not.
+bool CopyAttributes(int fd, const std::string& from) {
+  const auto attributes = Attributes(from);
+  if (!attributes) return false;
+  constexpr const char* kAcl = "system.posix_acl_access";
+  bool oldHasAcl = false;
+  for (const auto& [name, value] : *attributes) {
+    oldHasAcl = oldHasAcl || name == kAcl;
+    std::string mine(value.size(), '\0');
+    const ssize_t got = ::fgetxattr(fd, name.c_str(), mine.data(), mine.size());
+    if (got == static_cast<ssize_t>(value.size()) && mine == value) continue;
+    if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) return false;
+  }
+  return oldHasAcl || ::fremovexattr(fd, kAcl) == 0 || errno == ENODATA || errno == ENOTSUP;
+}
+
+// A rewrite keeps the permission bits of the file it replaces, so a private file stays private,
+// and its attributes, group and owner, so no one gains or loses access by it; a new file keeps
+// the mode it was created with. Never the set-id bits: new content is not what the owner
+// vouched for. The owner goes last: once it is another's, this process may change no more.
+WriteResult CarryOver(int fd, const std::string& from, Ownership ownership) {
+  struct stat old {};
+  if (::stat(from.c_str(), &old) != 0)
+    return errno == ENOENT ? WriteResult::Written : WriteResult::Failed;
+  const bool keep = ownership == Ownership::Keep;
+  const WriteResult notKept = keep ? WriteResult::NotKept : WriteResult::Failed;
+  if (::fchmod(fd, old.st_mode & 0777) != 0) return WriteResult::Failed;
+  if (!CopyAttributes(fd, from)) return notKept;
+  struct stat mine {};
+  if (::fstat(fd, &mine) != 0) return WriteResult::Failed;
+  if (mine.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    if (keep) return notKept;
+    if (::fchmod(fd, old.st_mode & 0707) != 0) return WriteResult::Failed;
+  }
+  if (keep && mine.st_uid != old.st_uid && ::fchown(fd, old.st_uid, static_cast<gid_t>(-1)) != 0)
+    return notKept;
+  return WriteResult::Written;
 }
 
 }  // namespace
@@ -215,15 +290,17 @@ bool WriteAtomic(const std::string& path, const uint8_t* data, size_t size) {
   return file.Append(data, size) && file.Commit();
 }
 
-bool WriteAtomicWithModeOf(const std::string& path, const std::string& modeOf, const uint8_t* data,
-                           size_t size) {
-  AtomicFileWriter file(path, modeOf);
-  return file.Append(data, size) && file.Commit();
+WriteResult WriteAtomicLike(const std::string& path, const std::string& like, Ownership ownership,
+                            const uint8_t* data, size_t size) {
+  AtomicFileWriter file(path, like, ownership);
+  if (file.Append(data, size) && file.Commit()) return WriteResult::Written;
+  return file.result();
 }
 
-AtomicFileWriter::AtomicFileWriter(std::string path, std::string modeOf)
+AtomicFileWriter::AtomicFileWriter(std::string path, std::string like, Ownership ownership)
     : path_(std::move(path)),
-      modeOf_(modeOf.empty() ? path_ : std::move(modeOf)),
+      like_(like.empty() ? path_ : std::move(like)),
+      ownership_(ownership),
       temp_(TempNameFor(path_, ::getpid())),
       file_(CreateTemp(temp_), 0) {}
 
@@ -252,15 +329,22 @@ bool AtomicFileWriter::WriteAt(uint64_t offset, const uint8_t* data, size_t size
 }
 
 bool AtomicFileWriter::Commit() {
+  result_ = WriteResult::Failed;
   if (!file_) return false;
-  const bool written = !failed_ && KeepMode(file_.fd(), modeOf_) && ::fsync(file_.fd()) == 0;
+  const WriteResult carried =
+      failed_ ? WriteResult::Failed : CarryOver(file_.fd(), like_, ownership_);
+  const bool written = carried == WriteResult::Written && ::fsync(file_.fd()) == 0;
   // A failed close can report a write the disk did not take.
   const bool closed = ::close(file_.release()) == 0;
   // The rename needs only the folder's permission: it would go around a file's own.
   if (!written || !closed || !MayReplace(path_) || ::rename(temp_.c_str(), path_.c_str()) != 0) {
+    const int error = errno;
     ::unlink(temp_.c_str());
+    errno = error;
+    if (carried == WriteResult::NotKept) result_ = carried;
     return false;
   }
+  result_ = WriteResult::Written;
   // Make the rename itself durable.
   const size_t slash = path_.rfind('/');
   const std::string dir =
@@ -268,6 +352,25 @@ bool AtomicFileWriter::Commit() {
   const FileHandle d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), 0);
   if (d) ::fsync(d.fd());
   return true;
+}
+
+bool WriteInPlace(const std::string& path, const uint8_t* data, size_t size) {
+  const FileHandle f(
+      ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), 0);
+  struct stat st {};
+  if (!f || ::fstat(f.fd(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode)) {
+    errno = EINVAL;
+    return false;
+  }
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pwrite(f.fd(), data + done, size - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return ::ftruncate(f.fd(), static_cast<off_t>(size)) == 0 && ::fsync(f.fd()) == 0;
 }
 
 bool WriteAtomicIfChanged(const std::string& path, const Bytes& bytes) {

@@ -75,23 +75,43 @@ inline constexpr uint64_t kAnySize = UINT64_MAX;
 // Writes to a temporary file beside `path`, syncs it and renames it over `path`, so a crash
 // or a full disk never leaves a half-written file. Returns false (old file intact) on failure.
 // An existing file this process may not write, or one without any write bit (read-only even
-// to root), is never replaced; one replaced keeps its permission bits. The temporary file is
-// always newly created (never a file or link already there).
+// to root), is never replaced. One replaced keeps its permission bits, owner, group and
+// extended attributes (its ACL among them); where this process cannot give the new file the
+// old one's owner, group or attributes, the old file stays and the write fails. The temporary
+// file is always newly created (never a file or link already there).
 [[nodiscard]] bool WriteAtomic(const std::string& path, const uint8_t* data, size_t size);
 [[nodiscard]] inline bool WriteAtomic(const std::string& path, const Bytes& bytes) {
   return WriteAtomic(path, bytes.data(), bytes.size());
 }
-// WriteAtomic for a file that stands for the one at `modeOf` (a staged text to be renamed over
-// it, a copy of it): it takes that file's mode, not that of whatever is at `path`.
-[[nodiscard]] bool WriteAtomicWithModeOf(const std::string& path, const std::string& modeOf,
-                                         const uint8_t* data, size_t size);
+
+// What a new file takes of the one it stands for.
+enum class Ownership {
+  Keep,  // its owner, group and extended attributes, or nothing is written
+  Copy,  // a copy the writer keeps: its owner may be the writer; where the group cannot be
+         // kept, the group loses its access instead of another group gaining it
+};
+enum class WriteResult {
+  Written,
+  Failed,
+  NotKept,  // the old file's owner, group or attributes could not be kept: nothing written
+};
+// WriteAtomic for a file that stands for the one at `like` (a staged text to be renamed over
+// it, a copy of it): it takes that file's mode, group, owner and attributes, not those of
+// whatever is at `path`.
+[[nodiscard]] WriteResult WriteAtomicLike(const std::string& path, const std::string& like,
+                                          Ownership ownership, const uint8_t* data, size_t size);
+// Writes `data` into the existing regular file at `path` itself (never through a link), so
+// its owner, group, attributes and other names stay. Not atomic: a caller keeps the old and the
+// new text elsewhere first. False when the file could not be opened or written whole.
+[[nodiscard]] bool WriteInPlace(const std::string& path, const uint8_t* data, size_t size);
 // A file written piece by piece and put in place whole, as WriteAtomic does, so a large file
 // never has to be held in memory. Until Commit succeeds the old file stays; a writer that is
 // destroyed uncommitted removes its temporary file.
 class AtomicFileWriter {
  public:
-  // The new file takes the mode of the one at `modeOf` (the path itself when empty).
-  explicit AtomicFileWriter(std::string path, std::string modeOf = {});
+  // The new file stands for the one at `like` (the path itself when empty).
+  explicit AtomicFileWriter(std::string path, std::string like = {},
+                            Ownership ownership = Ownership::Keep);
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -101,13 +121,17 @@ class AtomicFileWriter {
   [[nodiscard]] bool WriteAt(uint64_t offset, const uint8_t* data, size_t size);
   // Syncs the file and renames it over the path; false when any step failed.
   [[nodiscard]] bool Commit();
+  // Why the last Commit failed, when it did.
+  [[nodiscard]] WriteResult result() const { return result_; }
 
  private:
   std::string path_;
-  std::string modeOf_;
+  std::string like_;
+  Ownership ownership_;
   std::string temp_;
   FileHandle file_;
   bool failed_ = false;
+  WriteResult result_ = WriteResult::Failed;
 };
 
 // WriteAtomic, except that a file which already holds exactly these bytes is left alone: no
