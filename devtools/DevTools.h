@@ -40,6 +40,7 @@ class DebugIni {
   void Erase(std::string_view section, std::string_view name) {
     (void)store_.eraseValue(section, "", name);
   }
+  void RemoveStaleTemps() const { (void)store_.RemoveStaleTemps(); }
 
  private:
   SettingsStore store_;

@@ -86,14 +86,16 @@ void ScriptEditor::Open(int32_t tag) {
   CurrentScriptIndex = sources.IndexOf(engine_.archives.LoadedScriptName);
   // A save cut short by a kill leaves its writers' temporary files (the edit log's in the
   // folder, the new text's beside the source); nothing else would ever remove them.
-  if (!sources.ScriptFolder.empty()) files::RemoveStaleTemps(sources.ScriptFolder);
+  if (!sources.ScriptFolder.empty())
+    files::RemoveStaleTemps(sources.ScriptFolder, ScriptSave::WritesName);
   ScriptSourceLines.clear();
   StagedLeftover = false;
   SourcePath.clear();
   if (CurrentScriptIndex >= 0) {
     const std::string& path = sources.SourceScriptPaths[static_cast<size_t>(CurrentScriptIndex)];
     SourcePath = path;
-    files::RemoveStaleTemps(std::filesystem::path(path).parent_path().string());
+    files::RemoveStaleTemps(std::filesystem::path(path).parent_path().string(),
+                            ScriptSave::WritesName);
     std::error_code ec;
     StagedLeftover = std::filesystem::symlink_status(ScriptSave::StagedPath(path), ec).type() !=
                      std::filesystem::file_type::not_found;

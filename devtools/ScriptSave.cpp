@@ -125,6 +125,16 @@ std::string ErrnoText(int error) {
 
 }  // namespace
 
+bool ScriptSave::WritesName(std::string_view name) {
+  const auto endsWith = [&](std::string_view end) {
+    return name.size() > end.size() && EqualNoCaseCp932(name.substr(name.size() - end.size()), end);
+  };
+  if (EqualNoCaseCp932(name, "_EDITLOG.TXT") || endsWith(".S") || endsWith(".S.new")) return true;
+  for (int n = 1; n <= 5; ++n)
+    if (endsWith(".BK" + std::to_string(n))) return true;
+  return false;
+}
+
 ScriptSave::ScriptSave(Engine& engine) : UserName(LoginName()), engine_(engine) {}
 
 std::optional<std::pair<size_t, size_t>> ScriptSave::FindHistoryBlock(

@@ -77,6 +77,9 @@ class ScriptSave {
   std::string SourcePath() const;
   // The name the new text has until it replaces the source.
   static std::string StagedPath(const std::string& sourcePath) { return sourcePath + ".new"; }
+  // Whether a save writes files of this name in a script folder: a source, its new text, its
+  // backups, the edit log.
+  [[nodiscard]] static bool WritesName(std::string_view name);
 
   // The first history block: a start marker line followed, before any other start marker,
   // by an end marker line. nullopt when the source has none.

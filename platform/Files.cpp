@@ -380,16 +380,17 @@ bool WriteAtomicIfChanged(const std::string& path, const Bytes& bytes) {
 
 namespace {
 
-// The process id in a name ending in the temporary mark and digits, or -1.
-long TempOwner(std::string_view name) {
+// The name a temporary file stands for and its writer's process id, from a name ending in
+// the temporary mark and digits.
+std::optional<std::pair<std::string_view, long>> TempOwner(std::string_view name) {
   const size_t mark = name.rfind(kTempMark);
-  if (mark == std::string_view::npos || mark == 0) return -1;
+  if (mark == std::string_view::npos || mark == 0) return std::nullopt;
   const std::string_view digits = name.substr(mark + kTempMark.size());
   long pid = -1;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
   if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || pid <= 0)
-    return -1;
-  return pid;
+    return std::nullopt;
+  return std::pair{name.substr(0, mark), pid};
 }
 
 bool Running(long pid) {
@@ -398,16 +399,18 @@ bool Running(long pid) {
 
 }  // namespace
 
-int RemoveStaleTemps(const std::string& folder) {
+int RemoveStaleTemps(const std::string& folder,
+                     const std::function<bool(std::string_view name)>& ours) {
   std::unique_ptr<DIR, DirCloser> dir(opendir(folder.empty() ? "." : folder.c_str()));
   if (!dir) return 0;
   int removed = 0;
   while (dirent* e = readdir(dir.get())) {
-    const long pid = TempOwner(e->d_name);
-    if (pid < 0 || Running(pid)) continue;
+    const auto temp = TempOwner(e->d_name);
+    if (!temp || !ours(temp->first) || Running(temp->second)) continue;
     struct stat st {};
     if (::fstatat(dirfd(dir.get()), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) continue;
+    // The writer creates its temporary file as a regular file of its own user.
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
     if (::unlinkat(dirfd(dir.get()), e->d_name, 0) == 0) ++removed;
   }
   return removed;

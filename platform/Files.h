@@ -2,6 +2,7 @@
 // File names and whole-file reads and writes. Names from game data may differ in
 // letter case from the files on disk, so lookups ignore case.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -140,10 +141,13 @@ class AtomicFileWriter {
 
 // The name WriteAtomic gives its temporary file for `path` in the process `pid`.
 std::string TempNameFor(const std::string& path, long pid);
-// Removes the temporary files WriteAtomic left in `folder` when a process died while writing:
-// those of processes no longer running, and this process's own (call it before writing
-// there). Returns how many were removed.
-int RemoveStaleTemps(const std::string& folder);
+// Removes the temporary files WriteAtomic left in `folder` when a process died while writing
+// a file whose name `ours` takes for one the program writes there: those of processes no
+// longer running, and this process's own (call it before writing there). Only regular files
+// of this process's user go; anything else under such a name was not left by the program.
+// Returns how many were removed.
+int RemoveStaleTemps(const std::string& folder,
+                     const std::function<bool(std::string_view name)>& ours);
 
 // The folder of the running executable.
 std::string ProgramFolder();

@@ -180,6 +180,19 @@ std::string SettingsStore::folder() const {
   return slash == std::string::npos ? "." : path_.substr(0, slash == 0 ? 1 : slash);
 }
 
+int SettingsStore::RemoveStaleTemps() const {
+  namespace fs = std::filesystem;
+  const auto clean = [](const std::string& file) {
+    const fs::path path(file);
+    const std::string name = path.filename().string();
+    const std::string folder = path.parent_path().empty() ? "." : path.parent_path().string();
+    return files::RemoveStaleTemps(folder, [&](std::string_view n) { return n == name; });
+  };
+  int removed = clean(path_);
+  if (const auto target = WritePath(path_); target && *target != path_) removed += clean(*target);
+  return removed;
+}
+
 std::optional<std::vector<SettingsStore::Section>> SettingsStore::load() const {
   const auto bytes = files::ReadAll(path_, kMaxFileSize);
   if (!bytes) {

@@ -23,6 +23,9 @@ class SettingsStore {
   const std::string& path() const { return path_; }
   // The folder of the file.
   std::string folder() const;
+  // Removes what writes of the file cut short by a kill left: beside it, and beside its
+  // target where it is a link. Returns how many files went.
+  int RemoveStaleTemps() const;
 
   [[nodiscard]] std::optional<std::string> readString(std::string_view key,
                                                       std::string_view section,

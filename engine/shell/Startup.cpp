@@ -1,4 +1,7 @@
 // From a fresh engine to the state in which the first idle pass starts the game.
+#include <algorithm>
+#include <string_view>
+
 #include "devtools/DevTools.h"
 #include "engine/Engine.h"
 #include "engine/Host.h"
@@ -13,6 +16,7 @@
 #include "engine/script/MessagePage.h"
 #include "engine/script/Prompt.h"
 #include "engine/script/ScriptRuntime.h"
+#include "engine/script/TextScan.h"
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
 #include "screens/Backlog.h"
@@ -30,6 +34,25 @@
 #include "stage/sound/Sound.h"
 
 namespace qrl {
+
+namespace {
+
+// The files the game writes in its folder and in its save folder.
+bool IsSystemFileName(std::string_view name) {
+  return EqualNoCase(name, "save0.dat") || EqualNoCase(name, "kaiso.dat");
+}
+
+bool IsSlotFileName(std::string_view name) {
+  constexpr std::string_view kStart = "save", kEnd = ".dat";
+  if (name.size() <= kStart.size() + kEnd.size() || !StartsWithNoCase(name, kStart) ||
+      !EqualNoCase(name.substr(name.size() - kEnd.size()), kEnd))
+    return false;
+  const std::string_view number =
+      name.substr(kStart.size(), name.size() - kStart.size() - kEnd.size());
+  return std::all_of(number.begin(), number.end(), IsDigit);
+}
+
+}  // namespace
 
 void Loop::FormCreate(const std::vector<std::string>& /*args*/) {
   run_.ForgetQuitDecision();
@@ -79,9 +102,12 @@ void Loop::InitEngine() {
   auto& v = e.script.vars;
   const std::string& folder = e.platform.gameFolder;
 
-  // What saves cut short by a crash or a kill left behind.
-  for (const std::string& f : {folder, files::Join(folder, "save"), e.platform.store.folder()})
-    files::RemoveStaleTemps(f);
+  // What saves cut short by a crash or a kill left behind: the temporary files of the names
+  // the game writes, never a player's file that happens to look like one.
+  files::RemoveStaleTemps(folder, IsSystemFileName);
+  files::RemoveStaleTemps(files::Join(folder, "save"), IsSlotFileName);
+  e.platform.store.RemoveStaleTemps();
+  e.dev.DebugIniFile.RemoveStaleTemps();
   SeedRandom();
   for (int n = 0; n < 200; ++n) v.S(n) = 0;
   e.sound.AudioPresent = e.platform.sound.available();

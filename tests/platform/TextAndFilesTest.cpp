@@ -184,22 +184,53 @@ TEST(Files, WriteAtomicNeverReplacesAFileTheUserMayNotWrite) {
   EXPECT_EQ(Mode(own), 0444u);
 }
 
-TEST(Files, StaleTemporaryFilesOfDeadWritersAreRemoved) {
-  test::TempDir dir;
+// Only the program's own leftovers go: a regular file of this user under the temporary name
+// of a file the program writes there, from a writer no longer running (or this process).
+TEST(Files, OnlyTheProgramsOwnStaleTemporaryFilesAreRemoved) {
+  enum class Kind { File, Link, Folder, OthersFile };
   const long dead = 99999999;  // above any pid_max
-  const long alive = ::getppid();
-  const std::string stale[] = {files::TempNameFor(dir.file("save01.dat"), dead),
-                               files::TempNameFor(dir.file("save0.dat"), ::getpid())};
-  const std::string kept[] = {files::TempNameFor(dir.file("kaiso.dat"), alive),
-                              dir.file("notes.tmp1234"), dir.file("save02.dat")};
-  for (const auto& f : stale) std::ofstream(f) << "x";
-  for (const auto& f : kept) std::ofstream(f) << "x";
-  std::filesystem::create_directories(files::TempNameFor(dir.file("folder"), dead));
-
-  EXPECT_EQ(files::RemoveStaleTemps(dir.path()), 2);
-  for (const auto& f : stale) EXPECT_FALSE(std::filesystem::exists(f)) << f;
-  for (const auto& f : kept) EXPECT_TRUE(std::filesystem::exists(f)) << f;
-  EXPECT_TRUE(std::filesystem::is_directory(files::TempNameFor(dir.file("folder"), dead)));
+  const long self = ::getpid(), alive = ::getppid();
+  const struct {
+    const char* name;
+    long pid;
+    Kind kind;
+    bool removed;
+  } cases[] = {
+      {"save01.dat", dead, Kind::File, true},
+      {"save0.dat", self, Kind::File, true},
+      {"save0.dat", alive, Kind::File, false},  // a writer at work
+      {"notes.txt", dead, Kind::File, false},   // the player's, not a name the program writes
+      {"diary", dead, Kind::File, false},
+      {"save01.dat", dead, Kind::Link, false},  // the writer never makes a link
+      {"save0.dat", dead, Kind::Folder, false},
+      {"save02.dat", dead, Kind::OthersFile, false},
+  };
+  const auto ours = [](std::string_view name) {
+    return name == "save0.dat" || name == "save01.dat" || name == "save02.dat";
+  };
+  for (const auto& c : cases) {
+    test::TempDir dir;
+    const std::string path = files::TempNameFor(dir.file(c.name), c.pid);
+    SCOPED_TRACE(path);
+    switch (c.kind) {
+      case Kind::File:
+        std::ofstream(path) << "x";
+        break;
+      case Kind::Link:
+        std::ofstream(dir.file("target")) << "x";
+        std::filesystem::create_symlink(dir.file("target"), path);
+        break;
+      case Kind::Folder:
+        std::filesystem::create_directory(path);
+        break;
+      case Kind::OthersFile:
+        std::ofstream(path) << "x";
+        if (::chown(path.c_str(), test::kNobody, test::kNobody) != 0) continue;  // needs the power
+        break;
+    }
+    EXPECT_EQ(files::RemoveStaleTemps(dir.path(), ours), c.removed ? 1 : 0);
+    EXPECT_EQ(files::Present(path), !c.removed);
+  }
 }
 
 TEST(Files, ReadsAreCappedWithoutReadingAHugeFile) {

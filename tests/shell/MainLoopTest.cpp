@@ -554,20 +554,37 @@ TEST_F(StartupFixture, AnInstallerInTheEnginesFolderIsStartedAndTheEngineCloses)
   EXPECT_EQ(e.loop.StartPending, 1);  // start-up still ran once
 }
 
-TEST_F(StartupFixture, StartUpRemovesTemporaryFilesOfDeadWriters) {
+// Start-up removes what the game's own writes left when killed, in the game folder, the save
+// folder and beside the settings file's target, and nothing of the player's.
+TEST_F(StartupFixture, StartUpRemovesOnlyTheGamesOwnTemporaryFiles) {
   PutScripts();
   PutPictures();
-  const std::string save = files::Join(t.platform.gameFolder, "save");
+  const std::string& game = t.platform.gameFolder;
+  const std::string save = files::Join(game, "save");
   std::filesystem::create_directories(save);
   std::filesystem::create_directories(t.platform.store.folder());
+  // The settings file is a link to one kept elsewhere.
+  const std::string kept = files::Join(game, "elsewhere");
+  std::filesystem::create_directories(kept);
+  gamedata::WriteFile(files::Join(kept, "reg.ini"), {});
+  std::filesystem::create_symlink(files::Join(kept, "reg.ini"), t.platform.store.path());
   const long dead = 99999999;  // above any pid_max
-  const std::string stale[] = {
-      files::TempNameFor(files::Join(save, "save01.dat"), dead),
-      files::TempNameFor(files::Join(t.platform.gameFolder, "save0.dat"), dead),
-      files::TempNameFor(t.platform.store.path(), dead)};
-  for (const std::string& f : stale) gamedata::WriteFile(f, {1});
+  const std::pair<std::string, bool> cases[] = {
+      {files::Join(save, "save01.dat"), true},
+      {files::Join(game, "save0.dat"), true},
+      {files::Join(game, "KAISO.DAT"), true},
+      {t.platform.store.path(), true},
+      {files::Join(kept, "reg.ini"), true},
+      {files::Join(game, "notes.txt"), false},
+      {files::Join(save, "diary"), false},
+      {files::Join(game, "save01.dat"), false},  // a slot's name outside the save folder
+      {files::Join(kept, "other.ini"), false},
+  };
+  for (const auto& [file, removed] : cases)
+    gamedata::WriteFile(files::TempNameFor(file, dead), {1});
   e.loop.FormCreate({});
-  for (const std::string& f : stale) EXPECT_FALSE(files::Exists(f)) << f;
+  for (const auto& [file, removed] : cases)
+    EXPECT_EQ(files::Present(files::TempNameFor(file, dead)), !removed) << file;
 }
 
 TEST_F(StartupFixture, EndChoiceReplaySwitchesBackToRecording) {
