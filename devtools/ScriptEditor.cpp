@@ -26,7 +26,11 @@ constexpr int kEditorFontMin = 8, kEditorFontMax = 36;
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& path, files::Links links) {
   const std::optional<Bytes> bytes = files::ReadAll(path, kMaxTextFile, links);
   if (!bytes) return std::nullopt;
-  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  return SplitTextLines(
+      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+std::vector<std::string> SplitTextLines(std::string_view text) {
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < text.size()) {
@@ -89,6 +93,7 @@ void ScriptEditor::Open(int32_t tag) {
   if (!sources.ScriptFolder.empty())
     files::RemoveStaleTemps(sources.ScriptFolder, ScriptSave::WritesName);
   ScriptSourceLines.clear();
+  SourceBytes.clear();
   StagedLeftover = false;
   SourcePath.clear();
   if (CurrentScriptIndex >= 0) {
@@ -99,16 +104,7 @@ void ScriptEditor::Open(int32_t tag) {
     std::error_code ec;
     StagedLeftover = std::filesystem::symlink_status(ScriptSave::StagedPath(path), ec).type() !=
                      std::filesystem::file_type::not_found;
-    // The folder's scan takes no link for a source; one put there since is not followed.
-    auto lines = ReadTextLines(path, files::Links::Refuse);
-    if (lines)
-      ScriptSourceLines = std::move(*lines);
-    else
-      CurrentScriptIndex = -1;
-    // A source deleted since the folder was scanned is missing, not unreadable.
-    const bool there =
-        std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
-    Source = lines ? SourceState::Loaded : there ? SourceState::Unreadable : SourceState::NoSource;
+    LoadSource(path);
   } else {
     Source = sources.ScriptFolder.empty() ? SourceState::NoFolder : SourceState::NoSource;
   }
@@ -256,6 +252,29 @@ void ScriptEditor::PreviewScene(Bitmap& preview) {
   scene.SetSpriteList(EditorSpriteList);
   scene.ComposeScene();
   StretchDraw(preview, {0, 0, preview.width(), preview.height()}, engine_.stage.SceneImage);
+}
+
+void ScriptEditor::LoadSource(const std::string& path) {
+  ScriptSourceLines.clear();
+  SourceBytes.clear();
+  // The folder's scan takes no link for a source; one put there since is not followed.
+  std::optional<Bytes> bytes = files::ReadAll(path, kMaxTextFile, files::Links::Refuse);
+  if (bytes) {
+    ScriptSourceLines = SplitTextLines(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    SourceBytes = std::move(*bytes);
+  } else {
+    CurrentScriptIndex = -1;
+  }
+  // A source deleted since the folder was scanned is missing, not unreadable.
+  std::error_code ec;
+  const bool there =
+      std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+  Source = bytes ? SourceState::Loaded : there ? SourceState::Unreadable : SourceState::NoSource;
+}
+
+void ScriptEditor::ReloadSource() {
+  if (HasSource()) LoadSource(SourcePath);
 }
 
 void ScriptEditor::ReloadScript() {

@@ -89,6 +89,11 @@ class ScriptEditor {
   std::string SourcePath;  // the source found for the running script, read or not
   // A save that never finished left the new text beside the source as "X.S.new".
   bool StagedLeftover = false;
+  // The source's bytes as the editor read them, or as its last save wrote them: a save
+  // compares them with the file to find an edit made meanwhile by another program.
+  Bytes SourceBytes;
+  // "読み直す": the source as it is on disk now, in place of the editor's text.
+  void ReloadSource();
 
   // Saving needs the running script's own source; without one nothing may be written.
   [[nodiscard]] bool HasSource() const { return CurrentScriptIndex >= 0; }
@@ -119,6 +124,7 @@ class ScriptEditor {
 
  private:
   void Compose();
+  void LoadSource(const std::string& path);
 
   Engine& engine_;
   std::array<std::string, 8> fields_;  // Edit11..Edit16 and Edit19, by slot
@@ -129,6 +135,8 @@ class ScriptEditor {
 // The largest text file the editor reads (a source, the edit log).
 inline constexpr uint64_t kMaxTextFile = uint64_t{16} << 20;
 // Reads a text file into lines (CR LF, LF or CR); a final line end adds no empty line.
+// The lines of a text; CR LF, CR and LF each end a line.
+std::vector<std::string> SplitTextLines(std::string_view text);
 [[nodiscard]] std::optional<std::vector<std::string>> ReadTextLines(
     const std::string& path, files::Links links = files::Links::Follow);
 // Lines joined with CR LF after each.

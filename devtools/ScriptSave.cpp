@@ -206,7 +206,7 @@ std::string ScriptSave::SourcePath() const {
   return engine_.dev.sources.SourceScriptPaths[static_cast<size_t>(editor.CurrentScriptIndex)];
 }
 
-ScriptSave::Result ScriptSave::CheckSource(const std::string& path) {
+ScriptSave::Result ScriptSave::CheckSource(const std::string& path, IfChanged ifChanged) {
   std::error_code ec;
   switch (fs::symlink_status(path, ec).type()) {
     case fs::file_type::not_found:
@@ -229,6 +229,10 @@ ScriptSave::Result ScriptSave::CheckSource(const std::string& path) {
   // by someone): the author decides what becomes of it.
   if (fs::symlink_status(StagedPath(path), ec).type() != fs::file_type::not_found)
     return Result::StagedLeftover;
+  // The bytes themselves, not the time: two saves within one second leave the same time.
+  if (ifChanged == IfChanged::Refuse &&
+      files::ReadAll(path, kMaxTextFile, files::Links::Refuse) != engine_.dev.editor.SourceBytes)
+    return Result::ChangedOnDisk;
   return Result::Saved;
 }
 
@@ -274,14 +278,15 @@ ScriptSave::Result ScriptSave::SaveInPlace(const std::string& path, const std::s
   return Result::Saved;
 }
 
-ScriptSave::Result ScriptSave::Save(const std::vector<std::string>& editorLines) {
+ScriptSave::Result ScriptSave::Save(const std::vector<std::string>& editorLines,
+                                    IfChanged ifChanged) {
   const ScriptEditor& editor = engine_.dev.editor;
   const ScriptSources& sources = engine_.dev.sources;
   WriteProblem.clear();
   if (!editor.HasSource()) return Result::NoSource;
   const auto index = static_cast<size_t>(editor.CurrentScriptIndex);
   const std::string& path = sources.SourceScriptPaths[index];
-  if (const Result problem = CheckSource(path); problem != Result::Saved) return problem;
+  if (const Result problem = CheckSource(path, ifChanged); problem != Result::Saved) return problem;
 
   const std::string text = JoinTextLines(SpliceHistory(editorLines, Memo1));
   const std::string staged = StagedPath(path);
@@ -304,6 +309,7 @@ ScriptSave::Result ScriptSave::Save(const std::vector<std::string>& editorLines)
       return Result::WriteFailed;
     }
   }
+  engine_.dev.editor.SourceBytes.assign(text.begin(), text.end());
   AddLogLine(files::Resolve(sources.ScriptFolder, "_EDITLOG.TXT"),
              sources.SourceScriptNames[index]);
   return Result::Saved;

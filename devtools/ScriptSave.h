@@ -40,6 +40,7 @@ class ScriptSave {
     SourceNotPlain,  // a FIFO, a device or a socket has
     ReadOnly,
     StagedLeftover,  // "X.S.new" from a save that never finished is in the way
+    ChangedOnDisk,   // the source is no longer what the editor read: another program wrote it
     WriteFailed,     // WriteProblem says why
   };
   // What became of the edit log's line in the last save that wrote the source.
@@ -72,7 +73,11 @@ class ScriptSave {
   // linked as the newest backup and the new one renamed over it, so the source is never
   // missing. A source whose owner, group or attributes the new file could not keep is copied
   // as the newest backup and written in place.
-  [[nodiscard]] Result Save(const std::vector<std::string>& editorLines);
+  // A source changed on disk since the editor read it is written over only when the author
+  // has said so.
+  enum class IfChanged { Refuse, Overwrite };
+  [[nodiscard]] Result Save(const std::vector<std::string>& editorLines,
+                            IfChanged ifChanged = IfChanged::Refuse);
   // The path of the source being saved ("" without one).
   std::string SourcePath() const;
   // The name the new text has until it replaces the source.
@@ -101,7 +106,7 @@ class ScriptSave {
 
  private:
   void RebuildFirstLine();
-  [[nodiscard]] Result CheckSource(const std::string& path);
+  [[nodiscard]] Result CheckSource(const std::string& path, IfChanged ifChanged);
   [[nodiscard]] Result SaveInPlace(const std::string& path, const std::string& text);
   [[nodiscard]] std::error_code PutInPlace(const std::string& staged,
                                            const std::string& path) const;

@@ -314,21 +314,25 @@ void TForm3::FormShow() {
                     editor_.WindowTop().value_or((area.height() - height()) / 2)});
   CSpinEdit3->setValue(editor_.FontSize());
 
+  ShowSource();
+  Memo1->verticalScrollBar()->setValue(editor_.ScrollLine());
+  Memo1->setFocus();
+
+  ShowComposer();
+  PreviewScene();
+}
+
+void TForm3::ShowSource() {
   memoFlag_ = true;
   std::string text;
   for (const std::string& line : editor_.ScriptSourceLines) text.append(line).append("\n");
   Memo1->setPlainText(FromCp932(text));
   Memo1->document()->setModified(false);
   memoFlag_ = false;
-  Memo1->verticalScrollBar()->setValue(editor_.ScrollLine());
-  Memo1->setFocus();
   const bool source = editor_.HasSource();
   Button2->setEnabled(source);
   Button5->setEnabled(source);
   ShowSourceNotice();
-
-  ShowComposer();
-  PreviewScene();
 }
 
 void TForm3::ShowSourceNotice() {
@@ -498,8 +502,15 @@ void TForm3::Button2Click() {
   memoFlag_ = true;
   const bool saved = form7_.ShowSave(MemoLines(), *this);
   memoFlag_ = false;
-  // Text that was not saved stays in the editor, to be saved again once the cause is mended.
-  if (!saved) return;
+  // Text that was not saved stays in the editor, to be saved again once the cause is mended,
+  // unless the author chose to read the source again.
+  if (!saved) {
+    if (form7_.ReloadAsked()) {
+      editor_.ReloadSource();
+      ShowSource();
+    }
+    return;
+  }
   editor_.ReloadScript();
   accept();
 }

@@ -87,6 +87,8 @@ class TForm3 final : public QDialog {
  private:
   void ShowComposer();
   void ShowFilters();
+  // The source's text in Memo1, unmodified, with what the editor found for it.
+  void ShowSource();
   void ShowSourceNotice();
 
   Engine& engine_;

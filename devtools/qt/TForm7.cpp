@@ -70,6 +70,7 @@ TForm7::TForm7(Engine& engine, QWidget* parent) : QDialog(parent), save(engine) 
 
 bool TForm7::ShowSave(const std::vector<std::string>& editorLines, QWidget& editor) {
   editorLines_ = editorLines;
+  reloadAsked_ = false;
   FormShow(editor);
   return exec() == QDialog::Accepted;
 }
@@ -111,7 +112,20 @@ void TForm7::Button1Click() {
   if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
   save.Memo1.clear();
   for (const QString& line : lines) save.Memo1.push_back(EditTextToCp932(line.toStdString()));
-  const ScriptSave::Result result = save.Save(editorLines_);
+  ScriptSave::Result result = save.Save(editorLines_);
+  if (result == ScriptSave::Result::ChangedOnDisk) {
+    switch (AskChangedOnDisk()) {
+      case OnChange::Reload:
+        reloadAsked_ = true;
+        reject();
+        return;
+      case OnChange::Overwrite:
+        result = save.Save(editorLines_, ScriptSave::IfChanged::Overwrite);
+        break;
+      case OnChange::Cancel:
+        return;
+    }
+  }
   if (result == ScriptSave::Result::Saved) {
     if (save.LastLogLine != ScriptSave::LogLine::Written)
       QMessageBox::warning(this, windowTitle(), LogLineMessage());
@@ -119,6 +133,28 @@ void TForm7::Button1Click() {
     return;
   }
   QMessageBox::warning(this, windowTitle(), RefusalMessage(result));
+}
+
+// The other program's text is not lost by an overwrite: it becomes the newest backup.
+TForm7::OnChange TForm7::AskChangedOnDisk() {
+  const QString name =
+      QString::fromStdString(std::filesystem::path(save.SourcePath()).filename().string());
+  QMessageBox box(
+      QMessageBox::Warning, windowTitle(),
+      QString::fromUtf8("%1 はエディタで開いた後にほかで書き換えられています。\n"
+                        "読み直す: いまの %1 を読み込みます (ここでの編集は捨てます)。\n"
+                        "上書き: ここでの内容で保存します "
+                        "(ほかでの変更はバックアップ BK1 に残ります)。\n"
+                        "キャンセル: 保存せずに戻ります。")
+          .arg(name),
+      QMessageBox::NoButton, this);
+  QPushButton* reload = box.addButton(QString::fromUtf8("読み直す"), QMessageBox::AcceptRole);
+  QPushButton* overwrite = box.addButton(QString::fromUtf8("上書き"), QMessageBox::DestructiveRole);
+  box.addButton(QString::fromUtf8("キャンセル"), QMessageBox::RejectRole);
+  box.exec();
+  if (box.clickedButton() == reload) return OnChange::Reload;
+  if (box.clickedButton() == overwrite) return OnChange::Overwrite;
+  return OnChange::Cancel;
 }
 
 QString TForm7::RefusalMessage(ScriptSave::Result result) const {
@@ -145,6 +181,10 @@ QString TForm7::RefusalMessage(ScriptSave::Result result) const {
       return QString::fromUtf8(
                  "終わらなかった保存の %1.new が残っているので保存しません。"
                  "中身を確かめて、消すか名前を変えてから保存してください。")
+          .arg(name);
+    case ChangedOnDisk:
+      return QString::fromUtf8(
+                 "%1 はエディタで開いた後にほかで書き換えられているので保存しません。")
           .arg(name);
     case WriteFailed:
       return QString::fromUtf8("%1 を保存できませんでした%2。")

@@ -28,6 +28,9 @@ class TForm7 final : public QDialog {
   void CategoryClick();  // CheckBox1Click..CheckBox6Click
   void Edit1Change();
   void Button1Click();  // "保存"
+  // The author chose to read the source again when it had changed on disk: the dialog closed
+  // without saving.
+  bool ReloadAsked() const { return reloadAsked_; }
 
   ScriptSave save;
   std::array<QCheckBox*, 6> CheckBoxes;  // CheckBox1..CheckBox6
@@ -41,8 +44,12 @@ class TForm7 final : public QDialog {
   // What the author is told when the save refuses, and when the edit log got no line.
   QString RefusalMessage(ScriptSave::Result result) const;
   QString LogLineMessage() const;
+  // The source changed on disk since the editor read it: what the author wants done.
+  enum class OnChange { Reload, Overwrite, Cancel };
+  OnChange AskChangedOnDisk();
 
   std::vector<std::string> editorLines_;
+  bool reloadAsked_ = false;
 };
 
 }  // namespace qrl

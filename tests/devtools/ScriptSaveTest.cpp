@@ -213,6 +213,51 @@ TEST_F(ScriptSaveTest, AKillBetweenAnyTwoStepsLeavesAWholeSource) {
   }
 }
 
+// Another program saved the source after the editor read it (here within the same second, so
+// its time says nothing): the save writes nothing until the author reloads or overwrites, and
+// an overwrite keeps the other program's text as the newest backup.
+TEST_F(ScriptSaveTest, ASourceChangedOnDiskIsNeverWrittenOverSilently) {
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "line" + std::to_string(i) + "\r\n";
+  Open("MAIN.S", text);
+  const std::string path = folder + "/MAIN.S";
+  const fs::file_time_type opened = fs::last_write_time(path);
+  std::string theirs = text;
+  theirs.insert(theirs.find("line10") + 6, "A");
+  ASSERT_TRUE(files::WriteAtomic(path, Bytes(theirs.begin(), theirs.end())));
+  fs::last_write_time(path, opened);
+  Lines mine = e.dev.editor.ScriptSourceLines;
+  mine[11] += "B";
+
+  save.Show(mine);
+  save.Memo1 = {";mine"};
+  EXPECT_EQ(save.Save(mine), ScriptSave::Result::ChangedOnDisk);
+  EXPECT_EQ(Read(path), theirs);
+  EXPECT_FALSE(fs::exists(folder + "/MAIN.BK1"));
+  EXPECT_FALSE(fs::exists(path + ".new"));
+  EXPECT_FALSE(fs::exists(folder + "/_EDITLOG.TXT"));
+
+  // Reloaded, the editor holds their edit and may save over it.
+  e.dev.editor.ReloadSource();
+  ASSERT_EQ(e.dev.editor.ScriptSourceLines.size(), 12u);
+  EXPECT_EQ(e.dev.editor.ScriptSourceLines[10], "line10A");
+  Lines merged = e.dev.editor.ScriptSourceLines;
+  merged[11] += "B";
+  ASSERT_EQ(save.Save(merged), ScriptSave::Result::Saved);
+  EXPECT_EQ(ReadTextLines(path)->at(10), "line10A");
+  EXPECT_EQ(ReadTextLines(path)->at(11), "line11B");
+  // The editor now knows the text it wrote: saving again is no conflict.
+  ASSERT_EQ(save.Save(merged), ScriptSave::Result::Saved);
+
+  // Written over when the author says so: their text is the newest backup.
+  ASSERT_TRUE(files::WriteAtomic(path, Bytes(theirs.begin(), theirs.end())));
+  EXPECT_EQ(save.Save(mine), ScriptSave::Result::ChangedOnDisk);
+  ASSERT_EQ(save.Save(mine, ScriptSave::IfChanged::Overwrite), ScriptSave::Result::Saved);
+  EXPECT_EQ(ReadTextLines(path)->at(11), "line11B");
+  EXPECT_EQ(ReadTextLines(path)->at(10), "line10");
+  EXPECT_EQ(Read(folder + "/MAIN.BK1"), theirs);
+}
+
 // What has taken the source's name since it was opened is named, and nothing is written.
 TEST_F(ScriptSaveTest, ASourceThatIsNoLongerAWritableFileIsRefusedForWhatItIs) {
   using R = ScriptSave::Result;

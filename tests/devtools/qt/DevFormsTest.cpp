@@ -547,6 +547,69 @@ TEST_F(DeveloperControlsTest, TheSaveDialogSaysWhyTheSourceOrTheLogWasNotWritten
   }
 }
 
+// A source another program saved while the editor had it open: the author is asked, and
+// reloads (the editor shows the file and nothing is written), cancels (the edit stays in the
+// editor) or overwrites (the other text becomes the newest backup).
+TEST_F(DeveloperControlsTest, ASourceChangedOnDiskAsksTheAuthorBeforeAnythingIsWritten) {
+  const std::string path = folder + "/MAIN.S";
+  struct Case {
+    const char* choice;
+    bool editorOpen;
+    const char* editorLine1;  // what the editor holds after the choice
+    const char* savedLine1;   // what the source holds
+  };
+  const Case cases[] = {
+      {"読み直す", true, "line1A", "line1A"},
+      {"キャンセル", true, "line1B", "line1A"},
+      {"上書き", false, nullptr, "line1B"},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += "line" + std::to_string(i) + "\r\n";
+    gamedata::WriteFile(path, Bytes(text.begin(), text.end()));
+    std::filesystem::remove(folder + "/MAIN.BK1");
+    QString asked, editorLine;
+    bool editorOpen = false;
+    QTimer::singleShot(0, &form3, [&] {
+      QTextCursor at(form3.Memo1->document()->findBlockByNumber(1));
+      at.movePosition(QTextCursor::EndOfBlock);
+      form3.Memo1->setTextCursor(at);
+      form3.Memo1->insertPlainText("B");
+      // Another editor saves its own edit of that line meanwhile.
+      std::string theirs = text;
+      theirs.insert(theirs.find("line1") + 5, "A");
+      gamedata::WriteFile(path, Bytes(theirs.begin(), theirs.end()));
+      QTimer::singleShot(0, &form7, [&] {
+        QTimer::singleShot(0, [&] {
+          if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked = box->text();
+            for (QAbstractButton* button : box->buttons())
+              if (button->text() == QString::fromUtf8(c.choice)) button->click();
+          }
+        });
+        form7.Button1->click();
+        if (form7.isVisible()) form7.Button2->click();
+      });
+      form3.Button2->click();
+      editorOpen = form3.isVisible();
+      editorLine = form3.Memo1->document()->findBlockByNumber(1).text();
+      if (form3.isVisible()) form3.reject();
+    });
+    controls.Button1->click();
+    SCOPED_TRACE(c.choice);
+    EXPECT_TRUE(asked.contains(QString::fromUtf8("MAIN.S はエディタで開いた後に")))
+        << asked.toStdString();
+    EXPECT_EQ(editorOpen, c.editorOpen);
+    if (c.editorLine1) {
+      EXPECT_EQ(editorLine, QString::fromUtf8(c.editorLine1));
+    }
+    EXPECT_EQ(ReadTextLines(path)->at(1), c.savedLine1);
+    if (!c.editorOpen) {
+      EXPECT_EQ(ReadTextLines(folder + "/MAIN.BK1")->at(1), "line1A");
+    }
+  }
+}
+
 // On a small screen the editor can be made small with its buttons in reach, and it keeps the
 // size the author gave it through a search and the next opening.
 TEST_F(DeveloperControlsTest, TheEditorFitsASmallScreenAndKeepsTheSizeItWasGiven) {
