@@ -106,7 +106,9 @@ void ScriptEditor::Open(int32_t tag) {
                      std::filesystem::file_type::not_found;
     LoadSource(path);
   } else {
-    Source = sources.ScriptFolder.empty() ? SourceState::NoFolder : SourceState::NoSource;
+    Source = sources.ScriptFolder.empty()                           ? SourceState::NoFolder
+             : sources.IsLinkOut(engine_.archives.LoadedScriptName) ? SourceState::LinkOut
+                                                                    : SourceState::NoSource;
   }
   EditorLinePositions = LinePositions(engine_.archives.ScriptText);
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -117,6 +118,11 @@ bool CopyNewestBackup(const std::string& path) {
   return bytes &&
          files::WriteAtomicLike(Generation(path, 1), path, files::Ownership::Copy, bytes->data(),
                                 bytes->size()) == files::WriteResult::Written;
+}
+
+bool HasOtherNames(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && st.st_nlink > 1;
 }
 
 std::string ErrnoText(int error) {
@@ -292,11 +298,14 @@ ScriptSave::Result ScriptSave::Save(const std::vector<std::string>& editorLines,
   const std::string staged = StagedPath(path);
   errno = 0;
   // The staged text is renamed over the source: it takes the source's mode, owner, group and
-  // attributes, so a private source stays private. Where it cannot take them all, the source
-  // is written in place instead.
+  // attributes, so a private source stays private. Where it cannot take them all, or the
+  // source has a second name that a rename would leave with the old text, the source is
+  // written in place instead.
   const files::WriteResult written =
-      files::WriteAtomicLike(staged, path, files::Ownership::Keep,
-                             reinterpret_cast<const uint8_t*>(text.data()), text.size());
+      HasOtherNames(path)
+          ? files::WriteResult::NotKept
+          : files::WriteAtomicLike(staged, path, files::Ownership::Keep,
+                                   reinterpret_cast<const uint8_t*>(text.data()), text.size());
   if (written == files::WriteResult::NotKept) {
     if (const Result result = SaveInPlace(path, text); result != Result::Saved) return result;
   } else if (written != files::WriteResult::Written) {

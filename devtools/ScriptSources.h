@@ -21,7 +21,9 @@ class ScriptSources {
   // The two lists, empty (start-up).
   void Clear();
   // Appends every ".S" file under `folder`, sub-folders first where they come, in name order.
-  // Links are not followed: a source must really lie inside the folder.
+  // A source must really lie inside the folder: a link to a file inside it stands for that
+  // file (its path is the file's own), and one that leads elsewhere or nowhere is not a
+  // source but is named in LinksOut.
   void ScanScriptFolder(const std::string& folder);
   // Scans ScriptFolder; while it holds no "_CONFIG" source, asks for another folder and
   // remembers the choice in the ini file.
@@ -34,9 +36,13 @@ class ScriptSources {
   std::string ScriptFolder;
   std::vector<std::string> SourceScriptNames;  // CP932, without ".S"
   std::vector<std::string> SourceScriptPaths;  // index-aligned with the names
+  std::vector<std::string> LinksOut;           // CP932 names, without ".S"
+  // True when `name`'s source is a link that leads out of the folder or to nothing.
+  [[nodiscard]] bool IsLinkOut(std::string_view name) const;
 
  private:
-  void Scan(const std::string& folder, int depth);
+  void Scan(const std::string& folder, const std::string& root, int depth);
+  void AddLink(const std::string& link, const std::string& root);
 
   Engine& engine_;
 };

@@ -354,6 +354,12 @@ void TForm3::ShowSourceNotice() {
                    "表示も保存もできません。")
                    .arg(script);
       break;
+    case ScriptEditor::SourceState::LinkOut:
+      notice = QString::fromUtf8(
+                   "実行中のスクリプト %1 のソース (%1.S) はスクリプトフォルダの外かどこにもない"
+                   "ものを指すリンクなので、表示も保存もできません。")
+                   .arg(script);
+      break;
     case ScriptEditor::SourceState::Unreadable:
       notice = QString::fromUtf8(
                    "%1 を読めない (ふつうのファイルでない、大きすぎる、読む権限がない) ので、"

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/resources/Archives.h"
 #include "platform/Files.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestPlatform.h"
 #include "tests/support/Unprivileged.h"
 
@@ -25,6 +27,11 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 const std::string kStart(historytexts::kBlockStart), kEnd(historytexts::kBlockEnd);
+
+ino_t Inode(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
 
 std::string Read(const std::string& path) {
   const auto bytes = files::ReadAll(path, files::kAnySize);
@@ -256,6 +263,123 @@ TEST_F(ScriptSaveTest, ASourceChangedOnDiskIsNeverWrittenOverSilently) {
   EXPECT_EQ(ReadTextLines(path)->at(11), "line11B");
   EXPECT_EQ(ReadTextLines(path)->at(10), "line10");
   EXPECT_EQ(Read(folder + "/MAIN.BK1"), theirs);
+}
+
+// A save keeps what a rename would take from the source: a second name of it (which sees the
+// new text), its attributes, and its owner and group when another user saves it.
+TEST_F(ScriptSaveTest, ASourceKeepsItsOtherNamesAttributesAndOwner) {
+  Open("MAIN.S", "old\r\n");
+  const std::string path = folder + "/MAIN.S", other = t.dir.file("linked.S");
+  fs::create_hard_link(path, other);
+  const bool attribute = ::setxattr(path.c_str(), "user.origin", "mine", 4, 0) == 0;
+  const ino_t inode = Inode(path);
+  save.Show({});
+  ASSERT_EQ(save.Save({"new"}), ScriptSave::Result::Saved);
+  EXPECT_EQ(Read(other).substr(0, 5), "new\r\n");
+  EXPECT_EQ(Inode(path), inode);
+  EXPECT_EQ(Read(folder + "/MAIN.BK1"), "old\r\n");
+  EXPECT_NE(Inode(folder + "/MAIN.BK1"), inode);
+  EXPECT_FALSE(fs::exists(path + ".new"));
+  char value[8] = {};
+  if (attribute) {
+    EXPECT_EQ(::getxattr(path.c_str(), "user.origin", value, sizeof value), 4);
+  }
+
+  if (!CanDropPrivileges()) GTEST_SKIP() << "needs a second user to save another's source";
+  TempDir shared(TempDir::Under::SystemTemp);
+  ASSERT_EQ(::chmod(shared.path().c_str(), 0777), 0);
+  folder = shared.file("src");
+  fs::create_directories(folder);
+  fs::permissions(folder, fs::perms::all);
+  Open("MAIN.S", "old\r\n");
+  const std::string theirs = folder + "/MAIN.S";
+  ASSERT_EQ(::chown(theirs.c_str(), 0, 3001), 0);
+  ASSERT_EQ(::chmod(theirs.c_str(), 0666), 0);
+  EXPECT_EQ(RunAsNobody([&] {
+              save.Show({});
+              return static_cast<int>(save.Save({"new"}));
+            }),
+            static_cast<int>(ScriptSave::Result::Saved));
+  EXPECT_EQ(Read(theirs).substr(0, 5), "new\r\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(theirs.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(st.st_gid, 3001u);
+  EXPECT_EQ(st.st_mode & 07777, 0666u);
+  EXPECT_EQ(Read(folder + "/MAIN.BK1"), "old\r\n");
+}
+
+// Written in place, the source is whole after a kill at any step too: until the new text is
+// in it, it holds the old one, and the new text waits under the staging name for the author.
+TEST_F(ScriptSaveTest, AKillDuringASaveInPlaceLeavesAWholeSource) {
+  using Step = ScriptSave::SaveStep;
+  struct Killed {};
+  const struct {
+    Step at;
+    const char* source;
+    const char* bk1;
+  } cases[] = {
+      {Step::Staged, "old", "<missing>"},
+      {Step::BackupsShifted, "old", "<missing>"},
+      {Step::BackupLinked, "old", "old"},
+      {Step::Replaced, "new", "old"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.at));
+    fs::remove_all(folder);
+    fs::remove(t.dir.file("linked.S"));
+    Open("MAIN.S", "old");
+    fs::create_hard_link(folder + "/MAIN.S", t.dir.file("linked.S"));
+    save.Show({});
+    save.Memo1.clear();
+    save.AfterStep = [&](Step step) {
+      if (step == c.at) throw Killed{};
+    };
+    EXPECT_THROW((void)save.Save({"new"}), Killed);
+    save.AfterStep = nullptr;
+    EXPECT_EQ(Read(folder + "/MAIN.S").substr(0, 3), c.source);
+    EXPECT_EQ(Read(t.dir.file("linked.S")).substr(0, 3), c.source);
+    EXPECT_EQ(Read(folder + "/MAIN.BK1"), c.bk1);
+    EXPECT_EQ(Read(folder + "/MAIN.S.new").substr(0, 3), "new");
+    e.dev.editor.Open(0);  // the next session
+    EXPECT_TRUE(e.dev.editor.StagedLeftover);
+  }
+}
+
+// A source that is a link to a file inside the folder is that file; one that leads out of the
+// folder or to nothing is named as such and never written.
+TEST_F(ScriptSaveTest, ASourceThatIsALinkIsFollowedOnlyInsideTheFolder) {
+  fs::create_directories(folder + "/real");
+  ASSERT_TRUE(files::WriteAtomic(folder + "/real/main_v2.S", Bytes{'o', 'l', 'd'}));
+  fs::create_symlink("real/main_v2.S", folder + "/MAIN.S");
+  ScriptSources& sources = e.dev.sources;
+  const auto open = [&] {
+    sources.ScriptFolder = folder;
+    sources.Clear();
+    sources.ScanScriptFolder(folder);
+    e.archives.LoadedScriptName = "MAIN";
+    e.dev.editor.Open(0);
+  };
+  open();
+  ASSERT_EQ(e.dev.editor.Source, ScriptEditor::SourceState::Loaded);
+  EXPECT_EQ(e.dev.editor.ScriptSourceLines, Lines{"old"});
+  save.Show({});
+  ASSERT_EQ(save.Save({"new"}), ScriptSave::Result::Saved);
+  EXPECT_EQ(Read(folder + "/real/main_v2.S").substr(0, 5), "new\r\n");
+  EXPECT_TRUE(fs::is_symlink(folder + "/MAIN.S"));
+  EXPECT_EQ(Read(folder + "/real/main_v2.BK1"), "old");
+
+  const std::string outside = t.dir.file("outside.S");
+  ASSERT_TRUE(files::WriteAtomic(outside, Bytes{'x'}));
+  for (const std::string& target : {outside, folder + "/nothing.S", folder + "/real"}) {
+    SCOPED_TRACE(target);
+    fs::remove(folder + "/MAIN.S");
+    fs::create_symlink(target, folder + "/MAIN.S");
+    open();
+    EXPECT_EQ(e.dev.editor.Source, ScriptEditor::SourceState::LinkOut);
+    EXPECT_EQ(save.Save({"b"}), ScriptSave::Result::NoSource);
+  }
+  EXPECT_EQ(Read(outside), "x");
 }
 
 // What has taken the source's name since it was opened is named, and nothing is written.
