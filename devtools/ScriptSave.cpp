@@ -284,6 +284,30 @@ ScriptSave::Result ScriptSave::SaveInPlace(const std::string& path, const std::s
   return Result::Saved;
 }
 
+// The staged text is renamed over the source: it takes the source's mode, owner, group and
+// attributes, so a private source stays private. Where it cannot take them all, or the source
+// has a second name that a rename would leave with the old text, the source is written in
+// place instead.
+ScriptSave::Result ScriptSave::WriteSource(const std::string& path, const std::string& text) {
+  if (HasOtherNames(path)) return SaveInPlace(path, text);
+  const std::string staged = StagedPath(path);
+  errno = 0;
+  const files::WriteResult written =
+      files::WriteAtomicLike(staged, path, files::Ownership::Keep,
+                             reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  if (written == files::WriteResult::NotKept) return SaveInPlace(path, text);
+  if (written != files::WriteResult::Written) {
+    WriteProblem = errno != 0 ? ErrnoText(errno) : std::string();
+    return Result::WriteFailed;
+  }
+  Step(SaveStep::Staged);
+  if (const std::error_code ec = PutInPlace(staged, path)) {
+    WriteProblem = ec.message();
+    return Result::WriteFailed;
+  }
+  return Result::Saved;
+}
+
 ScriptSave::Result ScriptSave::Save(const std::vector<std::string>& editorLines,
                                     IfChanged ifChanged) {
   const ScriptEditor& editor = engine_.dev.editor;
@@ -295,29 +319,7 @@ ScriptSave::Result ScriptSave::Save(const std::vector<std::string>& editorLines,
   if (const Result problem = CheckSource(path, ifChanged); problem != Result::Saved) return problem;
 
   const std::string text = JoinTextLines(SpliceHistory(editorLines, Memo1));
-  const std::string staged = StagedPath(path);
-  errno = 0;
-  // The staged text is renamed over the source: it takes the source's mode, owner, group and
-  // attributes, so a private source stays private. Where it cannot take them all, or the
-  // source has a second name that a rename would leave with the old text, the source is
-  // written in place instead.
-  const files::WriteResult written =
-      HasOtherNames(path)
-          ? files::WriteResult::NotKept
-          : files::WriteAtomicLike(staged, path, files::Ownership::Keep,
-                                   reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  if (written == files::WriteResult::NotKept) {
-    if (const Result result = SaveInPlace(path, text); result != Result::Saved) return result;
-  } else if (written != files::WriteResult::Written) {
-    WriteProblem = errno != 0 ? ErrnoText(errno) : std::string();
-    return Result::WriteFailed;
-  } else {
-    Step(SaveStep::Staged);
-    if (const std::error_code ec = PutInPlace(staged, path)) {
-      WriteProblem = ec.message();
-      return Result::WriteFailed;
-    }
-  }
+  if (const Result result = WriteSource(path, text); result != Result::Saved) return result;
   engine_.dev.editor.SourceBytes.assign(text.begin(), text.end());
   AddLogLine(files::Resolve(sources.ScriptFolder, "_EDITLOG.TXT"),
              sources.SourceScriptNames[index]);

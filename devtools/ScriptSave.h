@@ -107,6 +107,7 @@ class ScriptSave {
  private:
   void RebuildFirstLine();
   [[nodiscard]] Result CheckSource(const std::string& path, IfChanged ifChanged);
+  [[nodiscard]] Result WriteSource(const std::string& path, const std::string& text);
   [[nodiscard]] Result SaveInPlace(const std::string& path, const std::string& text);
   [[nodiscard]] std::error_code PutInPlace(const std::string& staged,
                                            const std::string& path) const;
