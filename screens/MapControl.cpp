@@ -266,7 +266,16 @@ void MapControl::DrawMapControl() {
 }
 
 void MapControl::RepaintMap() {
-  ShowScreen();
+  // The screen image keeps the list's rows and the buttons unlit: the hovered one is lit again.
+  engine_.PB.picture().copyFrom(engine_.stage.ScreenImage);
+  const Bitmap& lit = engine_.stage.SceneImage;
+  if (MapPickState == 3 && MapHoveredItem != 0) {
+    ShowRect(lit, MapHoveredItem == 1 ? kOkX : kRetX, kButtonY, kButtonWidth, kButtonHeight);
+  } else if (MapListOpen && MapHoveredItem != 0) {
+    const ListRect& r = MapListRect;
+    ShowRect(lit, r.x1, r.y1 + kRowHeight * (MapHoveredItem - 1), r.x2 - r.x1, kRowHeight);
+  }
+  engine_.PB.present();
 }
 
 // ---- Hover ----

@@ -215,6 +215,27 @@ void SceneTree::SceneTreeMouseMove(int x, int y) {
   SelTreeHover = h;
 }
 
+int SceneTree::ParentRow() const {
+  int row = 0;
+  for (int r = 0; r < SelTreeTopCount; ++r)
+    if (SelTreeTopLines[static_cast<size_t>(r)] < SelTreeChildLines[0]) row = r;
+  return row;
+}
+
+void SceneTree::ShowLitEntry() {
+  const RunState& run = engine_.run;
+  if (run.SelectMode() != SelectMode::SceneTree || run.SystemScreenUp() ||
+      run.ScreenMode() != ScreenMode::Story)
+    return;
+  const Bitmap& lit = engine_.stage.SceneImage;
+  if (SelTreeHover >= 1 && SelTreeHover <= kRows) {
+    PresentRect(lit, RowRect(kLeftX, kLeftWidth, SelTreeHover - 1));
+  } else if (SelTreeHover > kRows && SelTreeHover - 6 < SelTreeChildCount) {
+    PresentRect(lit, RowRect(kLeftX, kLeftWidth, ParentRow()));
+    PresentRect(lit, RowRect(kRightX, kRightWidth, SelTreeHover - 6));
+  }
+}
+
 bool SceneTree::BlinkEntry() {
   Stage& stage = engine_.stage;
   const int k = SelTreeHover - 1;

@@ -40,6 +40,9 @@ class SceneTree {
   // The choice commit while the tree is open; the button is not used.
   void SelTreeClick(MouseButton button);
   void SceneTreeMouseMove(int x, int y);
+  // The hovered entry, and the top entry its column hangs from, lit on the paint box again
+  // after the screen was shown anew (the screen image keeps them unlit).
+  void ShowLitEntry();
   // The return to the title frees the tree's pictures.
   void FreeSelTreePictures();
 
@@ -63,6 +66,8 @@ class SceneTree {
   void ShowLeftEntry(int row);
   void ShowRightEntry(int row);
   void ClearRightColumn();
+  // The left row whose children the right column lists.
+  [[nodiscard]] int ParentRow() const;
   // Both looks of one entry at (x, y): picture and caption, normal into ScreenImage and lit
   // into SceneImage.
   void DrawEntry(Picture normal, int x, int y, int textX, std::string_view caption);

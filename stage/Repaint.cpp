@@ -6,6 +6,7 @@
 #include "engine/script/Prompt.h"
 #include "engine/script/ScriptRuntime.h"
 #include "screens/MapControl.h"
+#include "screens/SceneTree.h"
 #include "screens/Screens.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/Scene.h"
@@ -38,6 +39,7 @@ void Stage::PBPaint() {
 void Stage::LightAnswers() {
   engine_.script.choices.ShowLitChoice();
   engine_.script.prompt.ShowLitAnswer();
+  engine_.screens.sceneTree.ShowLitEntry();
 }
 
 }  // namespace qrl

@@ -46,9 +46,9 @@ class Stage {
 
   // Shows the screen again after the window was exposed (Repaint.cpp).
   void PBPaint();
-  // The screen image keeps an open menu and question unlit: the answer a click would take is
-  // lit on the paint box over it, so what shows and what a click takes stay one. Nothing while
-  // a system screen covers the story.
+  // The screen image keeps an open menu, question and scene tree unlit: the answer a click
+  // would take is lit on the paint box over it, so what shows and what a click takes stay one.
+  // Nothing while a system screen covers the story.
   void LightAnswers();
 
  private:

@@ -206,6 +206,27 @@ TEST_F(SceneTreeTest, HoverLightsTheRowAndKeepsTheChoiceOnTheWayRight) {
   EXPECT_EQ(Shown(102, RowY(0)), 'N');
 }
 
+// The screen image keeps the entries unlit: a repaint (the window mapped again) shows the
+// hovered entry still lit, with the top entry its column hangs from.
+TEST_F(SceneTreeTest, ARepaintKeepsTheHoveredEntryLit) {
+  Open();
+  const auto repaint = [&] {
+    e.PB.picture().fill({1, 2, 3});
+    e.stage.PBPaint();
+  };
+  tree.SceneTreeMouseMove(LeftX, RowY(1));
+  repaint();
+  EXPECT_EQ(Shown(102, RowY(1)), 'L');
+  EXPECT_EQ(Shown(102, RowY(0)), 'N');
+  tree.SceneTreeMouseMove(LeftX, RowY(0));
+  tree.SceneTreeMouseMove(RightX, RowY(1));
+  repaint();
+  EXPECT_EQ(Shown(382, RowY(1)), 'L');
+  EXPECT_EQ(Shown(382, RowY(0)), 'N');
+  EXPECT_EQ(Shown(102, RowY(0)), 'L');
+  EXPECT_EQ(Shown(102, RowY(1)), 'N');
+}
+
 TEST_F(SceneTreeTest, ClickCallsTheSceneAtItsLabelAndItsEndComesBack) {
   scripts["sb"] = {"skipped", ":top", "in hill", "@end"};
   Open();

@@ -330,6 +330,36 @@ TEST_F(MapControlTest, AnEntryChosenBeforeIsListedInItsOwnColour) {
   EXPECT_FALSE(ChosenTextIn(stage.SceneImage, map.MapListRect.y1 + 45));  // lit is red
 }
 
+// The screen image keeps the list's rows and the confirmation's buttons unlit: a repaint (the
+// window mapped again) shows the hovered one still lit.
+TEST_F(MapControlTest, ARepaintKeepsTheHoveredRowAndButtonLit) {
+  // Lit: the paint box shows the lit look there, which differs from the unlit one.
+  const auto lit = [&](int x, int y) {
+    const Bgr shown = e.PB.picture().pixel(x, y);
+    EXPECT_NE(stage.SceneImage.pixel(x, y), stage.ScreenImage.pixel(x, y)) << x << "," << y;
+    return shown == stage.SceneImage.pixel(x, y);
+  };
+  Open();
+  map.MapMouseMove(kHillX, kHillY);
+  Click();
+  ASSERT_EQ(map.MapListOpen, 1);
+  const int x = map.MapListRect.x1 + 5, first = map.MapListRect.y1 + 5, second = first + 45;
+  map.MapMouseMove(x, second);
+  ASSERT_TRUE(lit(x, second));
+  stage.PBPaint();
+  EXPECT_TRUE(lit(x, second)) << "the hovered row";
+  EXPECT_FALSE(lit(x, first));
+
+  Click();  // picked; the second pick's list and row
+  Pick(kTownX, kTownY, 1);
+  ASSERT_EQ(map.MapPickState, 3);
+  map.MapMouseMove(420, 390);  // the return button
+  ASSERT_TRUE(lit(420, 390));
+  stage.PBPaint();
+  EXPECT_TRUE(lit(420, 390)) << "the hovered button";
+  EXPECT_FALSE(lit(300, 390));
+}
+
 TEST_F(MapControlTest, IdlePassesRepeatTheHoverEverySixteenth) {
   Open();
   e.run.LastMouseX = kHillX;
