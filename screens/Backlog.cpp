@@ -133,6 +133,7 @@ void Backlog::CloseBacklog() {
   e.run.UpdateMenuState();
   e.script.vars.S(SysVar::BacklogButton) = 0;
   e.stage.quickButtons.DrawQuickButtons(1);
+  e.stage.FollowPointer();
 }
 
 // ---- Drawing ----

@@ -105,7 +105,7 @@ void ConfigScreen::OpenConfig() {
     run.UpdateMenuState();
     run.ResumeInterpreter();
     run.inputLock.Unlock();
-    e.stage.quickButtons.HoverAtPointer();
+    e.stage.FollowPointer();
     return;
   }
   // The game stays paused until the screen closes.
@@ -458,7 +458,7 @@ void ConfigScreen::CloseConfigScreen() {
   run.UpdateMenuState();
   ConfigOldScreen = Bitmap();
   e.stage.scene.PresentScreenImage();
-  e.stage.quickButtons.HoverAtPointer();
+  e.stage.FollowPointer();
 }
 
 // The window follows the screen's choice at once; the desktop gets a moment on each side.

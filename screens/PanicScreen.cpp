@@ -59,6 +59,7 @@ void PanicScreen::ClosePanicScreen() {
   // Shown once the story has the screen back, so an open menu comes back with its lit option.
   e.stage.scene.PresentScreenImage();
   e.run.UpdateMenuState();
+  e.stage.FollowPointer();
 }
 
 }  // namespace qrl

@@ -244,8 +244,11 @@ void SaveSlots::OpenSaveLoadDialog(int save) {
   Engine& e = engine_;
   e.run.PauseInterpreter();
   const Sound::ActiveFormScope focused(e.sound, ActiveForm::SaveLoad);
+  const RunState::GameWatch game(e.run);
   e.window->ShowSlotDialog(save ? 1 : 0);
   e.run.ResumeInterpreter();
+  // The pointer moved over the dialog; a game loaded from it shows its own screen.
+  if (!game.Replaced()) e.stage.FollowPointer();
 }
 
 }  // namespace qrl

@@ -169,7 +169,7 @@ void MapControl::StatusMouseDown(MouseButton, int, int) {
   run.inputLock.Unlock();
   run.LeaveScreen();
   StatusSavedScreen.reset();
-  engine_.stage.quickButtons.HoverAtPointer();
+  engine_.stage.FollowPointer();
 }
 
 }  // namespace qrl

@@ -39,6 +39,7 @@ void WindowErase::RestoreErasedWindow() {
   SystemScreenImage = Bitmap();
   e.stage.quickButtons.DrawQuickButtons(1);
   e.run.UpdateMenuState();
+  e.stage.FollowPointer();
 }
 
 }  // namespace qrl

@@ -269,16 +269,6 @@ void QuickButtons::ResetQuickButtonHover() {
   HoverQuickButtons(0, 0);
 }
 
-void QuickButtons::HoverAtPointer() {
-  RunState& run = engine_.run;
-  // The pointer may have moved over a dialog since the picture last saw it.
-  if (const auto at = engine_.window->PointerOnPicture()) {
-    run.LastMouseX = at->x;
-    run.LastMouseY = at->y;
-  }
-  HoverQuickButtons(run.LastMouseX, run.LastMouseY);
-}
-
 void QuickButtons::AutoModeHook(int) {}
 
 void QuickButtons::FlashQuickButton(int id) {

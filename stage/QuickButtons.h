@@ -58,9 +58,6 @@ class QuickButtons {
   void DrawControlsOver(Bitmap& target, Placement placement);
   void HoverQuickButtons(int x, int y);
   void ResetQuickButtonHover();
-  // When a screen over the story closes: the buttons lit for where the pointer is now, not
-  // for where it was when the screen opened.
-  void HoverAtPointer();
   void AutoModeHook(int flag);
   // Lights a button for a moment before its action starts.
   void FlashQuickButton(int id);

@@ -50,6 +50,9 @@ class Stage {
   // would take is lit on the paint box over it, so what shows and what a click takes stay one.
   // Nothing while a system screen covers the story.
   void LightAnswers();
+  // A screen or a dialog that gives the story back: the pointer may have moved meanwhile, so
+  // what is lit, and what a click takes, is what lies under it now (FollowPointer.cpp).
+  void FollowPointer();
 
  private:
   Engine& engine_;

@@ -181,6 +181,11 @@ void Prompt::ClosePrompt(MouseButton button, bool keepScreen) {
     // A refused quick load tells the player itself; a missing slot changes nothing.
     if (e.run.PromptKind() == PromptKind::QuickLoad) (void)e.screens.saveSlots.LoadSlot(99, false);
     if (e.run.PromptKind() == PromptKind::ReturnToTitle) engine_.script.interpreter.ReturnToTitle();
+  } else if (!keepScreen) {
+    // The band took the lit entry of an open click map or tree off the screen.
+    e.stage.LightAnswers();
+    e.PB.present();
+    e.stage.FollowPointer();
   }
   e.run.ClosePrompt();
 }

@@ -1,8 +1,10 @@
 // Choices by click, keys, timeout and replay; click maps; hostile numbers.
 #include "engine/resources/GameConfig.h"
+#include "engine/run/MenuState.h"
 #include "engine/run/RunState.h"
 #include "engine/script/Choices.h"
 #include "engine/script/MessagePage.h"
+#include "engine/shell/Loop.h"
 #include "stage/Scene.h"
 #include "stage/Stage.h"
 #include "tests/script/CommandFixture.h"
@@ -395,6 +397,27 @@ TEST_F(ClickMapTest, ShortOrEmptyEntriesAreEmptyAreas) {
     EXPECT_EQ(s.choices.SelectedChoice, 0) << c.what;
     e.run.EndSelection();
   }
+}
+
+// The quick-load question over a map has the pointer's moves; answered no, the map comes back
+// with the entry now under the pointer lit, the one a click takes.
+TEST_F(ClickMapTest, TheQuestionAnsweredNoGivesTheEntryUnderThePointer) {
+  RecordingWindowHost host;
+  e.window = &host;
+  Start({"@clickmap room", "{", "{colour", "{", "{@5", "}", "after"});
+  Run();
+  ASSERT_EQ(e.run.SelectMode(), SelectMode::ClickMap);
+  e.loop.PBMouseMove(250, 250);
+  ASSERT_EQ(s.choices.SelectedChoice, 3);
+  e.loop.MenuItemClick(MenuItem::N5);
+  ASSERT_EQ(e.run.PromptKind(), PromptKind::QuickLoad);
+  e.loop.PBMouseMove(50, 250);  // onto the door
+  e.loop.PBMouseDown(Loop::MouseButton::Right, 50, 250);
+  ASSERT_EQ(e.run.PromptKind(), PromptKind::None);
+  EXPECT_EQ(s.choices.SelectedChoice, 1);
+  EXPECT_EQ(e.PB.picture().pixel(50, 250), (Bgr{7, 7, 7}));  // lit from the parts picture
+  EXPECT_EQ(e.PB.picture().pixel(250, 250), e.stage.ScreenImage.pixel(250, 250));
+  e.DetachHost(host);
 }
 
 TEST_F(ClickMapTest, MissingMapOpensNothing) {

@@ -254,6 +254,70 @@ TEST_F(Repaint, AMenuComesBackWithTheOptionAClickTakesLit) {
   EXPECT_EQ(e.script.choices.SelectedChoice, 2);
 }
 
+// The pointer moved while a screen or a dialog covered the menu: as it goes, the option now
+// under the pointer is lit and is the one a click takes, not the one lit before.
+TEST_F(Repaint, AfterAScreenClosesTheOptionUnderThePointerIsLit) {
+  constexpr int kFirst = 280, kSecond = 320;  // the two options' rows
+  const auto moveToFirst = [](Repaint& r) { r.e.loop.PBMouseMove(400, kFirst); };
+  // A dialog has the pointer's moves: only the window knows where it went.
+  const auto pointerToFirst = [](Repaint& r) { r.window.pointer = PicturePoint{400, kFirst}; };
+  const auto rightClick = [](Repaint& r) {
+    r.e.loop.PBMouseDown(Loop::MouseButton::Right, 400, kFirst);
+  };
+  const struct {
+    const char* name;
+    std::function<void(Repaint&)> cover, move, go;
+  } screens[] = {
+      {"backlog", [](Repaint& r) { r.e.loop.FormKeyPress(Loop::kBackspaceChar); }, moveToFirst,
+       rightClick},
+      {"erased window", [](Repaint& r) { r.e.loop.FormKeyPress('w'); }, moveToFirst,
+       [](Repaint& r) { r.e.loop.FormKeyPress('w'); }},
+      {"settings screen", [](Repaint& r) { r.e.screens.configScreen.OpenConfig(); }, moveToFirst,
+       [](Repaint& r) { r.e.screens.configScreen.CloseConfigScreen(); }},
+      {"panic screen", [](Repaint& r) { r.e.screens.panicScreen.ShowPanicScreen(); }, moveToFirst,
+       rightClick},
+      {"quick-load question", [](Repaint& r) { r.e.loop.MenuItemClick(MenuItem::N5); }, moveToFirst,
+       rightClick},
+      {"settings dialog",
+       [&](Repaint& r) {
+         r.e.settings.UseConfigDialog = 1;
+         r.window.onSettingsDialog = [&r, pointerToFirst] { pointerToFirst(r); };
+         r.e.screens.configScreen.OpenConfig();
+       },
+       [](Repaint&) {}, [](Repaint&) {}},
+      {"save dialog",
+       [&](Repaint& r) {
+         r.window.onSlotDialog = [&r, pointerToFirst](int) { pointerToFirst(r); };
+         r.e.loop.MenuItemClick(MenuItem::N10);
+       },
+       [](Repaint&) {}, [](Repaint&) {}},
+  };
+  Play("!S028=1\n@bg old,4\nいち。\n\\\n@select\n{Left\nA\n{Right\nB\n}\n",
+       "CFG_GRA:cfg_base,cfg_parts\n");
+  ToPageEnd();
+  Click();
+  ASSERT_EQ(e.run.SelectMode(), SelectMode::TextChoice);
+  for (const auto& s : screens) {
+    window.pointer.reset();
+    e.loop.PBMouseMove(400, kSecond);
+    ASSERT_EQ(e.script.choices.SelectedChoice, 2) << s.name;
+    s.cover(*this);
+    s.move(*this);
+    s.go(*this);
+    ASSERT_FALSE(e.run.SystemScreenUp()) << s.name;
+    ASSERT_EQ(e.run.ScreenMode(), ScreenMode::Story) << s.name;
+    ASSERT_EQ(e.run.SelectMode(), SelectMode::TextChoice) << s.name;
+    EXPECT_EQ(e.script.choices.SelectedChoice, 1) << s.name << ": what a click takes";
+    EXPECT_EQ(At(250, kFirst), Opaque(kChoiceLit)) << s.name << ": under the pointer";
+    EXPECT_EQ(At(250, kSecond), Opaque(kChoice)) << s.name << ": lit before";
+    EXPECT_EQ(RepaintDiffers(), "") << s.name;
+  }
+  Pass(8);
+  Click(400, kFirst);
+  EXPECT_EQ(e.run.SelectMode(), SelectMode::None);
+  EXPECT_EQ(e.script.choices.SelectedChoice, 1);
+}
+
 // A font changed in the settings dialog shows on the page on the screen as the dialog closes,
 // not only from the next page on.
 TEST_F(Repaint, AFontChangedInTheSettingsDialogShowsOnThePageAsItCloses) {
