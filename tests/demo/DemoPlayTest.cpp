@@ -12,8 +12,10 @@
 #include "engine/Engine.h"
 #include "engine/Texts.h"
 #include "engine/resources/Archives.h"
+#include "engine/run/MenuState.h"
 #include "engine/run/RunState.h"
 #include "engine/script/Choices.h"
+#include "engine/script/Commands.h"
 #include "engine/script/MessagePage.h"
 #include "engine/script/Prompt.h"
 #include "engine/script/ScriptRuntime.h"
@@ -112,6 +114,26 @@ TEST_F(DemoPlay, SkipButtonSkipsThePagesReadAndStopsAtTheFirstUnread) {
   ToPageEnd();
   EXPECT_EQ(e.script.messagePage.SpeakerName, Utf8ToCp932("空"));  // the third page
   EXPECT_EQ(e.script.vars.S(SysVar::SkipButton), 0);
+}
+
+// A page read before and loaded back counts as read at once: the skip button starts skipping
+// on it, without waiting for the next page.
+TEST_F(DemoPlay, SkipWorksAtOnceOnAReadPageLoadedBack) {
+  ToPageEnd();
+  e.loop.FormKeyPress('q');  // saved on the first page
+  Click();
+  ToPageEnd();
+  ASSERT_NE(e.script.messagePage.SpeakerName, "");
+  e.loop.MenuItemClick(MenuItem::N5);
+  e.loop.PBMouseMove(320, 208);  // on "はい"
+  e.loop.PBMouseDown(Loop::MouseButton::Left, 320, 208);
+  Pass(3);
+  ASSERT_EQ(e.script.messagePage.SpeakerName, "");  // the first page again
+  EXPECT_TRUE(e.script.commands.TextAlreadyRead);
+  e.loop.PBMouseMove(kSkipButtonX, kButtonY);
+  e.loop.PBMouseDown(Loop::MouseButton::Left, kSkipButtonX, kButtonY);
+  e.loop.PBMouseUp(Loop::MouseButton::Left, kSkipButtonX, kButtonY);
+  EXPECT_TRUE(e.run.Skipping());
 }
 
 // Every card of the staff roll fits its text box (32 pixels a line), and every box the screen:
