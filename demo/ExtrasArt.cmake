@@ -19,14 +19,16 @@ add_custom_command(
 set(thumbs ${art}/th_hill.png ${art}/th_house.png ${art}/th_room.png ${art}/th_eve.png)
 
 # A page: title, the two view buttons, the way back, the sign of the seen percentage (or
-# none); `lit` draws the buttons lit and the thumbnails bright, as the hover look.
+# none); `lit` draws the buttons lit and the thumbnails bright, as the hover look. The unlit
+# thumbnails are dimmed by scaling every channel alike, which keeps each colour's hue and depth
+# (a lightness change would turn pale colours deep: the pale sun a strong yellow).
 function(qrl_extras_page name title lit percent)
   if(lit)
     set(button "#5a70c0")
-    set(bright 100)
+    set(bright 1)
   else()
     set(button "#26305a")
-    set(bright 55)
+    set(bright 0.55)
   endif()
   set(sign)
   if(NOT percent STREQUAL "none")
@@ -35,7 +37,7 @@ function(qrl_extras_page name title lit percent)
   set(slots)
   set(x 25)
   foreach(thumb IN LISTS ARGN)
-    list(APPEND slots ( ${thumb} -modulate ${bright} ) -geometry +${x}+200 -composite)
+    list(APPEND slots ( ${thumb} -evaluate multiply ${bright} ) -geometry +${x}+200 -composite)
     math(EXPR x "${x} + 190")
   endforeach()
   qrl_art(${name}

@@ -2,6 +2,8 @@
 // input routing, with assertions on what the paint box shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -305,6 +307,32 @@ TEST_F(DemoPlay, TextAreasLieInsideTheirPanels) {
       for (int x = c.area.x; x < c.area.x + c.area.w; ++x)
         off += !(picture.pixel(x, y) == c.inside);
     EXPECT_EQ(off, 0);
+  }
+}
+
+// The gallery's unlit thumbnails are the lit ones dimmed: every pixel darker by one factor over
+// its three channels, so each keeps its hue and its depth of colour (the pale sun stays pale,
+// the sky its blue).
+TEST_F(DemoPlay, UnlitThumbnailsKeepTheirColours) {
+  Bitmap unlit, lit;
+  ASSERT_TRUE(e.archives.LoadPicture("ex_cg", unlit));
+  ASSERT_TRUE(e.archives.LoadPicture("ex_cg2", lit));
+  for (int thumb = 0; thumb < 4; ++thumb) {
+    int checked = 0, off = 0;
+    for (int y = 200; y < 200 + 128; ++y)
+      for (int x = 25 + 190 * thumb; x < 25 + 190 * thumb + 170; ++x) {
+        const Bgr l = lit.pixel(x, y), u = unlit.pixel(x, y);
+        const int top = std::max({l.r, l.g, l.b});
+        if (top < 64) continue;  // too dark for its colour to tell
+        const double f = static_cast<double>(std::max({u.r, u.g, u.b})) / top;
+        ++checked;
+        const auto near = [f](uint8_t dim, uint8_t bright) {
+          return std::abs(dim - bright * f) <= 2;
+        };
+        off += f >= 0.9 || !near(u.r, l.r) || !near(u.g, l.g) || !near(u.b, l.b);
+      }
+    EXPECT_GT(checked, 170 * 128 / 2) << thumb;
+    EXPECT_EQ(off, 0) << "thumbnail " << thumb;
   }
 }
 
