@@ -353,6 +353,25 @@ TEST_F(DemoPlay, TheWayPickedLeavesTheCurrentDayAlone) {
   EXPECT_EQ(e.script.vars.V(1), day);
 }
 
+// The status page opened from its button at the choice and closed with the pointer on an option
+// gives the menu back with that option lit, the one a click takes.
+TEST_F(DemoPlay, TheStatusPageGivesTheChoiceBackLitUnderThePointer) {
+  ToTheChoice();
+  ASSERT_EQ(e.run.SelectMode(), SelectMode::TextChoice);
+  e.loop.PBMouseMove(kStatusX, kButtonY);
+  e.loop.PBMouseDown(Loop::MouseButton::Left, kStatusX, kButtonY);
+  e.loop.PBMouseUp(Loop::MouseButton::Left, kStatusX, kButtonY);
+  ASSERT_EQ(e.run.ScreenMode(), ScreenMode::StatusScreen);
+  const Choices& c = e.script.choices;
+  const Rect first{400 - c.ChoiceBoxWidth / 2, c.ChoiceMenuTop, c.ChoiceBoxWidth,
+                   e.config.layout(lv::SELECT_Y_PITCH)};
+  e.loop.PBMouseMove(400, first.y + 10);
+  e.loop.PBMouseDown(Loop::MouseButton::Left, 400, first.y + 10);
+  ASSERT_EQ(e.run.ScreenMode(), ScreenMode::Story);
+  EXPECT_EQ(c.SelectedChoice, 1);
+  EXPECT_EQ(Area(first.x, first.y, first.w, first.h), Area(c.ChoiceHighlightImage, first));
+}
+
 // The quick button that opened the settings screen or the status page goes out when the screen
 // closes with the pointer elsewhere, without waiting for the pointer to move.
 TEST_F(DemoPlay, QuickButtonThatOpenedAScreenGoesOutWhenItCloses) {
