@@ -20,7 +20,9 @@ void Stage::FollowPointer() {
     run.LastMouseX = at->x;
     run.LastMouseY = at->y;
   }
-  if (run.SystemScreenUp() || run.ScreenMode() != ScreenMode::Story) return;
+  if (run.InputLocked() || run.AnimationRunning() || run.SystemScreenUp() ||
+      run.ScreenMode() != ScreenMode::Story)
+    return;
   const int x = run.LastMouseX, y = run.LastMouseY;
   // As a move there would: the same parts take it.
   switch (run.SelectMode()) {

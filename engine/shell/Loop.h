@@ -47,6 +47,8 @@ class Loop {
 
   // A menu item or tool bar button was chosen.
   void MenuItemClick(MenuItem item);
+  // A menu of the window went away: the pointer's moves over it were the menu's.
+  void MenuClosed();
 
   // Input from the window, in picture coordinates (Input.cpp).
   using MouseButton = qrl::MouseButton;

@@ -113,6 +113,10 @@ static_assert(InMenuItemOrder());
 
 }  // namespace
 
+void Loop::MenuClosed() {
+  engine_.stage.FollowPointer();
+}
+
 void Loop::MenuItemClick(MenuItem item) {
   if (item == M::Count) return;
   const MenuEntry& entry = kMenuActions[MenuState::Index(item)];

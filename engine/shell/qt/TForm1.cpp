@@ -283,6 +283,11 @@ void TForm1::CreateMenus() {
   AddItem(popupMenu1_, M::N6, "終了");            // closes the window (the quit question first)
   AddItem(popupMenu1_, M::N7, "タイトルへ戻る");  // asks, then goes back to the title
   AddItem(popupMenu1_, M::N19, "回想終了");       // ends the recollection or gallery replay
+
+  // The pointer may have moved over a menu: what is lit follows it as the menu goes.
+  for (QMenu* menu : {n12, n22, popupMenu3_, popupMenu1_})
+    connect(menu, &QMenu::aboutToHide, this,
+            [this] { guarded([&] { engine_.loop.MenuClosed(); }); });
 }
 
 // The tool bar along the top edge in full screen, over the picture.

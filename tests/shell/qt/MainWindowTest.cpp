@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QPaintEvent>
 
 #include "engine/run/RunState.h"
@@ -168,6 +170,22 @@ TEST(MainWindow, AnUnaskedRepaintKeepsTheFrameOnShow) {
   EXPECT_EQ(t.e.PB.presentCount(), presents + 1);
   EXPECT_EQ(t.e.PB.picture().pixel(400, 300), (Bgr{255, 255, 255}));
   EXPECT_EQ(form.PB()->shown().pixel(400, 300), 0xFFFFFFFFu);
+}
+
+// The pointer's moves over a menu are the menu's: as the right-click menu goes, the engine
+// learns where the pointer is now, so what is lit and what a click takes follow it.
+TEST(MainWindow, AMenuThatGoesTellsTheEngineWhereThePointerIs) {
+  test::TestEngine t;
+  QtEventPump pump;
+  TForm1 form(t.e, pump);
+  form.show();
+  t.e.loop.PBMouseMove(30, 40);
+  form.PopupContextMenu(30, 40);
+  ASSERT_TRUE(PumpUntil([&] { return form.PopupMenu3()->isVisible(); }));
+  QCursor::setPos(form.PB()->mapToGlobal(form.PB()->fromPicture({200, 150})));
+  form.PopupMenu3()->close();
+  EXPECT_EQ(t.e.run.LastMouseX, 200);
+  EXPECT_EQ(t.e.run.LastMouseY, 150);
 }
 
 }  // namespace
