@@ -67,6 +67,19 @@ std::string Convert(const char* to, const char* from, std::string_view in, bool 
 constexpr char32_t kByteMarks = 0xF700;
 constexpr char32_t kFirstSelector = 0xFE00, kLastSelector = 0xFE0F;
 
+// Characters CP932 has under another Unicode spelling than the one it decodes to: the JIS
+// tables' spellings, which input methods type and other programs paste. Each is written with
+// the bytes of the character it stands for.
+constexpr std::pair<char32_t, char32_t> kOtherSpellings[] = {
+    {0x301C, 0xFF5E},  // WAVE DASH, FULLWIDTH TILDE (81 60)
+    {0x2016, 0x2225},  // DOUBLE VERTICAL LINE, PARALLEL TO (81 61)
+    {0x2212, 0xFF0D},  // MINUS SIGN, FULLWIDTH HYPHEN-MINUS (81 7C)
+    {0x00A2, 0xFFE0},  // CENT SIGN (81 91)
+    {0x00A3, 0xFFE1},  // POUND SIGN (81 92)
+    {0x00AC, 0xFFE2},  // NOT SIGN (81 CA)
+    {0x2014, 0x2015},  // EM DASH, HORIZONTAL BAR (81 5C)
+};
+
 // The decoding of every CP932 code, found once through iconv, and the bytes of each character.
 class EditTables {
  public:
@@ -124,6 +137,10 @@ class EditTables {
         spellings_[Key(ch, ++n)] = bytes;
         Entry(bytes).spelling = n;
       }
+    }
+    for (const auto& [other, ch] : kOtherSpellings) {
+      const std::string* bytes = Standard(ch);
+      if (bytes) standard_.emplace(other, std::string(*bytes));
     }
   }
 
@@ -227,29 +244,34 @@ std::string Cp932ToEditText(std::string_view cp932) {
 }
 
 std::string EditTextToCp932(std::string_view utf8) {
+  return TypedToCp932(utf8, EditMarks::Carried).bytes;
+}
+
+Cp932Text TypedToCp932(std::string_view utf8, EditMarks marks) {
   const EditTables& tables = EditTables::Get();
-  std::string out;
-  out.reserve(utf8.size());
+  const bool carried = marks == EditMarks::Carried;
+  Cp932Text out;
+  out.bytes.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
     const auto [ch, len] = NextUtf8(utf8, i);
     i += len;
-    if (i < utf8.size()) {
+    if (carried && i < utf8.size()) {
       const auto [next, nextLen] = NextUtf8(utf8, i);
       if (next >= kFirstSelector && next <= kLastSelector) {
         const auto n = static_cast<uint8_t>(next - kFirstSelector + 1);
         if (const std::string* bytes = tables.Spelling(ch, n)) {
-          out += *bytes;
+          out.bytes += *bytes;
           i += nextLen;
           continue;
         }
       }
     }
-    if (ch >= kByteMarks + 0x80 && ch <= kByteMarks + 0xFF)
-      out.push_back(static_cast<char>(ch - kByteMarks));
+    if (carried && ch >= kByteMarks + 0x80 && ch <= kByteMarks + 0xFF)
+      out.bytes.push_back(static_cast<char>(ch - kByteMarks));
     else if (const std::string* bytes = tables.Standard(ch))
-      out += *bytes;
-    else
-      out.push_back('?');
+      out.bytes += *bytes;
+    else if (out.unwritable.find(ch) == std::u32string::npos)
+      out.unwritable.push_back(ch);
   }
   return out;
 }

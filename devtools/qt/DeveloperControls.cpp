@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "devtools/DevTools.h"
 #include "devtools/qt/TForm3.h"
@@ -19,6 +21,7 @@
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "platform/TextCodec.h"
+#include "platform/qt/TypedText.h"
 
 namespace qrl {
 
@@ -129,7 +132,9 @@ void DeveloperControls::Button3Click() {
 }
 
 void DeveloperControls::Button4Click() {
-  if (engine_.dev.watch.Add(Utf8ToCp932(Edit1->text().toStdString()))) ShowWatchList();
+  const std::optional<std::string> entry =
+      TypedCp932OrTell(this, Edit1->text(), EditMarks::Refused);
+  if (entry && engine_.dev.watch.Add(*entry)) ShowWatchList();
 }
 
 void DeveloperControls::Button5Click() {

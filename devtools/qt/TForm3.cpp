@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "devtools/DevTools.h"
 #include "devtools/qt/TForm7.h"
@@ -36,6 +37,7 @@
 #include "engine/resources/Archives.h"
 #include "platform/TextCodec.h"
 #include "platform/qt/DialogPlacement.h"
+#include "platform/qt/TypedText.h"
 
 namespace qrl {
 
@@ -47,8 +49,14 @@ QString FromCp932(std::string_view text) {
   return QString::fromStdString(Cp932ToEditText(text));
 }
 
+// Only for what is not kept: what the author keeps is checked for characters CP932 cannot
+// write, and the author told, first.
 std::string ToCp932(const QString& text) {
-  return EditTextToCp932(text.toStdString());
+  return TypedToCp932(text, EditMarks::Carried).bytes;
+}
+
+std::optional<std::string> KeptCp932(QWidget* form, const QString& text) {
+  return TypedCp932OrTell(form, text, EditMarks::Carried);
 }
 
 // A picture of the engine shown as it is, with the mouse handed to the form.
@@ -191,8 +199,12 @@ TForm3::TForm3(Engine& engine, TForm7& form7, QWidget* parent)
     rows[static_cast<size_t>(places[i].row)]->addWidget(edit, 1);
     const auto slot = static_cast<ComposerSlot>(i + 1);
     connect(radio, &QRadioButton::clicked, this, [this, slot] { ComposerClick(slot); });
-    connect(edit, &QLineEdit::textEdited, this,
-            [this, slot](const QString& text) { editor_.Field(slot) = ToCp932(text); });
+    connect(edit, &QLineEdit::textEdited, this, [this, slot, edit](const QString& text) {
+      if (const std::optional<std::string> field = KeptCp932(this, text))
+        editor_.Field(slot) = *field;
+      else
+        edit->setText(FromCp932(editor_.Field(slot)));
+    });
   }
   Edit17 = new QLineEdit(group2);
   Button5 = new QPushButton(QString::fromUtf8("埋め込み"), group2);
@@ -389,12 +401,38 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::vector<std::string> TForm3::MemoLines() const {
-  QStringList lines = Memo1->toPlainText().split('\n');
-  if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+  const QStringList lines = ShownLines(*Memo1->document());
   std::vector<std::string> out;
   out.reserve(static_cast<size_t>(lines.size()));
   for (const QString& line : lines) out.push_back(ToCp932(line));
   return out;
+}
+
+// Characters CP932 cannot write are named, line by line, before anything is written: the
+// author saves without them or goes back to the text.
+std::optional<std::vector<std::string>> TForm3::LinesToSave() {
+  constexpr qsizetype kListed = 10;
+  std::vector<std::string> lines;
+  QStringList told;
+  for (const QString& line : ShownLines(*Memo1->document())) {
+    Cp932Text typed = TypedToCp932(line, EditMarks::Carried);
+    lines.push_back(std::move(typed.bytes));
+    if (!typed.unwritable.empty())
+      told +=
+          QString::fromUtf8("%1 行目：%2").arg(lines.size()).arg(NameCharacters(typed.unwritable));
+  }
+  if (told.isEmpty()) return lines;
+  QString list = told.mid(0, kListed).join('\n');
+  if (told.size() > kListed) list += QString::fromUtf8("\nほか %1 行").arg(told.size() - kListed);
+  const QString question = QString::fromUtf8(
+                               "CP932 で書けない文字があります。\n%1\n\n"
+                               "「はい」：その文字を除いて保存に進みます。\n"
+                               "「いいえ」：保存せずに編集に戻ります。")
+                               .arg(list);
+  if (QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::No) != QMessageBox::Yes)
+    return std::nullopt;
+  return lines;
 }
 
 int TForm3::MemoLineCount() const {
@@ -403,25 +441,33 @@ int TForm3::MemoLineCount() const {
 }
 
 void TForm3::SlotClick(int slot) {
-  finder_.FinderSearchWord = UpperCp932(ToCp932(SlotEdits[static_cast<size_t>(slot)]->text()));
+  const std::optional<std::string> word =
+      KeptCp932(this, SlotEdits[static_cast<size_t>(slot)]->text());
+  if (!word) return;
+  finder_.FinderSearchWord = UpperCp932(*word);
   SearchPictures();
 }
 
 void TForm3::Button6Click() {
-  for (size_t i = 0; i < SlotRadios.size(); ++i)
-    if (SlotRadios[i]->isChecked())
-      finder_.FinderSearchWord = UpperCp932(ToCp932(SlotEdits[i]->text()));
+  for (size_t i = 0; i < SlotRadios.size(); ++i) {
+    if (!SlotRadios[i]->isChecked()) continue;
+    const std::optional<std::string> word = KeptCp932(this, SlotEdits[i]->text());
+    if (!word) return;
+    finder_.FinderSearchWord = UpperCp932(*word);
+  }
   SearchPictures();
 }
 
 void TForm3::SearchPictures() {
+  const std::optional<std::string> second = KeptCp932(this, Edit18->text());
+  if (!second) return;
   const auto progress = [this](int done, int total) {
     ProgressBar1->setMaximum(total);
     ProgressBar1->setValue(done);
     ProgressBar1->show();
     ProgressBar1->repaint();
   };
-  if (finder_.SearchPictures(ToCp932(Edit18->text()), RadioGroup1->checkedId(), CSpinEdit1->value(),
+  if (finder_.SearchPictures(*second, RadioGroup1->checkedId(), CSpinEdit1->value(),
                              CSpinEdit2->value(), progress))
     Image1->update();
   ProgressBar1->hide();
@@ -453,10 +499,15 @@ void TForm3::ShowFilters() {
 
 void TForm3::Button1Click() {
   if (Edit9->text().isEmpty()) return;
+  QStringList texts{Edit9->text(), Edit18->text()};
+  for (const QLineEdit* edit : SlotEdits) texts += edit->text();
+  const std::optional<std::vector<std::string>> typed =
+      TypedCp932OrTell(this, texts, EditMarks::Carried);
+  if (!typed) return;
   PictureFinder::Filter filter;
-  filter.name = ToCp932(Edit9->text());
-  for (size_t i = 0; i < SlotEdits.size(); ++i) filter.words[i] = ToCp932(SlotEdits[i]->text());
-  filter.second = ToCp932(Edit18->text());
+  filter.name = (*typed)[0];
+  filter.second = (*typed)[1];
+  for (size_t i = 0; i < SlotEdits.size(); ++i) filter.words[i] = (*typed)[i + 2];
   filter.mode = RadioGroup1->checkedId();
   filter.trimStart = CSpinEdit1->value();
   filter.trimSize = CSpinEdit2->value();
@@ -505,8 +556,10 @@ void TForm3::Button5Click() {
 
 void TForm3::Button2Click() {
   if (!Memo1->document()->isModified() || !editor_.HasSource()) return;
+  const std::optional<std::vector<std::string>> lines = LinesToSave();
+  if (!lines) return;
   memoFlag_ = true;
-  const bool saved = form7_.ShowSave(MemoLines(), *this);
+  const bool saved = form7_.ShowSave(*lines, *this);
   memoFlag_ = false;
   // Text that was not saved stays in the editor, to be saved again once the cause is mended,
   // unless the author chose to read the source again.

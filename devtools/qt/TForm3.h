@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,7 @@ class TForm3 final : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  [[nodiscard]] std::optional<std::vector<std::string>> LinesToSave();
   void ShowComposer();
   void ShowFilters();
   // The source's text in Memo1, unmodified, with what the editor found for it.

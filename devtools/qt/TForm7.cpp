@@ -11,11 +11,15 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "devtools/DevTools.h"
 #include "engine/Engine.h"
 #include "platform/TextCodec.h"
 #include "platform/qt/DialogPlacement.h"
+#include "platform/qt/TypedText.h"
 
 namespace qrl {
 
@@ -102,16 +106,20 @@ void TForm7::CategoryClick() {
   ShowFirstLine();
 }
 
+// A character CP932 cannot write is left out of the history line here, and named at "保存".
 void TForm7::Edit1Change() {
-  save.SetNote(EditTextToCp932(Edit1->text().toStdString()));
+  save.SetNote(TypedToCp932(Edit1->text(), EditMarks::Carried).bytes);
   ShowFirstLine();
 }
 
 void TForm7::Button1Click() {
-  QStringList lines = Memo1->toPlainText().split('\n');
-  if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-  save.Memo1.clear();
-  for (const QString& line : lines) save.Memo1.push_back(EditTextToCp932(line.toStdString()));
+  // The note and the history lines are written as the author typed them, or not at all.
+  const QStringList lines = ShownLines(*Memo1->document());
+  if (!TypedCp932OrTell(this, Edit1->text(), EditMarks::Carried)) return;
+  std::optional<std::vector<std::string>> history =
+      TypedCp932OrTell(this, lines, EditMarks::Carried);
+  if (!history) return;
+  save.Memo1 = std::move(*history);
   ScriptSave::Result result = save.Save(editorLines_);
   if (result == ScriptSave::Result::ChangedOnDisk) {
     switch (AskChangedOnDisk()) {

@@ -6,11 +6,15 @@
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "platform/TextCodec.h"
 #include "platform/qt/DialogPlacement.h"
 #include "platform/qt/NoMinimise.h"
+#include "platform/qt/TypedText.h"
 #include "screens/NameEntry.h"
 #include "screens/Screens.h"
 
@@ -19,11 +23,6 @@ namespace {
 
 QString ToQt(std::string_view cp932) {
   return QString::fromStdString(Cp932ToUtf8(cp932));
-}
-
-// A character without a CP932 form becomes '?', which no valid name contains.
-std::string FromQt(const QString& text) {
-  return Utf8ToCp932(text.toStdString());
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* utf8, int left, int top) {
@@ -102,14 +101,17 @@ void TForm2::ShowNames(const std::array<std::string, 3>& names) {
   Edit3->setText(ToQt(names[2]));
 }
 
+// A name holding a character CP932 cannot write is named to the player and nothing is taken.
 void TForm2::Button1Click() {
-  std::array<std::string, 3> edits = {FromQt(Edit1->text()), FromQt(Edit2->text()),
-                                      FromQt(Edit3->text())};
+  const std::optional<std::vector<std::string>> typed =
+      TypedCp932OrTell(this, {Edit1->text(), Edit2->text(), Edit3->text()}, EditMarks::Refused);
+  if (!typed) return;
+  std::array<std::string, 3> edits = {(*typed)[0], (*typed)[1], (*typed)[2]};
   const bool accepted = AcceptPlayerNames(engine_, edits);
   QLineEdit* boxes[3] = {Edit1, Edit2, Edit3};
   // Only a refused name changed: it shows the name in use again.
   for (size_t i = 0; i < 3; ++i)
-    if (edits[i] != FromQt(boxes[i]->text())) boxes[i]->setText(ToQt(edits[i]));
+    if (edits[i] != (*typed)[i]) boxes[i]->setText(ToQt(edits[i]));
   if (!accepted) return;
   accepting_ = true;
   accept();

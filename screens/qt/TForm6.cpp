@@ -3,11 +3,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
+#include <string>
 
 #include "engine/script/FixedStr.h"
 #include "platform/TextCodec.h"
 #include "platform/qt/DialogPlacement.h"
 #include "platform/qt/NoMinimise.h"
+#include "platform/qt/TypedText.h"
 
 namespace qrl {
 namespace {
@@ -48,8 +51,9 @@ std::string TForm6::ShowSlotNameDialog(std::string_view cp932) {
   return Name();
 }
 
+// The text as it was accepted (or given back on a cancel), which CP932 writes.
 std::string TForm6::Name() const {
-  return Utf8ToCp932(Edit1->text().toStdString());
+  return TypedToCp932(Edit1->text(), EditMarks::Refused).bytes;
 }
 
 void TForm6::showEvent(QShowEvent* event) {
@@ -63,10 +67,13 @@ void TForm6::FormShow() {
   Edit1->setFocus();
 }
 
-// A name longer than 24 bytes keeps its first 24, cut before a character it would split.
+// A name longer than 24 bytes keeps its first 24, cut before a character it would split. One
+// holding a character CP932 cannot write is named to the player, and the dialog stays.
 void TForm6::BitBtn1Click() {
-  const std::string name = Name();
-  if (name.size() > kNameBytes) Edit1->setText(ToQt(name.substr(0, Cp932Prefix(name, kNameBytes))));
+  const std::optional<std::string> name = TypedCp932OrTell(this, Edit1->text(), EditMarks::Refused);
+  if (!name) return;
+  if (name->size() > kNameBytes)
+    Edit1->setText(ToQt(name->substr(0, Cp932Prefix(*name, kNameBytes))));
   accept();
 }
 

@@ -22,6 +22,7 @@
 #include "platform/TextCodec.h"
 #include "platform/qt/DialogPlacement.h"
 #include "platform/qt/NoMinimise.h"
+#include "platform/qt/TypedText.h"
 #include "screens/SaveFormats.h"
 #include "screens/SaveSlots.h"
 #include "screens/Screens.h"
@@ -34,9 +35,6 @@ const std::string kEmptySlot(texts::kEmptySlot);
 
 QString ToQt(std::string_view cp932) {
   return QString::fromStdString(Cp932ToUtf8(cp932));
-}
-std::string FromQt(const QString& text) {
-  return Utf8ToCp932(text.toStdString());
 }
 
 // The class library's CompareText: ASCII letters without case, other bytes as they are.
@@ -219,16 +217,18 @@ void TForm9::ShowSlotPreview() {
     Memo1->appendPlainText(ToQt(text));
 }
 
-std::string TForm9::SlotComment() {
-  std::string comment = FromQt(Edit1->text());
-  comment.resize(Cp932Prefix(comment, savefmt::kCommentMax));
-  Edit1->setText(ToQt(comment));
+// A comment holding a character CP932 cannot write is named to the player and not taken.
+std::optional<std::string> TForm9::SlotComment() {
+  std::optional<std::string> comment = TypedCp932OrTell(this, Edit1->text(), EditMarks::Refused);
+  if (!comment) return std::nullopt;
+  comment->resize(Cp932Prefix(*comment, savefmt::kCommentMax));
+  Edit1->setText(ToQt(*comment));
   return comment;
 }
 
-void TForm9::WriteSlotComment(int slot) {
+void TForm9::WriteSlotComment(int slot, const std::string& comment) {
   // A failed write is told to the player by WriteSlotComment itself.
-  (void)engine_.screens.saveSlots.WriteSlotComment(slot, SlotComment());
+  (void)engine_.screens.saveSlots.WriteSlotComment(slot, comment);
 }
 
 void TForm9::Button1Click() {
@@ -237,10 +237,12 @@ void TForm9::Button1Click() {
   const int slot = rows_[static_cast<size_t>(row)].slot;
   if (Tag == 1) {
     if (!Button1->isEnabled()) return;
+    const std::optional<std::string> comment = SlotComment();
+    if (!comment) return;
     Button1->setEnabled(false);
     hide();  // the main window shows what follows
     // Written once, comment and all; a failed save keeps the old file and says so itself.
-    (void)engine_.screens.saveSlots.SaveSlot(slot, true, SlotComment());
+    (void)engine_.screens.saveSlots.SaveSlot(slot, true, *comment);
     Button1->setEnabled(true);
   } else {
     if (RowIsEmpty(row) || !Button1->isEnabled()) return;
@@ -266,8 +268,10 @@ void TForm9::Button2Click() {
 void TForm9::Button3Click() {
   const int row = SelectedRow();
   if (row < 0 || RowIsEmpty(row)) return;
-  WriteSlotComment(rows_[static_cast<size_t>(row)].slot);
-  rows_[static_cast<size_t>(row)].cells[3] = FromQt(Edit1->text());
+  const std::optional<std::string> comment = SlotComment();
+  if (!comment) return;
+  WriteSlotComment(rows_[static_cast<size_t>(row)].slot, *comment);
+  rows_[static_cast<size_t>(row)].cells[3] = *comment;
   ListView1->item(row, 3)->setText(Edit1->text());
 }
 

@@ -3,6 +3,7 @@
 // to or loads from a row, writes a slot's comment and deletes a slot file.
 #include <QDialog>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ class TForm9 final : public QDialog {
   void ShowSlotDialog(int mode);
 
   void ShowSlotPreview();
-  void WriteSlotComment(int slot);
+  void WriteSlotComment(int slot, const std::string& comment);
   void Button1Click();
   void Button2Click();
   void Button3Click();
@@ -72,8 +73,9 @@ class TForm9 final : public QDialog {
   void ShowRows();
   int SelectedRow() const;
   [[nodiscard]] bool RowIsEmpty(int row) const;
-  // Edit1's text cut to the comment field, shown as it will be stored.
-  std::string SlotComment();
+  // Edit1's text cut to the comment field, shown as it will be stored; nothing when it holds a
+  // character CP932 cannot write (the player is told).
+  [[nodiscard]] std::optional<std::string> SlotComment();
 
   Engine& engine_;
   std::vector<SlotRow> rows_;

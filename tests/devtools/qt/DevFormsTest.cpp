@@ -29,6 +29,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "devtools/DevTools.h"
 #include "devtools/ScriptSave.h"
@@ -428,6 +430,120 @@ TEST_F(DeveloperControlsTest, EveryEditKeepsTheBytesOfWhatTheAuthorDidNotTouch) 
     EXPECT_EQ(saved, c.saved) << c.what;
     EXPECT_EQ(lineCount, static_cast<int>(c.saved.size())) << c.what;
   }
+}
+
+// Answers the next message box with `answer` once it is up, keeping what it said; `then` runs
+// after it (also when no box came).
+void AnswerNextBox(QString& said, QMessageBox::StandardButton answer = QMessageBox::Ok,
+                   std::function<void()> then = {}) {
+  QTimer::singleShot(0, [&said, answer, then] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box && box->button(answer)) {
+      said = box->text();
+      box->button(answer)->click();
+    }
+    if (then) QTimer::singleShot(0, then);
+  });
+}
+
+// What an input method commits into the editor.
+void Commit(QWidget* to, const QString& text) {
+  QInputMethodEvent event;
+  event.setCommitString(text);
+  QApplication::sendEvent(to, &event);
+}
+
+// Characters CP932 has under another spelling are saved in its bytes, committed by an input
+// method or pasted alike; a combining sequence is saved as the character it shows.
+TEST_F(DeveloperControlsTest, TypedAndPastedCharactersAreSavedInTheirCp932Bytes) {
+  const std::pair<const char*, std::string> table[] = {
+      {"\u301C", "\x81\x60"}, {"\u2212", "\x81\x7C"},       {"\u2016", "\x81\x61"},
+      {"\u00A2", "\x81\x91"}, {"\u00A3", "\x81\x92"},       {"\u00AC", "\x81\xCA"},
+      {"\u2014", "\x81\x5C"}, {"\u304B\u3099", "\x82\xAA"},
+  };
+  QString typed;
+  std::string bytes;
+  for (const auto& [utf8, cp932] : table) typed += QString::fromUtf8(utf8), bytes += cp932;
+  gamedata::WriteFile(folder + "/MAIN.S", Bytes{'a', '\r', '\n', 'b', '\r', '\n'});
+  QString asked;
+  QTimer::singleShot(0, &form3, [&] {
+    QTextCursor end(form3.Memo1->document()->firstBlock());
+    end.movePosition(QTextCursor::EndOfBlock);
+    form3.Memo1->setTextCursor(end);
+    Commit(form3.Memo1, typed);
+    QApplication::clipboard()->setText(typed);
+    form3.Memo1->setTextCursor(QTextCursor(form3.Memo1->document()->findBlockByNumber(1)));
+    form3.Memo1->paste();
+    AnswerNextBox(asked, QMessageBox::No);
+    QTimer::singleShot(0, &form7, [&] { form7.Button1->click(); });
+    form3.Button2->click();
+    if (form3.isVisible()) form3.reject();
+  });
+  controls.Button1->click();
+  EXPECT_TRUE(asked.isEmpty()) << asked.toStdString();
+  const auto saved = ReadTextLines(folder + "/MAIN.S");
+  ASSERT_TRUE(saved);
+  ASSERT_GE(saved->size(), 2u);
+  EXPECT_EQ((*saved)[0], "a" + bytes);
+  EXPECT_EQ((*saved)[1], bytes + "b");
+}
+
+// A character CP932 cannot write is named with its line before anything is written: the author
+// goes back to the text, or saves without it; the note of the save is checked as well.
+TEST_F(DeveloperControlsTest, CharactersCp932CannotWriteAreToldBeforeTheSave) {
+  const std::string text = "a\r\nb\r\nc\r\n";
+  gamedata::WriteFile(folder + "/MAIN.S", Bytes(text.begin(), text.end()));
+  const struct {
+    const char* utf8;
+    const char* named;
+  } table[] = {
+      {"\U0001F600", "U+1F600"}, {"\U00020BB7", "U+20BB7"}, {"\uFFFD", "U+FFFD"},
+      {"\u00A0", "U+00A0"},      {"e\u0301", "U+0301"},
+  };
+  QString line0, line2;
+  for (const auto& c : table) line0 += QString::fromUtf8(c.utf8);
+  line2 = QString::fromUtf8("\u00A0");
+  const auto typeInto = [&](int block, const QString& what) {
+    QTextCursor end(form3.Memo1->document()->findBlockByNumber(block));
+    end.movePosition(QTextCursor::EndOfBlock);
+    end.insertText(what);
+  };
+  QString asked, again, noteTold;
+  bool dialogAfterNo = false, openAfterNo = false;
+  QTimer::singleShot(0, &form3, [&] {
+    typeInto(0, line0);
+    typeInto(2, line2);
+    QTimer::singleShot(0, &form7, [&] { dialogAfterNo = form7.isVisible(), form7.reject(); });
+    AnswerNextBox(asked, QMessageBox::No);
+    form3.Button2->click();
+    openAfterNo = form3.isVisible();
+    AnswerNextBox(again, QMessageBox::Yes, [&] {
+      form7.Edit1->setText(QString::fromUtf8("\U0001F642"));
+      emit form7.Edit1->textEdited(form7.Edit1->text());
+      AnswerNextBox(noteTold);
+      form7.Button1->click();
+      form7.Edit1->clear();
+      emit form7.Edit1->textEdited(QString());
+      form7.Button1->click();
+    });
+    form3.Button2->click();
+    if (form3.isVisible()) form3.reject();
+  });
+  controls.Button1->click();
+  EXPECT_FALSE(dialogAfterNo);
+  EXPECT_TRUE(openAfterNo);
+  for (const auto& c : table) EXPECT_TRUE(asked.contains(c.named)) << c.named;
+  EXPECT_TRUE(asked.contains(QString::fromUtf8("1 行目"))) << asked.toStdString();
+  EXPECT_TRUE(asked.contains(QString::fromUtf8("3 行目"))) << asked.toStdString();
+  EXPECT_FALSE(asked.contains(QString::fromUtf8("2 行目"))) << asked.toStdString();
+  EXPECT_EQ(again, asked);
+  EXPECT_TRUE(noteTold.contains("U+1F642")) << noteTold.toStdString();
+  const auto saved = ReadTextLines(folder + "/MAIN.S");
+  ASSERT_TRUE(saved);
+  ASSERT_GE(saved->size(), 4u);
+  EXPECT_EQ((*saved)[0], "ae");  // saved without them, as the author chose
+  EXPECT_EQ((*saved)[2], "c");
+  EXPECT_EQ((*saved)[3], historytexts::kBlockStart);
 }
 
 TEST_F(DeveloperControlsTest, ASaveThatFailsKeepsTheEditorOpenWithTheEditedText) {

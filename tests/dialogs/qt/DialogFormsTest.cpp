@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -30,8 +31,8 @@ TEST_F(FormsTest, NameDialogStaysOpenOnARefusedNameAndStoresValidOnes) {
   RecordingWindowHost host;
   host.onNameDialog = [&] { form.ShowNameDialog(); };
   e.AttachHost(host);
-  bool stayed = false;
-  QString putBack, defaultShown;
+  bool stayed = false, stayedWhenTold = false;
+  QString putBack, defaultShown, told;
   QTimer::singleShot(0, &form, [&] {
     form.Edit1->setText(QString::fromUtf8("たろう"));
     form.Edit2->setText(QString::fromUtf8("ｶﾅ"));  // half-width: refused
@@ -43,8 +44,15 @@ TEST_F(FormsTest, NameDialogStaysOpenOnARefusedNameAndStoresValidOnes) {
     form.reject();  // no cancel
     form.Edit1->setText(QString::fromUtf8("じろう"));
     form.Edit2->setText(QString::fromUtf8("じっくん"));
-    form.Edit3->setText(QString::fromUtf8("🙂"));  // no CP932 form: refused
+    form.Edit3->setText(QString::fromUtf8("す\u00A0🙂"));  // CP932 cannot write them: told
+    QTimer::singleShot(0, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        told = box->text();
+        box->accept();
+      }
+    });
     form.Button1->click();
+    stayedWhenTold = form.isVisible();
     form.Edit3->setText(QString::fromUtf8("すずき"));
     form.Button1->click();
   });
@@ -57,6 +65,9 @@ TEST_F(FormsTest, NameDialogStaysOpenOnARefusedNameAndStoresValidOnes) {
   EXPECT_EQ(e.script.ScriptStrings[0].view(), J("じろう"));
   EXPECT_EQ(Stored("PlayerName2"), J("じっくん"));
   EXPECT_EQ(Stored("PlayerName3"), J("すずき"));
+  EXPECT_TRUE(stayedWhenTold);
+  EXPECT_TRUE(told.contains("U+00A0") && told.contains(QString::fromUtf8("「🙂」U+1F642")))
+      << told.toStdString();
 }
 
 TEST_F(FormsTest, SettingsDialogWritesArmedChangesAndRefillsOnTheNextShowing) {

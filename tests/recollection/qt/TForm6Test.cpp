@@ -2,7 +2,9 @@
 // put the name back.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <string>
@@ -32,6 +34,31 @@ TEST(TForm6Test, OkCutsTheNameAndCancelPutsItBack) {
   EXPECT_EQ(Named(form, old, "changed", &TForm6::BitBtn2Click), old);
   EXPECT_EQ(Named(form, old, "changed", &TForm6::reject), old);
   EXPECT_EQ(form.Edit1->maxLength(), 36);
+}
+
+// A name CP932 writes only under its other spelling is stored in CP932's bytes; one holding a
+// character CP932 cannot write is named to the player and the dialog stays, the name unchanged.
+TEST(TForm6Test, ANameIsStoredInCp932OrTheCharactersItCannotHoldAreNamed) {
+  TForm6 form;
+  EXPECT_EQ(Named(form, "old", "朝\u301C\u2212", &TForm6::BitBtn1Click),
+            "\x92\xA9\x81\x60\x81\x7C");
+  QString told;
+  bool stayed = false;
+  QTimer::singleShot(0, &form, [&] {
+    form.Edit1->setText(QString::fromUtf8("朝\u00A5\U0001F305"));
+    QTimer::singleShot(0, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        told = box->text();
+        box->accept();
+      }
+    });
+    form.BitBtn1Click();
+    stayed = form.isVisible();
+    form.BitBtn2Click();
+  });
+  EXPECT_EQ(form.ShowSlotNameDialog("old"), "old");
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(told.contains("U+00A5") && told.contains("U+1F305")) << told.toStdString();
 }
 
 }  // namespace

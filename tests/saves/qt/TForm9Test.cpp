@@ -1,11 +1,14 @@
 // The save/load dialog offscreen: save into a slot with a comment, load it back, the rows of
 // each mode, the empty-row rule and the column sort.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <filesystem>
 
 #include "engine/run/RunState.h"
 #include "platform/Files.h"
@@ -86,6 +89,43 @@ TEST_F(TForm9Test, SaveIntoASlotAndLoadItBack) {
   EXPECT_FALSE(shownDuringLoad);  // the load's transition is not hidden behind the dialog
   EXPECT_EQ(comment, QString::fromUtf8("はじまりの朝"));
   EXPECT_EQ(SnapState(), before);
+}
+
+// A comment holding a character CP932 cannot write is named to the player and not written,
+// neither by a save nor by the comment button; the others are stored in CP932's bytes.
+TEST_F(TForm9Test, ACommentCp932CannotWriteIsNamedAndNotWritten) {
+  QString toldOnSave, toldOnComment;
+  bool stayed = false;
+  const auto answer = [](QString& said) {
+    QTimer::singleShot(0, [&said] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        said = box->text();
+        box->accept();
+      }
+    });
+  };
+  Open(1, [&] {
+    Select(5);
+    form.Edit1->setText(QString::fromUtf8("朝\u301C"));
+    form.Button1Click();
+  });
+  Open(1, [&] {
+    Select(6);
+    form.Edit1->setText(QString::fromUtf8("朝\U0001F305"));
+    answer(toldOnSave);
+    form.Button1Click();
+    stayed = form.isVisible();
+    Select(5);
+    form.Edit1->setText(QString::fromUtf8("\u00A0"));
+    answer(toldOnComment);
+    form.Button3Click();
+  });
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(toldOnSave.contains("U+1F305")) << toldOnSave.toStdString();
+  EXPECT_TRUE(toldOnComment.contains("U+00A0")) << toldOnComment.toStdString();
+  EXPECT_FALSE(std::filesystem::exists(SlotFile(6)));
+  const Bytes file = *files::ReadAll(SlotFile(5), files::kAnySize);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data() + 96)), "\x92\xA9\x81\x60");
 }
 
 TEST_F(TForm9Test, RowsShowTheHeaderAndSortByColumn) {
