@@ -400,6 +400,18 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+// Escape closes as the title bar's box does, which saves nothing: with unsaved edits, only
+// when the author says so.
+void TForm3::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Cancel) && Memo1->document()->isModified() &&
+      QMessageBox::question(
+          this, windowTitle(),
+          QString::fromUtf8("保存していない変更があります。変更を捨てて閉じますか？"),
+          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    return;
+  QDialog::keyPressEvent(event);
+}
+
 std::vector<std::string> TForm3::MemoLines() const {
   const QStringList lines = ShownLines(*Memo1->document());
   std::vector<std::string> out;

@@ -84,6 +84,7 @@ class TForm3 final : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   [[nodiscard]] std::optional<std::vector<std::string>> LinesToSave();

@@ -546,6 +546,40 @@ TEST_F(DeveloperControlsTest, CharactersCp932CannotWriteAreToldBeforeTheSave) {
   EXPECT_EQ((*saved)[3], historytexts::kBlockStart);
 }
 
+// Escape asks before it throws away unsaved edits; with none, it closes as before.
+TEST_F(DeveloperControlsTest, EscapeAsksBeforeItDiscardsUnsavedEdits) {
+  QString asked, askedAgain, askedUnedited = "none";
+  bool openAfterNo = false, closedAfterYes = false, closedUnedited = false;
+  QTimer::singleShot(0, &form3, [&] {
+    form3.Memo1->insertPlainText("typed ");
+    AnswerNextBox(asked, QMessageBox::No);
+    QTest::keyClick(form3.Memo1, Qt::Key_Escape);
+    openAfterNo = form3.isVisible();
+    AnswerNextBox(askedAgain, QMessageBox::Yes);
+    QTest::keyClick(form3.Memo1, Qt::Key_Escape);
+    closedAfterYes = !form3.isVisible();
+    if (form3.isVisible()) form3.reject();
+  });
+  controls.Button1->click();
+  QTimer::singleShot(0, &form3, [&] {
+    askedUnedited.clear();
+    AnswerNextBox(askedUnedited, QMessageBox::No);
+    QTest::keyClick(form3.Memo1, Qt::Key_Escape);
+    closedUnedited = !form3.isVisible();
+    if (form3.isVisible()) form3.reject();
+  });
+  controls.Button1->click();
+  EXPECT_FALSE(asked.isEmpty());
+  EXPECT_TRUE(openAfterNo);
+  EXPECT_FALSE(askedAgain.isEmpty());
+  EXPECT_TRUE(closedAfterYes);
+  EXPECT_TRUE(askedUnedited.isEmpty());
+  EXPECT_TRUE(closedUnedited);
+  const auto source = ReadTextLines(folder + "/MAIN.S");
+  ASSERT_TRUE(source);
+  EXPECT_EQ((*source)[0], "line0");
+}
+
 TEST_F(DeveloperControlsTest, ASaveThatFailsKeepsTheEditorOpenWithTheEditedText) {
   std::filesystem::create_directory(folder + "/MAIN.S.new");  // the new text cannot be written
   QString warning, kept;
