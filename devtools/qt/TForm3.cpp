@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 #include "devtools/DevTools.h"
@@ -37,6 +38,7 @@
 #include "engine/resources/Archives.h"
 #include "platform/TextCodec.h"
 #include "platform/qt/DialogPlacement.h"
+#include "platform/qt/EditTextKeys.h"
 #include "platform/qt/TypedText.h"
 
 namespace qrl {
@@ -300,6 +302,10 @@ TForm3::TForm3(Engine& engine, TForm7& form7, QWidget* parent)
   connect(Button4, &QPushButton::clicked, this, &TForm3::Button4Click);
   connect(Memo1, &QPlainTextEdit::textChanged, this, &TForm3::Memo1Change);
   Memo1->installEventFilter(this);
+  for (QWidget* edit : std::initializer_list<QWidget*>{Memo1, Edit9, Edit17, Edit18})
+    DeleteWholeCharacters(*edit);
+  for (QLineEdit* edit : SlotEdits) DeleteWholeCharacters(*edit);
+  for (QLineEdit* edit : ComposerEdits) DeleteWholeCharacters(*edit);
   connect(CSpinEdit3, &QSpinBox::valueChanged, this, [this](int size) {
     QFont font = Memo1->font();
     font.setPointSize(size);

@@ -19,6 +19,7 @@
 #include "engine/Engine.h"
 #include "platform/TextCodec.h"
 #include "platform/qt/DialogPlacement.h"
+#include "platform/qt/EditTextKeys.h"
 #include "platform/qt/TypedText.h"
 
 namespace qrl {
@@ -67,6 +68,8 @@ TForm7::TForm7(Engine& engine, QWidget* parent) : QDialog(parent), save(engine) 
   layout->addLayout(top, 1);
   layout->addLayout(bottom);
 
+  DeleteWholeCharacters(*Memo1);
+  DeleteWholeCharacters(*Edit1);
   connect(Edit1, &QLineEdit::textEdited, this, &TForm7::Edit1Change);
   connect(Button1, &QPushButton::clicked, this, &TForm7::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);

@@ -580,6 +580,40 @@ TEST_F(DeveloperControlsTest, EscapeAsksBeforeItDiscardsUnsavedEdits) {
   EXPECT_EQ((*source)[0], "line0");
 }
 
+// Backspace and Delete take the whole character kept in its second spelling, never only the
+// invisible selector after it, and the caret does not stop between the two.
+TEST_F(DeveloperControlsTest, BackspaceAndDeleteRemoveTheWholeCharacterOfASecondSpelling) {
+  const std::string text = "; \xFA\x4A\r\n\xFA\x4A;\r\n";
+  gamedata::WriteFile(folder + "/MAIN.S", Bytes(text.begin(), text.end()));
+  std::vector<std::string> lines;
+  int afterLeft = -1;
+  QString composer;
+  QTimer::singleShot(0, &form3, [&] {
+    QPlainTextEdit* memo = form3.Memo1;
+    QTextCursor cursor(memo->document()->firstBlock());
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    memo->setTextCursor(cursor);
+    QTest::keyClick(memo, Qt::Key_Left);
+    afterLeft = memo->textCursor().positionInBlock();
+    QTest::keyClick(memo, Qt::Key_Right);
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    memo->setTextCursor(QTextCursor(memo->document()->findBlockByNumber(1)));
+    QTest::keyClick(memo, Qt::Key_Delete);
+    lines = form3.MemoLines();
+    QLineEdit* edit = form3.ComposerEdits[0];
+    edit->setText(QString::fromUtf8("A\u2160\uFE00"));
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    composer = edit->text();
+    form3.reject();
+  });
+  controls.Button1->click();
+  EXPECT_EQ(afterLeft, 2);
+  EXPECT_EQ(lines, (std::vector<std::string>{"; ", ";"}));
+  EXPECT_EQ(composer, "A");
+}
+
 TEST_F(DeveloperControlsTest, ASaveThatFailsKeepsTheEditorOpenWithTheEditedText) {
   std::filesystem::create_directory(folder + "/MAIN.S.new");  // the new text cannot be written
   QString warning, kept;
