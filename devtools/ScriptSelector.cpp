@@ -9,6 +9,7 @@
 #include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "platform/TextCodec.h"
+#include "screens/Screens.h"
 
 namespace qrl {
 
@@ -57,6 +58,10 @@ bool ScriptSelector::StartScript(Engine& engine, std::string_view name) {
   script.interpreter.CallDepth = 0;
   script.interpreter.ScriptName = name;
   engine.run.ResetRunState();
+  // The chosen script begins at once: what the one it replaces runs (an effect or a wait
+  // inside a command, a roll, an animation, a symbol) and its sleep end here, as after a load.
+  engine.screens.EndWhatRuns();
+  script.interpreter.WaitCounter = 0;
   engine.dev.StartOnCleanPage(0);
   return true;
 }

@@ -27,8 +27,9 @@ class ScriptSelector {
   const std::vector<std::string>& Shown() const { return shown_; }
   const std::string& Mask() const { return mask_; }
 
-  // Loads the chosen script and runs it from its start; a name that does not fit or does not
-  // load leaves the running script as it was.
+  // Loads the chosen script and runs it from its start at once, ending what the script it
+  // replaces runs or waits for; a name that does not fit or does not load leaves the running
+  // script as it was.
   [[nodiscard]] static bool StartScript(Engine& engine, std::string_view name);
 
   bool ScriptFilterPending = false;
