@@ -237,10 +237,12 @@ char TakeAscii(std::string_view text, size_t& at) {
 VariableEditor::TypedValue VariableEditor::ReadTypedValue(std::string_view text) {
   std::string ascii;
   for (size_t at = 0; at < text.size();) ascii += TakeAscii(text, at);
-  const size_t first = ascii.find_first_not_of(" \t");
+  // A value pasted with its line's end (from a terminal or an editor) carries a line break.
+  constexpr const char* kBlanks = " \t\r\n";
+  const size_t first = ascii.find_first_not_of(kBlanks);
   if (first == std::string::npos) return {Typed::Empty};
   const std::string_view number =
-      std::string_view(ascii).substr(first, ascii.find_last_not_of(" \t") + 1 - first);
+      std::string_view(ascii).substr(first, ascii.find_last_not_of(kBlanks) + 1 - first);
   const bool negative = number[0] == '-';
   const std::string_view digits = number.substr(number[0] == '-' || number[0] == '+' ? 1 : 0);
   if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)

@@ -39,8 +39,8 @@ class VariableEditor {
   void MouseMove(int x, int y);
   void MouseUp() { EditorDragMode = 0; }
   // What typed text (UTF-8) says as a value of a V or S cell, an int32: decimal digits with
-  // an optional sign and blanks around them. Full-width digits, signs and blanks count as
-  // their ASCII forms, as an input method gives them for the same number.
+  // an optional sign and blanks or line breaks around them. Full-width digits, signs and blanks
+  // count as their ASCII forms, as an input method gives them for the same number.
   enum class Typed { Number, Empty, NotNumber, OutOfRange };
   struct TypedValue {
     Typed kind = Typed::Empty;

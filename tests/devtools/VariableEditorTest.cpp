@@ -115,6 +115,8 @@ TEST_F(VariableEditorTest, TypedValueIsStoredOnlyWhenItIsANumberInRange) {
       {"\xEF\xBC\x91\xEF\xBC\x92", S::Stored, "12"},      // １２
       {"\xEF\xBC\x8D\xEF\xBC\x95", S::Stored, "-5"},      // －５
       {"\xE2\x88\x92\x39\xE3\x80\x80", S::Stored, "-9"},  // −9 and an ideographic space
+      {"12\n", S::Stored, "12"},                          // pasted with its line's end
+      {"\r\n-4\r\n", S::Stored, "-4"},
       {"2147483647", S::Stored, "2147483647"},
       {"-2147483648", S::Stored, "-2147483648"},
       {"000000000000000000001", S::Stored, "1"},
@@ -129,6 +131,7 @@ TEST_F(VariableEditorTest, TypedValueIsStoredOnlyWhenItIsANumberInRange) {
        S::NotNumber, "1"},
       {"0x10", S::NotNumber, "1"},
       {"1 2", S::NotNumber, "1"},
+      {"12\n34", S::NotNumber, "1"},
       {"1.5", S::NotNumber, "1"},
       {"+-3", S::NotNumber, "1"},
       {"\xEF\xBC", S::NotNumber, "1"},  // a cut character
