@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/Engine.h"
+#include "engine/Texts.h"
 #include "engine/resources/Archives.h"
 #include "platform/TextCodec.h"
 
@@ -11,6 +13,16 @@ namespace {
 // Script bytes are stored negated (256 - b); 0 stays 0.
 void Negate(uint8_t* p, size_t n) {
   for (size_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(-p[i]);
+}
+
+// A script cut to the buffer would play on from the middle of a line, and one left out in
+// silence shows only a black screen: the author is told which one it is.
+void TellScriptTooLarge(Engine& engine, std::string_view name, uint32_t size) {
+  std::string text(texts::kScriptTooLarge);
+  text += "\n" + std::string(name) + ": " + std::to_string(size) + " " +
+          std::string(texts::kBytes) + " (" + std::string(texts::kUpperLimit) + " " +
+          std::to_string(TScriptBuffer::kCapacity) + ")";
+  engine.platform.dialogs.message(text, texts::kErrorCaption, DialogIcon::Error, DialogButtons::Ok);
 }
 
 }  // namespace
@@ -27,7 +39,11 @@ bool Archives::LoadScript(std::string_view name, int mode) {
   }
   if (k < 0) return false;
   // An entry that does not fit the buffer, or cannot be read whole, is treated as missing.
-  if (index->sizes[static_cast<size_t>(k)] > TScriptBuffer::kCapacity) return false;
+  const uint32_t size = index->sizes[static_cast<size_t>(k)];
+  if (size > TScriptBuffer::kCapacity) {
+    TellScriptTooLarge(engine_, name, size);
+    return false;
+  }
   const auto bytes = index->read(k);
   if (!bytes) return false;
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/Texts.h"
 #include "engine/resources/Archives.h"
 #include "engine/run/RunState.h"
 #include "engine/script/Interpreter.h"
@@ -105,6 +106,27 @@ TEST(LoadScript, MissingOrBadScriptsChangeNothing) {
   EXPECT_EQ(t.e.archives.AuxScriptText.length, TScriptBuffer::kCapacity);
   EXPECT_EQ(t.e.archives.AuxScriptText.text[TScriptBuffer::kCapacity - 1], 'A');
   EXPECT_EQ(t.e.archives.AuxScriptText.text[TScriptBuffer::kCapacity], '\0');
+}
+
+// A script too big for the buffer is not played cut: the author is told which one it is.
+TEST(LoadScript, ATooLargeScriptIsToldByName) {
+  const Bytes tooBig(TScriptBuffer::kCapacity + 1, 0xBF);
+  ScriptEngine t({{"main", EncodeScript("story")}, {"Huge", tooBig}});
+  ASSERT_TRUE(t.e.script.LoadScript("main", 1));
+  EXPECT_FALSE(t.e.script.LoadScript("nothing", 1));
+  EXPECT_TRUE(t.dialogs.shown.empty()) << "a missing script is no author's mistake";
+  for (const int mode : {1, 2}) {
+    t.dialogs.shown.clear();
+    EXPECT_FALSE(t.e.script.LoadScript("huge", mode));
+    ASSERT_EQ(t.dialogs.shown.size(), 1u) << mode;
+    const auto& box = t.dialogs.shown[0];
+    EXPECT_EQ(box.text, std::string(texts::kScriptTooLarge) + "\nhuge: 262145 " +
+                            std::string(texts::kBytes) + " (" + std::string(texts::kUpperLimit) +
+                            " 262144)");
+    EXPECT_EQ(box.icon, DialogIcon::Error);
+    EXPECT_STREQ(t.e.archives.ScriptText.text.data(), "story");  // nothing of it is played
+    EXPECT_EQ(t.e.archives.LoadedScriptName, "main");
+  }
 }
 
 TEST(LoadScript, EntryPastTheFileEndIsMissing) {
@@ -222,6 +244,12 @@ TEST(Pack, RefusesWhatTheEngineCouldNotRead) {
   PutFile(src.path(), "bad.png", Text("not a png"));
   const std::string longName(56, 'n');
   PutFile(src.path(), longName + ".txt", Text("x"));
+  // 0x40000 bytes stored: the buffer's size; one more line does not fit.
+  const std::string line(1023, ';');
+  std::string full;
+  for (int k = 0; k < 256; ++k) full += line + "\n";
+  PutFile(src.path(), "full.txt", Text(full));
+  PutFile(src.path(), "big.txt", Text(full + ";\n"));
   const struct {
     const char* what;
     std::vector<std::string> files;
@@ -240,6 +268,7 @@ TEST(Pack, RefusesWhatTheEngineCouldNotRead) {
        IndexLayout::Script,
        0},
       {"name too long for the name width", {src.file("a.txt")}, IndexLayout::Resource, 1},
+      {"script larger than the engine's buffer", {src.file("big.txt")}, IndexLayout::Script, 0},
   };
   for (const auto& c : cases) {
     EXPECT_THROW(gamedata::PackFiles(src.file("out.qrl"), c.files, c.layout, c.width),
@@ -247,6 +276,17 @@ TEST(Pack, RefusesWhatTheEngineCouldNotRead) {
         << c.what;
     EXPECT_FALSE(files::Exists(src.file("out.qrl"))) << c.what;
   }
+  try {
+    gamedata::PackFiles(src.file("out.qrl"), {src.file("big.txt")}, IndexLayout::Script);
+    ADD_FAILURE() << "a script too large for the engine was packed";
+  } catch (const gamedata::Error& e) {
+    EXPECT_EQ(std::string(e.what()), src.file("big.txt") +
+                                         ": the script takes 262146 bytes stored, more than the "
+                                         "262144 bytes (0x40000) of the engine's script buffer");
+  }
+  gamedata::PackFiles(src.file("out.qrl"), {src.file("full.txt")}, IndexLayout::Script);
+  EXPECT_EQ(ReadArchiveIndex(src.file("out.qrl"), IndexLayout::Script)->sizes[0],
+            TScriptBuffer::kCapacity);
 }
 
 TEST(ScriptCodec, RoundTrips) {

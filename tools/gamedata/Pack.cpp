@@ -27,6 +27,16 @@ std::string Extension(std::string_view path) {
   return ext;
 }
 
+// The engine loads a script whole into its buffer or not at all, so a larger one would never
+// play.
+void CheckFitsEngine(const std::string& path, const Bytes& data, IndexLayout layout) {
+  if (layout == IndexLayout::Script && data.size() > TScriptBuffer::kCapacity) {
+    throw Error(path + ": the script takes " + std::to_string(data.size()) +
+                " bytes stored, more than the " + std::to_string(TScriptBuffer::kCapacity) +
+                " bytes (0x40000) of the engine's script buffer");
+  }
+}
+
 }  // namespace
 
 std::string EntryNameOf(const std::string& path) {
@@ -78,6 +88,7 @@ void PackFiles(const std::string& out, const std::vector<std::string>& paths, In
   if (!file.Append(blank.data(), blank.size())) throw failed;
   for (size_t k = 0; k < paths.size(); ++k) {
     const Bytes data = EntryDataOf(paths[k], layout);
+    CheckFitsEngine(paths[k], data, layout);
     sizes[k] = data.size();
     if (!file.Append(data.data(), data.size())) throw failed;
   }

@@ -19,8 +19,9 @@ Bytes EntryDataOf(const std::string& path, IndexLayout layout);
 
 // Packs the files into the archive `out`, in the order given. Each entry is written as soon as
 // it is made, so memory holds one entry at a time whatever the archive's size. Throws on an
-// unreadable or unencodable file, a name that does not fit, two files of one entry name or a
-// failed write; the file that was at `out` then stays as it was.
+// unreadable or unencodable file, a name that does not fit, two files of one entry name, an
+// entry the engine could not load (a script larger than its script buffer) or a failed write;
+// the file that was at `out` then stays as it was.
 void PackFiles(const std::string& out, const std::vector<std::string>& paths, IndexLayout layout,
                int nameWidth = 0);
 

@@ -21,7 +21,9 @@ inline constexpr const char* kHelp = R"(usage: qrltool COMMAND ...
       names in any letter case); two files of the same name are an error.
       --layout script:   a .txt file is UTF-8 script text, stored as CP932 lines,
                          each ending in NUL, every byte negated; other files are
-                         stored as they are (already encoded scripts).
+                         stored as they are (already encoded scripts). A script
+                         larger than the engine's script buffer (262144 bytes
+                         stored) is an error.
       --layout resource: a .png file is encoded in the engine's picture format;
                          .jpg and every other file is stored as it is.
       --name-width W:    the name field of the resource layout (default: the
