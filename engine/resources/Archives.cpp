@@ -83,11 +83,9 @@ void Archives::LoadArchiveIndexes() {
   auto load = [&](TArchiveIndex& index, const std::string& file, bool discAllowed) {
     index = LoadIndex(FindArchive(engine_, file, discAllowed), IndexLayout::Resource);
   };
-  for (int i = 0; i < 3; ++i) {
-    load(PictureArchiveIndexes[i], i == 0 ? "zv_gra.qrl" : Numbered("zv_gra%d.qrl", i + 1),
-         i < gra);
-  }
-  load(JpegPictureIndex, "zv_gjp.qrl", gjp != 0);
+  for (int i = 0; i < 3; ++i)
+    load(PictureArchiveIndexes[i], std::string(kPictureArchives[i].fileName), i < gra);
+  load(JpegPictureIndex, std::string(kJpegPictureArchive.fileName), gjp != 0);
   for (int i = 0; i < 5; ++i) load(WavArchiveIndexes[i], Numbered("zv_wav%d.qrl", i + 1), i < wav);
   for (int i = 0; i < 3; ++i) load(SeArchiveIndexes[i], Numbered("zv_se%d.qrl", i), i < se);
   for (int i = 0; i < 3; ++i) {

@@ -9,6 +9,16 @@
 
 namespace qrl {
 
+CodedPicture::Kind PictureKindOfArchive(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  const std::string name =
+      UpperCp932(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  for (const PictureArchive& archive : kPictureArchives)
+    if (name == UpperCp932(archive.fileName)) return archive.kind;
+  if (name == UpperCp932(kJpegPictureArchive.fileName)) return kJpegPictureArchive.kind;
+  return CodedPicture::Kind::Missing;
+}
+
 CodedPicture Archives::ReadCodedPicture(std::string_view name) const {
   const std::string upper = UpperCp932(name);
   const auto entry = [](CodedPicture::Kind kind, std::optional<Bytes> bytes) {
@@ -16,11 +26,11 @@ CodedPicture Archives::ReadCodedPicture(std::string_view name) const {
   };
   // The first archive holding the name decides; a bad entry there fails the load.
   if (const int k = JpegPictureIndex.find(upper); k >= 0)
-    return entry(CodedPicture::Kind::Jpeg, JpegPictureIndex.read(k));
+    return entry(kJpegPictureArchive.kind, JpegPictureIndex.read(k));
   for (int i = 2; i >= 0; --i) {
     const TArchiveIndex& index = PictureArchiveIndexes[i];
     if (const int k = index.find(upper); k >= 0)
-      return entry(CodedPicture::Kind::Engine, index.read(k));
+      return entry(kPictureArchives[i].kind, index.read(k));
   }
   return {};
 }

@@ -73,7 +73,7 @@ TEST(PackMemory, HoldsOneEntryAtATimeAndReadsBack) {
   entries.clear();
   entries.shrink_to_fit();
 
-  const std::string out = src.file("zv_gjp.qrl");
+  const std::string out = src.file("zv_anim.qrl");  // entries of any kind
   const size_t before = gHeld;
   gPeak = before;
   gamedata::PackFiles(out, paths, IndexLayout::Resource);

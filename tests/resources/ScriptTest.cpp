@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "engine/Texts.h"
 #include "engine/resources/Archives.h"
@@ -206,12 +207,13 @@ TEST(Pack, AuthoredFilesLoadInTheEngine) {
   gamedata::WritePng(src.file("room.png"), room);
   const Bytes jpeg = gamedata::EncodeJpeg(Gradient(16, 16));
   PutFile(src.path(), "photo.jpg", jpeg);
-  PutFile(src.path(), "note.dat", Text("as is"));
+  const Bytes coded = gamedata::EncodePicture(Gradient(8, 8));
+  PutFile(src.path(), "coded.pic", coded);
 
   const auto archive = [&](const char* name) { return files::Join(t.platform.gameFolder, name); };
   gamedata::PackFiles(archive("zv_data.qrl"), {src.file("Main.txt"), src.file("raw.bin")},
                       IndexLayout::Script);
-  gamedata::PackFiles(archive("zv_gra.qrl"), {src.file("room.png"), src.file("note.dat")},
+  gamedata::PackFiles(archive("zv_gra.qrl"), {src.file("room.png"), src.file("coded.pic")},
                       IndexLayout::Resource, 12);
   gamedata::PackFiles(archive("zv_gjp.qrl"), {src.file("photo.jpg")}, IndexLayout::Resource);
   t.e.archives.LoadDataArchiveIndex();
@@ -230,7 +232,7 @@ TEST(Pack, AuthoredFilesLoadInTheEngine) {
   Bitmap b;
   ASSERT_TRUE(t.e.archives.LoadPicture("ROOM", b));
   EXPECT_TRUE(SamePixels(b, room));
-  EXPECT_EQ(ReadEntry(t.e.archives.PictureArchiveIndexes[0], "note"), Text("as is"));
+  EXPECT_EQ(ReadEntry(t.e.archives.PictureArchiveIndexes[0], "coded"), coded);
   EXPECT_EQ(ReadEntry(t.e.archives.JpegPictureIndex, "photo"), jpeg);
   ASSERT_TRUE(t.e.archives.LoadPicture("photo", b));
   EXPECT_EQ(b.width(), 16);
@@ -287,6 +289,51 @@ TEST(Pack, RefusesWhatTheEngineCouldNotRead) {
   gamedata::PackFiles(src.file("out.qrl"), {src.file("full.txt")}, IndexLayout::Script);
   EXPECT_EQ(ReadArchiveIndex(src.file("out.qrl"), IndexLayout::Script)->sizes[0],
             TScriptBuffer::kCapacity);
+}
+
+// A picture archive takes only what the engine draws from it: its own format in zv_gra*, JPEG
+// in zv_gjp. A BMP's header reads as a picture of 0 x 124 pixels, which draws nothing either.
+TEST(Pack, PictureArchivesTakeOnlyWhatTheEngineDraws) {
+  TempDir src;
+  gamedata::WritePng(src.file("bg.png"), Gradient(16, 12));
+  PutFile(src.path(), "bg.jpg", gamedata::EncodeJpeg(Gradient(16, 12)));
+  Bytes bmp(906);  // the header of a 16 x 16 BMP of 24 bits, as image tools write it
+  for (const auto& [at, byte] : {std::pair{0, 'B'},
+                                 {1, 'M'},
+                                 {2, 0x8A},
+                                 {3, 3},
+                                 {10, 0x8A},
+                                 {14, 124},
+                                 {18, 16},
+                                 {22, 16},
+                                 {26, 1},
+                                 {28, 24}})
+    bmp[static_cast<size_t>(at)] = static_cast<uint8_t>(byte);
+  PutFile(src.path(), "bg.bmp", bmp);
+  PutFile(src.path(), "bg.pic", gamedata::EncodePicture(Gradient(16, 12)));
+  const struct {
+    const char* file;
+    const char* archive;
+    bool taken;
+  } cases[] = {
+      {"bg.png", "zv_gra.qrl", true},  {"bg.pic", "ZV_GRA3.QRL", true},
+      {"bg.jpg", "zv_gjp.qrl", true},  {"bg.jpg", "zv_se0.qrl", true},
+      {"bg.jpg", "zv_gra.qrl", false}, {"bg.jpg", "zv_gra2.qrl", false},
+      {"bg.bmp", "zv_gra.qrl", false}, {"bg.png", "zv_gjp.qrl", false},
+      {"bg.pic", "Zv_Gjp.qrl", false},
+  };
+  for (const auto& c : cases) {
+    const std::string out = src.file(c.archive);
+    try {
+      gamedata::PackFiles(out, {src.file(c.file)}, IndexLayout::Resource);
+      EXPECT_TRUE(c.taken) << c.file << " was packed into " << c.archive;
+    } catch (const gamedata::Error& e) {
+      EXPECT_FALSE(c.taken) << c.file << " into " << c.archive << ": " << e.what();
+      EXPECT_TRUE(std::string(e.what()).starts_with(src.file(c.file) + ": ")) << e.what();
+    }
+    EXPECT_EQ(files::Exists(out), c.taken) << c.file << " into " << c.archive;
+    std::filesystem::remove(out);
+  }
 }
 
 TEST(ScriptCodec, RoundTrips) {

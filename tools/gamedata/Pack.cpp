@@ -4,6 +4,7 @@
 #include <set>
 #include <string_view>
 
+#include "engine/resources/CodedPicture.h"
 #include "platform/TextCodec.h"
 #include "tools/gamedata/ImageFiles.h"
 #include "tools/gamedata/PictureEncoder.h"
@@ -27,17 +28,50 @@ std::string Extension(std::string_view path) {
   return ext;
 }
 
-// The engine loads a script whole into its buffer or not at all, so a larger one would never
-// play.
-void CheckFitsEngine(const std::string& path, const Bytes& data, IndexLayout layout) {
+// What the engine could not use is refused here rather than found missing in play: it loads a
+// script whole into its buffer or not at all, and reads a picture archive's entries in that
+// archive's one format.
+void CheckFitsEngine(const std::string& path, const Bytes& data, IndexLayout layout,
+                     const std::string& out) {
   if (layout == IndexLayout::Script && data.size() > TScriptBuffer::kCapacity) {
     throw Error(path + ": the script takes " + std::to_string(data.size()) +
                 " bytes stored, more than the " + std::to_string(TScriptBuffer::kCapacity) +
                 " bytes (0x40000) of the engine's script buffer");
   }
+  if (PictureKindOfArchive(out) != CodedPicture::Kind::Missing)
+    (void)DecodeAsEngine(out, data, path);
 }
 
 }  // namespace
+
+std::string PictureRuleOf(const std::string& archive) {
+  const std::string name(BaseName(archive));
+  switch (PictureKindOfArchive(archive)) {
+    case CodedPicture::Kind::Jpeg:
+      return "the engine reads only JPEG pictures from " + name +
+             " (PNG files are encoded for zv_gra.qrl)";
+    case CodedPicture::Kind::Engine:
+      return "the engine reads only pictures of its own format from " + name +
+             " (PNG files are encoded to it; JPEG files belong in zv_gjp.qrl)";
+    case CodedPicture::Kind::Missing:
+      break;
+  }
+  return "the engine draws no pictures from " + name +
+         " (its picture archives are zv_gra.qrl, zv_gra2.qrl, zv_gra3.qrl and zv_gjp.qrl)";
+}
+
+Bitmap DecodeAsEngine(const std::string& archive, const Bytes& entry, const std::string& what) {
+  Bitmap picture;
+  if (!DecodeCodedPicture({PictureKindOfArchive(archive), entry}, picture))
+    throw Error(what + ": not a picture the engine can draw: " + PictureRuleOf(archive));
+  // A header without a magic number reads many a file as a picture with no pixels.
+  if (picture.empty()) {
+    throw Error(what + ": read as a picture of " + std::to_string(picture.width()) + " x " +
+                std::to_string(picture.height()) +
+                " pixels, which shows nothing: " + PictureRuleOf(archive));
+  }
+  return picture;
+}
 
 std::string EntryNameOf(const std::string& path) {
   std::string_view base = BaseName(path);
@@ -88,7 +122,7 @@ void PackFiles(const std::string& out, const std::vector<std::string>& paths, In
   if (!file.Append(blank.data(), blank.size())) throw failed;
   for (size_t k = 0; k < paths.size(); ++k) {
     const Bytes data = EntryDataOf(paths[k], layout);
-    CheckFitsEngine(paths[k], data, layout);
+    CheckFitsEngine(paths[k], data, layout, out);
     sizes[k] = data.size();
     if (!file.Append(data.data(), data.size())) throw failed;
   }

@@ -14,7 +14,9 @@ inline constexpr const char* kHelp = R"(usage: qrltool COMMAND ...
   script ARCHIVE NAME
       Prints the script NAME of a script archive as UTF-8 text, one line per line.
   picture [--layout script|resource] ARCHIVE NAME OUT.png
-      Decodes the picture NAME (engine format or JPEG) and writes it as PNG.
+      Decodes the picture NAME as the engine does and writes it as PNG: the
+      entries of zv_gra.qrl, zv_gra2.qrl and zv_gra3.qrl in the engine's own
+      format, those of zv_gjp.qrl as JPEG. Other archives hold no pictures.
   pack --layout script|resource [--name-width W] OUT FILE...
       Builds the archive OUT of the files, in the order given. An entry's name is
       its file's base name without the extension, as written (the engine finds
@@ -25,7 +27,10 @@ inline constexpr const char* kHelp = R"(usage: qrltool COMMAND ...
                          larger than the engine's script buffer (262144 bytes
                          stored) is an error.
       --layout resource: a .png file is encoded in the engine's picture format;
-                         .jpg and every other file is stored as it is.
+                         .jpg and every other file is stored as it is. Into a
+                         picture archive goes only what the engine draws from it:
+                         pictures of its own format into zv_gra.qrl, zv_gra2.qrl
+                         and zv_gra3.qrl, JPEG into zv_gjp.qrl.
       --name-width W:    the name field of the resource layout (default: the
                          longest name and its NUL, at least 32). The script
                          layout's field is always 56 bytes with the NUL.

@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "engine/resources/Archives.h"
-#include "engine/resources/JpegLoader.h"
-#include "engine/resources/PictureDecoder.h"
+#include "engine/resources/CodedPicture.h"
 #include "platform/TextCodec.h"
 #include "tools/gamedata/ArchiveWriter.h"
 #include "tools/gamedata/ImageFiles.h"
@@ -142,17 +141,17 @@ int Script(const std::vector<std::string>& argv) {
   return 0;
 }
 
+// Decodes as the engine does for this archive, so what shows here is what the game draws.
 int Picture(const std::vector<std::string>& argv) {
   const Options o = ParseOptions(argv, {"--layout"}, {});
   Expect(o, 3, "ARCHIVE NAME OUT.png");
-  const TArchiveIndex index = OpenArchive(o.positional[0], Layout(o));
-  const Bytes entry = ReadNamed(index, o.positional[1]);
-  Bitmap picture;
-  const bool jpeg = entry.size() >= 2 && entry[0] == 0xFF && entry[1] == 0xD8;
-  if (!(jpeg ? DecodeJpeg(entry, picture) : DecodePicture(entry, picture))) {
-    throw Error("\"" + o.positional[1] + "\" is not a readable " +
-                (jpeg ? "JPEG" : "engine-format") + " picture");
-  }
+  const std::string& archive = o.positional[0];
+  if (PictureKindOfArchive(archive) == CodedPicture::Kind::Missing)
+    throw Error(archive + ": " + gamedata::PictureRuleOf(archive));
+  const TArchiveIndex index = OpenArchive(archive, Layout(o));
+  const std::string& name = o.positional[1];
+  const Bitmap picture = gamedata::DecodeAsEngine(archive, ReadNamed(index, name),
+                                                  archive + ": entry \"" + name + "\"");
   gamedata::WritePng(o.positional[2], picture);
   return 0;
 }

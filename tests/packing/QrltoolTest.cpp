@@ -1,0 +1,125 @@
+// The qrltool program itself: what it says and how it ends.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/resources/Archives.h"
+#include "engine/resources/JpegLoader.h"
+#include "tests/support/TempDir.h"
+#include "tools/gamedata/ArchiveWriter.h"
+#include "tools/gamedata/ImageFiles.h"
+
+namespace qrl::test {
+namespace {
+
+const std::string kQrltool = QRL_BIN_DIR "/qrltool";
+
+// qrltool started with these arguments, its standard error going to `errFile`.
+pid_t Start(const std::vector<std::string>& args, const std::string& errFile) {
+  std::vector<std::string> strings = {kQrltool};
+  strings.insert(strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, kQrltool.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+struct Outcome {
+  int exitCode = -1;  // -1 when it did not exit by itself
+  std::string err;
+};
+
+Outcome RunQrltool(const TempDir& dir, const std::vector<std::string>& args) {
+  const std::string errFile = dir.file("stderr.txt");
+  const pid_t pid = Start(args, errFile);
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return {};
+  const auto err = files::ReadAll(errFile, files::kAnySize);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+          err ? std::string(err->begin(), err->end()) : std::string()};
+}
+
+class Qrltool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!files::Exists(kQrltool)) GTEST_SKIP() << "qrltool not built";
+  }
+  TempDir dir;
+};
+
+Bitmap Squares() {
+  Bitmap b(16, 12);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 16; ++x)
+      b.setPixel(x, y, {static_cast<uint8_t>(x * 16), static_cast<uint8_t>(y * 20), 90});
+  return b;
+}
+
+// "picture" shows what the game draws: an entry in the one format its archive is read in.
+TEST_F(Qrltool, PictureDecodesAsTheEngineDoesForItsArchive) {
+  const Bytes jpeg = gamedata::EncodeJpeg(Squares());
+  Bytes bmp(906);  // the header of a 16 x 16 BMP of 24 bits reads as a picture of 0 x 124
+  for (const auto& [at, byte] : {std::pair{0, 'B'},
+                                 {1, 'M'},
+                                 {2, 0x8A},
+                                 {3, 3},
+                                 {10, 0x8A},
+                                 {14, 124},
+                                 {18, 16},
+                                 {22, 16},
+                                 {26, 1},
+                                 {28, 24}})
+    bmp[static_cast<size_t>(at)] = static_cast<uint8_t>(byte);
+  const Bytes archive =
+      gamedata::WriteArchive(IndexLayout::Resource, {{"bg_hill", jpeg}, {"bg_bmp", bmp}});
+  gamedata::WriteFile(dir.file("zv_gra.qrl"), archive);
+  gamedata::WriteFile(dir.file("zv_gjp.qrl"), archive);
+  gamedata::WriteFile(dir.file("other.qrl"), archive);
+  const std::string png = dir.file("out.png");
+
+  Outcome r = RunQrltool(dir, {"picture", dir.file("zv_gjp.qrl"), "BG_HILL", png});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  Bitmap expected;
+  ASSERT_TRUE(DecodeJpeg(jpeg, expected));
+  const Bitmap shown = gamedata::ReadPng(png);
+  EXPECT_TRUE(shown.width() == 16 &&
+              std::equal(shown.data(), shown.data() + 16 * 12 * 3, expected.data()));
+  std::remove(png.c_str());
+
+  const struct {
+    const char* archive;
+    const char* entry;
+    std::string says;
+  } refused[] = {
+      {"zv_gra.qrl", "bg_hill",
+       dir.file("zv_gra.qrl") +
+           ": entry \"bg_hill\": not a picture the engine can draw: the engine reads only "
+           "pictures of its own format from zv_gra.qrl"},
+      {"zv_gra.qrl", "bg_bmp",
+       dir.file("zv_gra.qrl") +
+           ": entry \"bg_bmp\": read as a picture of 0 x 124 pixels, which shows nothing"},
+      {"zv_gjp.qrl", "bg_bmp", dir.file("zv_gjp.qrl") + ": entry \"bg_bmp\": not a picture"},
+      {"other.qrl", "bg_hill",
+       dir.file("other.qrl") + ": the engine draws no pictures from other.qrl"},
+  };
+  for (const auto& c : refused) {
+    r = RunQrltool(dir, {"picture", dir.file(c.archive), c.entry, png});
+    EXPECT_EQ(r.exitCode, 1) << c.archive << " " << c.entry;
+    EXPECT_TRUE(r.err.starts_with("qrltool: " + c.says)) << r.err;
+    EXPECT_FALSE(files::Exists(png)) << c.archive << " " << c.entry;
+  }
+}
+
+}  // namespace
+}  // namespace qrl::test
