@@ -1,6 +1,10 @@
 #include "tools/gamedata/ArchiveWriter.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace qrl::gamedata {
@@ -8,6 +12,28 @@ namespace {
 
 void PutU32(uint8_t* p, uint64_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// Reads up to `size` bytes; fewer only at the end of the file.
+size_t ReadUpTo(int fd, uint8_t* data, size_t size, const std::string& path) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::read(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw Error("cannot read " + path);
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// A write moves the file's modification and change times; a truncation or an append its size.
+bool SameVersion(const struct stat& a, const struct stat& b) {
+  return a.st_size == b.st_size && SameTime(a.st_mtim, b.st_mtim) && SameTime(a.st_ctim, b.st_ctim);
 }
 
 }  // namespace
@@ -63,10 +89,24 @@ void WriteFile(const std::string& path, const Bytes& bytes) {
   if (!files::WriteAtomic(path, bytes)) throw Error("cannot write " + path);
 }
 
-Bytes ReadFile(const std::string& path) {
-  auto bytes = files::ReadAll(path, files::kAnySize);
-  if (!bytes) throw Error("cannot read " + path);
-  return std::move(*bytes);
+Bytes ReadFile(const std::string& path, const std::function<void()>& beforeRead) {
+  const files::FileHandle f = files::OpenForReading(path);
+  struct stat before {};
+  if (!f || ::fstat(f.fd(), &before) != 0) throw Error("cannot read " + path);
+  if (beforeRead) beforeRead();
+  Bytes out(static_cast<size_t>(before.st_size));
+  const size_t got = ReadUpTo(f.fd(), out.data(), out.size(), path);
+  uint8_t more = 0;
+  const bool grew = got == out.size() && ReadUpTo(f.fd(), &more, 1, path) > 0;
+  struct stat after {};
+  if (::fstat(f.fd(), &after) != 0) throw Error("cannot read " + path);
+  const std::string changed = path + ": the file changed while it was read: ";
+  const std::string size = std::to_string(out.size());
+  if (got < out.size())
+    throw Error(changed + "it ended after " + std::to_string(got) + " of its " + size + " bytes");
+  if (grew) throw Error(changed + "it grew past its " + size + " bytes");
+  if (!SameVersion(before, after)) throw Error(changed + "it was written meanwhile");
+  return out;
 }
 
 }  // namespace qrl::gamedata

@@ -1,6 +1,7 @@
 #pragma once
 // Archives in either index layout: the index at the start, the entries' data after it, in the
 // entries' order.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,10 @@ Bytes WriteArchive(IndexLayout layout, const std::vector<ArchiveEntry>& entries,
 
 // Writes bytes to a file (atomically); throws on failure.
 void WriteFile(const std::string& path, const Bytes& bytes);
-// Reads a whole file; throws on failure.
-Bytes ReadFile(const std::string& path);
+// Reads a whole file; throws on failure, and when the file changed while it was read (its size
+// or its modification or change time differ afterwards, or it ended early), so a file being
+// written is never taken torn. `beforeRead` runs once the file is open and looked at, before
+// its bytes are read: a seam for tests that change the file then.
+Bytes ReadFile(const std::string& path, const std::function<void()>& beforeRead = nullptr);
 
 }  // namespace qrl::gamedata

@@ -70,7 +70,10 @@ bool Compress(Compressor& c, JpegErrors& err, const Bitmap& picture, int quality
 }  // namespace
 
 Bitmap ReadPng(const std::string& path) {
-  const Bytes file = ReadFile(path);
+  return DecodePng(ReadFile(path), path);
+}
+
+Bitmap DecodePng(const Bytes& file, const std::string& path) {
   PngImage png;
   if (!png_image_begin_read_from_memory(&png.image, file.data(), file.size())) {
     throw Error(path + ": not a readable PNG (" + png.image.message + ")");

@@ -10,6 +10,8 @@ namespace qrl::gamedata {
 
 // Reads a PNG of any colour type as 24-bit BGR; transparency is laid over black. Throws.
 Bitmap ReadPng(const std::string& path);
+// The same from the bytes of the file `path`.
+Bitmap DecodePng(const Bytes& file, const std::string& path);
 Bytes EncodePng(const Bitmap& picture);
 void WritePng(const std::string& path, const Bitmap& picture);
 

@@ -84,16 +84,18 @@ std::string EntryNameOf(const std::string& path) {
   return name;
 }
 
-Bytes EntryDataOf(const std::string& path, IndexLayout layout) {
+Bytes EntryDataOf(const std::string& path, IndexLayout layout,
+                  const std::function<void()>& beforeRead) {
   const std::string ext = Extension(path);
   try {
+    Bytes file = ReadFile(path, beforeRead);
     if (layout == IndexLayout::Script && ext == ".txt") {
-      const Bytes text = ReadFile(path);
       return EncodeScript(
-          std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+          std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
     }
-    if (layout == IndexLayout::Resource && ext == ".png") return EncodePicture(ReadPng(path));
-    return ReadFile(path);
+    if (layout == IndexLayout::Resource && ext == ".png")
+      return EncodePicture(DecodePng(file, path));
+    return file;
   } catch (const Error& e) {
     const std::string what = e.what();
     throw Error(what.starts_with(path) ? what : path + ": " + what);
@@ -101,7 +103,7 @@ Bytes EntryDataOf(const std::string& path, IndexLayout layout) {
 }
 
 void PackFiles(const std::string& out, const std::vector<std::string>& paths, IndexLayout layout,
-               int nameWidth) {
+               int nameWidth, const std::function<void(const std::string&)>& beforeRead) {
   std::vector<std::string> names;
   std::set<std::string> seen;
   for (const std::string& path : paths) {
@@ -121,7 +123,9 @@ void PackFiles(const std::string& out, const std::vector<std::string>& paths, In
   const Error failed("cannot write " + out);
   if (!file.Append(blank.data(), blank.size())) throw failed;
   for (size_t k = 0; k < paths.size(); ++k) {
-    const Bytes data = EntryDataOf(paths[k], layout);
+    const Bytes data = EntryDataOf(paths[k], layout, [&] {
+      if (beforeRead) beforeRead(paths[k]);
+    });
     CheckFitsEngine(paths[k], data, layout, out);
     sizes[k] = data.size();
     if (!file.Append(data.data(), data.size())) throw failed;
