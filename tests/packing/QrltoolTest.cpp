@@ -1,6 +1,7 @@
 // The qrltool program itself: what it says and how it ends.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -118,6 +119,42 @@ TEST_F(Qrltool, PictureDecodesAsTheEngineDoesForItsArchive) {
     EXPECT_EQ(r.exitCode, 1) << c.archive << " " << c.entry;
     EXPECT_TRUE(r.err.starts_with("qrltool: " + c.says)) << r.err;
     EXPECT_FALSE(files::Exists(png)) << c.archive << " " << c.entry;
+  }
+}
+
+// Stops the child and waits until it has, so that what is seen of it holds; false when it
+// ended instead.
+bool Pause(pid_t pid, int& status) {
+  ::kill(pid, SIGSTOP);
+  return waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
+}
+
+// Ctrl-C or SIGTERM while the archive is written: the program ends as the signal asks, the old
+// archive stays whole and nothing is left beside it. The pack is held still each time it is
+// looked at, so the signal comes while its temporary file is there.
+TEST_F(Qrltool, AnInterruptedPackLeavesNoTemporaryFile) {
+  std::vector<std::string> args = {"pack", "--layout", "resource", dir.file("zv_anim.qrl")};
+  for (int k = 0; k < 8; ++k) {
+    args.push_back(dir.file("part" + std::to_string(k) + ".bin"));
+    gamedata::WriteFile(args.back(), Bytes(4 << 20, static_cast<uint8_t>(k)));
+  }
+  for (const int signal : {SIGTERM, SIGINT}) {
+    const Bytes old = {1, 2, 3};
+    gamedata::WriteFile(dir.file("zv_anim.qrl"), old);
+    const pid_t pid = Start(args, dir.file("stderr.txt"));
+    ASSERT_GT(pid, 0);
+    const std::string temp = files::TempNameFor(dir.file("zv_anim.qrl"), pid);
+    int status = 0;
+    bool sent = false;
+    while (!sent && Pause(pid, status)) {
+      if (files::Present(temp)) sent = ::kill(pid, signal) == 0;
+      ::kill(pid, SIGCONT);
+    }
+    ASSERT_TRUE(sent) << "the pack ended before it was seen writing";
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": " << status;
+    EXPECT_FALSE(files::Present(temp)) << signal;
+    EXPECT_EQ(gamedata::ReadFile(dir.file("zv_anim.qrl")), old) << signal;
   }
 }
 

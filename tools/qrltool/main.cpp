@@ -1,4 +1,6 @@
 // qrltool: builds and inspects the engine's game data.
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include "tools/gamedata/ScriptCodec.h"
 #include "tools/gamedata/VideoEncoder.h"
 #include "tools/gamedata/ViriEncoder.h"
+#include "tools/qrltool/RemoveOnInterrupt.h"
 #include "tools/qrltool/Texts.h"
 
 namespace qrl {
@@ -163,6 +166,8 @@ int Pack(const std::vector<std::string>& argv) {
   const int nameWidth = static_cast<int>(NumberOption(o, "--name-width", 0, 1, 0x10000));
   if (o.positional.size() < 2) throw Usage("expected OUT FILE...");
   const std::vector<std::string> inputs(o.positional.begin() + 1, o.positional.end());
+  // Interrupted, the pack leaves the old archive as it was and nothing beside it.
+  const RemoveOnInterrupt temporary(files::TempNameFor(o.positional[0], ::getpid()));
   gamedata::PackFiles(o.positional[0], inputs, *layout, nameWidth);
   return 0;
 }
