@@ -302,43 +302,55 @@ AtomicFileWriter::AtomicFileWriter(std::string path, std::string like, Ownership
       like_(like.empty() ? path_ : std::move(like)),
       ownership_(ownership),
       temp_(TempNameFor(path_, ::getpid())),
-      file_(CreateTemp(temp_), 0) {}
+      file_(CreateTemp(temp_), 0) {
+  if (!file_) Fail(errno);
+}
 
 AtomicFileWriter::~AtomicFileWriter() {
   // Uncommitted: the handle closes the file, and the temporary name goes.
   if (file_) ::unlink(temp_.c_str());
 }
 
+// Keeps the reason of the first failure: later steps (a close, an unlink) change errno.
+bool AtomicFileWriter::Fail(int error) {
+  if (error_ == 0) error_ = error != 0 ? error : EIO;
+  failed_ = true;
+  return false;
+}
+
 bool AtomicFileWriter::Append(const uint8_t* data, size_t size) {
-  if (!file_ || failed_ || !WriteFully(file_.fd(), data, size)) failed_ = true;
-  return !failed_;
+  if (!file_ || failed_) return Fail(EIO);
+  errno = 0;
+  return WriteFully(file_.fd(), data, size) || Fail(errno);
 }
 
 bool AtomicFileWriter::WriteAt(uint64_t offset, const uint8_t* data, size_t size) {
-  if (!file_) failed_ = true;
-  for (size_t done = 0; !failed_ && done < size;) {
+  if (!file_ || failed_) return Fail(EIO);
+  for (size_t done = 0; done < size;) {
+    errno = 0;
     const ssize_t n =
         ::pwrite(file_.fd(), data + done, size - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      failed_ = true;
-    else
-      done += static_cast<size_t>(n);
+    if (n <= 0) return Fail(errno);
+    done += static_cast<size_t>(n);
   }
-  return !failed_;
+  return true;
 }
 
 bool AtomicFileWriter::Commit() {
   result_ = WriteResult::Failed;
   if (!file_) return false;
+  errno = 0;
   const WriteResult carried =
       failed_ ? WriteResult::Failed : CarryOver(file_.fd(), like_, ownership_);
   const bool written = carried == WriteResult::Written && ::fsync(file_.fd()) == 0;
   // A failed close can report a write the disk did not take.
   const bool closed = ::close(file_.release()) == 0;
   // The rename needs only the folder's permission: it would go around a file's own.
-  if (!written || !closed || !MayReplace(path_) || ::rename(temp_.c_str(), path_.c_str()) != 0) {
-    const int error = errno;
+  const bool kept = written && closed && !MayReplace(path_);
+  if (!written || !closed || kept || ::rename(temp_.c_str(), path_.c_str()) != 0) {
+    const int error = kept ? EACCES : errno;
+    Fail(error);
     ::unlink(temp_.c_str());
     errno = error;
     if (carried == WriteResult::NotKept) result_ = carried;

@@ -124,8 +124,13 @@ class AtomicFileWriter {
   [[nodiscard]] bool Commit();
   // Why the last Commit failed, when it did.
   [[nodiscard]] WriteResult result() const { return result_; }
+  // The system's reason for the first step that failed (an errno value; EACCES for a file that
+  // may not be replaced), 0 while none has.
+  [[nodiscard]] int error() const { return error_; }
 
  private:
+  bool Fail(int error);
+
   std::string path_;
   std::string like_;
   Ownership ownership_;
@@ -133,6 +138,7 @@ class AtomicFileWriter {
   FileHandle file_;
   bool failed_ = false;
   WriteResult result_ = WriteResult::Failed;
+  int error_ = 0;
 };
 
 // WriteAtomic, except that a file which already holds exactly these bytes is left alone: no

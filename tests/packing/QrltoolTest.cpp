@@ -122,6 +122,38 @@ TEST_F(Qrltool, PictureDecodesAsTheEngineDoesForItsArchive) {
   }
 }
 
+// Each message names its file, in UTF-8, with the system's reason where the system refused.
+TEST_F(Qrltool, MessagesNameTheFileWithTheReason) {
+  const std::string longName = dir.file(
+      "\u3042\u3042\u3042\u3042\u3042\u3042\u3042\u3042\u3042\u3042\u3042\u3042\u3042\u3042"
+      "\u3042\u3042\u3042\u3042\u3042\u3042\u3042\u3042\u3042\u3042\u3042\u3042\u3042\u3042");
+  gamedata::WriteFile(longName + ".txt", {'x', '\n'});
+  gamedata::WriteFile(dir.file("cp932.txt"), {0x82, 0xA0, '\n'});  // あ in CP932
+  gamedata::WriteFile(dir.file("ok.txt"), {'x', '\n'});
+  const std::string out = dir.file("zv_data.qrl"), nowhere = dir.file("none/zv_data.qrl");
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"pack", "--layout", "script", out, longName + ".txt"},
+       longName + ".txt: the entry name \"" + longName.substr(dir.path().size() + 1) +
+           "\" (56 bytes in CP932) does not fit a name field of 56 bytes with its NUL"},
+      {{"pack", "--layout", "script", out, dir.file("cp932.txt")},
+       dir.file("cp932.txt") + ": line 1 is not UTF-8 text, the encoding of script sources"},
+      {{"pack", "--layout", "script", nowhere, dir.file("ok.txt")},
+       "cannot write " + nowhere + ": No such file or directory"},
+      {{"pack", "--layout", "script", out, dir.file("none.txt")},
+       "cannot read " + dir.file("none.txt") + ": No such file or directory"},
+      {{"pack", "--layout", "script", out, dir.path()},
+       "cannot read " + dir.path() + ": not a regular file"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = RunQrltool(dir, c.args);
+    EXPECT_EQ(r.exitCode, 1) << c.says;
+    EXPECT_TRUE(r.err.starts_with("qrltool: " + c.says)) << r.err;
+  }
+}
+
 // Stops the child and waits until it has, so that what is seen of it holds; false when it
 // ended instead.
 bool Pause(pid_t pid, int& status) {

@@ -7,11 +7,19 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/TextCodec.h"
+
 namespace qrl::gamedata {
 namespace {
 
 void PutU32(uint8_t* p, uint64_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// The message of a failed read, with the reason errno gives; a file that opened but is no
+// regular file (a folder, a FIFO, a device) sets none.
+std::string CannotRead(const std::string& path) {
+  return "cannot read " + path + ": " + (errno != 0 ? std::strerror(errno) : "not a regular file");
 }
 
 // Reads up to `size` bytes; fewer only at the end of the file.
@@ -20,7 +28,7 @@ size_t ReadUpTo(int fd, uint8_t* data, size_t size, const std::string& path) {
   while (done < size) {
     const ssize_t n = ::read(fd, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw Error("cannot read " + path);
+    if (n < 0) throw Error(CannotRead(path));
     if (n == 0) break;
     done += static_cast<size_t>(n);
   }
@@ -44,25 +52,34 @@ int FitNameWidth(const std::vector<std::string>& names) {
   return static_cast<int>(std::max<size_t>(32, longest + 1));
 }
 
+size_t NameFieldWidth(IndexLayout layout, const std::vector<std::string>& names, int nameWidth) {
+  if (layout == IndexLayout::Script) return 56;
+  if (nameWidth == 0) nameWidth = FitNameWidth(names);
+  if (nameWidth < 1) throw Error("the name width must be at least 1");
+  return static_cast<size_t>(nameWidth);
+}
+
+void CheckNameFits(const std::string& name, size_t width) {
+  if (name.empty() || name.size() >= width || name.find('\0') != std::string::npos) {
+    throw Error("the entry name \"" + Cp932ToUtf8(name) + "\" (" + std::to_string(name.size()) +
+                " bytes in CP932) does not fit a name field of " + std::to_string(width) +
+                " bytes with its NUL");
+  }
+}
+
 Bytes WriteArchiveIndex(IndexLayout layout, const std::vector<std::string>& names,
                         const std::vector<uint64_t>& sizes, int nameWidth) {
-  const bool script = layout == IndexLayout::Script;
-  if (!script && nameWidth == 0) nameWidth = FitNameWidth(names);
-  if (!script && nameWidth < 1) throw Error("the name width must be at least 1");
-  const size_t width = script ? 56 : static_cast<size_t>(nameWidth);
-  const size_t header = script ? 4 : 8;
+  const size_t width = NameFieldWidth(layout, names, nameWidth);
+  const size_t header = layout == IndexLayout::Script ? 4 : 8;
   const size_t record = width + 8;
 
   Bytes out(header + record * names.size());
   uint64_t offset = out.size();
   PutU32(out.data(), names.size());
-  if (!script) PutU32(out.data() + 4, width);
+  if (layout == IndexLayout::Resource) PutU32(out.data() + 4, width);
   for (size_t k = 0; k < names.size(); ++k) {
     const std::string& name = names[k];
-    if (name.empty() || name.size() >= width || name.find('\0') != std::string::npos) {
-      throw Error("entry name \"" + name + "\" does not fit a name field of " +
-                  std::to_string(width) + " bytes with its NUL");
-    }
+    CheckNameFits(name, width);
     uint8_t* r = out.data() + header + k * record;
     std::memcpy(r, name.data(), name.size());
     PutU32(r + width, offset);
@@ -85,21 +102,28 @@ Bytes WriteArchive(IndexLayout layout, const std::vector<ArchiveEntry>& entries,
   return out;
 }
 
+std::string CannotWrite(const std::string& path, int error) {
+  return "cannot write " + path + ": " + std::strerror(error);
+}
+
 void WriteFile(const std::string& path, const Bytes& bytes) {
-  if (!files::WriteAtomic(path, bytes)) throw Error("cannot write " + path);
+  files::AtomicFileWriter file(path);
+  if (!file.Append(bytes.data(), bytes.size()) || !file.Commit())
+    throw Error(CannotWrite(path, file.error()));
 }
 
 Bytes ReadFile(const std::string& path, const std::function<void()>& beforeRead) {
+  errno = 0;
   const files::FileHandle f = files::OpenForReading(path);
   struct stat before {};
-  if (!f || ::fstat(f.fd(), &before) != 0) throw Error("cannot read " + path);
+  if (!f || ::fstat(f.fd(), &before) != 0) throw Error(CannotRead(path));
   if (beforeRead) beforeRead();
   Bytes out(static_cast<size_t>(before.st_size));
   const size_t got = ReadUpTo(f.fd(), out.data(), out.size(), path);
   uint8_t more = 0;
   const bool grew = got == out.size() && ReadUpTo(f.fd(), &more, 1, path) > 0;
   struct stat after {};
-  if (::fstat(f.fd(), &after) != 0) throw Error("cannot read " + path);
+  if (::fstat(f.fd(), &after) != 0) throw Error(CannotRead(path));
   const std::string changed = path + ": the file changed while it was read: ";
   const std::string size = std::to_string(out.size());
   if (got < out.size())

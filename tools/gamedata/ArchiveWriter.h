@@ -29,6 +29,14 @@ Bytes WriteArchiveIndex(IndexLayout layout, const std::vector<std::string>& name
 // Builds a whole archive in memory: WriteArchiveIndex followed by the entries' data.
 Bytes WriteArchive(IndexLayout layout, const std::vector<ArchiveEntry>& entries, int nameWidth = 0);
 
+// The message of a failed write: the path and the system's reason.
+std::string CannotWrite(const std::string& path, int error);
+// Throws unless a name fits a name field of `width` bytes with its NUL.
+void CheckNameFits(const std::string& name, size_t width);
+// The width of the name field of an index of these names: 56 in the script layout, `nameWidth`
+// (0 picks FitNameWidth) in the resource layout.
+size_t NameFieldWidth(IndexLayout layout, const std::vector<std::string>& names, int nameWidth);
+
 // Writes bytes to a file (atomically); throws on failure.
 void WriteFile(const std::string& path, const Bytes& bytes);
 // Reads a whole file; throws on failure, and when the file changed while it was read (its size

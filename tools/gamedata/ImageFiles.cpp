@@ -112,7 +112,13 @@ Bytes EncodePng(const Bitmap& picture) {
 }
 
 void WritePng(const std::string& path, const Bitmap& picture) {
-  WriteFile(path, EncodePng(picture));
+  Bytes png;
+  try {
+    png = EncodePng(picture);
+  } catch (const Error& e) {
+    throw Error(path + ": " + e.what());
+  }
+  WriteFile(path, png);
 }
 
 Bytes EncodeJpeg(const Bitmap& picture, int quality) {

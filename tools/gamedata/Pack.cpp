@@ -98,7 +98,7 @@ Bytes EntryDataOf(const std::string& path, IndexLayout layout,
     return file;
   } catch (const Error& e) {
     const std::string what = e.what();
-    throw Error(what.starts_with(path) ? what : path + ": " + what);
+    throw Error(what.find(path) != std::string::npos ? what : path + ": " + what);
   }
 }
 
@@ -117,21 +117,34 @@ void PackFiles(const std::string& out, const std::vector<std::string>& paths, In
   // The index comes first in the file and its size follows from the names alone: it is
   // written blank (checking every name), the data after it, and then the index again with
   // the sizes.
+  const size_t width = NameFieldWidth(layout, names, nameWidth);
+  for (size_t k = 0; k < paths.size(); ++k) {
+    try {
+      CheckNameFits(names[k], width);
+    } catch (const Error& e) {
+      throw Error(paths[k] + ": " + e.what());
+    }
+  }
   std::vector<uint64_t> sizes(paths.size());
   const Bytes blank = WriteArchiveIndex(layout, names, sizes, nameWidth);
   files::AtomicFileWriter file(out);
-  const Error failed("cannot write " + out);
-  if (!file.Append(blank.data(), blank.size())) throw failed;
+  const auto failed = [&] { return Error(CannotWrite(out, file.error())); };
+  if (!file.Append(blank.data(), blank.size())) throw failed();
   for (size_t k = 0; k < paths.size(); ++k) {
     const Bytes data = EntryDataOf(paths[k], layout, [&] {
       if (beforeRead) beforeRead(paths[k]);
     });
     CheckFitsEngine(paths[k], data, layout, out);
     sizes[k] = data.size();
-    if (!file.Append(data.data(), data.size())) throw failed;
+    if (!file.Append(data.data(), data.size())) throw failed();
   }
-  const Bytes index = WriteArchiveIndex(layout, names, sizes, nameWidth);
-  if (!file.WriteAt(0, index.data(), index.size()) || !file.Commit()) throw failed;
+  Bytes index;
+  try {
+    index = WriteArchiveIndex(layout, names, sizes, nameWidth);
+  } catch (const Error& e) {
+    throw Error(out + ": " + e.what());  // the sizes' sum: the names were checked above
+  }
+  if (!file.WriteAt(0, index.data(), index.size()) || !file.Commit()) throw failed();
 }
 
 }  // namespace qrl::gamedata

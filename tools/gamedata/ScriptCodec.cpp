@@ -5,6 +5,42 @@
 #include "platform/TextCodec.h"
 
 namespace qrl::gamedata {
+namespace {
+
+// Whether the text is well-formed UTF-8: no stray byte, cut, overlong or surrogate sequence.
+bool IsUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t more = 0;  // continuation bytes after the lead
+    if (lead >= 0xC2 && lead <= 0xDF)
+      more = 1;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+      more = 2;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+      more = 3;
+    else
+      return false;
+    uint32_t code = lead & (0x7Fu >> (more + 1));
+    if (text.size() - i <= more) return false;
+    for (size_t k = 1; k <= more; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = code << 6 | (next & 0x3F);
+    }
+    if ((more == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+        (more == 3 && (code < 0x10000 || code > 0x10FFFF)))
+      return false;
+    i += more + 1;
+  }
+  return true;
+}
+
+}  // namespace
 
 void Negate(std::span<uint8_t> bytes) {
   for (uint8_t& b : bytes) b = static_cast<uint8_t>(-b);
@@ -23,6 +59,12 @@ Bytes EncodeScript(std::string_view utf8) {
     ++lineNumber;
     if (line.find('\0') != std::string_view::npos) {
       throw Error("line " + std::to_string(lineNumber) + " holds a NUL character");
+    }
+    // A file in another encoding (CP932, as the engine stores it) is not misread as UTF-8.
+    if (!IsUtf8(line)) {
+      throw Error("line " + std::to_string(lineNumber) +
+                  " is not UTF-8 text, the encoding of script sources (a CP932 file must be "
+                  "converted first)");
     }
     // The converter writes '?' for what CP932 cannot say; more '?' than before means a loss.
     const std::string cp932 = Utf8ToCp932(line);

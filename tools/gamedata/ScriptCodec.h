@@ -14,7 +14,7 @@ namespace qrl::gamedata {
 void Negate(std::span<uint8_t> bytes);
 
 // UTF-8 text (LF or CRLF lines, an optional BOM) to a stored script. Throws, naming the line,
-// when a character has no CP932 form.
+// when the text is not UTF-8 or a character has no CP932 form.
 Bytes EncodeScript(std::string_view utf8);
 // A stored script back to UTF-8 text, one line per NUL-terminated line.
 std::string DecodeScript(std::span<const uint8_t> stored);
