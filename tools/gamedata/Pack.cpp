@@ -114,9 +114,7 @@ void PackFiles(const std::string& out, const std::vector<std::string>& paths, In
                   Cp932ToUtf8(names.back()) + "\"");
     }
   }
-  // The index comes first in the file and its size follows from the names alone: it is
-  // written blank (checking every name), the data after it, and then the index again with
-  // the sizes.
+  // A name that does not fit is told with the file it comes from.
   const size_t width = NameFieldWidth(layout, names, nameWidth);
   for (size_t k = 0; k < paths.size(); ++k) {
     try {
@@ -125,6 +123,8 @@ void PackFiles(const std::string& out, const std::vector<std::string>& paths, In
       throw Error(paths[k] + ": " + e.what());
     }
   }
+  // The index comes first in the file and its size follows from the names alone: it is
+  // written blank, the data after it, and then the index again with the sizes.
   std::vector<uint64_t> sizes(paths.size());
   const Bytes blank = WriteArchiveIndex(layout, names, sizes, nameWidth);
   files::AtomicFileWriter file(out);
