@@ -82,8 +82,13 @@ bool PlainFileOrMissing(const std::string& path) {
   return status.type() == fs::file_type::not_found || fs::is_regular_file(status);
 }
 
+// The generations lie beside the source: a name without a "." of its own (a source reached
+// through a link) takes one, never a "." of a folder above it.
 std::string Generation(const std::string& path, int n) {
-  return path.substr(0, path.rfind('.') + 1) + "BK" + std::to_string(n);
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  const bool ownDot = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (ownDot ? path.substr(0, dot + 1) : path + ".") + "BK" + std::to_string(n);
 }
 
 // The oldest generation goes and each other moves one older, leaving the newest free. A

@@ -382,6 +382,33 @@ TEST_F(ScriptSaveTest, ASourceThatIsALinkIsFollowedOnlyInsideTheFolder) {
   EXPECT_EQ(Read(outside), "x");
 }
 
+// A linked-to file without a "." in its name keeps its backups beside it: a "." of a folder
+// above it never leads them elsewhere, nor removes an older generation there.
+TEST_F(ScriptSaveTest, ALinkedSourceWithoutAnExtensionKeepsItsBackupsBesideIt) {
+  folder = t.dir.file("my.src");
+  for (const std::string target : {"mainsrc", "v1.0/mainsrc"}) {
+    SCOPED_TRACE(target);
+    fs::remove_all(folder);
+    fs::create_directories(folder + "/v1.0");
+    ASSERT_TRUE(files::WriteAtomic(folder + "/" + target, Bytes{'o', 'l', 'd'}));
+    fs::create_symlink(target, folder + "/MAIN.S");
+    for (const std::string& other : {t.dir.file("my.BK5"), folder + "/v1.BK5"})
+      ASSERT_TRUE(files::WriteAtomic(other, Bytes{'k'}));
+    e.dev.sources.ScriptFolder = folder;
+    e.dev.sources.Clear();
+    e.dev.sources.ScanScriptFolder(folder);
+    e.archives.LoadedScriptName = "MAIN";
+    e.dev.editor.Open(0);
+    save.Show({});
+    ASSERT_EQ(save.Save({"new"}), ScriptSave::Result::Saved);
+    EXPECT_EQ(Read(folder + "/" + target + ".BK1"), "old");
+    EXPECT_EQ(Read(t.dir.file("my.BK5")), "k");
+    EXPECT_EQ(Read(folder + "/v1.BK5"), "k");
+    EXPECT_FALSE(fs::exists(t.dir.file("my.BK1")));
+    EXPECT_FALSE(fs::exists(folder + "/v1.BK1"));
+  }
+}
+
 // What has taken the source's name since it was opened is named, and nothing is written.
 TEST_F(ScriptSaveTest, ASourceThatIsNoLongerAWritableFileIsRefusedForWhatItIs) {
   using R = ScriptSave::Result;
