@@ -183,12 +183,15 @@ bool WriteFully(int fd, const uint8_t* data, size_t size) {
 // Creates the temporary file, never opening anything already at its name: a file or link
 // planted there could otherwise redirect the write. What is there is ours by its name (a
 // process with our id died while writing), so it is removed once; unlink removes a link itself,
-// never what it points to.
-int CreateTemp(const std::string& temp) {
+// never what it points to. One that stands for an existing file opens to no one else until it
+// takes that file's mode and ACL: its folder's group or default ACL would otherwise let others
+// read the new text while it is written.
+int CreateTemp(const std::string& temp, const std::string& like) {
   constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::open(temp.c_str(), kFlags, 0644);
+  const mode_t mode = Exists(like) ? 0600 : 0644;
+  int fd = ::open(temp.c_str(), kFlags, mode);
   if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0)
-    fd = ::open(temp.c_str(), kFlags, 0644);
+    fd = ::open(temp.c_str(), kFlags, mode);
   return fd;
 }
 
@@ -302,7 +305,7 @@ AtomicFileWriter::AtomicFileWriter(std::string path, std::string like, Ownership
       like_(like.empty() ? path_ : std::move(like)),
       ownership_(ownership),
       temp_(TempNameFor(path_, ::getpid())),
-      file_(CreateTemp(temp_), 0) {
+      file_(CreateTemp(temp_, like_), 0) {
   if (!file_) Fail(errno);
 }
 

@@ -184,6 +184,26 @@ TEST(RewriteKeeps, TheOwnerWhereTheWriterMayGiveIt) {
   }
 }
 
+// While the new text is written, no one the old file kept out may read it: the temporary file
+// opens to its writer alone until it takes the old file's mode. A new file keeps the usual mode.
+TEST(RewriteKeeps, TheNewTextIsPrivateWhileItIsWritten) {
+  test::TempDir dir;
+  const std::string path = dir.file("save01.dat"), fresh = dir.file("save02.dat");
+  std::ofstream(path) << "old";
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  const uint8_t text[] = {'n', 'e', 'w'};
+  files::AtomicFileWriter writer(path);
+  ASSERT_TRUE(writer.Append(text, 3));
+  EXPECT_EQ(Stat(files::TempNameFor(path, ::getpid())).st_mode & 077, 0u);
+  ASSERT_TRUE(writer.Commit());
+  EXPECT_EQ(Stat(path).st_mode & 07777, 0644u);
+
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  ASSERT_TRUE(files::WriteAtomic(fresh, Bytes{'n'}));
+  EXPECT_EQ(Stat(fresh).st_mode & 07777, 0644u & ~mask);
+}
+
 // A copy (a backup) is the writer's own, but a group it cannot keep does not come to read it.
 TEST(RewriteKeeps, ACopyOpensToNoGroupTheOriginalDidNot) {
   if (!test::CanDropPrivileges()) GTEST_SKIP() << "needs to act as a second user";
