@@ -84,7 +84,7 @@ class ScriptEditor {
     NoFolder,    // no script folder is set
     NoSource,    // the folder has no source of that name (a replay script, say)
     Unreadable,  // the source is there but cannot be read: it is left as it is
-    LinkOut,     // the source is a link that leads out of the folder or to nothing
+    LinkOut,     // the source is a link to no regular file inside the folder
   };
   SourceState Source = SourceState::NoFolder;
   std::string SourcePath;  // the source found for the running script, read or not

@@ -22,8 +22,8 @@ class ScriptSources {
   void Clear();
   // Appends every ".S" file under `folder`, sub-folders first where they come, in name order.
   // A source must really lie inside the folder: a link to a file inside it stands for that
-  // file (its path is the file's own), and one that leads elsewhere or nowhere is not a
-  // source but is named in LinksOut.
+  // file (its path is the file's own), and one that leads elsewhere, to a folder or nowhere
+  // is not a source but is named in LinksOut.
   void ScanScriptFolder(const std::string& folder);
   // Scans ScriptFolder; while it holds no "_CONFIG" source, asks for another folder and
   // remembers the choice in the ini file.
@@ -37,7 +37,7 @@ class ScriptSources {
   std::vector<std::string> SourceScriptNames;  // CP932, without ".S"
   std::vector<std::string> SourceScriptPaths;  // index-aligned with the names
   std::vector<std::string> LinksOut;           // CP932 names, without ".S"
-  // True when `name`'s source is a link that leads out of the folder or to nothing.
+  // True when `name`'s source is a link to no regular file inside the folder.
   [[nodiscard]] bool IsLinkOut(std::string_view name) const;
 
  private:

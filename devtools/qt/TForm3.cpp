@@ -373,10 +373,12 @@ void TForm3::ShowSourceNotice() {
                    .arg(script);
       break;
     case ScriptEditor::SourceState::LinkOut:
-      notice = QString::fromUtf8(
-                   "実行中のスクリプト %1 のソース (%1.S) はスクリプトフォルダの外かどこにもない"
-                   "ものを指すリンクなので、表示も保存もできません。")
-                   .arg(script);
+      notice =
+          QString::fromUtf8(
+              "実行中のスクリプト %1 のソース (%1.S) はスクリプトフォルダの中のふつうのファイル"
+              "を指していないリンク (フォルダの外、フォルダ、どこにもないものを指す) なので、"
+              "表示も保存もできません。")
+              .arg(script);
       break;
     case ScriptEditor::SourceState::Unreadable:
       notice = QString::fromUtf8(

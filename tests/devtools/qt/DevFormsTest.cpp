@@ -683,6 +683,23 @@ TEST_F(DeveloperControlsTest, TheEditorSaysWhyThereIsNoSourceOrNoSave) {
   EXPECT_TRUE(warning.contains(QString::fromUtf8("MAIN.S がフォルダ"))) << warning.toStdString();
 }
 
+// A source that is a link to no plain file of the folder is named for what it is: one that
+// leads to a folder inside the folder is not said to lead outside it or to nothing.
+TEST_F(DeveloperControlsTest, ALinkedSourceThatIsNoFileIsNamedForWhatItIs) {
+  std::filesystem::create_directory(folder + "/sub");
+  std::filesystem::remove(folder + "/MAIN.S");
+  std::filesystem::create_symlink("sub", folder + "/MAIN.S");
+  e.dev.sources.ChooseScriptFolder({});
+  QString notice;
+  QTimer::singleShot(0, &form3, [&] {
+    notice = form3.Label4->isVisible() ? form3.Label4->text() : QString();
+    form3.reject();
+  });
+  controls.Button1->click();
+  EXPECT_TRUE(notice.contains(QString::fromUtf8("ふつうのファイル"))) << notice.toStdString();
+  EXPECT_FALSE(notice.contains(QString::fromUtf8("外か"))) << notice.toStdString();
+}
+
 // What the save dialog says when the source or the log could not be written names the reason.
 TEST_F(DeveloperControlsTest, TheSaveDialogSaysWhyTheSourceOrTheLogWasNotWritten) {
   const std::string log = folder + "/_EDITLOG.TXT";
