@@ -2,6 +2,8 @@
 
 #include "engine/Engine.h"
 #include "engine/run/RunState.h"
+#include "engine/script/Interpreter.h"
+#include "engine/script/ScriptRuntime.h"
 #include "screens/Backlog.h"
 #include "screens/ConfigScreen.h"
 #include "screens/Gallery.h"
@@ -87,6 +89,10 @@ void Screens::EndWhatRuns() {
   sequenceRoll.StopSequenceRoll();
   engine_.stage.backgroundAnimation.StopBackgroundAnimation();
   engine_.stage.effects.DropManpu();
+  // The story's own waits, counted by passes and ticks.
+  Interpreter& in = engine_.script.interpreter;
+  in.WaitCounter = 0;
+  in.TextWaitTicks = 0;
 }
 
 }  // namespace qrl

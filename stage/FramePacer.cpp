@@ -42,15 +42,16 @@ int FramePacer::WaitFrame(int32_t period, WaitCut cut) {
   Clock& clock = engine_.platform.clock;
   engine_.platform.pump.PumpMessages();
   const uint32_t elapsed = clock.tickCount() - FramePacerBase;
+  // The time held under a question moves the base along, so the frames go on from where
+  // they stood rather than catching up.
   if (elapsed < p) {
-    SleepSliced(p - elapsed, cut, game);
-    FramePacerBase += p;
+    FramePacerBase += p + SleepSliced(p - elapsed, cut, game);
     return 1;
   }
   const uint64_t n = elapsed / p + 1;
   const uint64_t next = n * p;
-  SleepSliced(static_cast<uint32_t>(next - elapsed), cut, game);
-  FramePacerBase += static_cast<uint32_t>(next);
+  FramePacerBase +=
+      static_cast<uint32_t>(next) + SleepSliced(static_cast<uint32_t>(next - elapsed), cut, game);
   return static_cast<int>(std::min<uint64_t>(n, kMaxPeriods));
 }
 
@@ -74,17 +75,27 @@ bool FramePacer::IsCut(WaitCut cut) const {
   return cut == WaitCut::Abort ? abort != 0 : cut == WaitCut::Close && abort == AbortByClose;
 }
 
-void FramePacer::SleepSliced(uint32_t ms, WaitCut cut, uint32_t game) {
+uint32_t FramePacer::SleepSliced(uint32_t ms, WaitCut cut, uint32_t game) {
   Clock& clock = engine_.platform.clock;
-  const uint32_t start = clock.tickCount();
+  uint32_t start = clock.tickCount();
+  uint32_t held = 0;
   for (;;) {
     // A game loaded since the wait began ends it: the wait was the old game's.
-    if (IsCut(cut) || engine_.run.GameNumber() != game) return;
+    if (IsCut(cut) || engine_.run.GameNumber() != game) return held;
+    if (engine_.run.PromptKind() != PromptKind::None) {
+      const uint32_t from = clock.tickCount();
+      clock.sleep(kWaitSliceMs);
+      engine_.platform.pump.PumpMessages();
+      const uint32_t spent = clock.tickCount() - from;
+      start += spent;
+      held += spent;
+      continue;
+    }
     const uint32_t passed = clock.tickCount() - start;
-    if (passed >= ms) return;
+    if (passed >= ms) return held;
     const uint32_t left = ms - passed;
     clock.sleep(std::min(left, kWaitSliceMs));
-    if (left <= kWaitSliceMs) return;
+    if (left <= kWaitSliceMs) return held;
     engine_.platform.pump.PumpMessages();
   }
 }

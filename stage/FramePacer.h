@@ -51,8 +51,9 @@ class FramePacer {
 
  private:
   [[nodiscard]] bool IsCut(WaitCut cut) const;
-  // `game`: the game number the wait began in.
-  void SleepSliced(uint32_t ms, WaitCut cut, uint32_t game);
+  // `game`: the game number the wait began in. While the yes/no question is open the wait
+  // holds, as under a dialog; returns the ms it held.
+  uint32_t SleepSliced(uint32_t ms, WaitCut cut, uint32_t game);
 
   Engine& engine_;
   int closeCutWaits_ = 0;

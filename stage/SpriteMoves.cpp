@@ -82,6 +82,7 @@ void Effects::MoveSprites(std::string_view arguments) {
   // Only a click that comes while the sprites walk ends the move, not one left from an
   // effect before it.
   run.AbortRequest = 0;
+  const RunState::GameWatch game(run);
   stage.framePacer.StartFramePacer();
   int64_t t = 0;
   for (;;) {
@@ -109,6 +110,8 @@ void Effects::MoveSprites(std::string_view arguments) {
     }
     if (!moving) break;
     t += stage.framePacer.WaitFrame(kMoveFrameMs);
+    // A game loaded or a return to the title meanwhile owns the screen: the walk stops here.
+    if (game.Replaced()) return;
   }
   stage.messageWindow.ComposeWindowBackdrop();
 }

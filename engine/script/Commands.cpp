@@ -310,6 +310,7 @@ void Commands::Shake(std::string_view argument) {
   // Input and the animation mark are held while the effect runs and put back as found.
   const InputLock::Scope locked(e.run.inputLock);
   const RunState::AnimationScope running(e.run);
+  const RunState::GameWatch game(e.run);
   stage.framePacer.StartFramePacer();
   for (int32_t a = count; a > 0 && e.run.AbortRequest == 0;) {
     int32_t signedA = (a & 2) ? a : -a;
@@ -331,6 +332,8 @@ void Commands::Shake(std::string_view argument) {
         break;
     }
     a -= 2 * std::max(1, stage.framePacer.WaitFrame(interval));
+    // A game loaded or a return to the title meanwhile owns the screen: it stops here.
+    if (game.Replaced()) return;
   }
   if (e.run.AbortRequest == AbortByClick) e.run.AbortRequest = NoAbort;
   stage.scene.DrawShakeFrame(0, 0);

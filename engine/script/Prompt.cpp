@@ -82,10 +82,14 @@ void Prompt::ShowPrompt(std::string_view text, PromptKind kind) {
   // An open menu goes while the question is asked, so their texts never meet.
   e.script.choices.HideChoices();
   const TPromptPanel& panel = e.config.PromptPanel;
+  // The question stands over what the screen shows, which a command that runs (an effect,
+  // an animation played once) may have drawn apart from the screen image; each gets back its
+  // own picture as the question closes.
   if (UsesPanel(e)) {
     const Rect area = ShownRect(PanelPicture, panel.Base);
-    PromptImage = CopyOf(stage.ScreenImage, area);
-    PromptRestoreImage = PromptImage;
+    PromptShownImage = CopyOf(pb, area);
+    PromptRestoreImage = CopyOf(stage.ScreenImage, area);
+    PromptImage = PromptShownImage;
     DrawSpriteLowerMask(PromptImage, 0, 0, PanelPicture);
     DrawTextCenteredPitch(e, text, area.w / 2 - 10, 30, 0, PromptImage, 13);
     const Rect yes = ShownRect(PanelYesLit, panel.Yes), no = ShownRect(PanelNoLit, panel.No);
@@ -98,8 +102,9 @@ void Prompt::ShowPrompt(std::string_view text, PromptKind kind) {
     stage.ScreenImage.copyFrom(PromptImage, area.x, area.y);
     pb.copyFrom(PromptImage, area.x, area.y);
   } else {
-    PromptImage = CopyOf(stage.ScreenImage, {0, kBandTop, 800, kBandHeight});
-    PromptRestoreImage = PromptImage;
+    PromptShownImage = CopyOf(pb, {0, kBandTop, 800, kBandHeight});
+    PromptRestoreImage = CopyOf(stage.ScreenImage, {0, kBandTop, 800, kBandHeight});
+    PromptImage = PromptShownImage;
     DarkenBand(PromptImage);
     const int width = stage.canvasText.CanvasTextWidth(text, kTextSize);
     stage.canvasText.DrawCanvasTextOn(PromptImage, text, (800 - width) / 2, 12, kTextSize, kWhite);
@@ -169,25 +174,28 @@ void Prompt::ClosePrompt(MouseButton button, bool keepScreen) {
     const int x = panel ? e.config.PromptPanel.Base.x : 0;
     const int y = panel ? e.config.PromptPanel.Base.y : kBandTop;
     e.stage.ScreenImage.copyFrom(PromptRestoreImage, x, y);
-    e.PB.picture().copyFrom(PromptRestoreImage, x, y);
+    e.PB.picture().copyFrom(PromptShownImage, x, y);
     e.PB.present();
     e.script.choices.ShowChoicesAgain();
   }
-  PromptImage = PromptRestoreImage = PromptYesLit = PromptNoLit = {};
+  PromptImage = PromptRestoreImage = PromptShownImage = PromptYesLit = PromptNoLit = {};
   e.run.LeaveSystemScreen();
   e.run.UpdateMenuState();
   e.stage.quickButtons.DrawQuickButtons(1);
+  // The question is gone before its answer acts: the waits of a load's banner run, where
+  // waits hold while a question is open.
+  const PromptKind kind = e.run.PromptKind();
+  e.run.ClosePrompt();
   if (button != MouseButton::Right && PromptAnswer == 1) {
     // A refused quick load tells the player itself; a missing slot changes nothing.
-    if (e.run.PromptKind() == PromptKind::QuickLoad) (void)e.screens.saveSlots.LoadSlot(99, false);
-    if (e.run.PromptKind() == PromptKind::ReturnToTitle) engine_.script.interpreter.ReturnToTitle();
+    if (kind == PromptKind::QuickLoad) (void)e.screens.saveSlots.LoadSlot(99, false);
+    if (kind == PromptKind::ReturnToTitle) engine_.script.interpreter.ReturnToTitle();
   } else if (!keepScreen) {
     // The band took the lit entry of an open click map or tree off the screen.
     e.stage.LightAnswers();
     e.PB.present();
     e.stage.FollowPointer();
   }
-  e.run.ClosePrompt();
 }
 
 }  // namespace qrl

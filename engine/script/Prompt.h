@@ -24,9 +24,10 @@ class Prompt {
   void ShowLitAnswer();
   void ClosePrompt(MouseButton button, bool keepScreen);
   int32_t PromptAnswer = 0;
-  // The prompt as drawn and the screen under it, kept while it is open; with the skinned
-  // panel also the clean panel under each button with the lit button drawn on it.
-  Bitmap PromptImage, PromptRestoreImage, PromptYesLit, PromptNoLit;
+  // The prompt as drawn, the screen image under it and what the paint box showed there, kept
+  // while it is open; with the skinned panel also the clean panel under each button with the
+  // lit button drawn on it.
+  Bitmap PromptImage, PromptRestoreImage, PromptShownImage, PromptYesLit, PromptNoLit;
   // "sys_panel", "sys_panel_y1"/"_y2", "sys_panel_n1"/"_n2": picture above, mask below.
   Bitmap PanelPicture, PanelYes, PanelYesLit, PanelNo, PanelNoLit;
 

@@ -1,5 +1,5 @@
-// Back to the title script: music, window, choices, replays and the menus are put back as a
-// new game finds them.
+// Back to the title script: music, the looping sound, window, choices, replays and the menus
+// are put back as a new game finds them.
 #include "engine/Engine.h"
 #include "engine/Host.h"
 #include "engine/run/MenuState.h"
@@ -14,6 +14,7 @@
 #include "screens/Screens.h"
 #include "stage/MessageWindow.h"
 #include "stage/Stage.h"
+#include "stage/sound/Sound.h"
 
 namespace qrl {
 
@@ -25,6 +26,8 @@ void Interpreter::ReturnToTitle() {
   e.screens.EndWhatRuns();
   engine_.script.vars.S(SysVar::DayOverlayShown) = 0;
   engine_.script.sounds.ChangeBgm(0);
+  // The scene's looping sound is the old game's, as its music is: the title does not keep it.
+  e.sound.StopSeLoop();
   e.script.EndChoiceReplay();
   engine_.script.vars.S(SysVar::OverlayShown) = 0;
 

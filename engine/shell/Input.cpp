@@ -78,7 +78,10 @@ void Loop::PBMouseMove(int x, int y) {
   run_.LastMouseX = x;
   run_.LastMouseY = y;
   HoverCheckPending = true;
-  if (run_.InputLocked() || run_.AnimationRunning()) return Handled("locked");
+  // A question asked over a command that runs takes the pointer all the same: it is the one
+  // thing on the screen that answers.
+  const bool asked = run_.PromptKind() != PromptKind::None;
+  if ((run_.InputLocked() || run_.AnimationRunning()) && !asked) return Handled("locked");
   if (e.screens.configScreen.ConfigScreenOpen) {
     e.screens.configScreen.ConfigMouseMove(x, y);
     return Handled("config screen");
@@ -90,7 +93,7 @@ void Loop::PBMouseMove(int x, int y) {
       engine_.window->ShowMenuState(run_.Menus);
     }
   }
-  if (run_.PromptKind() != PromptKind::None) {
+  if (asked) {
     e.script.prompt.PromptMouseMove(x, y);
     return Handled("prompt");
   }
@@ -173,14 +176,16 @@ void Loop::PBMouseDown(MouseButton button, int x, int y) {
   Engine& e = engine_;
   if (e.stage.video.VideoInput()) return Handled("video");
   if (ScriptClickAction(button)) return;
+  // A question asked over a running animation takes the click, which the animation would
+  // only take as a request to end.
+  if (run_.PromptKind() != PromptKind::None) {
+    e.script.prompt.ClosePrompt(button, false);
+    return Handled("prompt");
+  }
   if (run_.AnimationRunning()) {
     if (!e.settings.VoiceThrough) e.sound.StopVoice();
     run_.AbortRequest = AbortByClick;
     return Handled("animation");
-  }
-  if (run_.PromptKind() != PromptKind::None) {
-    e.script.prompt.ClosePrompt(button, false);
-    return Handled("prompt");
   }
   if (e.screens.panicScreen.PanicScreenShown) {
     e.screens.panicScreen.ClosePanicScreen();

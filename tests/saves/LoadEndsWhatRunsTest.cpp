@@ -1,7 +1,8 @@
-// A small game played through start-up, idle passes, menus and clicks: a load replaces the
-// game, so whatever ran for the old one (a staff roll, a background animation, an animation
-// played once inside its command) ends and the loaded page shows at once; and a blinking
-// symbol blinks over what the screen shows now, a sprite moved under it included.
+// A small game played through start-up, idle passes, menus and clicks: a load or a return to
+// the title replaces the game, so whatever ran for the old one (a staff roll, a background
+// animation, an animation played once inside its command, an effect, a sleep, a looping
+// sound) ends and the loaded page or the title shows at once; and a blinking symbol
+// blinks over what the screen shows now, a sprite moved under it included.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,6 +14,7 @@
 #include "engine/resources/UserSettings.h"
 #include "engine/run/RunState.h"
 #include "engine/script/Choices.h"
+#include "engine/script/Interpreter.h"
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "platform/Files.h"
@@ -22,12 +24,14 @@
 #include "stage/BackgroundAnimation.h"
 #include "stage/Effects.h"
 #include "stage/Stage.h"
+#include "stage/sound/Sound.h"
 #include "tests/support/PlayFixture.h"
 #include "tests/support/RecordingWindowHost.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ArchiveWriter.h"
 #include "tools/gamedata/PictureEncoder.h"
 #include "tools/gamedata/ScriptCodec.h"
+#include "tools/gamedata/ViriEncoder.h"
 
 namespace qrl::test {
 namespace {
@@ -35,6 +39,8 @@ namespace {
 constexpr Bgr kPic{90, 90, 90}, kSprite{0, 0, 255}, kSymbol{0, 255, 0};
 constexpr Bgr kCard1{200, 0, 0}, kCard2{0, 200, 0}, kCard3{0, 0, 200};
 constexpr Bgr kF0{200, 200, 0}, kF1{0, 200, 200}, kF2{200, 0, 200};
+// Effects that last a minute: flashes, and a negative flash.
+constexpr const char* kEffects = ":FLASH\nFGGG,30000,F,30000\n:NEGA\nN,30000,30000\n";
 // Where the loaded page's picture shows, clear of the window (20, 420, 760 x 160), inside the
 // roll's text box.
 constexpr int kProbeX = 400, kProbeY = 300;
@@ -62,7 +68,7 @@ struct LoadEndsWhatRuns : PlayFixture {
     const std::string config =
         "TITLE:t\nTXW_OFS_X:20\nTXW_OFS_Y:420\nTXW_SIZE_X:760\nTXW_SIZE_Y:160\n"
         "TX_OFS_X:30\nTX_OFS_Y:14\nTX_PITCH_X:12\nTX_PITCH_Y:34\nMOJI_MAX_X:54\nMOJI_MAX_Y:3\n"
-        "FONT_SIZE:22\nTACHI_TYPE:1\nZVD_ANIM:1\nEND\n";
+        "FONT_SIZE:22\nTACHI_TYPE:1\nZVD_ANIM:1\nZVD_SE:3\nEND\n";
     const std::string roll =
         "*RESET\n*GRA card1,0\n*WAIT 30\n*GRA card2,1\n*WAIT 60\n"
         "*CENTER XY\nおわり\n*PUT 1\n*WAIT 90\n*ERA 1\n*GRA card3,1\n"
@@ -74,6 +80,7 @@ struct LoadEndsWhatRuns : PlayFixture {
                                {{"_config", gamedata::EncodeScript(config)},
                                 {"main", gamedata::EncodeScript(script)},
                                 {"staffroll", gamedata::EncodeScript(roll)},
+                                {"effect", gamedata::EncodeScript(kEffects)},
                                 {"stitle", gamedata::EncodeScript("@bg f2,4\nたいとる。\n\\\n")}}));
     Bitmap skin(760, 320);
     skin.fillRect({0, 0, 760, 160}, {40, 40, 40});
@@ -94,8 +101,14 @@ struct LoadEndsWhatRuns : PlayFixture {
     add("sym", RightMasked(64, 64, kSymbol, 32));  // the symbol's right half lets the ground show
     add("sys_sww", Solid(400, 80, {255, 255, 255}));  // the menu's options, opaque
     add("sys_sww2", Solid(400, 80, {255, 255, 255}));
+    for (const char* name : {"efx_000", "efx_001"}) add(name, RightMasked(800, 600, kF0, 800));
     gamedata::WriteFile(files::Join(folder, "zv_gra.qrl"),
                         gamedata::WriteArchive(IndexLayout::Resource, pictures));
+    // The third effect archive holds the looping effects.
+    const auto rain =
+        gamedata::EncodeViriEffect(gamedata::SynthesizeTone(1, 22050, 22050, 440, 8000));
+    gamedata::WriteFile(files::Join(folder, "zv_se2.qrl"),
+                        gamedata::WriteArchive(IndexLayout::Resource, {{"rain", *rain}}));
     window.onSlotDialog = [this](int) { (void)e.screens.saveSlots.LoadSlot(1, true); };
     e.window = &window;
     e.loop.FormCreate({});
@@ -246,6 +259,104 @@ TEST_F(LoadEndsWhatRuns, AReturnToTheTitleEndsTheStaffRoll) {
     Pass();
     ASSERT_EQ(At(kProbeX, kProbeY), kF2) << "pass " << i;
   }
+}
+
+// The title's question, answered yes while something of the scene runs: a command with its
+// own waits, the sleep's wait, a looping sound. All of it ends at once and the title shows.
+struct TitleCase {
+  const char* name;
+  const char* line;
+};
+void PrintTo(const TitleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+struct TitleDuring : LoadEndsWhatRuns, ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(TitleDuring, EndsWhatRunsAndTheTitleShows) {
+  const TitleCase c = GetParam();
+  Play(std::string("@bg pic,4\n@spr spr,3\nいち。\n\\\n") + c.line + "\nに。\n\\\n");
+  ToPageEnd();
+  const uint32_t start = t.clock.tickCount();
+  uint32_t answeredAt = 0;
+  int step = 0;
+  Bgr shown{}, asked{};  // where the question's band darkens the screen
+  const auto act = [&] {
+    const uint32_t at = t.clock.tickCount() - start;
+    if (step == 0 && at >= 1000) {
+      ++step;
+      shown = At(20, 200);
+      e.loop.MenuItemClick(MenuItem::N15);
+    } else if (step == 1 && at >= 1500) {
+      ++step;
+      asked = At(20, 200);
+      answeredAt = t.clock.tickCount();
+      e.loop.PBMouseMove(330, 208);  // on "yes"
+      e.loop.PBMouseDown(Loop::MouseButton::Left, 330, 208);
+      e.loop.PBMouseUp(Loop::MouseButton::Left, 330, 208);
+    }
+  };
+  t.pump.hook = act;
+  Click();
+  for (int i = 0; i < 200 && step < 2; ++i) {
+    Pass();
+    act();
+  }
+  ASSERT_EQ(step, 2);
+  // The question darkens what the screen showed and stays: what runs keeps still under it.
+  const auto dark = [](uint8_t v) { return static_cast<uint8_t>(v * 63 >> 8); };
+  EXPECT_EQ(asked, (Bgr{dark(shown.b), dark(shown.g), dark(shown.r)}));
+  for (int i = 0; i < 20; ++i) Pass();
+  t.pump.hook = nullptr;
+  EXPECT_LT(t.clock.tickCount() - answeredAt, 1500u) << "it ends with the return";
+  EXPECT_EQ(e.script.interpreter.ScriptName.view(), "STITLE");
+  EXPECT_EQ(e.run.PromptKind(), PromptKind::None);
+  EXPECT_EQ(At(kProbeX, kProbeY), kF2) << "the title's picture";
+  EXPECT_FALSE(e.run.InputLocked());
+  EXPECT_FALSE(e.run.AnimationRunning());
+  EXPECT_EQ(e.sound.LoopSeName, "");
+  EXPECT_EQ(e.sound.Channel(kSeLoopChannel), nullptr) << "the scene's looping sound stops";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, TitleDuring,
+                         ::testing::Values(TitleCase{"bg_anim_once", "@bg_anim 100,f0,f1,f2,>012"},
+                                           TitleCase{"effect", "@effect FLASH"},
+                                           TitleCase{"efxanim", "@efxanim efx,3000,0,1,0,1"},
+                                           TitleCase{"shake", "@shake 0,2000,100"},
+                                           TitleCase{"sprite_walk", "@sprmv spr,150,0,20000"},
+                                           TitleCase{"negative_flash", "@effect NEGA"},
+                                           TitleCase{"sleep", "@sleep 20000"},
+                                           TitleCase{"text_wait", "あ%99999"},
+                                           TitleCase{"seloop", "@seloop rain\nさん。\n\\"}));
+
+// Answered no, the question goes and the animation goes on from the frame it stood at: the
+// time the question was open does not count.
+TEST_F(LoadEndsWhatRuns, ANoToTheTitleLetsTheAnimationGoOnWhereItStood) {
+  Play("@bg pic,4\nいち。\n\\\n@bg_anim 100,f0,f1,f2,>012\nに。\n\\\n");  // 3 s a frame
+  ToPageEnd();
+  const uint32_t start = t.clock.tickCount();
+  int step = 0;
+  uint32_t f1At = 0;
+  t.pump.hook = [&] {
+    const uint32_t at = t.clock.tickCount() - start;
+    if (step == 0 && at >= 1000) {
+      ++step;
+      e.loop.MenuItemClick(MenuItem::N15);
+    } else if (step == 1 && at >= 5000) {
+      ++step;
+      e.loop.PBMouseMove(600, 208);  // off "yes"
+      e.loop.PBMouseDown(Loop::MouseButton::Left, 600, 208);
+      EXPECT_EQ(At(20, 200), kF0) << "the frame shows again where the question was";
+    }
+    if (f1At == 0 && At(20, 300) == kF1) f1At = at;
+  };
+  Click();
+  t.pump.hook = nullptr;
+  ASSERT_EQ(step, 2);
+  EXPECT_GE(f1At, 6900u);
+  EXPECT_LE(f1At, 7100u);
+  ToPageEnd();
+  EXPECT_EQ(e.script.interpreter.ScriptName.view(), "main");
+  EXPECT_EQ(At(kProbeX, kProbeY), kF2) << "the animation's last frame";
 }
 
 // The symbol blinks over the sprite that walked under it, on every page after the move.
