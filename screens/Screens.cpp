@@ -21,6 +21,7 @@
 #include "stage/BackgroundAnimation.h"
 #include "stage/Effects.h"
 #include "stage/Stage.h"
+#include "stage/Video.h"
 
 namespace qrl {
 
@@ -89,10 +90,11 @@ void Screens::EndWhatRuns() {
   sequenceRoll.StopSequenceRoll();
   engine_.stage.backgroundAnimation.StopBackgroundAnimation();
   engine_.stage.effects.DropManpu();
-  // The story's own waits, counted by passes and ticks.
+  // The story's own waits, counted by passes and ticks, and the video with its hold on input.
   Interpreter& in = engine_.script.interpreter;
   in.WaitCounter = 0;
   in.TextWaitTicks = 0;
+  engine_.stage.video.StopVideo();
 }
 
 }  // namespace qrl

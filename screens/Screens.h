@@ -40,7 +40,7 @@ class Screens {
 
   // A load or a return to the title replaces the game: whatever runs for the old one (a roll,
   // the background animation, a symbol, an effect or a wait inside a command, the script's
-  // pass, a sleep or a timed text wait) ends, and the new game's screen is left as
+  // pass, a sleep or a timed text wait, a video) ends, and the new game's screen is left as
   // its caller draws it.
   void EndWhatRuns();
 

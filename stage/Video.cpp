@@ -115,8 +115,13 @@ bool Video::VideoPlaying() {
 }
 
 void Video::Panel2Click() {
-  Engine& e = engine_;
   if (VideoTag != 1) return;
+  StopVideo();
+}
+
+void Video::StopVideo() {
+  Engine& e = engine_;
+  if (!Panel2Visible && !MPCD) return;
   const bool wasFullScreen = e.settings.FullScreenActive != 0;
   // The paint box is shown again and paints the screen as it stands now: text the script
   // printed while the video played is part of it.

@@ -16,8 +16,11 @@ class Video {
   explicit Video(Engine& engine) : engine_(engine) {}
 
   void PlayMovie(std::string_view file);
-  // The video stop: the end of play, or a click on the video.
+  // The video stop: the end of play, or a click on the video, once the countdown is down.
   void Panel2Click();
+  // Ends a video that is up at once, whatever its countdown (a load, a return to the title),
+  // and frees the input it held.
+  void StopVideo();
   // The timer's video step: true while a video is up (the tick ends there).
   [[nodiscard]] bool VideoTimerStep();
   // Shows the picture that has come due; the idle pass and the timer call it while a video is up.

@@ -1,10 +1,11 @@
 // A small game played through start-up, idle passes, menus and clicks: a load or a return to
 // the title replaces the game, so whatever ran for the old one (a staff roll, a background
-// animation, an animation played once inside its command, an effect, a sleep, a looping
-// sound) ends and the loaded page or the title shows at once; and a blinking symbol
+// animation, an animation played once inside its command, an effect, a sleep, a video, a
+// looping sound) ends and the loaded page or the title shows at once; and a blinking symbol
 // blinks over what the screen shows now, a sprite moved under it included.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -24,6 +25,8 @@
 #include "stage/BackgroundAnimation.h"
 #include "stage/Effects.h"
 #include "stage/Stage.h"
+#include "stage/Transitions.h"
+#include "stage/Video.h"
 #include "stage/sound/Sound.h"
 #include "tests/support/PlayFixture.h"
 #include "tests/support/RecordingWindowHost.h"
@@ -31,6 +34,7 @@
 #include "tools/gamedata/ArchiveWriter.h"
 #include "tools/gamedata/PictureEncoder.h"
 #include "tools/gamedata/ScriptCodec.h"
+#include "tools/gamedata/VideoEncoder.h"
 #include "tools/gamedata/ViriEncoder.h"
 
 namespace qrl::test {
@@ -357,6 +361,50 @@ TEST_F(LoadEndsWhatRuns, ANoToTheTitleLetsTheAnimationGoOnWhereItStood) {
   ToPageEnd();
   EXPECT_EQ(e.script.interpreter.ScriptName.view(), "main");
   EXPECT_EQ(At(kProbeX, kProbeY), kF2) << "the animation's last frame";
+}
+
+// A load during a sleep: the loaded page's first click turns it; the old sleep ends with the
+// game it was part of.
+TEST_F(LoadEndsWhatRuns, TheFirstClickAfterALoadDuringASleepTurnsTheLoadedPage) {
+  Play("@bg pic,4\nいち。\n\\\n@sleep 20000\nに。\n\\\n");
+  ToPageEnd();
+  ASSERT_TRUE(e.screens.saveSlots.SaveSlot(1, true));
+  Click();
+  ASSERT_GT(e.script.interpreter.WaitCounter, 0);
+  e.loop.MenuItemClick(MenuItem::N20);
+  ToPageEnd();
+  ASSERT_NE(e.run.WaitKind(), WaitKind::None);
+  e.loop.PBMouseDown(Loop::MouseButton::Left, 400, 300);
+  EXPECT_EQ(e.run.WaitKind(), WaitKind::None) << "the page turns";
+  EXPECT_EQ(e.stage.transitions.WaitCutByClick(), 0) << "no sleep was cut";
+}
+
+// A load while a video plays, in its first ticks and later: the video ends with the game it
+// was part of, and with it its hold on input, so the loaded page takes a quick save and a
+// click at once.
+TEST_F(LoadEndsWhatRuns, ALoadDuringAVideoEndsItAndItsHoldOnInput) {
+  gamedata::VideoSpec video;
+  video.frames.assign(250, kCard1);  // 10 s
+  ASSERT_TRUE(gamedata::EncodeVideo(files::Join(t.platform.gameFolder, "op.mpg"), video));
+  Play("!S000=0\n@bg pic,4\nいち。\n\\\n@movie op.mpg\nに。\n\\\n");  // saves allowed
+  ToPageEnd();
+  ASSERT_TRUE(e.screens.saveSlots.SaveSlot(1, true));
+  for (const int passes : {10, 150}) {
+    SCOPED_TRACE(passes);
+    Click();
+    ASSERT_TRUE(e.stage.video.Panel2Visible);
+    Pass(passes);
+    e.loop.MenuItemClick(MenuItem::N20);
+    EXPECT_FALSE(e.stage.video.Panel2Visible);
+    EXPECT_FALSE(e.run.InputLocked());
+    ToPageEnd();
+    EXPECT_EQ(At(kProbeX, kProbeY), kPic);
+    std::filesystem::remove(e.screens.saveSlots.SlotPath(99));
+    e.loop.FormKeyPress('q');
+    EXPECT_TRUE(files::Exists(e.screens.saveSlots.SlotPath(99))) << "the quick save";
+    e.loop.PBMouseDown(Loop::MouseButton::Left, 400, 300);
+    EXPECT_EQ(e.run.WaitKind(), WaitKind::None) << "the page turns";
+  }
 }
 
 // The symbol blinks over the sprite that walked under it, on every page after the move.
