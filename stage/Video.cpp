@@ -87,7 +87,8 @@ void Video::PlayMovie(std::string_view file) {
 }
 
 void Video::VideoStep() {
-  if (!Panel2Visible || !MPCD) return;
+  // A question asked over the video stands over its picture until it is answered.
+  if (!Panel2Visible || !MPCD || engine_.run.PromptKind() != PromptKind::None) return;
   if (!MPCD->step()) return;
   engine_.PB.picture().copyFrom(MPCD->frame());
   engine_.PB.present();
@@ -95,6 +96,8 @@ void Video::VideoStep() {
 
 bool Video::VideoTimerStep() {
   if (VideoTag == 0) return false;
+  // Under a question the video neither counts down nor ends: the answer comes first.
+  if (engine_.run.PromptKind() != PromptKind::None) return true;
   VideoStep();
   if (VideoTag > 1) {
     --VideoTag;

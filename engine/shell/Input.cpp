@@ -174,11 +174,12 @@ bool Loop::ScriptClickAction(MouseButton button) {
 
 void Loop::PBMouseDown(MouseButton button, int x, int y) {
   Engine& e = engine_;
-  if (e.stage.video.VideoInput()) return Handled("video");
-  if (ScriptClickAction(button)) return;
-  // A question asked over a running animation takes the click, which the animation would
+  // A question asked over a video or a running animation takes the click, which either would
   // only take as a request to end.
-  if (run_.PromptKind() != PromptKind::None) {
+  const bool asked = run_.PromptKind() != PromptKind::None;
+  if (!asked && e.stage.video.VideoInput()) return Handled("video");
+  if (ScriptClickAction(button)) return;
+  if (asked) {
     e.script.prompt.ClosePrompt(button, false);
     return Handled("prompt");
   }
@@ -426,7 +427,8 @@ void Loop::FormKeyDown(Key key, Modifiers shift) {
     run_.LeaveFullScreen();
     return Handled("full screen");
   }
-  if (e.stage.video.VideoInput()) return Handled("video");
+  // A video under a question waits for its answer.
+  if (run_.PromptKind() == PromptKind::None && e.stage.video.VideoInput()) return Handled("video");
   if (run_.PromptKind() != PromptKind::None || e.screens.backlog.BacklogShown ||
       run_.AnimationRunning() || run_.InputLocked() || e.screens.configScreen.ConfigScreenOpen)
     return Handled("ignored");

@@ -270,6 +270,7 @@ TEST_F(LoadEndsWhatRuns, AReturnToTheTitleEndsTheStaffRoll) {
 struct TitleCase {
   const char* name;
   const char* line;
+  bool video = false;  // the game folder holds a video of 10 s
 };
 void PrintTo(const TitleCase& c, std::ostream* os) {
   *os << c.name;
@@ -278,6 +279,11 @@ struct TitleDuring : LoadEndsWhatRuns, ::testing::WithParamInterface<TitleCase> 
 
 TEST_P(TitleDuring, EndsWhatRunsAndTheTitleShows) {
   const TitleCase c = GetParam();
+  if (c.video) {
+    gamedata::VideoSpec video;
+    video.frames.assign(250, kCard1);
+    ASSERT_TRUE(gamedata::EncodeVideo(files::Join(t.platform.gameFolder, "op.mpg"), video));
+  }
   Play(std::string("@bg pic,4\n@spr spr,3\nいち。\n\\\n") + c.line + "\nに。\n\\\n");
   ToPageEnd();
   const uint32_t start = t.clock.tickCount();
@@ -330,7 +336,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, TitleDuring,
                                            TitleCase{"negative_flash", "@effect NEGA"},
                                            TitleCase{"sleep", "@sleep 20000"},
                                            TitleCase{"text_wait", "あ%99999"},
-                                           TitleCase{"seloop", "@seloop rain\nさん。\n\\"}));
+                                           TitleCase{"seloop", "@seloop rain\nさん。\n\\"},
+                                           TitleCase{"movie", "@movie op.mpg", true}));
 
 // Answered no, the question goes and the animation goes on from the frame it stood at: the
 // time the question was open does not count.
