@@ -54,6 +54,8 @@ void DevTools::EndScriptEditor(int32_t tag) {
   if (tag != static_cast<int32_t>(script.position))
     StartOnCleanPage(static_cast<uint32_t>(std::clamp<int64_t>(tag, 0, script.length)));
   engine_.run.ResumeInterpreter();
+  // The editor had the pointer's moves: a menu or map left open lights what is under it now.
+  engine_.stage.FollowPointer();
 }
 
 void DevTools::StartOnCleanPage(uint32_t position) {

@@ -22,6 +22,7 @@
 #include "engine/script/ScriptRuntime.h"
 #include "platform/TextCodec.h"
 #include "platform/qt/TypedText.h"
+#include "stage/Stage.h"
 
 namespace qrl {
 
@@ -127,8 +128,10 @@ void DeveloperControls::Button2Click() {
   form4_.ShowEditor();
 }
 
+// The selector has the pointer's moves while open: what is lit is found again under it after.
 void DeveloperControls::Button3Click() {
   form5_.ShowSelector();
+  engine_.stage.FollowPointer();
 }
 
 void DeveloperControls::Button4Click() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "devtools/DevTools.h"
 #include "engine/resources/Archives.h"
 #include "engine/run/MenuState.h"
 #include "engine/run/RunState.h"
@@ -264,6 +265,7 @@ TEST_F(Repaint, AfterAScreenClosesTheOptionUnderThePointerIsLit) {
   const auto rightClick = [](Repaint& r) {
     r.e.loop.PBMouseDown(Loop::MouseButton::Right, 400, kFirst);
   };
+  int32_t editorTag = 0;
   const struct {
     const char* name;
     std::function<void(Repaint&)> cover, move, go;
@@ -291,6 +293,8 @@ TEST_F(Repaint, AfterAScreenClosesTheOptionUnderThePointerIsLit) {
          r.e.loop.MenuItemClick(MenuItem::N10);
        },
        [](Repaint&) {}, [](Repaint&) {}},
+      {"script editor", [&](Repaint& r) { editorTag = r.e.dev.BeginScriptEditor(); },
+       pointerToFirst, [&](Repaint& r) { r.e.dev.EndScriptEditor(editorTag); }},
   };
   Play("!S028=1\n@bg old,4\nいち。\n\\\n@select\n{Left\nA\n{Right\nB\n}\n",
        "CFG_GRA:cfg_base,cfg_parts\n");
