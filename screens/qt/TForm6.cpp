@@ -45,9 +45,13 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent) {
   connect(BitBtn2, &QPushButton::clicked, this, &TForm6::BitBtn2Click);
 }
 
+// A name left as it was shown keeps its bytes: a byte that does not decode shows as '?', and
+// a character's second spelling as the character, so the way back would change them.
 std::string TForm6::ShowSlotNameDialog(std::string_view cp932) {
   Edit1->setText(ToQt(cp932));
+  const QString shown = Edit1->text();
   exec();
+  if (Edit1->text() == shown) return std::string(cp932);
   return Name();
 }
 

@@ -200,6 +200,8 @@ void TForm9::ShowSlotPreview() {
   if (RowIsEmpty(row)) {
     Memo1->clear();
     Edit1->clear();
+    shownComment_.clear();
+    shownCommentText_.clear();
     Button3->setEnabled(false);
     return;
   }
@@ -208,7 +210,9 @@ void TForm9::ShowSlotPreview() {
       files::ReadHead(engine_.screens.saveSlots.SlotPath(rows_[static_cast<size_t>(row)].slot),
                       savefmt::kSlotSize + 1);
   if (!file || file->size() != savefmt::kSlotSize) return;
-  Edit1->setText(ToQt(savefmt::ReadSlotSummary(*file).comment));
+  shownComment_ = savefmt::ReadSlotSummary(*file).comment;
+  Edit1->setText(ToQt(shownComment_));
+  shownCommentText_ = Edit1->text();
   QImage thumb(file->data() + savefmt::kThumbnail, savefmt::kThumbWidth, savefmt::kThumbHeight,
                savefmt::kThumbWidth * 3, QImage::Format_BGR888);
   Image1->setPixmap(QPixmap::fromImage(thumb.copy()));
@@ -218,10 +222,15 @@ void TForm9::ShowSlotPreview() {
 }
 
 // A comment holding a character CP932 cannot write is named to the player and not taken.
+// A comment left as the preview showed it keeps its bytes.
 std::optional<std::string> TForm9::SlotComment() {
-  std::optional<std::string> comment = TypedCp932OrTell(this, Edit1->text(), EditMarks::Refused);
+  std::optional<std::string> comment =
+      Edit1->text() == shownCommentText_
+          ? shownComment_
+          : TypedCp932OrTell(this, Edit1->text(), EditMarks::Refused);
   if (!comment) return std::nullopt;
-  comment->resize(Cp932Prefix(*comment, savefmt::kCommentMax));
+  if (comment->size() > savefmt::kCommentMax)
+    comment->resize(Cp932Prefix(*comment, savefmt::kCommentMax));
   Edit1->setText(ToQt(*comment));
   return comment;
 }

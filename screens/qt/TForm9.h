@@ -76,6 +76,10 @@ class TForm9 final : public QDialog {
   // Edit1's text cut to the comment field, shown as it will be stored; nothing when it holds a
   // character CP932 cannot write (the player is told).
   [[nodiscard]] std::optional<std::string> SlotComment();
+  // The comment the preview put into Edit1, as stored and as shown: left as it is, it keeps its
+  // bytes (a byte that does not decode shows as '?').
+  std::string shownComment_;
+  QString shownCommentText_;
 
   Engine& engine_;
   std::vector<SlotRow> rows_;

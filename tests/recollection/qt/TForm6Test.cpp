@@ -36,6 +36,18 @@ TEST(TForm6Test, OkCutsTheNameAndCancelPutsItBack) {
   EXPECT_EQ(form.Edit1->maxLength(), 36);
 }
 
+// A name left as it was shown keeps its bytes, by OK or Cancel: a byte that does not decode
+// (shown as '?') and a character's second spelling (shown as the character) come back as they were.
+TEST(TForm6Test, ANameLeftAsShownKeepsItsBytes) {
+  TForm6 form;
+  for (const std::string old : {"ab\x82", "\xFA\x4A\x87\x54", "x\xFFy"}) {
+    for (void (TForm6::*close)() : {&TForm6::BitBtn1Click, &TForm6::BitBtn2Click}) {
+      QTimer::singleShot(0, &form, [&form, close] { (form.*close)(); });
+      EXPECT_EQ(form.ShowSlotNameDialog(old), old);
+    }
+  }
+}
+
 // A name CP932 writes only under its other spelling is stored in CP932's bytes; one holding a
 // character CP932 cannot write is named to the player and the dialog stays, the name unchanged.
 TEST(TForm6Test, ANameIsStoredInCp932OrTheCharactersItCannotHoldAreNamed) {

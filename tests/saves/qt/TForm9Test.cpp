@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/run/RunState.h"
@@ -126,6 +127,37 @@ TEST_F(TForm9Test, ACommentCp932CannotWriteIsNamedAndNotWritten) {
   EXPECT_FALSE(std::filesystem::exists(SlotFile(6)));
   const Bytes file = *files::ReadAll(SlotFile(5), files::kAnySize);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data() + 96)), "\x92\xA9\x81\x60");
+}
+
+// Saved over, or with its comment written again, a slot whose comment the player left as shown
+// keeps the comment's bytes: codes that do not decode (shown as '?') and a character's second
+// spelling (shown as the character).
+TEST_F(TForm9Test, ACommentLeftAsShownKeepsItsBytes) {
+  const std::string comment =
+      "\xFA\x4A"
+      "a\x85\x40"
+      "b\xA0";
+  Open(1, [&] {
+    Select(5);
+    form.Button1Click();
+  });
+  Bytes file = *files::ReadAll(SlotFile(5), files::kAnySize);
+  std::copy(comment.begin(), comment.end() + 1, file.begin() + 96);
+  ASSERT_TRUE(files::WriteAtomic(SlotFile(5), file));
+  const auto stored = [this] {
+    const Bytes now = *files::ReadAll(SlotFile(5), files::kAnySize);
+    return std::string(reinterpret_cast<const char*>(now.data() + 96));
+  };
+  Open(1, [&] {
+    Select(5);
+    form.Button3Click();
+  });
+  EXPECT_EQ(stored(), comment);
+  Open(1, [&] {
+    Select(5);
+    form.Button1Click();
+  });
+  EXPECT_EQ(stored(), comment);
 }
 
 TEST_F(TForm9Test, RowsShowTheHeaderAndSortByColumn) {
