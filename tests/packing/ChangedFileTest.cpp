@@ -69,5 +69,23 @@ TEST(PackChangedFile, AFileChangedWhileReadFailsThePackByName) {
   EXPECT_GT(gamedata::ReadFile(out).size(), 2 * kSize);
 }
 
+// A file of /proc gives its size as 0 whatever it holds, and nothing changes it while it is
+// read: the pack fails for what it is, not for a change.
+TEST(PackChangedFile, AFileWhoseSizeIsNotItsLengthIsToldAsSuch) {
+  const std::string pseudo = "/proc/self/status";
+  if (!files::Exists(pseudo)) GTEST_SKIP() << "no /proc";
+  TempDir dir;
+  try {
+    gamedata::PackFiles(dir.file("zv_anim.qrl"), {pseudo}, IndexLayout::Resource);
+    ADD_FAILURE() << "packed";
+  } catch (const gamedata::Error& e) {
+    EXPECT_EQ(std::string(e.what()).find(pseudo + ": the system gives its size as 0 bytes but its "
+                                                  "content is longer, as for a file of /proc"),
+              0u)
+        << e.what();
+  }
+  EXPECT_FALSE(files::Exists(dir.file("zv_anim.qrl")));
+}
+
 }  // namespace
 }  // namespace qrl::test

@@ -124,12 +124,18 @@ Bytes ReadFile(const std::string& path, const std::function<void()>& beforeRead)
   const bool grew = got == out.size() && ReadUpTo(f.fd(), &more, 1, path) > 0;
   struct stat after {};
   if (::fstat(f.fd(), &after) != 0) throw Error(CannotRead(path));
-  const std::string changed = path + ": the file changed while it was read: ";
   const std::string size = std::to_string(out.size());
+  // The files of /proc and /sys give a size that is not their length, and no write moves them.
+  if ((got < out.size() || grew) && SameVersion(before, after)) {
+    throw Error(path + ": the system gives its size as " + size + " bytes but its content " +
+                (grew ? "is longer" : "ends after " + std::to_string(got) + " bytes") +
+                ", as for a file of /proc or /sys: copy it to a file of its own first");
+  }
+  const std::string changed = path + ": the file changed while it was read: ";
   if (got < out.size())
     throw Error(changed + "it ended after " + std::to_string(got) + " of its " + size + " bytes");
   if (grew) throw Error(changed + "it grew past its " + size + " bytes");
-  if (!SameVersion(before, after)) throw Error(changed + "it was written meanwhile");
+  if (!SameVersion(before, after)) throw Error(changed + "it was written or touched meanwhile");
   return out;
 }
 
