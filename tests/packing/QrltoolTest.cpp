@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <string>
@@ -151,6 +152,27 @@ TEST_F(Qrltool, MessagesNameTheFileWithTheReason) {
     const Outcome r = RunQrltool(dir, c.args);
     EXPECT_EQ(r.exitCode, 1) << c.says;
     EXPECT_TRUE(r.err.starts_with("qrltool: " + c.says)) << r.err;
+  }
+}
+
+// What stands at an output path and is no file (a FIFO here, /dev/null for root) stays as it
+// is: the write would put a file in its place.
+TEST_F(Qrltool, AnOutputThatIsNoFileIsNeverReplaced) {
+  const Bytes archive = gamedata::WriteArchive(IndexLayout::Resource, {{"data", {1, 2, 3}}});
+  gamedata::WriteFile(dir.file("zv_anim.qrl"), archive);
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::vector<std::string> commands[] = {
+      {"extract", dir.file("zv_anim.qrl"), "data", fifo},
+      {"pack", "--layout", "resource", fifo, dir.file("zv_anim.qrl")},
+  };
+  for (const auto& args : commands) {
+    const Outcome r = RunQrltool(dir, args);
+    EXPECT_EQ(r.exitCode, 1) << args[0];
+    EXPECT_TRUE(r.err.starts_with("qrltool: cannot write " + fifo + ": not a regular file"))
+        << r.err;
+    struct stat st {};
+    EXPECT_TRUE(::stat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << args[0];
   }
 }
 

@@ -106,7 +106,14 @@ std::string CannotWrite(const std::string& path, int error) {
   return "cannot write " + path + ": " + std::strerror(error);
 }
 
+void CheckOutput(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    throw Error("cannot write " + path + ": not a regular file, which is never replaced");
+}
+
 void WriteFile(const std::string& path, const Bytes& bytes) {
+  CheckOutput(path);
   files::AtomicFileWriter file(path);
   if (!file.Append(bytes.data(), bytes.size()) || !file.Commit())
     throw Error(CannotWrite(path, file.error()));

@@ -37,6 +37,9 @@ void CheckNameFits(const std::string& name, size_t width);
 // (0 picks FitNameWidth) in the resource layout.
 size_t NameFieldWidth(IndexLayout layout, const std::vector<std::string>& names, int nameWidth);
 
+// Throws when something other than a file stands at an output path (a device, a FIFO, a
+// socket): the atomic write would put a file in its place, /dev/null's among them.
+void CheckOutput(const std::string& path);
 // Writes bytes to a file (atomically); throws on failure.
 void WriteFile(const std::string& path, const Bytes& bytes);
 // Reads a whole file; throws on failure, and when the file changed while it was read (its size

@@ -127,6 +127,7 @@ void PackFiles(const std::string& out, const std::vector<std::string>& paths, In
   // written blank, the data after it, and then the index again with the sizes.
   std::vector<uint64_t> sizes(paths.size());
   const Bytes blank = WriteArchiveIndex(layout, names, sizes, nameWidth);
+  CheckOutput(out);
   files::AtomicFileWriter file(out);
   const auto failed = [&] { return Error(CannotWrite(out, file.error())); };
   if (!file.Append(blank.data(), blank.size())) throw failed();
