@@ -83,8 +83,9 @@ TEST_F(Qrltool, PictureDecodesAsTheEngineDoesForItsArchive) {
                                  {26, 1},
                                  {28, 24}})
     bmp[static_cast<size_t>(at)] = static_cast<uint8_t>(byte);
-  const Bytes archive =
-      gamedata::WriteArchive(IndexLayout::Resource, {{"bg_hill", jpeg}, {"bg_bmp", bmp}});
+  const Bytes cut(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2));
+  const Bytes archive = gamedata::WriteArchive(
+      IndexLayout::Resource, {{"bg_hill", jpeg}, {"bg_bmp", bmp}, {"bg_cut", cut}});
   gamedata::WriteFile(dir.file("zv_gra.qrl"), archive);
   gamedata::WriteFile(dir.file("zv_gjp.qrl"), archive);
   gamedata::WriteFile(dir.file("other.qrl"), archive);
@@ -112,6 +113,8 @@ TEST_F(Qrltool, PictureDecodesAsTheEngineDoesForItsArchive) {
        dir.file("zv_gra.qrl") +
            ": entry \"bg_bmp\": read as a picture of 0 x 124 pixels, which shows nothing"},
       {"zv_gjp.qrl", "bg_bmp", dir.file("zv_gjp.qrl") + ": entry \"bg_bmp\": not a picture"},
+      {"zv_gjp.qrl", "bg_cut",
+       dir.file("zv_gjp.qrl") + ": entry \"bg_cut\": a JPEG the engine cannot decode: cut short"},
       {"other.qrl", "bg_hill",
        dir.file("other.qrl") + ": the engine draws no pictures from other.qrl"},
   };

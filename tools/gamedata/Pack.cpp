@@ -62,8 +62,17 @@ std::string PictureRuleOf(const std::string& archive) {
 
 Bitmap DecodeAsEngine(const std::string& archive, const Bytes& entry, const std::string& what) {
   Bitmap picture;
-  if (!DecodeCodedPicture({PictureKindOfArchive(archive), entry}, picture))
+  const CodedPicture::Kind kind = PictureKindOfArchive(archive);
+  if (!DecodeCodedPicture({kind, entry}, picture)) {
+    // A JPEG in the JPEG archive is in the right format: what is wrong lies inside it.
+    const bool jpeg = entry.size() >= 2 && entry[0] == 0xFF && entry[1] == 0xD8;
+    if (kind == CodedPicture::Kind::Jpeg && jpeg) {
+      throw Error(what +
+                  ": a JPEG the engine cannot decode: cut short or damaged, in CMYK colours, "
+                  "or larger than 8192 pixels on a side");
+    }
     throw Error(what + ": not a picture the engine can draw: " + PictureRuleOf(archive));
+  }
   // A header without a magic number reads many a file as a picture with no pixels.
   if (picture.empty()) {
     throw Error(what + ": read as a picture of " + std::to_string(picture.width()) + " x " +
