@@ -186,32 +186,47 @@ bool Pause(pid_t pid, int& status) {
   return waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
 }
 
-// Ctrl-C or SIGTERM while the archive is written: the program ends as the signal asks, the old
-// archive stays whole and nothing is left beside it. The pack is held still each time it is
-// looked at, so the signal comes while its temporary file is there.
-TEST_F(Qrltool, AnInterruptedPackLeavesNoTemporaryFile) {
-  std::vector<std::string> args = {"pack", "--layout", "resource", dir.file("zv_anim.qrl")};
-  for (int k = 0; k < 8; ++k) {
-    args.push_back(dir.file("part" + std::to_string(k) + ".bin"));
-    gamedata::WriteFile(args.back(), Bytes(4 << 20, static_cast<uint8_t>(k)));
+// Sends the signal to qrltool, run with `args`, while it writes `out`; checks what is left.
+void InterruptWhileWriting(const std::vector<std::string>& args, const std::string& out,
+                           int signal) {
+  const Bytes old = {1, 2, 3};
+  gamedata::WriteFile(out, old);
+  const pid_t pid = Start(args, out + ".stderr");
+  ASSERT_GT(pid, 0);
+  const std::string temp = files::TempNameFor(out, pid);
+  int status = 0;
+  bool sent = false;
+  while (!sent && Pause(pid, status)) {
+    if (files::Present(temp)) sent = ::kill(pid, signal) == 0;
+    ::kill(pid, SIGCONT);
   }
-  for (const int signal : {SIGTERM, SIGINT}) {
-    const Bytes old = {1, 2, 3};
-    gamedata::WriteFile(dir.file("zv_anim.qrl"), old);
-    const pid_t pid = Start(args, dir.file("stderr.txt"));
-    ASSERT_GT(pid, 0);
-    const std::string temp = files::TempNameFor(dir.file("zv_anim.qrl"), pid);
-    int status = 0;
-    bool sent = false;
-    while (!sent && Pause(pid, status)) {
-      if (files::Present(temp)) sent = ::kill(pid, signal) == 0;
-      ::kill(pid, SIGCONT);
-    }
-    ASSERT_TRUE(sent) << "the pack ended before it was seen writing";
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": " << status;
-    EXPECT_FALSE(files::Present(temp)) << signal;
-    EXPECT_EQ(gamedata::ReadFile(dir.file("zv_anim.qrl")), old) << signal;
+  ASSERT_TRUE(sent) << args[0] << " ended before it was seen writing";
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << args[0] << ": " << status;
+  EXPECT_FALSE(files::Present(temp)) << args[0] << " " << signal;
+  EXPECT_EQ(gamedata::ReadFile(out), old) << args[0] << " " << signal;
+}
+
+// Ctrl-C or SIGTERM while a file is written (a pack, an extracted entry): the program ends as
+// the signal asks, the old file stays whole and nothing is left beside it. The program is held
+// still each time it is looked at, so the signal comes while its temporary file is there.
+TEST_F(Qrltool, AnInterruptedWriteLeavesNoTemporaryFile) {
+  std::vector<std::string> pack = {"pack", "--layout", "resource", dir.file("zv_anim.qrl")};
+  for (int k = 0; k < 8; ++k) {
+    pack.push_back(dir.file("part" + std::to_string(k) + ".bin"));
+    gamedata::WriteFile(pack.back(), Bytes(4 << 20, static_cast<uint8_t>(k)));
+  }
+  gamedata::WriteFile(dir.file("zv_bgm.qrl"),
+                      gamedata::WriteArchive(IndexLayout::Resource, {{"m01", Bytes(16 << 20)}}));
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } writes[] = {
+      {pack, dir.file("zv_anim.qrl")},
+      {{"extract", dir.file("zv_bgm.qrl"), "m01", dir.file("m01.viri")}, dir.file("m01.viri")},
+  };
+  for (const auto& [args, out] : writes) {
+    for (const int signal : {SIGTERM, SIGINT}) InterruptWhileWriting(args, out, signal);
   }
 }
 

@@ -116,6 +116,18 @@ Bytes ReadNamed(const TArchiveIndex& index, const std::string& utf8Name) {
   return std::move(*bytes);
 }
 
+// Guards the temporary file of a write to `out`: interrupted, a command leaves the old file as
+// it was and nothing beside it.
+RemoveOnInterrupt TemporaryOf(const std::string& out) {
+  return RemoveOnInterrupt(files::TempNameFor(out, ::getpid()));
+}
+
+// Writes a command's output file.
+void WriteOutput(const std::string& path, const Bytes& bytes) {
+  const RemoveOnInterrupt temporary = TemporaryOf(path);
+  gamedata::WriteFile(path, bytes);
+}
+
 int List(const std::vector<std::string>& argv) {
   const Options o = ParseOptions(argv, {"--layout"}, {});
   Expect(o, 1, "ARCHIVE");
@@ -132,7 +144,7 @@ int Extract(const std::vector<std::string>& argv) {
   const Options o = ParseOptions(argv, {"--layout"}, {});
   Expect(o, 3, "ARCHIVE NAME OUT");
   const TArchiveIndex index = OpenArchive(o.positional[0], Layout(o));
-  gamedata::WriteFile(o.positional[2], ReadNamed(index, o.positional[1]));
+  WriteOutput(o.positional[2], ReadNamed(index, o.positional[1]));
   return 0;
 }
 
@@ -155,6 +167,7 @@ int Picture(const std::vector<std::string>& argv) {
   const std::string& name = o.positional[1];
   const Bitmap picture = gamedata::DecodeAsEngine(archive, ReadNamed(index, name),
                                                   archive + ": entry \"" + name + "\"");
+  const RemoveOnInterrupt temporary = TemporaryOf(o.positional[2]);
   gamedata::WritePng(o.positional[2], picture);
   return 0;
 }
@@ -166,8 +179,7 @@ int Pack(const std::vector<std::string>& argv) {
   const int nameWidth = static_cast<int>(NumberOption(o, "--name-width", 0, 1, 0x10000));
   if (o.positional.size() < 2) throw Usage("expected OUT FILE...");
   const std::vector<std::string> inputs(o.positional.begin() + 1, o.positional.end());
-  // Interrupted, the pack leaves the old archive as it was and nothing beside it.
-  const RemoveOnInterrupt temporary(files::TempNameFor(o.positional[0], ::getpid()));
+  const RemoveOnInterrupt temporary = TemporaryOf(o.positional[0]);
   gamedata::PackFiles(o.positional[0], inputs, *layout, nameWidth);
   return 0;
 }
@@ -175,7 +187,7 @@ int Pack(const std::vector<std::string>& argv) {
 int EncodePictureFile(const std::vector<std::string>& argv) {
   const Options o = ParseOptions(argv, {}, {});
   Expect(o, 2, "IN.png OUT");
-  gamedata::WriteFile(o.positional[1], gamedata::EncodePicture(gamedata::ReadPng(o.positional[0])));
+  WriteOutput(o.positional[1], gamedata::EncodePicture(gamedata::ReadPng(o.positional[0])));
   return 0;
 }
 
@@ -202,7 +214,7 @@ int EncodeSound(const std::vector<std::string>& argv) {
     out = gamedata::EncodeViriEffect(sound);
   }
   if (!out) throw Error(o.positional[0] + ": the sound cannot be stored in this format");
-  gamedata::WriteFile(o.positional[1], *out);
+  WriteOutput(o.positional[1], *out);
   return 0;
 }
 
@@ -211,7 +223,7 @@ int EncodeOgg(const std::vector<std::string>& argv) {
   if (o.positional.size() != 2) throw Usage("expected IN.wav OUT.ogg");
   auto out = gamedata::EncodeOggVorbis(ReadWavFile(o.positional[0]));
   if (!out) throw Error(o.positional[0] + ": the Vorbis encoder refused the sound");
-  gamedata::WriteFile(o.positional[1], *out);
+  WriteOutput(o.positional[1], *out);
   return 0;
 }
 
@@ -261,7 +273,7 @@ int SynthVoice(const std::vector<std::string>& argv) {
   const int syllables = static_cast<int>(NumberOption(o, "--syllables", 4, 1, 100));
   gamedata::PcmSound voice = gamedata::SynthesizeVoice(44100, syllables);
   if (o.value("--level")) gamedata::SetLevel(voice, Level(o));
-  gamedata::WriteFile(o.positional[0], gamedata::WriteWav(voice));
+  WriteOutput(o.positional[0], gamedata::WriteWav(voice));
   return 0;
 }
 
@@ -273,9 +285,8 @@ int SynthTone(const std::vector<std::string>& argv) {
   const uint16_t channels = o.flag("--stereo") ? 2 : 1;
   const auto frames = static_cast<uint32_t>(44100 * ms / 1000);
   const int16_t amplitude = o.value("--level") ? gamedata::SineAmplitudeForLevel(Level(o)) : 8000;
-  gamedata::WriteFile(o.positional[0],
-                      gamedata::WriteWav(gamedata::SynthesizeTone(
-                          channels, 44100, frames, static_cast<double>(hz), amplitude)));
+  WriteOutput(o.positional[0], gamedata::WriteWav(gamedata::SynthesizeTone(
+                                   channels, 44100, frames, static_cast<double>(hz), amplitude)));
   return 0;
 }
 
