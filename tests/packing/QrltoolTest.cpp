@@ -134,6 +134,7 @@ TEST_F(Qrltool, MessagesNameTheFileWithTheReason) {
   gamedata::WriteFile(longName + ".txt", {'x', '\n'});
   gamedata::WriteFile(dir.file("cp932.txt"), {0x82, 0xA0, '\n'});  // あ in CP932
   gamedata::WriteFile(dir.file("ok.txt"), {'x', '\n'});
+  gamedata::WriteFile(dir.file("caf\xE9.txt"), {'x', '\n'});  // a name in Latin-1
   const std::string out = dir.file("zv_data.qrl"), nowhere = dir.file("none/zv_data.qrl");
   const struct {
     std::vector<std::string> args;
@@ -142,6 +143,8 @@ TEST_F(Qrltool, MessagesNameTheFileWithTheReason) {
       {{"pack", "--layout", "script", out, longName + ".txt"},
        longName + ".txt: the entry name \"" + longName.substr(dir.path().size() + 1) +
            "\" (56 bytes in CP932) does not fit a name field of 56 bytes with its NUL"},
+      {{"pack", "--layout", "script", out, dir.file("caf\xE9.txt")},
+       dir.file("caf") + "\\xE9.txt: the name is not UTF-8 text"},
       {{"pack", "--layout", "script", out, dir.file("cp932.txt")},
        dir.file("cp932.txt") + ": line 1 is not UTF-8 text, the encoding of script sources"},
       {{"pack", "--layout", "script", nowhere, dir.file("ok.txt")},

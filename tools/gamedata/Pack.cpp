@@ -9,6 +9,7 @@
 #include "tools/gamedata/ImageFiles.h"
 #include "tools/gamedata/PictureEncoder.h"
 #include "tools/gamedata/ScriptCodec.h"
+#include "tools/gamedata/Utf8Text.h"
 
 namespace qrl::gamedata {
 namespace {
@@ -86,6 +87,7 @@ std::string EntryNameOf(const std::string& path) {
   std::string_view base = BaseName(path);
   const size_t dot = base.rfind('.');
   if (dot != std::string_view::npos && dot != 0) base = base.substr(0, dot);
+  if (!IsUtf8(base)) throw Error(path + ": the name is not UTF-8 text, as file names are read");
   const std::string name = Utf8ToCp932(base);
   if (std::count(name.begin(), name.end(), '?') != std::count(base.begin(), base.end(), '?')) {
     throw Error(path + ": the name has a character that CP932 cannot encode");

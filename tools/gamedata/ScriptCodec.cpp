@@ -3,44 +3,9 @@
 #include <algorithm>
 
 #include "platform/TextCodec.h"
+#include "tools/gamedata/Utf8Text.h"
 
 namespace qrl::gamedata {
-namespace {
-
-// Whether the text is well-formed UTF-8: no stray byte, cut, overlong or surrogate sequence.
-bool IsUtf8(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t more = 0;  // continuation bytes after the lead
-    if (lead >= 0xC2 && lead <= 0xDF)
-      more = 1;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-      more = 2;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-      more = 3;
-    else
-      return false;
-    uint32_t code = lead & (0x7Fu >> (more + 1));
-    if (text.size() - i <= more) return false;
-    for (size_t k = 1; k <= more; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = code << 6 | (next & 0x3F);
-    }
-    if ((more == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-        (more == 3 && (code < 0x10000 || code > 0x10FFFF)))
-      return false;
-    i += more + 1;
-  }
-  return true;
-}
-
-}  // namespace
 
 void Negate(std::span<uint8_t> bytes) {
   for (uint8_t& b : bytes) b = static_cast<uint8_t>(-b);

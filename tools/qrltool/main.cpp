@@ -19,6 +19,7 @@
 #include "tools/gamedata/Pack.h"
 #include "tools/gamedata/PictureEncoder.h"
 #include "tools/gamedata/ScriptCodec.h"
+#include "tools/gamedata/Utf8Text.h"
 #include "tools/gamedata/VideoEncoder.h"
 #include "tools/gamedata/ViriEncoder.h"
 #include "tools/qrltool/RemoveOnInterrupt.h"
@@ -319,10 +320,12 @@ int main(int argc, char** argv) {
   try {
     return qrl::Run(argc, argv);
   } catch (const qrl::Usage& e) {
-    std::cerr << "qrltool: " << e.what() << "\n(see qrltool --help)\n";
+    std::cerr << "qrltool: " << qrl::gamedata::EscapeNonUtf8(e.what())
+              << "\n(see qrltool --help)\n";
     return 2;
   } catch (const std::exception& e) {
-    std::cerr << "qrltool: " << e.what() << '\n';
+    // A name in another encoding is shown as its bytes, never sent to the terminal raw.
+    std::cerr << "qrltool: " << qrl::gamedata::EscapeNonUtf8(e.what()) << '\n';
     return 1;
   }
 }
