@@ -182,6 +182,17 @@ TEST_F(Qrltool, AnOutputThatIsNoFileIsNeverReplaced) {
   }
 }
 
+// A read-only file at the output is never replaced, by root either, and stays as it was.
+TEST_F(Qrltool, AReadOnlyOutputStaysAsItWas) {
+  const std::string out = dir.file("op.mpg");
+  const Bytes old = {1, 2, 3};
+  gamedata::WriteFile(out, old);
+  ASSERT_EQ(::chmod(out.c_str(), 0444), 0);
+  const Outcome r = RunQrltool(dir, {"encode-video", out, "#ff0000x3"});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(gamedata::ReadFile(out), old);
+}
+
 // Stops the child and waits until it has, so that what is seen of it holds; false when it
 // ended instead.
 bool Pause(pid_t pid, int& status) {

@@ -263,8 +263,19 @@ int EncodeVideoFile(const std::vector<std::string>& argv) {
   spec.toneHz = static_cast<double>(NumberOption(o, "--tone", 440, 0, 20000));
   if (o.value("--level")) spec.toneAmplitude = gamedata::SineAmplitudeForLevel(Level(o));
   for (size_t i = 1; i < o.positional.size(); ++i) AddColour(o.positional[i], spec.frames);
-  if (!gamedata::EncodeVideo(o.positional[0], spec))
-    throw Error(o.positional[0] + ": the video could not be encoded or written");
+  // Encoded beside the output and then written over it whole, as every output is: a failed or
+  // interrupted encode leaves the old file as it was, and a read-only one is never replaced.
+  const std::string& out = o.positional[0];
+  gamedata::CheckOutput(out);
+  std::optional<Bytes> video;
+  {
+    const std::string encoding = files::TempNameFor(out + ".mpg", ::getpid());
+    const RemoveOnInterrupt temporary(encoding);
+    if (gamedata::EncodeVideo(encoding, spec)) video = files::ReadAll(encoding, files::kAnySize);
+    ::unlink(encoding.c_str());
+  }
+  if (!video) throw Error(out + ": the video could not be encoded or written");
+  WriteOutput(out, *video);
   return 0;
 }
 
