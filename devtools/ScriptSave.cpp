@@ -106,14 +106,22 @@ void ShiftBackups(const std::string& path) {
 
 // The source stays where it is and becomes the newest backup as well: a second name for the
 // same file, or a copy with its mode where that cannot be (a file system without such names,
-// a newest generation held in place by a kept one). A failure costs the backup, never the
-// source.
-void LinkNewestBackup(const std::string& path) {
+// a newest generation held in place by a kept one). False, with errno, when neither was made.
+bool LinkNewestBackup(const std::string& path) {
   const std::string backup = Generation(path, 1);
-  if (::link(path.c_str(), backup.c_str()) == 0) return;
-  if (const auto bytes = files::ReadAll(path, files::kAnySize, files::Links::Refuse))
-    (void)files::WriteAtomicLike(backup, path, files::Ownership::Copy, bytes->data(),
-                                 bytes->size());
+  if (::link(path.c_str(), backup.c_str()) == 0) return true;
+  const auto bytes = files::ReadAll(path, files::kAnySize, files::Links::Refuse);
+  return bytes && files::WriteAtomicLike(backup, path, files::Ownership::Copy, bytes->data(),
+                                         bytes->size()) == files::WriteResult::Written;
+}
+
+// Whether the old text has no generation to go to: ShiftBackups frees the newest one unless
+// every generation is there and the oldest is kept, and then a kept newest one cannot be
+// written over either.
+bool NewestBackupHeld(const std::string& path) {
+  for (int n = 1; n <= 5; ++n)
+    if (!files::Present(Generation(path, n))) return false;
+  return !files::MayReplace(Generation(path, 5)) && !files::MayReplace(Generation(path, 1));
 }
 
 // The old text as the newest backup, as a file of its own: the source is about to be
@@ -217,6 +225,11 @@ std::string ScriptSave::SourcePath() const {
   return engine_.dev.sources.SourceScriptPaths[static_cast<size_t>(editor.CurrentScriptIndex)];
 }
 
+std::string ScriptSave::NewestBackupPath() const {
+  const std::string path = SourcePath();
+  return path.empty() ? path : Generation(path, 1);
+}
+
 ScriptSave::Result ScriptSave::CheckSource(const std::string& path, IfChanged ifChanged) {
   std::error_code ec;
   switch (fs::symlink_status(path, ec).type()) {
@@ -247,10 +260,18 @@ ScriptSave::Result ScriptSave::CheckSource(const std::string& path, IfChanged if
   return Result::Saved;
 }
 
-std::error_code ScriptSave::PutInPlace(const std::string& staged, const std::string& path) const {
+// Where the old text must be kept (another program's, which the editor never had), a backup
+// that could not be made stops the save before the source is touched.
+std::error_code ScriptSave::PutInPlace(const std::string& staged, const std::string& path,
+                                       bool backupNeeded) const {
   ShiftBackups(path);
   Step(SaveStep::BackupsShifted);
-  LinkNewestBackup(path);
+  errno = 0;
+  if (!LinkNewestBackup(path) && backupNeeded) {
+    const std::error_code failed(errno != 0 ? errno : EIO, std::generic_category());
+    ::unlink(staged.c_str());
+    return failed;
+  }
   Step(SaveStep::BackupLinked);
   std::error_code ec;
   fs::rename(staged, path, ec);
@@ -293,8 +314,12 @@ ScriptSave::Result ScriptSave::SaveInPlace(const std::string& path, const std::s
 // attributes, so a private source stays private. Where it cannot take them all, or the source
 // has a second name that a rename would leave with the old text, the source is written in
 // place instead.
-ScriptSave::Result ScriptSave::WriteSource(const std::string& path, const std::string& text) {
+ScriptSave::Result ScriptSave::WriteSource(const std::string& path, const std::string& text,
+                                           IfChanged ifChanged) {
   if (HasOtherNames(path)) return SaveInPlace(path, text);
+  // Only the author's "write over it all the same" lets another program's text go unkept.
+  const bool backupNeeded = ifChanged == IfChanged::Overwrite;
+  if (backupNeeded && NewestBackupHeld(path)) return Result::BackupHeld;
   const std::string staged = StagedPath(path);
   errno = 0;
   const files::WriteResult written =
@@ -306,7 +331,7 @@ ScriptSave::Result ScriptSave::WriteSource(const std::string& path, const std::s
     return Result::WriteFailed;
   }
   Step(SaveStep::Staged);
-  if (const std::error_code ec = PutInPlace(staged, path)) {
+  if (const std::error_code ec = PutInPlace(staged, path, backupNeeded)) {
     WriteProblem = ec.message();
     return Result::WriteFailed;
   }
@@ -324,7 +349,8 @@ ScriptSave::Result ScriptSave::Save(const std::vector<std::string>& editorLines,
   if (const Result problem = CheckSource(path, ifChanged); problem != Result::Saved) return problem;
 
   const std::string text = JoinTextLines(SpliceHistory(editorLines, Memo1));
-  if (const Result result = WriteSource(path, text); result != Result::Saved) return result;
+  if (const Result result = WriteSource(path, text, ifChanged); result != Result::Saved)
+    return result;
   engine_.dev.editor.SourceBytes.assign(text.begin(), text.end());
   AddLogLine(files::Resolve(sources.ScriptFolder, "_EDITLOG.TXT"),
              sources.SourceScriptNames[index]);

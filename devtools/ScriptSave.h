@@ -41,6 +41,7 @@ class ScriptSave {
     ReadOnly,
     StagedLeftover,  // "X.S.new" from a save that never finished is in the way
     ChangedOnDisk,   // the source is no longer what the editor read: another program wrote it
+    BackupHeld,      // the newest backup is read-only and no generation is free for the old text
     WriteFailed,     // WriteProblem says why
   };
   // What became of the edit log's line in the last save that wrote the source.
@@ -74,12 +75,14 @@ class ScriptSave {
   // missing. A source whose owner, group or attributes the new file could not keep is copied
   // as the newest backup and written in place.
   // A source changed on disk since the editor read it is written over only when the author
-  // has said so.
-  enum class IfChanged { Refuse, Overwrite };
+  // has said so, and then only once its text is the newest backup, unless the author has said
+  // to write over it even where no backup can keep it.
+  enum class IfChanged { Refuse, Overwrite, OverwriteUnkept };
   [[nodiscard]] Result Save(const std::vector<std::string>& editorLines,
                             IfChanged ifChanged = IfChanged::Refuse);
-  // The path of the source being saved ("" without one).
+  // The path of the source being saved ("" without one), and of its newest backup.
   std::string SourcePath() const;
+  std::string NewestBackupPath() const;
   // The name the new text has until it replaces the source.
   static std::string StagedPath(const std::string& sourcePath) { return sourcePath + ".new"; }
   // Whether a save writes files of this name in a script folder: a source, its new text, its
@@ -107,10 +110,11 @@ class ScriptSave {
  private:
   void RebuildFirstLine();
   [[nodiscard]] Result CheckSource(const std::string& path, IfChanged ifChanged);
-  [[nodiscard]] Result WriteSource(const std::string& path, const std::string& text);
+  [[nodiscard]] Result WriteSource(const std::string& path, const std::string& text,
+                                   IfChanged ifChanged);
   [[nodiscard]] Result SaveInPlace(const std::string& path, const std::string& text);
-  [[nodiscard]] std::error_code PutInPlace(const std::string& staged,
-                                           const std::string& path) const;
+  [[nodiscard]] std::error_code PutInPlace(const std::string& staged, const std::string& path,
+                                           bool backupNeeded) const;
   void AddLogLine(const std::string& logPath, const std::string& scriptName);
   void Step(SaveStep step) const {
     if (AfterStep) AfterStep(step);

@@ -132,6 +132,10 @@ void TForm7::Button1Click() {
         return;
       case OnChange::Overwrite:
         result = save.Save(editorLines_, ScriptSave::IfChanged::Overwrite);
+        if (result == ScriptSave::Result::BackupHeld) {
+          if (!AskOverwriteUnkept()) return;
+          result = save.Save(editorLines_, ScriptSave::IfChanged::OverwriteUnkept);
+        }
         break;
       case OnChange::Cancel:
         return;
@@ -168,6 +172,33 @@ TForm7::OnChange TForm7::AskChangedOnDisk() {
   return OnChange::Cancel;
 }
 
+QString TForm7::FileName(const std::string& path) {
+  return QString::fromStdString(std::filesystem::path(path).filename().string());
+}
+
+// The other program's text cannot be the newest backup: nothing is written unless the author
+// lets it go.
+bool TForm7::AskOverwriteUnkept() {
+  QMessageBox box(QMessageBox::Warning, windowTitle(),
+                  QString::fromUtf8("いまの %1 (ほかでの変更) をバックアップに残せません。%2\n"
+                                    "上書きすると、ほかでの変更はどこにも残りません。")
+                      .arg(FileName(save.SourcePath()), HeldReason()),
+                  QMessageBox::NoButton, this);
+  QPushButton* overwrite =
+      box.addButton(QString::fromUtf8("残さずに上書き"), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(QString::fromUtf8("キャンセル"), QMessageBox::RejectRole);
+  box.setDefaultButton(cancel);
+  box.exec();
+  return box.clickedButton() == overwrite;
+}
+
+QString TForm7::HeldReason() const {
+  return QString::fromUtf8(
+             "%1 は読み取り専用で、BK2 から BK5 にも空きがありません "
+             "(読み取り専用の BK5 は消しません)。")
+      .arg(FileName(save.NewestBackupPath()));
+}
+
 QString TForm7::RefusalMessage(ScriptSave::Result result) const {
   const QString name =
       QString::fromStdString(std::filesystem::path(save.SourcePath()).filename().string());
@@ -197,6 +228,9 @@ QString TForm7::RefusalMessage(ScriptSave::Result result) const {
       return QString::fromUtf8(
                  "%1 はエディタで開いた後にほかで書き換えられているので保存しません。")
           .arg(name);
+    case BackupHeld:
+      return QString::fromUtf8("%1 のいまの内容をバックアップに残せないので保存しません。%2")
+          .arg(name, HeldReason());
     case WriteFailed:
       return QString::fromUtf8("%1 を保存できませんでした%2。")
           .arg(name, Reason(save.WriteProblem));

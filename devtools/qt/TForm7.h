@@ -47,6 +47,11 @@ class TForm7 final : public QDialog {
   // The source changed on disk since the editor read it: what the author wants done.
   enum class OnChange { Reload, Overwrite, Cancel };
   OnChange AskChangedOnDisk();
+  // Its text cannot be kept as a backup: whether to write over it all the same.
+  bool AskOverwriteUnkept();
+  // Why the newest backup cannot be made.
+  QString HeldReason() const;
+  static QString FileName(const std::string& path);
 
   std::vector<std::string> editorLines_;
   bool reloadAsked_ = false;

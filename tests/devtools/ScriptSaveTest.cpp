@@ -265,6 +265,34 @@ TEST_F(ScriptSaveTest, ASourceChangedOnDiskIsNeverWrittenOverSilently) {
   EXPECT_EQ(Read(folder + "/MAIN.BK1"), theirs);
 }
 
+// Written over at the author's word, the other program's text is kept as the newest backup;
+// where every generation is taken and the newest and oldest are kept, nothing is written until
+// the author lets that text go.
+TEST_F(ScriptSaveTest, AnOverwriteThatCannotKeepTheTextOnDiskWritesNothing) {
+  Open("main.S", "opened\r\n");
+  const std::string path = folder + "/main.S";
+  const auto generation = [&](int n) { return folder + "/main.BK" + std::to_string(n); };
+  for (int n = 1; n <= 5; ++n)
+    ASSERT_TRUE(files::WriteAtomic(generation(n), Bytes{'b', static_cast<uint8_t>('0' + n)}));
+  fs::permissions(generation(1), fs::perms(0444));
+  fs::permissions(generation(5), fs::perms(0444));
+  const std::string theirs = "theirs\r\n";
+  ASSERT_TRUE(files::WriteAtomic(path, Bytes(theirs.begin(), theirs.end())));
+
+  save.Show({});
+  EXPECT_EQ(save.Save({"mine"}), ScriptSave::Result::ChangedOnDisk);
+  EXPECT_EQ(save.Save({"mine"}, ScriptSave::IfChanged::Overwrite), ScriptSave::Result::BackupHeld);
+  EXPECT_EQ(save.NewestBackupPath(), generation(1));
+  EXPECT_EQ(Read(path), theirs);
+  for (int n = 1; n <= 5; ++n) EXPECT_EQ(Read(generation(n)), "b" + std::to_string(n));
+  EXPECT_FALSE(fs::exists(path + ".new"));
+  EXPECT_FALSE(fs::exists(folder + "/_EDITLOG.TXT"));
+
+  ASSERT_EQ(save.Save({"mine"}, ScriptSave::IfChanged::OverwriteUnkept), ScriptSave::Result::Saved);
+  EXPECT_EQ(Read(path).substr(0, 6), "mine\r\n");
+  for (int n = 1; n <= 5; ++n) EXPECT_EQ(Read(generation(n)), "b" + std::to_string(n));
+}
+
 // A save keeps what a rename would take from the source: a second name of it (which sees the
 // new text), its attributes, and its owner and group when another user saves it.
 TEST_F(ScriptSaveTest, ASourceKeepsItsOtherNamesAttributesAndOwner) {
