@@ -281,8 +281,10 @@ std::error_code ScriptSave::PutInPlace(const std::string& staged, const std::str
 
 // A source whose owner, group or attributes a new file could not take keeps them: the new
 // text goes into the file itself. Until it is there whole, the staged copy holds the new text
-// and the newest backup the old one, so a write cut short loses neither.
+// and the newest backup the old one, so a write cut short loses neither: with no generation
+// free for the old text, nothing is written.
 ScriptSave::Result ScriptSave::SaveInPlace(const std::string& path, const std::string& text) {
+  if (NewestBackupHeld(path)) return Result::BackupHeld;
   const std::string staged = StagedPath(path);
   const auto* data = reinterpret_cast<const uint8_t*>(text.data());
   errno = 0;

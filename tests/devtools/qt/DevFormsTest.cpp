@@ -723,6 +723,17 @@ TEST_F(DeveloperControlsTest, TheSaveDialogSaysWhyTheSourceOrTheLogWasNotWritten
              files::TempNameFor(folder + "/MAIN.S.new", static_cast<long>(getpid())));
        },
        QString::fromUtf8("MAIN.S を保存できませんでした（%1）。").arg(std::strerror(EISDIR))},
+      {"a source with a second name and no generation free for its backup",
+       [&] {  // written in place, so the old text must first be the newest backup
+         std::filesystem::remove_all(
+             files::TempNameFor(folder + "/MAIN.S.new", static_cast<long>(getpid())));
+         std::filesystem::create_hard_link(folder + "/MAIN.S", folder + "/other.txt");
+         for (int n = 1; n <= 5; ++n)
+           gamedata::WriteFile(folder + "/MAIN.BK" + std::to_string(n), Bytes{'b'});
+         for (const char* kept : {"/MAIN.BK1", "/MAIN.BK5"})
+           std::filesystem::permissions(folder + kept, std::filesystem::perms::owner_read);
+       },
+       QString::fromUtf8("MAIN.BK1 は読み取り専用で")},
   };
   for (const Case& c : cases) {
     c.make();
