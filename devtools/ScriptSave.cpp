@@ -282,9 +282,11 @@ std::error_code ScriptSave::PutInPlace(const std::string& staged, const std::str
 // A source whose owner, group or attributes a new file could not take keeps them: the new
 // text goes into the file itself. Until it is there whole, the staged copy holds the new text
 // and the newest backup the old one, so a write cut short loses neither: with no generation
-// free for the old text, nothing is written.
-ScriptSave::Result ScriptSave::SaveInPlace(const std::string& path, const std::string& text) {
-  if (NewestBackupHeld(path)) return Result::BackupHeld;
+// free for the old text, nothing is written unless the author has let that text go.
+ScriptSave::Result ScriptSave::SaveInPlace(const std::string& path, const std::string& text,
+                                           IfChanged ifChanged) {
+  const bool held = NewestBackupHeld(path);
+  if (held && ifChanged != IfChanged::OverwriteUnkept) return Result::BackupHeld;
   const std::string staged = StagedPath(path);
   const auto* data = reinterpret_cast<const uint8_t*>(text.data());
   errno = 0;
@@ -297,7 +299,7 @@ ScriptSave::Result ScriptSave::SaveInPlace(const std::string& path, const std::s
   ShiftBackups(path);
   Step(SaveStep::BackupsShifted);
   errno = 0;
-  if (!CopyNewestBackup(path)) {
+  if (!held && !CopyNewestBackup(path)) {
     WriteProblem = errno != 0 ? ErrnoText(errno) : std::string();
     ::unlink(staged.c_str());
     return Result::WriteFailed;
@@ -318,7 +320,7 @@ ScriptSave::Result ScriptSave::SaveInPlace(const std::string& path, const std::s
 // place instead.
 ScriptSave::Result ScriptSave::WriteSource(const std::string& path, const std::string& text,
                                            IfChanged ifChanged) {
-  if (HasOtherNames(path)) return SaveInPlace(path, text);
+  if (HasOtherNames(path)) return SaveInPlace(path, text, ifChanged);
   // Only the author's "write over it all the same" lets another program's text go unkept.
   const bool backupNeeded = ifChanged == IfChanged::Overwrite;
   if (backupNeeded && NewestBackupHeld(path)) return Result::BackupHeld;
@@ -327,7 +329,7 @@ ScriptSave::Result ScriptSave::WriteSource(const std::string& path, const std::s
   const files::WriteResult written =
       files::WriteAtomicLike(staged, path, files::Ownership::Keep,
                              reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  if (written == files::WriteResult::NotKept) return SaveInPlace(path, text);
+  if (written == files::WriteResult::NotKept) return SaveInPlace(path, text, ifChanged);
   if (written != files::WriteResult::Written) {
     WriteProblem = errno != 0 ? ErrnoText(errno) : std::string();
     return Result::WriteFailed;

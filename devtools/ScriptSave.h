@@ -112,7 +112,8 @@ class ScriptSave {
   [[nodiscard]] Result CheckSource(const std::string& path, IfChanged ifChanged);
   [[nodiscard]] Result WriteSource(const std::string& path, const std::string& text,
                                    IfChanged ifChanged);
-  [[nodiscard]] Result SaveInPlace(const std::string& path, const std::string& text);
+  [[nodiscard]] Result SaveInPlace(const std::string& path, const std::string& text,
+                                   IfChanged ifChanged);
   [[nodiscard]] std::error_code PutInPlace(const std::string& staged, const std::string& path,
                                            bool backupNeeded) const;
   void AddLogLine(const std::string& logPath, const std::string& scriptName);

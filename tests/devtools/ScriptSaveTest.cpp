@@ -291,6 +291,19 @@ TEST_F(ScriptSaveTest, AnOverwriteThatCannotKeepTheTextOnDiskWritesNothing) {
   ASSERT_EQ(save.Save({"mine"}, ScriptSave::IfChanged::OverwriteUnkept), ScriptSave::Result::Saved);
   EXPECT_EQ(Read(path).substr(0, 6), "mine\r\n");
   for (int n = 1; n <= 5; ++n) EXPECT_EQ(Read(generation(n)), "b" + std::to_string(n));
+
+  // Written in place (a second name sees the new text too), alike.
+  fs::create_hard_link(path, folder + "/other.txt");
+  ASSERT_TRUE(
+      files::WriteInPlace(path, reinterpret_cast<const uint8_t*>(theirs.data()), theirs.size()));
+  EXPECT_EQ(save.Save({"again"}, ScriptSave::IfChanged::Overwrite), ScriptSave::Result::BackupHeld);
+  EXPECT_EQ(Read(folder + "/other.txt"), theirs);
+  EXPECT_FALSE(fs::exists(path + ".new"));
+  ASSERT_EQ(save.Save({"again"}, ScriptSave::IfChanged::OverwriteUnkept),
+            ScriptSave::Result::Saved);
+  EXPECT_EQ(Read(folder + "/other.txt").substr(0, 7), "again\r\n");
+  EXPECT_FALSE(fs::exists(path + ".new"));
+  for (int n = 1; n <= 5; ++n) EXPECT_EQ(Read(generation(n)), "b" + std::to_string(n));
 }
 
 // A save keeps what a rename would take from the source: a second name of it (which sees the
