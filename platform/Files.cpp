@@ -180,18 +180,29 @@ bool WriteFully(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
+// What is at the temporary name goes only when a writer of this user with this process id
+// left it: a regular file of this user. Anything else there (another user's file, a FIFO, a
+// link, a folder) was not left by the program and stays; the write fails with EEXIST. unlink
+// removes a link itself, never what it points to.
+bool RemoveOwnLeftover(const std::string& temp) {
+  struct stat st {};
+  if (::lstat(temp.c_str(), &st) != 0) return errno == ENOENT;
+  if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::unlink(temp.c_str()) == 0 || errno == ENOENT;
+}
+
 // Creates the temporary file, never opening anything already at its name: a file or link
-// planted there could otherwise redirect the write. What is there is ours by its name (a
-// process with our id died while writing), so it is removed once; unlink removes a link itself,
-// never what it points to. One that stands for an existing file opens to no one else until it
-// takes that file's mode and ACL: its folder's group or default ACL would otherwise let others
-// read the new text while it is written.
+// planted there could otherwise redirect the write. One that stands for an existing file
+// opens to no one else until it takes that file's mode and ACL: its folder's group or default
+// ACL would otherwise let others read the new text while it is written.
 int CreateTemp(const std::string& temp, const std::string& like) {
   constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   const mode_t mode = Exists(like) ? 0600 : 0644;
   int fd = ::open(temp.c_str(), kFlags, mode);
-  if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0)
-    fd = ::open(temp.c_str(), kFlags, mode);
+  if (fd < 0 && errno == EEXIST && RemoveOwnLeftover(temp)) fd = ::open(temp.c_str(), kFlags, mode);
   return fd;
 }
 

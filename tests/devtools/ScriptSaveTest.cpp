@@ -166,7 +166,7 @@ TEST_F(ScriptSaveTest, AFailedWriteMovesNoFile) {
   fs::create_directory(files::TempNameFor(folder + "/MAIN.S.new", getpid()));
   save.Show({});
   EXPECT_EQ(save.Save({"new"}), ScriptSave::Result::WriteFailed);
-  EXPECT_EQ(save.WriteProblem, std::strerror(EISDIR));
+  EXPECT_EQ(save.WriteProblem, std::strerror(EEXIST));
   EXPECT_EQ(Read(folder + "/MAIN.S"), "old\r\n");
   EXPECT_EQ(Read(folder + "/MAIN.BK1"), "b1");
   EXPECT_FALSE(fs::exists(folder + "/_EDITLOG.TXT"));

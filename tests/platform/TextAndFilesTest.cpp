@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 
 #include "platform/Files.h"
 #include "platform/Random.h"
@@ -84,20 +85,53 @@ TEST(Files, WriteAtomicIfChangedLeavesAFileWithTheSameBytesAlone) {
   EXPECT_EQ(*files::ReadAll(path, 100), (Bytes{1, 2, 4}));
 }
 
-TEST(Files, WriteAtomicNeverWritesThroughAPlantedTemporaryName) {
+// What is at the writer's own temporary name goes only when it is a file this user's writer
+// left (a process of the same id that died); anything else stays and the write fails, the old
+// file whole.
+TEST(Files, WriteAtomicRemovesOnlyItsOwnLeftoverAtItsTemporaryName) {
+  namespace fs = std::filesystem;
   test::TempDir dir;
-  std::filesystem::create_directories(dir.file("save"));
-  std::filesystem::create_directories(dir.file("outside"));
-  const std::string victim = dir.file("outside/victim");
-  std::ofstream(victim) << "keep";
-  const std::string slot = dir.file("save/save01.dat");
-  std::filesystem::create_symlink(victim, files::TempNameFor(slot, ::getpid()));
-
-  ASSERT_TRUE(files::WriteAtomic(slot, Bytes{1, 2, 3}));
-  EXPECT_EQ(*files::ReadAll(victim, 100), (Bytes{'k', 'e', 'e', 'p'}));
-  EXPECT_FALSE(std::filesystem::is_symlink(slot));
-  EXPECT_EQ(*files::ReadAll(slot, 100), (Bytes{1, 2, 3}));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("save")), {}), 1);
+  const std::string victim = dir.file("victim"), slot = dir.file("save01.dat");
+  const std::string temp = files::TempNameFor(slot, ::getpid());
+  const struct {
+    const char* what;
+    std::function<bool()> plant;  // false: this user cannot make it here
+    bool written;
+  } cases[] = {
+      {"a file of this user", [&] { return files::WriteAtomic(temp, Bytes{9}); }, true},
+      {"a link", [&] { return ::symlink(victim.c_str(), temp.c_str()) == 0; }, false},
+      {"a link to nothing", [&] { return ::symlink(dir.file("none").c_str(), temp.c_str()) == 0; },
+       false},
+      {"a FIFO", [&] { return ::mkfifo(temp.c_str(), 0644) == 0; }, false},
+      {"a folder", [&] { return fs::create_directory(temp); }, false},
+      {"another user's file",
+       [&] {
+         const uid_t other = ::geteuid() == 1000 ? 1001 : 1000;
+         return files::WriteAtomic(temp, Bytes{9}) && ::lchown(temp.c_str(), other, -1) == 0;
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(temp);
+    ASSERT_TRUE(files::WriteAtomic(victim, Bytes{'k'}));
+    ASSERT_TRUE(files::WriteAtomic(slot, Bytes{'o', 'l', 'd'}));
+    if (!c.plant()) {
+      std::cout << "skipped " << c.what << ": this user cannot give a file away\n";
+      continue;
+    }
+    const fs::file_status planted = fs::symlink_status(temp);
+    EXPECT_EQ(files::WriteAtomic(slot, Bytes{1, 2, 3}), c.written);
+    const Bytes expected = c.written ? Bytes{1, 2, 3} : Bytes{'o', 'l', 'd'};
+    EXPECT_EQ(*files::ReadAll(slot, 100), expected);
+    EXPECT_EQ(*files::ReadAll(victim, 100), (Bytes{'k'}));
+    if (c.written) {
+      EXPECT_FALSE(files::Present(temp));
+    } else {
+      EXPECT_EQ(errno, EEXIST);
+      EXPECT_EQ(fs::symlink_status(temp).type(), planted.type());
+    }
+  }
 }
 
 mode_t Mode(const std::string& path) {

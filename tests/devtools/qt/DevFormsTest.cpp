@@ -722,7 +722,7 @@ TEST_F(DeveloperControlsTest, TheSaveDialogSaysWhyTheSourceOrTheLogWasNotWritten
          std::filesystem::create_directory(
              files::TempNameFor(folder + "/MAIN.S.new", static_cast<long>(getpid())));
        },
-       QString::fromUtf8("MAIN.S を保存できませんでした（%1）。").arg(std::strerror(EISDIR))},
+       QString::fromUtf8("MAIN.S を保存できませんでした（%1）。").arg(std::strerror(EEXIST))},
       {"a source with a second name and no generation free for its backup",
        [&] {  // written in place, so the old text must first be the newest backup
          std::filesystem::remove_all(
