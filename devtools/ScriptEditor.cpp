@@ -99,8 +99,11 @@ void ScriptEditor::Open(int32_t tag) {
   if (CurrentScriptIndex >= 0) {
     const std::string& path = sources.SourceScriptPaths[static_cast<size_t>(CurrentScriptIndex)];
     SourcePath = path;
-    files::RemoveStaleTemps(std::filesystem::path(path).parent_path().string(),
-                            ScriptSave::WritesName);
+    // A linked-to source's own name need not end in ".S": its staged text is ours by name.
+    const std::string staged = std::filesystem::path(ScriptSave::StagedPath(path)).filename();
+    files::RemoveStaleTemps(
+        std::filesystem::path(path).parent_path().string(),
+        [&](std::string_view name) { return ScriptSave::WritesName(name) || name == staged; });
     std::error_code ec;
     StagedLeftover = std::filesystem::symlink_status(ScriptSave::StagedPath(path), ec).type() !=
                      std::filesystem::file_type::not_found;

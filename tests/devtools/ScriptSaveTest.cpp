@@ -601,5 +601,28 @@ TEST_F(ScriptSaveTest, OpeningRemovesTheTemporaryFilesOfAKilledSave) {
   EXPECT_EQ(Read(folder + "/sub/MAIN.S"), "old\r\n");
 }
 
+// A linked-to source without an extension stages its new text as NAME.new: a temporary of
+// that name left by a killed save goes too, one of another NAME.new stays.
+TEST_F(ScriptSaveTest, OpeningRemovesTheStagedTemporaryOfALinkedSource) {
+  ASSERT_TRUE(files::WriteAtomic(folder + "/mainsrc", Bytes{'o', 'l', 'd'}));
+  fs::create_symlink("mainsrc", folder + "/MAIN.S");
+  e.dev.sources.ScriptFolder = folder;
+  e.dev.sources.Clear();
+  e.dev.sources.ScanScriptFolder(folder);
+  e.archives.LoadedScriptName = "MAIN";
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);
+  const std::string staged = files::TempNameFor(folder + "/mainsrc.new", child);
+  const std::string notOurs = files::TempNameFor(folder + "/notes.new", child);
+  for (const std::string& path : {staged, notOurs})
+    ASSERT_TRUE(files::WriteAtomic(path, Bytes{'t'}));
+  e.dev.editor.Open(0);
+  ASSERT_EQ(e.dev.editor.Source, ScriptEditor::SourceState::Loaded);
+  EXPECT_FALSE(fs::exists(staged));
+  EXPECT_TRUE(fs::exists(notOurs));
+}
+
 }  // namespace
 }  // namespace qrl::test
