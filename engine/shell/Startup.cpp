@@ -105,7 +105,8 @@ void Loop::InitEngine() {
   // What saves cut short by a crash or a kill left behind: the temporary files of the names
   // the game writes, never a player's file that happens to look like one.
   files::RemoveStaleTemps(folder, IsSystemFileName);
-  files::RemoveStaleTemps(files::Join(folder, "save"), IsSlotFileName);
+  // The slots' folder is found as the slots are, in any case ("SAVE").
+  files::RemoveStaleTemps(files::Resolve(folder, "save"), IsSlotFileName);
   e.platform.store.RemoveStaleTemps();
   e.dev.DebugIniFile.RemoveStaleTemps();
   SeedRandom();

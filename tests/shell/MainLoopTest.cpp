@@ -15,6 +15,7 @@
 #include "engine/script/ScriptRuntime.h"
 #include "engine/shell/Loop.h"
 #include "screens/Backlog.h"
+#include "screens/SaveSlots.h"
 #include "screens/Screens.h"
 #include "stage/Glyphs.h"
 #include "stage/MessageWindow.h"
@@ -585,6 +586,23 @@ TEST_F(StartupFixture, StartUpRemovesOnlyTheGamesOwnTemporaryFiles) {
   e.loop.FormCreate({});
   for (const auto& [file, removed] : cases)
     EXPECT_EQ(files::Present(files::TempNameFor(file, dead)), !removed) << file;
+}
+
+// Slots are found in a save folder of any case, and so are the temporaries their writes left.
+TEST_F(StartupFixture, StartUpCleansTheSaveFolderTheSlotsAreIn) {
+  PutScripts();
+  PutPictures();
+  const std::string save = files::Join(t.platform.gameFolder, "SAVE");
+  std::filesystem::create_directories(save);
+  const long dead = 99999999;  // above any pid_max
+  const std::string slotTemp = files::TempNameFor(files::Join(save, "save01.dat"), dead);
+  const std::string diaryTemp = files::TempNameFor(files::Join(save, "diary"), dead);
+  gamedata::WriteFile(slotTemp, {1});
+  gamedata::WriteFile(diaryTemp, {1});
+  ASSERT_EQ(e.screens.saveSlots.SlotPath(1), files::Join(save, "save01.dat"));
+  e.loop.FormCreate({});
+  EXPECT_FALSE(files::Present(slotTemp));
+  EXPECT_TRUE(files::Present(diaryTemp));
 }
 
 TEST_F(StartupFixture, EndChoiceReplaySwitchesBackToRecording) {
