@@ -87,6 +87,8 @@ class GridView final : public QWidget {
     const B button = event->button() == Qt::LeftButton    ? B::Left
                      : event->button() == Qt::RightButton ? B::Right
                                                           : B::Middle;
+    // A click on a cell selects it and changes what it holds, even the one selected.
+    if (form_.editor.HitTest(at.x(), at.y())) form_.SelectionChanged();
     if (form_.editor.MouseDown(button, at.x(), at.y())) {
       form_.Edit1->setEnabled(true);
       const QSignalBlocker quiet(form_.Edit1);
@@ -182,7 +184,10 @@ TForm4::TForm4(Engine& engine, QWidget* parent) : QDialog(parent), editor(engine
   connect(Edit1, &QLineEdit::textEdited, this, &TForm4::Edit1Change);
   // Return, or leaving the box with typing in it, stores as "Enter" does.
   connect(Edit1, &QLineEdit::editingFinished, this, [this] {
-    if (Edit1->isModified()) Button2Click();
+    if (!Edit1->isModified()) return;
+    Button2Click();
+    // Left for another cell, view or page: what became of the typing is still said there.
+    toldOnLeaving_ = !Edit1->hasFocus();
   });
   connect(Button2, &QPushButton::clicked, this, &TForm4::Button2Click);
 }
@@ -230,6 +235,7 @@ void TForm4::Edit1Change() {
 // A refused value leaves the typing in the box to be mended; a stored one is shown as the cell
 // now holds it ("+3" as 3).
 void TForm4::Button2Click() {
+  toldOnLeaving_ = false;
   const QString typed = Edit1->text();
   const Store result = editor.StoreEdit(typed.toStdString());
   Edit1->setModified(false);
@@ -242,9 +248,17 @@ void TForm4::Button2Click() {
 
 // A new view or page drops the selected cell, and the box with it.
 void TForm4::ShowSelection() {
+  SelectionChanged();
   Edit1->clear();
   Edit1->setEnabled(false);
   DrawView();
+}
+
+// A word about the cell that was selected goes with it, unless leaving the box for this very
+// change just said it.
+void TForm4::SelectionChanged() {
+  if (!toldOnLeaving_) Tell({}, false);
+  toldOnLeaving_ = false;
 }
 
 void TForm4::Tell(const QString& message, bool refused) {

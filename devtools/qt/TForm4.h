@@ -28,6 +28,8 @@ class TForm4 final : public QDialog {
   void Edit1Change();
   // Stores the typed value in the selected cell, or says why it does not.
   void Button2Click();
+  // A cell, view or page is selected: the word about the old selection goes.
+  void SelectionChanged();
 
   VariableEditor editor;
   QButtonGroup* RadioGroup2;  // which flags or variables the grid shows (F ... G3)
@@ -42,6 +44,8 @@ class TForm4 final : public QDialog {
  private:
   void ShowSelection();
   void Tell(const QString& message, bool refused);
+
+  bool toldOnLeaving_ = false;  // Label3 tells what leaving the box just did
 };
 
 }  // namespace qrl

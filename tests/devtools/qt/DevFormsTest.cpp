@@ -157,6 +157,42 @@ TEST(DevForms, VariableEditorValueBoxStoresANumberInRangeAndTellsARefusal) {
   form.close();
 }
 
+// A refusal names its cell and the value it kept: it goes when a click selects a cell (and
+// changes it) or another view or page, so the word in the form never speaks of a cell or a
+// value the box no longer shows.
+TEST(DevForms, VariableEditorDropsTheWordAboutACellNoLongerSelected) {
+  TestEngine t;
+  TForm4 form(t.e);
+  form.ShowEditor();
+  QApplication::setActiveWindow(&form);
+  form.RadioGroup2->button(1)->click();  // V
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"another cell",
+       [&] { QTest::mouseClick(form.Image1, Qt::LeftButton, {}, QPoint(32 + 40 * 4 + 5, 25)); }},
+      {"the same cell, which the click counts up",
+       [&] { QTest::mouseClick(form.Image1, Qt::LeftButton, {}, QPoint(32 + 40 * 3 + 5, 25)); }},
+      {"another page", [&] { form.RadioGroup1->button(1)->click(); }},
+      {"another view", [&] { form.RadioGroup2->button(2)->click(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    form.RadioGroup2->button(1)->click();
+    form.RadioGroup1->button(0)->click();
+    QTest::mouseClick(form.Image1, Qt::LeftButton, {}, QPoint(32 + 40 * 3 + 5, 25));
+    form.Edit1->setFocus();
+    form.Edit1->clear();
+    Type(form.Edit1, "abc");
+    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    ASSERT_TRUE(form.Label3->text().contains("V003"));
+    c.change();
+    EXPECT_FALSE(form.Label3->text().contains("V003")) << form.Label3->text().toStdString();
+  }
+  form.close();
+}
+
 // Every value stays inside its cell, however wide: nothing of V000 reaches V001's cell.
 TEST(DevForms, VariableEditorDrawsWideValuesInsideTheirCells) {
   TestEngine t;
