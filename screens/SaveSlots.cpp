@@ -119,7 +119,9 @@ bool SaveSlots::SaveSlot(int slot, bool quiet, std::string_view comment) {
   Engine& e = engine_;
   if (!ValidSlot(slot)) return false;
   std::error_code ec;
-  std::filesystem::create_directories(files::Join(e.platform.gameFolder, "save"), ec);
+  // The folder the slots are found in, whatever its case: a new "save" beside a "SAVE" would
+  // hide the slots already there.
+  std::filesystem::create_directories(files::Resolve(e.platform.gameFolder, "save"), ec);
   Bytes file = savefmt::BuildSlotFile(e, e.platform.clock.now());
   // With its comment: a slot written in two steps could be left without it.
   PutComment(file, comment);

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "engine/Texts.h"
@@ -250,6 +251,19 @@ TEST_F(SaveSlotsTest, OnlySlotsUpTo60AreRemembered) {
             60);
   EXPECT_FALSE(e.screens.saveSlots.SaveSlot(0, true));
   EXPECT_FALSE(e.screens.saveSlots.SaveSlot(100, true));
+}
+
+// A save folder of another case holds the slots: a save goes there too, so the slots already
+// in it still load afterwards, where a new "save" folder beside it would have hidden them.
+TEST_F(SaveSlotsTest, ASaveFolderOfAnyCaseKeepsEverySlot) {
+  SetEveryField();
+  ASSERT_TRUE(e.screens.saveSlots.SaveSlot(2, true));
+  const std::string game = t.platform.gameFolder;
+  std::filesystem::rename(files::Join(game, "save"), files::Join(game, "SAVE"));
+  ASSERT_TRUE(e.screens.saveSlots.SaveSlot(5, true));
+  EXPECT_FALSE(files::Present(files::Join(game, "save")));
+  EXPECT_TRUE(files::FileSize(files::Join(game, "SAVE/save05.dat")));
+  EXPECT_TRUE(e.screens.saveSlots.LoadSlot(2, true));
 }
 
 // A damaged slot is refused with a message and the game goes on exactly as it was.
