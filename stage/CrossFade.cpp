@@ -25,6 +25,7 @@ void Transitions::CrossFade(int step, int interval) {
   // A step of 0 would never end; one over 256 is a single frame anyway.
   step = std::clamp(step, 1, 257);
   RunState& run = engine_.run;
+  const RunState::GameWatch game(run);
   stage.framePacer.StartFramePacer();
   {
     const InputLock::Scope locked(run.inputLock);
@@ -38,7 +39,8 @@ void Transitions::CrossFade(int step, int interval) {
       if (run.AbortRequest != 0) break;
     }
   }
-  Show(engine_, stage.ScreenImage);
+  // A game loaded or a return to the title meanwhile shows its own screen.
+  if (!game.Replaced()) Show(engine_, stage.ScreenImage);
 }
 
 void Transitions::CrossFadePreset(int type) {
@@ -95,6 +97,7 @@ void Transitions::SepiaCrossFade() {
   const int width =
       std::min({stage.PreviousScreen.width(), stage.ScreenImage.width(), stage.WorkImage.width()});
   const int groups = 3 * width / kGroupBytes;
+  const RunState::GameWatch game(engine_.run);
   stage.framePacer.StartFramePacer();
   // No click check: this fade always runs to its end.
   for (int alpha = 48; alpha < 256; alpha += 8 * stage.framePacer.WaitFrame(20)) {
@@ -104,7 +107,7 @@ void Transitions::SepiaCrossFade() {
                             stage.WorkImage.row(r), groups);
     Show(engine_, stage.WorkImage);
   }
-  Show(engine_, stage.ScreenImage);
+  if (!game.Replaced()) Show(engine_, stage.ScreenImage);
 }
 
 }  // namespace qrl

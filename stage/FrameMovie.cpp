@@ -68,11 +68,16 @@ struct FrameClock {
   int64_t DueMs(int pos) const { return int64_t{pos} * periodMicros / 1000; }
 };
 
+// How a play ended.
+enum class MovieEnd { Played, Cut, Replaced };
+
 // The playing loop shared by both players. `draw(i)` shows frame i and says whether it could;
-// frame pos is due at start + DueMs(pos). Returns whether a click cut the movie.
+// frame pos is due at start + DueMs(pos). Returns how it ended: played out, cut by a click or
+// a close, or replaced by a game loaded or a return to the title meanwhile.
 template <typename Draw>
-bool PlayFrames(Engine& e, const TFrameMovie& m, const FrameClock& fc, int32_t skippable,
-                Draw draw) {
+MovieEnd PlayFrames(Engine& e, const TFrameMovie& m, const FrameClock& fc, int32_t skippable,
+                    Draw draw) {
+  const RunState::GameWatch game(e.run);
   Clock& clock = e.platform.clock;
   FramePacer& pacer = e.stage.framePacer;
   // A click ends only a movie that may be cut; a close of the window ends any.
@@ -108,13 +113,14 @@ bool PlayFrames(Engine& e, const TFrameMovie& m, const FrameClock& fc, int32_t s
       ++pos;
       dropped = 0;
     }
+    if (game.Replaced()) return MovieEnd::Replaced;
     if (e.run.AbortRequest != 0 && skippable != 0) {
       e.script.vars.S(SysVar::MovieCutByClick) = 1;
-      return true;
+      return MovieEnd::Cut;
     }
-    if (e.run.AbortRequest == AbortByClose) return false;
+    if (e.run.AbortRequest == AbortByClose) return MovieEnd::Cut;
   }
-  return false;
+  return MovieEnd::Played;
 }
 
 // Holds the movie's modes for the length of one play; the menus follow the modes both ways.
@@ -177,13 +183,15 @@ void FrameMovie::PlayFrameMovie(std::string_view arguments, int /*mode*/) {
       return true;
     };
     const FrameClock fc{int64_t{run->movie.period} * 1000, run->movie.period};
-    PlayFrames(e, run->movie, fc, skippable, draw);
     // The screen keeps the movie's last picture, also after a cut: a last whole frame is
     // shown even when it was dropped, and the picture the frames built stays in ScreenImage.
-    const int last = run->movie.count() - 1;
-    if (run->movie.kind[last] == FrameKind::Whole) draw(last);
-    engine_.stage.ScreenImage.copyFrom(pb, covered.x, covered.y, covered.x, covered.y, covered.w,
-                                       covered.h);
+    // A game that replaced this one meanwhile keeps its own screen.
+    if (PlayFrames(e, run->movie, fc, skippable, draw) != MovieEnd::Replaced) {
+      const int last = run->movie.count() - 1;
+      if (run->movie.kind[last] == FrameKind::Whole) draw(last);
+      engine_.stage.ScreenImage.copyFrom(pb, covered.x, covered.y, covered.x, covered.y, covered.w,
+                                         covered.h);
+    }
     StopSoundtrack(e, streamed);
   }
 }
@@ -217,7 +225,7 @@ void FrameMovie::PlayScaledFrameMovie(std::string_view arguments) {
       return true;
     };
     const FrameClock fc{ScaledPeriodMicros(m.period), m.period};
-    PlayFrames(e, run->movie, fc, skippable, draw);
+    (void)PlayFrames(e, run->movie, fc, skippable, draw);
     StopSoundtrack(e, streamed);
   }
 }

@@ -44,23 +44,29 @@ int FramePacer::WaitFrame(int32_t period, WaitCut cut) {
   const uint32_t elapsed = clock.tickCount() - FramePacerBase;
   // The time held under a question moves the base along, so the frames go on from where
   // they stood rather than catching up.
+  uint64_t n = 1;
   if (elapsed < p) {
     FramePacerBase += p + SleepSliced(p - elapsed, cut, game);
-    return 1;
+  } else {
+    n = elapsed / p + 1;
+    const uint64_t next = n * p;
+    FramePacerBase +=
+        static_cast<uint32_t>(next) + SleepSliced(static_cast<uint32_t>(next - elapsed), cut, game);
   }
-  const uint64_t n = elapsed / p + 1;
-  const uint64_t next = n * p;
-  FramePacerBase +=
-      static_cast<uint32_t>(next) + SleepSliced(static_cast<uint32_t>(next - elapsed), cut, game);
+  // Once another game has replaced the one the frames belong to, none of them is due any more:
+  // the most periods end the caller's loop before it draws again.
+  if (engine_.run.GameNumber() != game) return static_cast<int>(kMaxPeriods);
   return static_cast<int>(std::min<uint64_t>(n, kMaxPeriods));
 }
 
-void FramePacer::SleepUntilTick(uint32_t tick) {
+bool FramePacer::SleepUntilTick(uint32_t tick) {
   Clock& clock = engine_.platform.clock;
+  const uint32_t game = engine_.run.GameNumber();
   // Signed difference: correct across the wrap of the 32-bit tick count.
   const int32_t ahead = static_cast<int32_t>(tick - clock.tickCount());
-  if (ahead > 0) SleepSliced(static_cast<uint32_t>(ahead), WaitCut::Time, engine_.run.GameNumber());
+  if (ahead > 0) SleepSliced(static_cast<uint32_t>(ahead), WaitCut::Time, game);
   engine_.platform.pump.PumpMessages();
+  return engine_.run.GameNumber() == game;
 }
 
 bool FramePacer::Wait(int64_t ms, WaitCut cut) {

@@ -40,9 +40,12 @@ class FramePacer {
   uint32_t FramePacerBase = 0;
   void StartFramePacer();
   // Waits for the next frame of `period` ms (1 .. kMaxWaitMs) and returns how many periods
-  // have passed (>= 1).
+  // have passed (>= 1); all of them (past the end of any animation) when a game loaded or a
+  // return to the title meanwhile replaced the one that waits.
   int WaitFrame(int32_t period, WaitCut cut = WaitCut::Time);
-  void SleepUntilTick(uint32_t tick);
+  // Sleeps until `tick`, then handles the window's events; false when a game loaded or a return
+  // to the title meanwhile replaced the one that waits.
+  [[nodiscard]] bool SleepUntilTick(uint32_t tick);
   // Sleeps `ms` (up to kMaxWaitMs), handling the window's events between its slices; false
   // when cut short. A game loaded meanwhile ends any wait, whatever its cut.
   bool Wait(int64_t ms, WaitCut cut);

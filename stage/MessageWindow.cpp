@@ -257,9 +257,11 @@ void MessageWindow::ToggleWindowPosition(int toggle) {
 // ---- Fades ----
 
 // Shows the fade from `from` to `to` (to weighted alpha) until it is done or a click cuts it.
-void MessageWindow::FadeWindow(const Bitmap& from, const Bitmap& to) {
+// False when a game loaded or a return to the title meanwhile replaced the one it ran in.
+bool MessageWindow::FadeWindow(const Bitmap& from, const Bitmap& to) {
   Stage& stage = engine_.stage;
   RunState& run = engine_.run;
+  const RunState::GameWatch game(run);
   stage.framePacer.StartFramePacer();
   const RunState::AnimationScope running(run);
   const InputLock::Scope locked(run.inputLock);
@@ -269,6 +271,7 @@ void MessageWindow::FadeWindow(const Bitmap& from, const Bitmap& to) {
     Show(engine_, stage.WorkImage);
     if (run.AbortRequest != 0) break;
   }
+  return !game.Replaced();
 }
 
 void MessageWindow::OpenMessageWindow() {
@@ -277,7 +280,8 @@ void MessageWindow::OpenMessageWindow() {
   stage.PreviousScreen.copyFrom(stage.ScreenImage);
   MessageWindowShown = true;
   stage.scene.ComposeScreen();
-  if (!engine_.run.Skipping()) FadeWindow(stage.PreviousScreen, stage.ScreenImage);
+  // The window and the page of a game that replaced this one meanwhile are that game's.
+  if (!engine_.run.Skipping() && !FadeWindow(stage.PreviousScreen, stage.ScreenImage)) return;
   Show(engine_, stage.ScreenImage);
   engine_.script.messagePage.TextGridEmpty = 1;
 }
@@ -297,10 +301,10 @@ void MessageWindow::CloseMessageWindow() {
     MessageWindowShown = false;
     stage.backgroundAnimation.PutCleanWindowAreasBack();
     ShowAnimationFrame(*frame);
-    if (!engine_.run.Skipping()) FadeWindow(stage.PreviousScreen, stage.ScreenImage);
+    if (!engine_.run.Skipping() && !FadeWindow(stage.PreviousScreen, stage.ScreenImage)) return;
     Show(engine_, stage.ScreenImage);
   } else {
-    if (!engine_.run.Skipping()) FadeWindow(stage.ScreenImage, stage.SceneImage);
+    if (!engine_.run.Skipping() && !FadeWindow(stage.ScreenImage, stage.SceneImage)) return;
     Show(engine_, stage.SceneImage);
     stage.ScreenImage.copyFrom(stage.SceneImage);
   }

@@ -54,7 +54,8 @@ class MessageWindow {
   Bitmap NovelBackdrop{800, 600};
 
  private:
-  void FadeWindow(const Bitmap& from, const Bitmap& to);
+  // False when another game replaced the one it ran in meanwhile.
+  [[nodiscard]] bool FadeWindow(const Bitmap& from, const Bitmap& to);
   // The window over the scene (or the animation's frames) as it is now, when the kept one is
   // out of date or was composed without its buttons (inside an effect); in window mode.
   void ComposeInvalidBackdrop();

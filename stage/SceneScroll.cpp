@@ -83,6 +83,8 @@ void Scene::ScrollPicture(std::string_view arguments) {
       break;
   }
   n = std::max(n, 0);
+  // A game loaded or a return to the title meanwhile ends the scroll and keeps its own screen.
+  const RunState::GameWatch game(run);
   {
     const RunState::ScreenScope scrolling(run, ScreenMode::PictureScroll);
     stage.PreviousScreen.copyFrom(stage.ScreenImage);
@@ -94,20 +96,22 @@ void Scene::ScrollPicture(std::string_view arguments) {
       const InputLock::Scope locked(run.inputLock);
       const RunState::AnimationScope running(run);
       run.AbortRequest = 0;
-      for (int i = 0; i < n;) {
+      for (int i = 0; i < n && !game.Replaced();) {
         CopyView(e.PB.picture(), picture, x0 + i * dx, y0 + i * dy);
         e.PB.present();
         e.platform.pump.PumpMessages();
-        if (run.AbortRequest) break;
+        if (run.AbortRequest || game.Replaced()) break;
         i += stage.framePacer.WaitFrame(period, WaitCut::Abort);
       }
     }
   }
-  CopyView(stage.ScreenImage, picture, x0 + n * dx, y0 + n * dy);
-  PresentScreenImage();
+  if (!game.Replaced()) {
+    CopyView(stage.ScreenImage, picture, x0 + n * dx, y0 + n * dy);
+    PresentScreenImage();
+  }
   run.LeaveSystemScreen();
   run.UpdateMenuState();
-  stage.quickButtons.DrawQuickButtons(2);
+  if (!game.Replaced()) stage.quickButtons.DrawQuickButtons(2);
 }
 
 void Scene::DrawShakeFrame(int dx, int dy) {

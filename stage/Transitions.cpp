@@ -44,7 +44,8 @@ class NumberedEffects {
         old_(engine.stage.PreviousScreen),
         new_(engine.stage.ScreenImage),
         work_(engine.stage.WorkImage),
-        speed_(TransitionSpeedRow(engine.stage.transitions.TransitionSpeed())) {
+        speed_(TransitionSpeedRow(engine.stage.transitions.TransitionSpeed())),
+        game_(engine.run) {
     KeepLayerSize(old_);
     KeepLayerSize(new_);
     KeepLayerSize(work_);
@@ -107,7 +108,9 @@ class NumberedEffects {
   }
 
  private:
-  bool Aborted() const { return e_.run.AbortRequest != 0; }
+  // A click asks the effect to stop; a game loaded or a return to the title meanwhile ends it,
+  // as the screen is the other game's now.
+  bool Aborted() const { return e_.run.AbortRequest != 0 || game_.Replaced(); }
   void Present() { surface_.present(); }
   void Show(const Bitmap& picture) {
     pb_.copyFrom(picture);
@@ -120,10 +123,17 @@ class NumberedEffects {
   uint32_t Deadline(int delay) {
     return e_.platform.clock.tickCount() + static_cast<uint32_t>(std::max(delay, 0));
   }
-  // Ends a shown frame of a ticked effect: true when a click asks to stop.
+  // Ends a shown frame of a ticked effect: true when a click asks to stop or another game has
+  // replaced this one.
   bool EndTicked(uint32_t deadline) {
     if (Aborted()) return true;
-    stage_.framePacer.SleepUntilTick(deadline);
+    return !stage_.framePacer.SleepUntilTick(deadline);
+  }
+  // Shows the new picture whole as the last frame, unless another game's screen stands there:
+  // true when that cut the effect.
+  bool ShowLast() {
+    if (game_.Replaced()) return true;
+    Show(new_);
     return false;
   }
   int Rand() { return e_.platform.random.rand(); }
@@ -135,14 +145,14 @@ class NumberedEffects {
       WipeFrame(false, level);
       if (Aborted()) return true;
     }
+    if (game_.Replaced()) return true;
     int level = 0;
     do {
       WipeFrame(true, level);
       if (Aborted()) return true;
       level += step * stage_.framePacer.WaitFrame(interval);
     } while (level < 256);
-    Show(new_);
-    return false;
+    return ShowLast();
   }
   void WipeFrame(bool brighten, int level) {
     const Bitmap& mask = stage_.WipeMask;
@@ -230,8 +240,7 @@ class NumberedEffects {
       Present();
       if (Aborted()) return true;
     }
-    Show(new_);  // dropped frames can leave blocks partly blended
-    return false;
+    return ShowLast();  // dropped frames can leave blocks partly blended
   }
 
   // 9 and 10: interlaced rows (columns) from both edges, five pairs a frame.
@@ -287,12 +296,12 @@ class NumberedEffects {
       stage_.transitions.DrawMosaic(old_, kMosaicSizes[i]);
       if (Aborted()) return true;
     }
+    if (game_.Replaced()) return true;
     for (int i = 9; i >= 0; i -= stage_.framePacer.WaitFrame(period)) {
       stage_.transitions.DrawMosaic(new_, kMosaicSizes[i]);
       if (Aborted()) return true;
     }
-    Show(new_);
-    return false;
+    return ShowLast();
   }
 
   // 13: a soft-edged band wipes from left to right.
@@ -311,8 +320,7 @@ class NumberedEffects {
       Show(work_);
       if (Aborted()) return true;
     }
-    Show(new_);  // dropped frames can leave columns partly blended
-    return false;
+    return ShowLast();  // dropped frames can leave columns partly blended
   }
 
   // 14: every row split at a random point, the halves revealed in random order.
@@ -337,9 +345,7 @@ class NumberedEffects {
         }
       }
       Present();
-      if (Aborted()) return true;
-      e_.platform.clock.sleep(static_cast<uint32_t>(std::max(speed_.period, 0)));
-      e_.platform.pump.PumpMessages();
+      if (Aborted() || !stage_.framePacer.SleepUntilTick(Deadline(speed_.period))) return true;
     }
     return false;
   }
@@ -419,8 +425,7 @@ class NumberedEffects {
       Present();
       if (Aborted()) return true;
     }
-    Show(new_);
-    return false;
+    return ShowLast();
   }
 
   // 19: the new picture pushes the old one out to the right.
@@ -431,8 +436,7 @@ class NumberedEffects {
       Present();
       if (Aborted()) return true;
     }
-    Show(new_);
-    return false;
+    return ShowLast();
   }
 
   // 20: the old picture zooms in about the centre while fading to the new one.
@@ -450,8 +454,7 @@ class NumberedEffects {
       Show(work_);
       if (Aborted()) return true;
     }
-    Show(new_);
-    return false;
+    return ShowLast();
   }
   static int ZoomAt(int offset, int alpha) { return 76800 * offset / (alpha + 300) / 256; }
 
@@ -470,8 +473,7 @@ class NumberedEffects {
       Show(work_);
       if (Aborted()) return true;
     }
-    Show(new_);
-    return false;
+    return ShowLast();
   }
 
   Engine& e_;
@@ -482,6 +484,7 @@ class NumberedEffects {
   Bitmap& new_;
   Bitmap& work_;
   const SpeedRow speed_;
+  const RunState::GameWatch game_;
 };
 
 // A timed cross-fade of about n ms (n >= 128): the step and interval it uses.
@@ -509,6 +512,9 @@ void Transitions::RunTransition(int32_t n) {
   const RunState::AnimationScope running(run);
   run.AbortRequest = 0;
   WaitCutByClick() = 0;
+  // A game loaded or a return to the title meanwhile leaves the other game's screen, its
+  // words and its pictures as it drew them.
+  const RunState::GameWatch game(run);
   if (n < 0) n = effect::QuickCrossFade;
   if (engine_.settings.GraphicsMode != 0 || run.Skipping()) n = effect::Cut;
   if (n >= effect::TimedFadeFirst) {
@@ -516,13 +522,14 @@ void Transitions::RunTransition(int32_t n) {
     CrossFade(step, interval);
   } else if (n <= effect::LastNumbered) {
     stage.framePacer.StartFramePacer();
-    if (NumberedEffects(engine_).Run(n)) {
+    if (NumberedEffects(engine_).Run(n) && !game.Replaced()) {
       engine_.PB.picture().copyFrom(stage.ScreenImage);
       engine_.PB.present();
       // The stepped fade is cut like the cross-fades, without telling the script.
       if (n != effect::DitheredSteps) WaitCutByClick() = 1;
     }
   }
+  if (game.Replaced()) return;
   TransitionSpeed() = 0;
   if (engine_.script.InNovelMode()) stage.PreviousScreen.copyFrom(stage.ScreenImage);
 }

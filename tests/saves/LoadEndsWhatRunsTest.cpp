@@ -24,6 +24,7 @@
 #include "screens/Screens.h"
 #include "stage/BackgroundAnimation.h"
 #include "stage/Effects.h"
+#include "stage/MessageWindow.h"
 #include "stage/Stage.h"
 #include "stage/Transitions.h"
 #include "stage/Video.h"
@@ -32,6 +33,7 @@
 #include "tests/support/RecordingWindowHost.h"
 #include "tests/support/TestPlatform.h"
 #include "tools/gamedata/ArchiveWriter.h"
+#include "tools/gamedata/FrameMovieWriter.h"
 #include "tools/gamedata/PictureEncoder.h"
 #include "tools/gamedata/ScriptCodec.h"
 #include "tools/gamedata/VideoEncoder.h"
@@ -72,7 +74,7 @@ struct LoadEndsWhatRuns : PlayFixture {
     const std::string config =
         "TITLE:t\nTXW_OFS_X:20\nTXW_OFS_Y:420\nTXW_SIZE_X:760\nTXW_SIZE_Y:160\n"
         "TX_OFS_X:30\nTX_OFS_Y:14\nTX_PITCH_X:12\nTX_PITCH_Y:34\nMOJI_MAX_X:54\nMOJI_MAX_Y:3\n"
-        "FONT_SIZE:22\nTACHI_TYPE:1\nZVD_ANIM:1\nZVD_SE:3\nEND\n";
+        "FONT_SIZE:22\nTACHI_TYPE:1\nZVD_ANIM:1\nZVD_SE:3\nZVD_OGG:3\nEND\n";
     const std::string roll =
         "*RESET\n*GRA card1,0\n*WAIT 30\n*GRA card2,1\n*WAIT 60\n"
         "*CENTER XY\nおわり\n*PUT 1\n*WAIT 90\n*ERA 1\n*GRA card3,1\n"
@@ -102,6 +104,7 @@ struct LoadEndsWhatRuns : PlayFixture {
     add("f1", Solid(800, 600, kF1));
     add("f2", Solid(800, 600, kF2));
     add("spr", RightMasked(200, 400, kSprite, 200));
+    add("wide", Solid(1600, 600, kCard2));         // scrolled over
     add("sym", RightMasked(64, 64, kSymbol, 32));  // the symbol's right half lets the ground show
     add("sys_sww", Solid(400, 80, {255, 255, 255}));  // the menu's options, opaque
     add("sys_sww2", Solid(400, 80, {255, 255, 255}));
@@ -113,6 +116,17 @@ struct LoadEndsWhatRuns : PlayFixture {
         gamedata::EncodeViriEffect(gamedata::SynthesizeTone(1, 22050, 22050, 440, 8000));
     gamedata::WriteFile(files::Join(folder, "zv_se2.qrl"),
                         gamedata::WriteArchive(IndexLayout::Resource, {{"rain", *rain}}));
+    // A frame movie of 10 s.
+    gamedata::MovieRecord movie;
+    movie.period = 1000;
+    movie.width = 800;
+    movie.height = 600;
+    for (int i = 0; i < 10; ++i)
+      movie.frames.push_back(
+          {0, 0, 0, gamedata::EncodePicture(Solid(800, 600, i % 2 ? kF0 : kF1))});
+    gamedata::WriteFile(
+        files::Join(folder, "zv_anim.qrl"),
+        gamedata::WriteArchive(IndexLayout::Resource, {{"mov", gamedata::WriteFrameMovie(movie)}}));
     window.onSlotDialog = [this](int) { (void)e.screens.saveSlots.LoadSlot(1, true); };
     e.window = &window;
     e.loop.FormCreate({});
@@ -267,10 +281,21 @@ TEST_F(LoadEndsWhatRuns, AReturnToTheTitleEndsTheStaffRoll) {
 
 // The title's question, answered yes while something of the scene runs: a command with its
 // own waits, the sleep's wait, a looping sound. All of it ends at once and the title shows.
+// The player's mode from the click that starts the case.
+enum class PlayMode { Normal, Auto, Skip };
+// Pages enough to last through the case in auto mode or skipping.
+const std::string kPages = [] {
+  std::string pages;
+  for (int i = 0; i < 200; ++i) pages += "あ。\n\\\n";
+  return pages;
+}();
+
 struct TitleCase {
   const char* name;
-  const char* line;
-  bool video = false;  // the game folder holds a video of 10 s
+  std::string line;
+  bool video = false;     // the game folder holds a video of 10 s
+  uint32_t askAt = 1000;  // ms after the click that starts it
+  PlayMode mode = PlayMode::Normal;
 };
 void PrintTo(const TitleCase& c, std::ostream* os) {
   *os << c.name;
@@ -292,11 +317,11 @@ TEST_P(TitleDuring, EndsWhatRunsAndTheTitleShows) {
   Bgr shown{}, asked{};  // where the question's band darkens the screen
   const auto act = [&] {
     const uint32_t at = t.clock.tickCount() - start;
-    if (step == 0 && at >= 1000) {
+    if (step == 0 && at >= c.askAt) {
       ++step;
       shown = At(20, 200);
       e.loop.MenuItemClick(MenuItem::N15);
-    } else if (step == 1 && at >= 1500) {
+    } else if (step == 1 && at >= c.askAt + 500) {
       ++step;
       asked = At(20, 200);
       answeredAt = t.clock.tickCount();
@@ -306,7 +331,11 @@ TEST_P(TitleDuring, EndsWhatRunsAndTheTitleShows) {
     }
   };
   t.pump.hook = act;
-  Click();
+  e.loop.PBMouseDown(Loop::MouseButton::Left, 400, 300);
+  e.loop.PBMouseUp(Loop::MouseButton::Left, 400, 300);
+  if (c.mode == PlayMode::Auto) e.script.AutoLevel() = 4;
+  if (c.mode == PlayMode::Skip) e.run.SkippingOn();
+  Pass(8);
   for (int i = 0; i < 200 && step < 2; ++i) {
     Pass();
     act();
@@ -327,17 +356,91 @@ TEST_P(TitleDuring, EndsWhatRunsAndTheTitleShows) {
   EXPECT_EQ(e.sound.Channel(kSeLoopChannel), nullptr) << "the scene's looping sound stops";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, TitleDuring,
-                         ::testing::Values(TitleCase{"bg_anim_once", "@bg_anim 100,f0,f1,f2,>012"},
-                                           TitleCase{"effect", "@effect FLASH"},
-                                           TitleCase{"efxanim", "@efxanim efx,3000,0,1,0,1"},
-                                           TitleCase{"shake", "@shake 0,2000,100"},
-                                           TitleCase{"sprite_walk", "@sprmv spr,150,0,20000"},
-                                           TitleCase{"negative_flash", "@effect NEGA"},
-                                           TitleCase{"sleep", "@sleep 20000"},
-                                           TitleCase{"text_wait", "あ%99999"},
-                                           TitleCase{"seloop", "@seloop rain\nさん。\n\\"},
-                                           TitleCase{"movie", "@movie op.mpg", true}));
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, TitleDuring,
+    ::testing::Values(
+        TitleCase{"bg_anim_once", "@bg_anim 100,f0,f1,f2,>012"},
+        TitleCase{"effect", "@effect FLASH"}, TitleCase{"efxanim", "@efxanim efx,3000,0,1,0,1"},
+        TitleCase{"shake", "@shake 0,2000,100"}, TitleCase{"sprite_walk", "@sprmv spr,150,0,20000"},
+        TitleCase{"negative_flash", "@effect NEGA"}, TitleCase{"sleep", "@sleep 20000"},
+        TitleCase{"text_wait", "あ%99999"}, TitleCase{"seloop", "@seloop rain\nさん。\n\\"},
+        TitleCase{"movie", "@movie op.mpg", true}, TitleCase{"transition", "!S016=16\n@bg f0,6"},
+        TitleCase{"wipe", "!S016=16\n@bg f0,13"}, TitleCase{"timed_fade", "@bg f0,6400"},
+        TitleCase{"scroll", "@scroll wide,1,10,4"},
+        TitleCase{"window_close", "@win_close", false, 100},
+        TitleCase{"frame_movie", "@anim mov,0,0,0"},
+        TitleCase{"auto", kPages, false, 1000, PlayMode::Auto},
+        TitleCase{"skip", kPages, false, 1000, PlayMode::Skip}));
+
+// The quick load's question, answered yes while the same runs: it ends at once, the loaded
+// page shows with its window, and its first click turns it.
+struct QuickLoadDuring : LoadEndsWhatRuns, ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(QuickLoadDuring, EndsWhatRunsAndTheFirstClickTurnsTheLoadedPage) {
+  const TitleCase c = GetParam();
+  if (c.video) {
+    gamedata::VideoSpec video;
+    video.frames.assign(250, kCard1);
+    ASSERT_TRUE(gamedata::EncodeVideo(files::Join(t.platform.gameFolder, "op.mpg"), video));
+  }
+  Play(std::string("@bg pic,4\nいち。\n\\\n") + c.line + "\nに。\n\\\n");
+  ToPageEnd();
+  ASSERT_TRUE(e.screens.saveSlots.SaveSlot(99, true));
+  const uint32_t start = t.clock.tickCount();
+  uint32_t answeredAt = 0;
+  int step = 0;
+  const auto act = [&] {
+    const uint32_t at = t.clock.tickCount() - start;
+    if (step == 0 && at >= c.askAt) {
+      ++step;
+      e.loop.MenuItemClick(MenuItem::N5);
+    } else if (step == 1 && at >= c.askAt + 500) {
+      ++step;
+      answeredAt = t.clock.tickCount();
+      e.loop.PBMouseMove(330, 208);  // on "yes"
+      e.loop.PBMouseDown(Loop::MouseButton::Left, 330, 208);
+      e.loop.PBMouseUp(Loop::MouseButton::Left, 330, 208);
+    }
+  };
+  t.pump.hook = act;
+  e.loop.PBMouseDown(Loop::MouseButton::Left, 400, 300);
+  e.loop.PBMouseUp(Loop::MouseButton::Left, 400, 300);
+  if (c.mode == PlayMode::Auto) e.script.AutoLevel() = 4;
+  if (c.mode == PlayMode::Skip) e.run.SkippingOn();
+  Pass(8);
+  for (int i = 0; i < 200 && step < 2; ++i) {
+    Pass();
+    act();
+  }
+  t.pump.hook = nullptr;
+  ASSERT_EQ(step, 2);
+  EXPECT_LT(t.clock.tickCount() - answeredAt, 2500u) << "it ends with the load";
+  ToPageEnd();
+  for (int i = 0; i < 30; ++i) {
+    Pass();
+    ASSERT_EQ(At(kProbeX, kProbeY), kPic) << "pass " << i;
+  }
+  EXPECT_TRUE(e.stage.messageWindow.WindowShown()) << "the loaded page's window";
+  EXPECT_FALSE(e.run.InputLocked());
+  EXPECT_FALSE(e.run.AnimationRunning());
+  EXPECT_FALSE(e.run.Skipping()) << "a load stops skipping";
+  EXPECT_EQ(e.script.AutoLevel(), 0) << "and auto mode";
+  ASSERT_NE(e.run.WaitKind(), WaitKind::None) << "the loaded page waits for its click";
+  e.loop.PBMouseDown(Loop::MouseButton::Left, 400, 300);
+  EXPECT_EQ(e.run.WaitKind(), WaitKind::None) << "the first click turns it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, QuickLoadDuring,
+                         ::testing::Values(TitleCase{"transition", "!S016=16\n@bg f0,6"},
+                                           TitleCase{"wipe", "!S016=16\n@bg f0,13"},
+                                           TitleCase{"timed_fade", "@bg f0,6400"},
+                                           TitleCase{"scroll", "@scroll wide,1,10,4"},
+                                           TitleCase{"window_close", "@win_close", false, 100},
+                                           TitleCase{"window_open", "@win_close\n@win_open", false,
+                                                     500},
+                                           TitleCase{"frame_movie", "@anim mov,0,0,0"},
+                                           TitleCase{"auto", kPages, false, 1000, PlayMode::Auto},
+                                           TitleCase{"skip", kPages, false, 1000, PlayMode::Skip}));
 
 // Answered no, the question goes and the animation goes on from the frame it stood at: the
 // time the question was open does not count.

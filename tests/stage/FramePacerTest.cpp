@@ -43,9 +43,10 @@ TEST(FramePacer, KeepsItsPaceAcrossTheTickCountWrap) {
   stage.framePacer.StartFramePacer();
   for (int i = 0; i < 3; ++i) EXPECT_EQ(stage.framePacer.WaitFrame(8), 1);
   EXPECT_EQ(t.clock.tickCount(), 14u);
-  stage.framePacer.SleepUntilTick(20);
+  EXPECT_TRUE(stage.framePacer.SleepUntilTick(20));
   EXPECT_EQ(t.clock.tickCount(), 20u);
-  stage.framePacer.SleepUntilTick(0xFFFFFFF0u);  // in the past, before the wrap: no sleep
+  EXPECT_TRUE(
+      stage.framePacer.SleepUntilTick(0xFFFFFFF0u));  // in the past, before the wrap: no sleep
   EXPECT_EQ(t.clock.tickCount(), 20u);
   EXPECT_EQ(t.pump.pumps, 5);
 }
