@@ -90,10 +90,12 @@ void Screens::EndWhatRuns() {
   sequenceRoll.StopSequenceRoll();
   engine_.stage.backgroundAnimation.StopBackgroundAnimation();
   engine_.stage.effects.DropManpu();
-  // The story's own waits, counted by passes and ticks, and the video with its hold on input.
+  // The story's own waits, counted by passes and ticks or held for the voice's end, and the
+  // video with its hold on input.
   Interpreter& in = engine_.script.interpreter;
   in.WaitCounter = 0;
   in.TextWaitTicks = 0;
+  in.VoiceWait = false;
   engine_.stage.video.StopVideo();
 }
 

@@ -40,8 +40,8 @@ class Screens {
 
   // A load or a return to the title replaces the game: whatever runs for the old one (a roll,
   // the background animation, a symbol, an effect or a wait inside a command, the script's
-  // pass, a sleep or a timed text wait, a video) ends, and the new game's screen is left as
-  // its caller draws it.
+  // pass, a sleep, a timed text wait or a voice wait, a video) ends, and the new game's screen is
+  // left as its caller draws it.
   void EndWhatRuns();
 
  private:

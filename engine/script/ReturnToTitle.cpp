@@ -1,5 +1,5 @@
-// Back to the title script: music, the looping sound, window, choices, replays and the menus
-// are put back as a new game finds them.
+// Back to the title script: music, the looping sound, the voice, window, choices, replays and
+// the menus are put back as a new game finds them.
 #include "engine/Engine.h"
 #include "engine/Host.h"
 #include "engine/run/MenuState.h"
@@ -26,8 +26,10 @@ void Interpreter::ReturnToTitle() {
   e.screens.EndWhatRuns();
   engine_.script.vars.S(SysVar::DayOverlayShown) = 0;
   engine_.script.sounds.ChangeBgm(0);
-  // The scene's looping sound is the old game's, as its music is: the title does not keep it.
+  // The scene's looping sound and its voice are the old game's, as its music is: the title
+  // keeps neither.
   e.sound.StopSeLoop();
+  e.sound.StopVoice();
   e.script.EndChoiceReplay();
   engine_.script.vars.S(SysVar::OverlayShown) = 0;
 

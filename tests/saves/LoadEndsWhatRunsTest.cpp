@@ -132,6 +132,14 @@ struct LoadEndsWhatRuns : PlayFixture {
     e.loop.FormCreate({});
   }
   Bgr At(int x, int y) const { return e.PB.picture().pixel(x, y); }
+  // A voice of 20 s, "VOICE".
+  void WriteVoice() {
+    const auto voice =
+        gamedata::EncodeOggVorbis(gamedata::SynthesizeTone(1, 22050, 20 * 22050, 440, 8000));
+    ASSERT_TRUE(voice);
+    gamedata::WriteFile(files::Join(t.platform.gameFolder, "zv_ogg3.qrl"),
+                        gamedata::WriteArchive(IndexLayout::Resource, {{"VOICE", *voice}}));
+  }
   // The thumbnail's pixel at (x, y) of a slot file (160 x 120, top row first).
   Bgr Thumbnail(int slot, int x, int y) {
     const Bytes f = *files::ReadAll(e.screens.saveSlots.SlotPath(slot), files::kAnySize);
@@ -294,6 +302,7 @@ struct TitleCase {
   const char* name;
   std::string line;
   bool video = false;     // the game folder holds a video of 10 s
+  bool voice = false;     // and a voice of 20 s
   uint32_t askAt = 1000;  // ms after the click that starts it
   PlayMode mode = PlayMode::Normal;
 };
@@ -309,6 +318,7 @@ TEST_P(TitleDuring, EndsWhatRunsAndTheTitleShows) {
     video.frames.assign(250, kCard1);
     ASSERT_TRUE(gamedata::EncodeVideo(files::Join(t.platform.gameFolder, "op.mpg"), video));
   }
+  if (c.voice) WriteVoice();
   Play(std::string("@bg pic,4\n@spr spr,3\nいち。\n\\\n") + c.line + "\nに。\n\\\n");
   ToPageEnd();
   const uint32_t start = t.clock.tickCount();
@@ -354,6 +364,8 @@ TEST_P(TitleDuring, EndsWhatRunsAndTheTitleShows) {
   EXPECT_FALSE(e.run.AnimationRunning());
   EXPECT_EQ(e.sound.LoopSeName, "");
   EXPECT_EQ(e.sound.Channel(kSeLoopChannel), nullptr) << "the scene's looping sound stops";
+  EXPECT_EQ(e.sound.Channel(kVoiceChannel), nullptr) << "the scene's voice stops";
+  EXPECT_FALSE(e.script.interpreter.VoiceWait);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -367,10 +379,11 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"movie", "@movie op.mpg", true}, TitleCase{"transition", "!S016=16\n@bg f0,6"},
         TitleCase{"wipe", "!S016=16\n@bg f0,13"}, TitleCase{"timed_fade", "@bg f0,6400"},
         TitleCase{"scroll", "@scroll wide,1,10,4"},
-        TitleCase{"window_close", "@win_close", false, 100},
+        TitleCase{"window_close", "@win_close", false, false, 100},
         TitleCase{"frame_movie", "@anim mov,0,0,0"},
-        TitleCase{"auto", kPages, false, 1000, PlayMode::Auto},
-        TitleCase{"skip", kPages, false, 1000, PlayMode::Skip}));
+        TitleCase{"voice_wait", "@cv VOICE\n@wait_v_end", false, true},
+        TitleCase{"auto", kPages, false, false, 1000, PlayMode::Auto},
+        TitleCase{"skip", kPages, false, false, 1000, PlayMode::Skip}));
 
 // The quick load's question, answered yes while the same runs: it ends at once, the loaded
 // page shows with its window, and its first click turns it.
@@ -383,6 +396,7 @@ TEST_P(QuickLoadDuring, EndsWhatRunsAndTheFirstClickTurnsTheLoadedPage) {
     video.frames.assign(250, kCard1);
     ASSERT_TRUE(gamedata::EncodeVideo(files::Join(t.platform.gameFolder, "op.mpg"), video));
   }
+  if (c.voice) WriteVoice();
   Play(std::string("@bg pic,4\nいち。\n\\\n") + c.line + "\nに。\n\\\n");
   ToPageEnd();
   ASSERT_TRUE(e.screens.saveSlots.SaveSlot(99, true));
@@ -423,6 +437,7 @@ TEST_P(QuickLoadDuring, EndsWhatRunsAndTheFirstClickTurnsTheLoadedPage) {
   EXPECT_TRUE(e.stage.messageWindow.WindowShown()) << "the loaded page's window";
   EXPECT_FALSE(e.run.InputLocked());
   EXPECT_FALSE(e.run.AnimationRunning());
+  EXPECT_FALSE(e.script.interpreter.VoiceWait);
   EXPECT_FALSE(e.run.Skipping()) << "a load stops skipping";
   EXPECT_EQ(e.script.AutoLevel(), 0) << "and auto mode";
   ASSERT_NE(e.run.WaitKind(), WaitKind::None) << "the loaded page waits for its click";
@@ -430,17 +445,18 @@ TEST_P(QuickLoadDuring, EndsWhatRunsAndTheFirstClickTurnsTheLoadedPage) {
   EXPECT_EQ(e.run.WaitKind(), WaitKind::None) << "the first click turns it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, QuickLoadDuring,
-                         ::testing::Values(TitleCase{"transition", "!S016=16\n@bg f0,6"},
-                                           TitleCase{"wipe", "!S016=16\n@bg f0,13"},
-                                           TitleCase{"timed_fade", "@bg f0,6400"},
-                                           TitleCase{"scroll", "@scroll wide,1,10,4"},
-                                           TitleCase{"window_close", "@win_close", false, 100},
-                                           TitleCase{"window_open", "@win_close\n@win_open", false,
-                                                     500},
-                                           TitleCase{"frame_movie", "@anim mov,0,0,0"},
-                                           TitleCase{"auto", kPages, false, 1000, PlayMode::Auto},
-                                           TitleCase{"skip", kPages, false, 1000, PlayMode::Skip}));
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, QuickLoadDuring,
+    ::testing::Values(TitleCase{"transition", "!S016=16\n@bg f0,6"},
+                      TitleCase{"wipe", "!S016=16\n@bg f0,13"},
+                      TitleCase{"timed_fade", "@bg f0,6400"},
+                      TitleCase{"scroll", "@scroll wide,1,10,4"},
+                      TitleCase{"window_close", "@win_close", false, false, 100},
+                      TitleCase{"window_open", "@win_close\n@win_open", false, false, 500},
+                      TitleCase{"frame_movie", "@anim mov,0,0,0"},
+                      TitleCase{"voice_wait", "@cv VOICE\n@wait_v_end", false, true},
+                      TitleCase{"auto", kPages, false, false, 1000, PlayMode::Auto},
+                      TitleCase{"skip", kPages, false, false, 1000, PlayMode::Skip}));
 
 // Answered no, the question goes and the animation goes on from the frame it stood at: the
 // time the question was open does not count.
