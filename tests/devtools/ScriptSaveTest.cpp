@@ -493,31 +493,17 @@ TEST_F(ScriptSaveTest, AnEditLogTooLargeToReadIsLeftWholeAndTheScriptStillSaves)
   EXPECT_EQ(save.LastLogLine, ScriptSave::LogLine::Written);
 }
 
-// Runs `body` as a user who cannot read root's private files (as root, in a child process that
-// drops to nobody); returns its exit code.
-int RunWithoutRootsRights(const std::function<int()>& body) {
-  if (geteuid() != 0) return body();
-  const pid_t child = fork();
-  if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
-}
-
 TEST_F(ScriptSaveTest, AnEditLogThatCannotBeReadIsLeftAndTheAuthorLearnsWhy) {
+  if (const std::string why = WhyNoUserForAPermissionCase(); !why.empty()) GTEST_SKIP() << why;
   const UnprivilegedFolder author;
   folder = author.file("src");
   fs::create_directories(folder);
   Open("MAIN.S", "old\r\n");
   const std::string log = folder + "/_EDITLOG.TXT";
   ASSERT_TRUE(files::WriteAtomic(log, Bytes{'l', '\r', '\n'}));
-  fs::permissions(log, fs::perms::owner_write);  // no one may read it
-  for (const std::string& path : {folder, folder + "/MAIN.S"})
-    fs::permissions(path, fs::perms::all);
-  const int code = RunWithoutRootsRights([&] {
+  for (const std::string& path : {folder, folder + "/MAIN.S", log}) author.Give(path);
+  fs::permissions(log, fs::perms::owner_write);  // its owner may not read it
+  const int code = author.Run([&] {
     save.Show({});
     if (const auto r = save.Save({"new"}); r != ScriptSave::Result::Saved)
       return 10 + static_cast<int>(r);
@@ -526,6 +512,8 @@ TEST_F(ScriptSaveTest, AnEditLogThatCannotBeReadIsLeftAndTheAuthorLearnsWhy) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(Read(folder + "/MAIN.S").substr(0, 5), "new\r\n");
+  EXPECT_EQ(fs::status(log).permissions(), fs::perms::owner_write);
+  fs::permissions(log, fs::perms::owner_read | fs::perms::owner_write);  // to read it back
   EXPECT_EQ(Read(log), "l\r\n");
 }
 

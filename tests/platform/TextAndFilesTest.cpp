@@ -139,8 +139,8 @@ mode_t Mode(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-// A file without any write bit is read-only whoever writes, root included (the tests run as
-// root, whom the permission check always lets through).
+// A file without any write bit is read-only whoever writes, root included (whom the permission
+// check lets through).
 TEST(Files, WriteAtomicNeverReplacesAFileWithoutAWriteBit) {
   test::TempDir dir;
   const std::string path = dir.file("save02.dat");
@@ -193,29 +193,40 @@ TEST(Files, ARewriteKeepsTheModeOfTheFileItReplaces) {
   }
 }
 
-// As an ordinary user in a folder of its own: its own file made read-only and a file of
-// another user stay, though the folder would let a rename replace them.
+// As an ordinary user in a folder of its own, which would let a rename replace anything in it:
+// its own file made read-only stays; a new file is written.
 TEST(Files, WriteAtomicNeverReplacesAFileTheUserMayNotWrite) {
-  if (!test::CanDropPrivileges()) GTEST_SKIP() << "needs root to act as another user";
+  if (const std::string why = test::WhyNoUserForAPermissionCase(); !why.empty())
+    GTEST_SKIP() << why;
   const test::UnprivilegedFolder game;
-  const std::string& folder = game.path();
-  const std::string own = folder + "/save02.dat", others = folder + "/save03.dat";
-  const std::string fresh = folder + "/save04.dat";
+  const std::string own = game.file("save02.dat"), fresh = game.file("save04.dat");
   std::ofstream(own) << "old";
-  std::ofstream(others) << "old";
-  ASSERT_EQ(::chown(own.c_str(), test::kNobody, test::kNobody), 0);
+  game.Give(own);
   ASSERT_EQ(::chmod(own.c_str(), 0444), 0);
-  ASSERT_EQ(::chmod(others.c_str(), 0644), 0);
 
-  const int replaced = test::RunAsNobody([&] {
+  const int replaced = game.Run([&] {
     return (files::WriteAtomic(own, Bytes{1}) ? 1 : 0) |
-           (files::WriteAtomic(others, Bytes{1}) ? 2 : 0) |
-           (files::WriteAtomic(fresh, Bytes{1}) ? 4 : 0);
+           (files::WriteAtomic(fresh, Bytes{1}) ? 2 : 0);
   });
-  EXPECT_EQ(replaced, 4);  // only the new file is written
-  EXPECT_EQ(*files::ReadAll(own, 100), (Bytes{'o', 'l', 'd'}));
-  EXPECT_EQ(*files::ReadAll(others, 100), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(replaced, 2);  // only the new file is written
+  EXPECT_EQ(files::ReadAll(own, 100), (Bytes{'o', 'l', 'd'}));
   EXPECT_EQ(Mode(own), 0444u);
+}
+
+// The same folder holding another user's file that the user may read but not write.
+TEST(Files, WriteAtomicNeverReplacesAnotherUsersFile) {
+  if (const std::string why = test::WhyNoUserForAPermissionCase(); !why.empty())
+    GTEST_SKIP() << why;
+  const test::UnprivilegedFolder game;
+  const std::string others = game.file("save03.dat");
+  std::ofstream(others) << "old";
+  ASSERT_EQ(::chmod(others.c_str(), 0644), 0);
+  if (!game.GiveToAnotherUser(others))
+    GTEST_SKIP() << "no file of another user can be made here (an ordinary user cannot give "
+                    "one away)";
+
+  EXPECT_EQ(game.Run([&] { return files::WriteAtomic(others, Bytes{1}) ? 1 : 0; }), 0);
+  EXPECT_EQ(files::ReadAll(others, 100), (Bytes{'o', 'l', 'd'}));
 }
 
 // Only the program's own leftovers go: a regular file of this user under the temporary name

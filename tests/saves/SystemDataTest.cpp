@@ -182,10 +182,15 @@ TEST(SystemDataKept, AnEntryThatCannotBeReadIsLeftForTheWholeRun) {
   }
 }
 
+mode_t Mode(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 07777;
+}
+
 // A player's files made unreadable to the player (mode 000, or write-only): the permission
 // case as an ordinary user, in a game folder of the user's own that would let a rename through.
 TEST(SystemDataKept, FilesThePlayerMayNotReadAreLeftAlone) {
-  if (!CanDropPrivileges()) GTEST_SKIP() << "needs root to act as another user";
+  if (const std::string why = WhyNoUserForAPermissionCase(); !why.empty()) GTEST_SKIP() << why;
   for (const mode_t mode : {0000, 0200}) {
     SCOPED_TRACE(mode);
     TestEngine t;
@@ -195,21 +200,26 @@ TEST(SystemDataKept, FilesThePlayerMayNotReadAreLeftAlone) {
     t.e.script.FlagBitsE.Set(7);
     t.e.screens.recollection.RecollectionSlots[0][0] = 2;
     t.e.screens.systemData.SyncSystemData(0);
-    const Bytes system = *files::ReadAll(folder + "/save0.dat", files::kAnySize);
-    const Bytes playlists = *files::ReadAll(folder + "/kaiso.dat", files::kAnySize);
+    const auto system = files::ReadAll(folder + "/save0.dat", files::kAnySize);
+    const auto playlists = files::ReadAll(folder + "/kaiso.dat", files::kAnySize);
+    ASSERT_TRUE(system && playlists);
     for (const char* name : {"/save0.dat", "/kaiso.dat"}) {
-      ASSERT_EQ(::chown((folder + name).c_str(), kNobody, kNobody), 0);
+      game.Give(folder + name);
       ASSERT_EQ(::chmod((folder + name).c_str(), mode), 0);
     }
     TestEngine fresh;  // the next start of the game, as the player
     fresh.platform.gameFolder = folder;
-    const int told = RunAsNobody([&] {
+    const int told = game.Run([&] {
       PlayARun(fresh.e);
       return static_cast<int>(WriteFailuresTold(fresh));
     });
     EXPECT_EQ(told, 1);
-    EXPECT_EQ(*files::ReadAll(folder + "/save0.dat", files::kAnySize), system);
-    EXPECT_EQ(*files::ReadAll(folder + "/kaiso.dat", files::kAnySize), playlists);
+    for (const char* name : {"/save0.dat", "/kaiso.dat"}) {
+      EXPECT_EQ(Mode(folder + name), mode) << name;
+      ASSERT_EQ(::chmod((folder + name).c_str(), 0600), 0);  // to read them back as this user
+    }
+    EXPECT_EQ(files::ReadAll(folder + "/save0.dat", files::kAnySize), system);
+    EXPECT_EQ(files::ReadAll(folder + "/kaiso.dat", files::kAnySize), playlists);
   }
 }
 
