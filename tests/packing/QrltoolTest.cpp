@@ -11,6 +11,7 @@
 
 #include "engine/resources/Archives.h"
 #include "engine/resources/JpegLoader.h"
+#include "tests/support/BmpHeader.h"
 #include "tests/support/TempDir.h"
 #include "tools/gamedata/ArchiveWriter.h"
 #include "tools/gamedata/ImageFiles.h"
@@ -71,18 +72,7 @@ Bitmap Squares() {
 // "picture" shows what the game draws: an entry in the one format its archive is read in.
 TEST_F(Qrltool, PictureDecodesAsTheEngineDoesForItsArchive) {
   const Bytes jpeg = gamedata::EncodeJpeg(Squares());
-  Bytes bmp(906);  // the header of a 16 x 16 BMP of 24 bits reads as a picture of 0 x 124
-  for (const auto& [at, byte] : {std::pair{0, 'B'},
-                                 {1, 'M'},
-                                 {2, 0x8A},
-                                 {3, 3},
-                                 {10, 0x8A},
-                                 {14, 124},
-                                 {18, 16},
-                                 {22, 16},
-                                 {26, 1},
-                                 {28, 24}})
-    bmp[static_cast<size_t>(at)] = static_cast<uint8_t>(byte);
+  const Bytes bmp = BmpHeader16x16();
   const Bytes cut(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2));
   const Bytes archive = gamedata::WriteArchive(
       IndexLayout::Resource, {{"bg_hill", jpeg}, {"bg_bmp", bmp}, {"bg_cut", cut}});

@@ -12,6 +12,7 @@
 #include "engine/script/ScriptRuntime.h"
 #include "platform/TextCodec.h"
 #include "tests/resources/Fixtures.h"
+#include "tests/support/BmpHeader.h"
 #include "tools/gamedata/ImageFiles.h"
 #include "tools/gamedata/Pack.h"
 #include "tools/gamedata/PictureEncoder.h"
@@ -297,18 +298,7 @@ TEST(Pack, PictureArchivesTakeOnlyWhatTheEngineDraws) {
   TempDir src;
   gamedata::WritePng(src.file("bg.png"), Gradient(16, 12));
   PutFile(src.path(), "bg.jpg", gamedata::EncodeJpeg(Gradient(16, 12)));
-  Bytes bmp(906);  // the header of a 16 x 16 BMP of 24 bits, as image tools write it
-  for (const auto& [at, byte] : {std::pair{0, 'B'},
-                                 {1, 'M'},
-                                 {2, 0x8A},
-                                 {3, 3},
-                                 {10, 0x8A},
-                                 {14, 124},
-                                 {18, 16},
-                                 {22, 16},
-                                 {26, 1},
-                                 {28, 24}})
-    bmp[static_cast<size_t>(at)] = static_cast<uint8_t>(byte);
+  const Bytes bmp = BmpHeader16x16();
   PutFile(src.path(), "bg.bmp", bmp);
   PutFile(src.path(), "bg.pic", gamedata::EncodePicture(Gradient(16, 12)));
   const struct {

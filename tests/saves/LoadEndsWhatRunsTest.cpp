@@ -309,53 +309,69 @@ struct TitleCase {
 void PrintTo(const TitleCase& c, std::ostream* os) {
   *os << c.name;
 }
-struct TitleDuring : LoadEndsWhatRuns, ::testing::WithParamInterface<TitleCase> {};
+// A question answered yes while the case's line runs. Start plays the line after a first page;
+// AnswerYesWhileItRuns, `c.askAt` ms after the click that starts the line, opens the question
+// of `item` and answers yes half a second later (`onAsk` runs as the question is asked,
+// `onAnswer` just before the yes) and returns the tick of the yes.
+struct RunsDuring : LoadEndsWhatRuns, ::testing::WithParamInterface<TitleCase> {
+  void Start(const TitleCase& c, const std::string& firstPage) {
+    if (c.video) {
+      gamedata::VideoSpec video;
+      video.frames.assign(250, kCard1);
+      ASSERT_TRUE(gamedata::EncodeVideo(files::Join(t.platform.gameFolder, "op.mpg"), video));
+    }
+    if (c.voice) WriteVoice();
+    Play(firstPage + c.line + "\nに。\n\\\n");
+    ToPageEnd();
+  }
+  uint32_t AnswerYesWhileItRuns(
+      const TitleCase& c, MenuItem item, const std::function<void()>& onAsk = [] {},
+      const std::function<void()>& onAnswer = [] {}) {
+    const uint32_t start = t.clock.tickCount();
+    uint32_t answeredAt = 0;
+    int step = 0;
+    const auto act = [&] {
+      const uint32_t at = t.clock.tickCount() - start;
+      if (step == 0 && at >= c.askAt) {
+        ++step;
+        onAsk();
+        e.loop.MenuItemClick(item);
+      } else if (step == 1 && at >= c.askAt + 500) {
+        ++step;
+        onAnswer();
+        answeredAt = t.clock.tickCount();
+        e.loop.PBMouseMove(330, 208);  // on "yes"
+        e.loop.PBMouseDown(Loop::MouseButton::Left, 330, 208);
+        e.loop.PBMouseUp(Loop::MouseButton::Left, 330, 208);
+      }
+    };
+    t.pump.hook = act;
+    e.loop.PBMouseDown(Loop::MouseButton::Left, 400, 300);
+    e.loop.PBMouseUp(Loop::MouseButton::Left, 400, 300);
+    if (c.mode == PlayMode::Auto) e.script.AutoLevel() = 4;
+    if (c.mode == PlayMode::Skip) e.run.SkippingOn();
+    Pass(8);
+    for (int i = 0; i < 200 && step < 2; ++i) {
+      Pass();
+      act();
+    }
+    t.pump.hook = nullptr;
+    EXPECT_EQ(step, 2) << "the question was asked and answered";
+    return answeredAt;
+  }
+};
+using TitleDuring = RunsDuring;
 
 TEST_P(TitleDuring, EndsWhatRunsAndTheTitleShows) {
   const TitleCase c = GetParam();
-  if (c.video) {
-    gamedata::VideoSpec video;
-    video.frames.assign(250, kCard1);
-    ASSERT_TRUE(gamedata::EncodeVideo(files::Join(t.platform.gameFolder, "op.mpg"), video));
-  }
-  if (c.voice) WriteVoice();
-  Play(std::string("@bg pic,4\n@spr spr,3\nいち。\n\\\n") + c.line + "\nに。\n\\\n");
-  ToPageEnd();
-  const uint32_t start = t.clock.tickCount();
-  uint32_t answeredAt = 0;
-  int step = 0;
+  Start(c, "@bg pic,4\n@spr spr,3\nいち。\n\\\n");
   Bgr shown{}, asked{};  // where the question's band darkens the screen
-  const auto act = [&] {
-    const uint32_t at = t.clock.tickCount() - start;
-    if (step == 0 && at >= c.askAt) {
-      ++step;
-      shown = At(20, 200);
-      e.loop.MenuItemClick(MenuItem::N15);
-    } else if (step == 1 && at >= c.askAt + 500) {
-      ++step;
-      asked = At(20, 200);
-      answeredAt = t.clock.tickCount();
-      e.loop.PBMouseMove(330, 208);  // on "yes"
-      e.loop.PBMouseDown(Loop::MouseButton::Left, 330, 208);
-      e.loop.PBMouseUp(Loop::MouseButton::Left, 330, 208);
-    }
-  };
-  t.pump.hook = act;
-  e.loop.PBMouseDown(Loop::MouseButton::Left, 400, 300);
-  e.loop.PBMouseUp(Loop::MouseButton::Left, 400, 300);
-  if (c.mode == PlayMode::Auto) e.script.AutoLevel() = 4;
-  if (c.mode == PlayMode::Skip) e.run.SkippingOn();
-  Pass(8);
-  for (int i = 0; i < 200 && step < 2; ++i) {
-    Pass();
-    act();
-  }
-  ASSERT_EQ(step, 2);
+  const uint32_t answeredAt = AnswerYesWhileItRuns(
+      c, MenuItem::N15, [&] { shown = At(20, 200); }, [&] { asked = At(20, 200); });
   // The question darkens what the screen showed and stays: what runs keeps still under it.
   const auto dark = [](uint8_t v) { return static_cast<uint8_t>(v * 63 >> 8); };
   EXPECT_EQ(asked, (Bgr{dark(shown.b), dark(shown.g), dark(shown.r)}));
   for (int i = 0; i < 20; ++i) Pass();
-  t.pump.hook = nullptr;
   EXPECT_LT(t.clock.tickCount() - answeredAt, 1500u) << "it ends with the return";
   EXPECT_EQ(e.script.interpreter.ScriptName.view(), "STITLE");
   EXPECT_EQ(e.run.PromptKind(), PromptKind::None);
@@ -387,47 +403,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The quick load's question, answered yes while the same runs: it ends at once, the loaded
 // page shows with its window, and its first click turns it.
-struct QuickLoadDuring : LoadEndsWhatRuns, ::testing::WithParamInterface<TitleCase> {};
+using QuickLoadDuring = RunsDuring;
 
 TEST_P(QuickLoadDuring, EndsWhatRunsAndTheFirstClickTurnsTheLoadedPage) {
   const TitleCase c = GetParam();
-  if (c.video) {
-    gamedata::VideoSpec video;
-    video.frames.assign(250, kCard1);
-    ASSERT_TRUE(gamedata::EncodeVideo(files::Join(t.platform.gameFolder, "op.mpg"), video));
-  }
-  if (c.voice) WriteVoice();
-  Play(std::string("@bg pic,4\nいち。\n\\\n") + c.line + "\nに。\n\\\n");
-  ToPageEnd();
+  Start(c, "@bg pic,4\nいち。\n\\\n");
   ASSERT_TRUE(e.screens.saveSlots.SaveSlot(99, true));
-  const uint32_t start = t.clock.tickCount();
-  uint32_t answeredAt = 0;
-  int step = 0;
-  const auto act = [&] {
-    const uint32_t at = t.clock.tickCount() - start;
-    if (step == 0 && at >= c.askAt) {
-      ++step;
-      e.loop.MenuItemClick(MenuItem::N5);
-    } else if (step == 1 && at >= c.askAt + 500) {
-      ++step;
-      answeredAt = t.clock.tickCount();
-      e.loop.PBMouseMove(330, 208);  // on "yes"
-      e.loop.PBMouseDown(Loop::MouseButton::Left, 330, 208);
-      e.loop.PBMouseUp(Loop::MouseButton::Left, 330, 208);
-    }
-  };
-  t.pump.hook = act;
-  e.loop.PBMouseDown(Loop::MouseButton::Left, 400, 300);
-  e.loop.PBMouseUp(Loop::MouseButton::Left, 400, 300);
-  if (c.mode == PlayMode::Auto) e.script.AutoLevel() = 4;
-  if (c.mode == PlayMode::Skip) e.run.SkippingOn();
-  Pass(8);
-  for (int i = 0; i < 200 && step < 2; ++i) {
-    Pass();
-    act();
-  }
-  t.pump.hook = nullptr;
-  ASSERT_EQ(step, 2);
+  const uint32_t answeredAt = AnswerYesWhileItRuns(c, MenuItem::N5);
   EXPECT_LT(t.clock.tickCount() - answeredAt, 2500u) << "it ends with the load";
   ToPageEnd();
   for (int i = 0; i < 30; ++i) {
