@@ -60,6 +60,17 @@ struct ScriptSaveTest : ::testing::Test {
     e.archives.LoadedScriptName = fs::path(name).stem().string();
     e.dev.editor.Open(0);
   }
+  // Saves "new" from a fresh dialog and is killed right after step `at`.
+  void SaveKilledAfter(ScriptSave::SaveStep at) {
+    struct Killed {};
+    save.Show({});
+    save.Memo1.clear();
+    save.AfterStep = [&](ScriptSave::SaveStep step) {
+      if (step == at) throw Killed{};
+    };
+    EXPECT_THROW((void)save.Save({"new"}), Killed);
+    save.AfterStep = nullptr;
+  }
 };
 
 TEST_F(ScriptSaveTest, HistoryLineCarriesTimeUserLineCategoriesAndNote) {
@@ -176,7 +187,6 @@ TEST_F(ScriptSaveTest, AFailedWriteMovesNoFile) {
 // unfinished save left and writes nothing over it.
 TEST_F(ScriptSaveTest, AKillBetweenAnyTwoStepsLeavesAWholeSource) {
   using Step = ScriptSave::SaveStep;
-  struct Killed {};
   struct Case {
     Step at;
     const char* source;
@@ -197,13 +207,7 @@ TEST_F(ScriptSaveTest, AKillBetweenAnyTwoStepsLeavesAWholeSource) {
     for (int g = 1; g <= 5; ++g)
       ASSERT_TRUE(files::WriteAtomic(folder + "/MAIN.BK" + std::to_string(g),
                                      Bytes{'b', static_cast<uint8_t>('0' + g)}));
-    save.Show({});
-    save.Memo1.clear();
-    save.AfterStep = [&](Step step) {
-      if (step == c.at) throw Killed{};
-    };
-    EXPECT_THROW((void)save.Save({"new"}), Killed);
-    save.AfterStep = nullptr;
+    SaveKilledAfter(c.at);
     EXPECT_EQ(Read(folder + "/MAIN.S").substr(0, 3), c.source);
     EXPECT_EQ(Read(folder + "/MAIN.BK1"), c.bk1);
     EXPECT_EQ(Read(folder + "/MAIN.BK2"), c.bk2);
@@ -354,7 +358,6 @@ TEST_F(ScriptSaveTest, ASourceKeepsItsOtherNamesAttributesAndOwner) {
 // in it, it holds the old one, and the new text waits under the staging name for the author.
 TEST_F(ScriptSaveTest, AKillDuringASaveInPlaceLeavesAWholeSource) {
   using Step = ScriptSave::SaveStep;
-  struct Killed {};
   const struct {
     Step at;
     const char* source;
@@ -371,13 +374,7 @@ TEST_F(ScriptSaveTest, AKillDuringASaveInPlaceLeavesAWholeSource) {
     fs::remove(t.dir.file("linked.S"));
     Open("MAIN.S", "old");
     fs::create_hard_link(folder + "/MAIN.S", t.dir.file("linked.S"));
-    save.Show({});
-    save.Memo1.clear();
-    save.AfterStep = [&](Step step) {
-      if (step == c.at) throw Killed{};
-    };
-    EXPECT_THROW((void)save.Save({"new"}), Killed);
-    save.AfterStep = nullptr;
+    SaveKilledAfter(c.at);
     EXPECT_EQ(Read(folder + "/MAIN.S").substr(0, 3), c.source);
     EXPECT_EQ(Read(t.dir.file("linked.S")).substr(0, 3), c.source);
     EXPECT_EQ(Read(folder + "/MAIN.BK1"), c.bk1);
