@@ -299,6 +299,11 @@ bool MayReplace(const std::string& path) {
   return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
+bool CreateTempFile(const std::string& temp) {
+  const int fd = CreateTemp(temp, "");
+  return fd >= 0 && ::close(fd) == 0;
+}
+
 bool WriteAtomic(const std::string& path, const uint8_t* data, size_t size) {
   AtomicFileWriter file(path);
   return file.Append(data, size) && file.Commit();

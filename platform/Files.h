@@ -147,6 +147,10 @@ class AtomicFileWriter {
 
 // The name WriteAtomic gives its temporary file for `path` in the process `pid`.
 std::string TempNameFor(const std::string& path, long pid);
+// Creates `temp` as a new empty file for a writer that fills it by name, as WriteAtomic creates
+// its own: never opening what stands there, which it leaves unless it is this user's own
+// leftover. False (errno set) when it cannot.
+[[nodiscard]] bool CreateTempFile(const std::string& temp);
 // Removes the temporary files WriteAtomic left in `folder` when a process died while writing
 // a file whose name `ours` takes for one the program writes there: those of processes no
 // longer running, and this process's own (call it before writing there). Only regular files

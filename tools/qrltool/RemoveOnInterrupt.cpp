@@ -1,5 +1,6 @@
 #include "tools/qrltool/RemoveOnInterrupt.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -14,7 +15,10 @@ constexpr int kSignals[2] = {SIGINT, SIGTERM};
 char gPath[4096];
 
 void OnInterrupt(int signal) {
-  ::unlink(gPath);
+  // Only a regular file of this user stands at the name for this process's write: anything
+  // else there (a link, a FIFO, another user's file) made the write fail and was not ours.
+  struct stat st {};
+  if (::lstat(gPath, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::unlink(gPath);
   // The handler was reset to the default on entry: the program ends as the signal asks.
   ::raise(signal);
 }

@@ -270,6 +270,9 @@ int EncodeVideoFile(const std::vector<std::string>& argv) {
   std::optional<Bytes> video;
   {
     const std::string encoding = files::TempNameFor(out + ".mpg", ::getpid());
+    // The encoder opens its file by name: it gets one made new for it, never what stood there.
+    if (!files::CreateTempFile(encoding))
+      throw Error(encoding + ": cannot make the temporary file: " + std::strerror(errno));
     const RemoveOnInterrupt temporary(encoding);
     if (gamedata::EncodeVideo(encoding, spec)) video = files::ReadAll(encoding, files::kAnySize);
     ::unlink(encoding.c_str());
