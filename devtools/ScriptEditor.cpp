@@ -259,15 +259,23 @@ void ScriptEditor::PreviewScene(Bitmap& preview) {
   StretchDraw(preview, {0, 0, preview.width(), preview.height()}, engine_.stage.SceneImage);
 }
 
+std::optional<Bytes> ScriptEditor::ReadSource(const std::string& path) {
+  // The folder's scan takes no link for a source; one put there since is not followed.
+  return files::ReadAll(path, kMaxTextFile, files::Links::Refuse);
+}
+
+void ScriptEditor::TakeSource(Bytes bytes) {
+  ScriptSourceLines =
+      SplitTextLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  SourceBytes = std::move(bytes);
+}
+
 void ScriptEditor::LoadSource(const std::string& path) {
   ScriptSourceLines.clear();
   SourceBytes.clear();
-  // The folder's scan takes no link for a source; one put there since is not followed.
-  std::optional<Bytes> bytes = files::ReadAll(path, kMaxTextFile, files::Links::Refuse);
+  std::optional<Bytes> bytes = ReadSource(path);
   if (bytes) {
-    ScriptSourceLines = SplitTextLines(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-    SourceBytes = std::move(*bytes);
+    TakeSource(std::move(*bytes));
   } else {
     CurrentScriptIndex = -1;
   }
@@ -278,8 +286,12 @@ void ScriptEditor::LoadSource(const std::string& path) {
   Source = bytes ? SourceState::Loaded : there ? SourceState::Unreadable : SourceState::NoSource;
 }
 
-void ScriptEditor::ReloadSource() {
-  if (HasSource()) LoadSource(SourcePath);
+bool ScriptEditor::ReloadSource() {
+  if (!HasSource()) return false;
+  std::optional<Bytes> bytes = ReadSource(SourcePath);
+  if (!bytes) return false;  // nothing to put in place of the editor's text: it stays
+  TakeSource(std::move(*bytes));
+  return true;
 }
 
 void ScriptEditor::ReloadScript() {

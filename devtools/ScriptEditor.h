@@ -93,8 +93,9 @@ class ScriptEditor {
   // The source's bytes as the editor read them, or as its last save wrote them: a save
   // compares them with the file to find an edit made meanwhile by another program.
   Bytes SourceBytes;
-  // "読み直す": the source as it is on disk now, in place of the editor's text.
-  void ReloadSource();
+  // "読み直す": the source as it is on disk now, in place of the editor's text; false, with
+  // the editor's text kept, when it cannot be read.
+  [[nodiscard]] bool ReloadSource();
 
   // Saving needs the running script's own source; without one nothing may be written.
   [[nodiscard]] bool HasSource() const { return CurrentScriptIndex >= 0; }
@@ -126,6 +127,8 @@ class ScriptEditor {
  private:
   void Compose();
   void LoadSource(const std::string& path);
+  static std::optional<Bytes> ReadSource(const std::string& path);
+  void TakeSource(Bytes bytes);
 
   Engine& engine_;
   std::array<std::string, 8> fields_;  // Edit11..Edit16 and Edit19, by slot

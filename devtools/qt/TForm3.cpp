@@ -585,8 +585,13 @@ void TForm3::Button2Click() {
   // unless the author chose to read the source again.
   if (!saved) {
     if (form7_.ReloadAsked()) {
-      editor_.ReloadSource();
-      ShowSource();
+      if (editor_.ReloadSource()) {
+        ShowSource();
+      } else {
+        QMessageBox::warning(
+            this, windowTitle(),
+            QString::fromUtf8("ソースを読み直せませんでした。編集中の文章はそのままです。"));
+      }
     }
     return;
   }

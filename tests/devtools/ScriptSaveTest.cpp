@@ -185,6 +185,22 @@ TEST_F(ScriptSaveTest, AFailedWriteMovesNoFile) {
 
 // A kill after any step of a save leaves a whole source; the next session finds what the
 // unfinished save left and writes nothing over it.
+// "読み直す" on a source that can no longer be read (here put back as a link) leaves the
+// editor's text as it was, so the author's edits have something to go on from.
+TEST_F(ScriptSaveTest, AReloadThatCannotReadTheSourceKeepsTheEditorsText) {
+  Open("MAIN.S", "one\ntwo\n");
+  const std::string path = folder + "/MAIN.S";
+  const Lines before = e.dev.editor.ScriptSourceLines;
+  const Bytes bytesBefore = e.dev.editor.SourceBytes;
+  ASSERT_TRUE(files::WriteAtomic(folder + "/other.txt", Bytes{'x'}));
+  fs::remove(path);
+  fs::create_symlink("other.txt", path);
+  EXPECT_FALSE(e.dev.editor.ReloadSource());
+  EXPECT_EQ(e.dev.editor.ScriptSourceLines, before);
+  EXPECT_EQ(e.dev.editor.SourceBytes, bytesBefore);
+  EXPECT_TRUE(e.dev.editor.HasSource());
+}
+
 TEST_F(ScriptSaveTest, AKillBetweenAnyTwoStepsLeavesAWholeSource) {
   using Step = ScriptSave::SaveStep;
   struct Case {
@@ -249,7 +265,7 @@ TEST_F(ScriptSaveTest, ASourceChangedOnDiskIsNeverWrittenOverSilently) {
   EXPECT_FALSE(fs::exists(folder + "/_EDITLOG.TXT"));
 
   // Reloaded, the editor holds their edit and may save over it.
-  e.dev.editor.ReloadSource();
+  ASSERT_TRUE(e.dev.editor.ReloadSource());
   ASSERT_EQ(e.dev.editor.ScriptSourceLines.size(), 12u);
   EXPECT_EQ(e.dev.editor.ScriptSourceLines[10], "line10A");
   Lines merged = e.dev.editor.ScriptSourceLines;
